@@ -1,0 +1,5 @@
+#include "Comparison/shell/main_window_stub.h"
+
+MainWindowStub::MainWindowStub() {
+  setWindowTitle(QStringLiteral("KORA KVX Comparer"));
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Which window a message box belongs to. The Qt side maps each to a widget.
+enum class Owner { None, MainWindow, View };
+enum class Buttons { Ok, YesNo };
+enum class Icon { None, Exclamation, Stop };
+enum class Answer { Ok, Yes, No };
+
+// Text and caption are Windows-1252 bytes; they are decoded only at the Qt edge.
+struct MessageRequest {
+  Owner owner = Owner::MainWindow;
+  std::string text;
+  std::string caption;
+  Buttons buttons = Buttons::Ok;
+  Icon icon = Icon::None;
+
+  bool operator==(const MessageRequest&) const = default;
+};
+
+class IMessageBox {
+ public:
+  virtual ~IMessageBox() = default;
+  // Modal; returns the button pressed. Callers treat anything but Yes as No.
+  virtual Answer Show(const MessageRequest& request) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The one place where Windows-1252 bytes become Qt text and back.
+QString ToQString(std::string_view cp1252);
+std::string FromQString(const QString& text);
+
+}  // namespace platform
