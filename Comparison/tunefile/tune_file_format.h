@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/kvx_data.h"
+
+namespace tune {
+
+// The tune file: FileHeader {0xDEADBEEF, 4, 12}, the global record, every held
+// section in file write order, and an EndRecord whose CRC covers every byte
+// before it, stored most significant byte first.
+inline constexpr uint32_t kFileMagic = 0xDEADBEEFu;
+inline constexpr uint32_t kFileVersion = 4;
+inline constexpr uint32_t kFileHeaderSize = 12;
+inline constexpr uint32_t kEndRecordSize = 16;
+inline constexpr uint32_t kEmptyTuneFileSize = kFileHeaderSize + 4728 + kEndRecordSize;  // 4756
+
+// The bytes of the tune file for `data`. Feeds crcState as it goes.
+std::vector<uint8_t> SerializeTune(const KVXData& data);
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to disk and
+// renames it over `path`: a failure never leaves a half-written target.
+// False when anything fails; the target is then untouched.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace tune

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Comparison/tunefile/kvx.h"
+#include "platform/doubles/recording_message_box.h"
+#include "support/temp_dir.h"
+#include "support/tune_file_builder.h"
+
+namespace tune {
+namespace {
+
+using platform::Icon;
+using testing_support::TempDir;
+using testing_support::TuneFileBuilder;
+using Crc = TuneFileBuilder::Crc;
+
+struct Expected {
+  std::string text;
+  std::string caption;
+  Icon icon = Icon::None;
+};
+
+struct ReaderCase {
+  const char* name;
+  std::function<TuneFileBuilder()> build;
+  bool result;
+  std::optional<Expected> message;
+  std::vector<SectionId> changed;  // records whose bytes the read replaced
+};
+
+const std::string kCorrupt = "Corrupt Global File";
+std::string SizeMsg(const char* n) {
+  return std::string("This KORA global file appears to be corrupt (") + n + " size incorrect). Please try again.";
+}
+const Expected kNotValid{"This is not a valid KORA gonfig.", "Product ID Invalid"};
+const Expected kNewerFile{"This KORA config is newer than this software can read, please upgrade.", "Upgrade Software"};
+const Expected kCrc{"This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt};
+const Expected kUnknown{"This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt};
+
+Expected Newer(const std::string& name, const std::string& version) {
+  return {"The " + name + " you are trying to load is a newer version (" + version +
+              ") than this software supports and can not be loaded.  You must use the appropriate software version "
+              "to load this DWX. Please visit " + MakerWebSite() + " for a software update.",
+          name + " Incompatible", Icon::Stop};
+}
+
+TuneFileBuilder Base() { return TuneFileBuilder().Header().Known(SectionId::Global, 0xA1); }
+
+const ReaderCase kCases[] = {
+    {"minimal file", [] { return Base().End(); }, true, {}, {SectionId::Global}},
+    {"wrong magic", [] { return TuneFileBuilder().Header(0xDEADBEEE).Known(SectionId::Global, 1).End(); }, false,
+     kNotValid, {}},
+    {"shorter than a header", [] { return TuneFileBuilder().Header().Truncate(11); }, false, kNotValid, {}},
+    {"empty file", [] { return TuneFileBuilder(); }, false, kNotValid, {}},
+    {"file version 5", [] { return TuneFileBuilder().Header(0xDEADBEEF, 5).Known(SectionId::Global, 1).End(); },
+     false, kNewerFile, {}},
+    {"file version all ones", [] { return TuneFileBuilder().Header(0xDEADBEEF, 0xFFFFFFFF).End(); }, false,
+     kNewerFile, {}},
+    {"file version 0", [] { return TuneFileBuilder().Header(0xDEADBEEF, 0).Known(SectionId::Fuel, 7).End(); },
+     true, {}, {SectionId::Fuel}},
+    {"extra header bytes enter the crc",
+     [] { return TuneFileBuilder().Header(0xDEADBEEF, 4, 20).U32(0x55555555).U32(7).Known(SectionId::Idle, 3).End(); },
+     true, {}, {SectionId::Idle}},
+    {"header size below 12 adds nothing",
+     [] { return TuneFileBuilder().Header(0xDEADBEEF, 4, 0).Known(SectionId::Idle, 3).End(); }, true, {},
+     {SectionId::Idle}},
+    {"ends after its header", [] { return TuneFileBuilder().Header(); }, true, {}, {}},
+    {"ends after a record without end record", [] { return Base().Known(SectionId::Sensor, 9); }, true, {},
+     {SectionId::Global, SectionId::Sensor}},
+    {"ends within a record header", [] { return Base().Known(SectionId::Sensor, 9).U32(160).U32(4); }, true, {},
+     {SectionId::Global, SectionId::Sensor}},
+    {"ends inside a record", [] { return Base().Known(SectionId::Fuel, 9).Truncate(12 + 4728 + 5000); }, false,
+     Expected{SizeMsg("Fuel DWX"), kCorrupt}, {SectionId::Global}},
+    {"record newer", [] { return Base().Record(160, 5, 10956, 1).End(); }, false, Newer("Fuel DWX", "5"),
+     {SectionId::Global}},
+    {"record version all ones counts as newer", [] { return Base().Record(172, 0xFFFFFFFF, 95416, 1).End(); }, false,
+     Newer("Advanced DWX", "4294967295"), {SectionId::Global}},
+    {"record older",
+     [] { return Base().Record(169, 3, 712, 1).End(); }, false,
+     Expected{"The Sensor DWX you are trying to load is an earlier version than this software supports (V4) and can "
+              "not be loaded.",
+              "Sensor DWX Upgrading", Icon::Exclamation},
+     {SectionId::Global}},
+    {"record of the wrong size", [] { return Base().Record(161, 4, 4504, 1).End(); }, false,
+     Expected{SizeMsg("Spark DWX"), kCorrupt}, {SectionId::Global}},
+    {"global record of the wrong size", [] { return TuneFileBuilder().Header().Record(239, 4, 4727, 1).End(); }, false,
+     Expected{SizeMsg("Global DWX"), kCorrupt}, {}},
+    {"unknown record of 12 bytes is skipped", [] { return Base().Record(1234, 4, 12, 0).Known(SectionId::DBW, 2).End(); },
+     true, {}, {SectionId::Global, SectionId::DBW}},
+    {"unknown record with body is skipped", [] { return Base().Record(1234, 9, 100, 0x77).End(); }, true, {},
+     {SectionId::Global}},
+    {"unknown record below 12 bytes", [] { return Base().Record(1234, 4, 11, 0, 0).End(); }, false, kUnknown,
+     {SectionId::Global}},
+    {"unknown record past the end of the file", [] { return Base().Record(1234, 4, 0x7FFFFFFF, 0, 40); }, false,
+     kUnknown, {SectionId::Global}},
+    {"end record with any version and size, trailing bytes ignored",
+     [] { return Base().End(Crc::Right, 7, 99).U32(0xFFFFFFFF).U32(1); }, true, {}, {SectionId::Global}},
+    {"crc stored little-endian", [] { return Base().End(Crc::LittleEndian); }, false, kCrc, {SectionId::Global}},
+    {"crc wrong", [] { return Base().End(Crc::Wrong); }, false, kCrc, {SectionId::Global}},
+    {"crc missing", [] { return Base().End(Crc::Missing); }, false, kCrc, {SectionId::Global}},
+    {"crc cut short", [] { return Base().End().Truncate(12 + 4728 + 14); }, false, kCrc, {SectionId::Global}},
+    {"end record id changed becomes an unknown record",
+     [] {
+       auto b = Base().End();
+       auto bytes = b.bytes();
+       bytes[12 + 4728 + 3] = 0x12;
+       return TuneFileBuilder().Raw(bytes);
+     },
+     true, {}, {SectionId::Global}},
+    {"records in any order", [] { return TuneFileBuilder().Header().Known(SectionId::Advanced, 5).Known(SectionId::Global, 6).Known(SectionId::Fuel, 7).End(); },
+     true, {}, {SectionId::Advanced, SectionId::Global, SectionId::Fuel}},
+};
+
+class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(ReaderTable, ResultMessageAndRecords) {
+  const ReaderCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.File("t.kora");
+  c.build().WriteTo(path);
+
+  platform::RecordingMessageBox box;
+  CKVX kvx({&box});
+  std::memset(&kvx.data, 0x11, sizeof(KVXData));
+  EXPECT_EQ(kvx.Read(path), c.result);
+
+  if (c.message) {
+    ASSERT_EQ(box.shown.size(), 1u);
+    EXPECT_EQ(box.shown[0].text, c.message->text);
+    EXPECT_EQ(box.shown[0].caption, c.message->caption);
+    EXPECT_EQ(box.shown[0].icon, c.message->icon);
+    EXPECT_EQ(box.shown[0].owner, platform::Owner::MainWindow);
+    EXPECT_EQ(box.shown[0].buttons, platform::Buttons::Ok);
+  } else {
+    EXPECT_TRUE(box.shown.empty()) << box.shown[0].text;
+  }
+  for (const RecordInfo& r : kRecords) {
+    const auto rec = kvx.data.Record(r.id);
+    const bool untouched = std::all_of(rec.begin(), rec.end(), [](uint8_t b) { return b == 0x11; });
+    const bool expectChanged = std::find(c.changed.begin(), c.changed.end(), r.id) != c.changed.end();
+    EXPECT_EQ(!untouched, expectChanged) << r.messageName;
+  }
+  EXPECT_EQ(kvx.loaded, 0) << "reading leaves the loaded flag to its callers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+TEST(Reader, MissingFileFailsWithoutAMessage) {
+  platform::RecordingMessageBox box;
+  CKVX kvx({&box});
+  EXPECT_FALSE(kvx.Read("/nonexistent/folder/t.kora"));
+  EXPECT_TRUE(box.shown.empty());
+}
+
+TEST(Reader, RecordBytesLandAtTheirRecordWithTheirHeader) {
+  TempDir dir;
+  TuneFileBuilder().Header().Known(SectionId::Sensor, 0x42).End().WriteTo(dir.File("t.kora"));
+  platform::RecordingMessageBox box;
+  CKVX kvx({&box});
+  ASSERT_TRUE(kvx.Read(dir.File("t.kora")));
+  const auto h = ReadHeader(kvx.data.Record(SectionId::Sensor));
+  EXPECT_EQ(h.id, 169);
+  EXPECT_EQ(h.version, 4);
+  EXPECT_EQ(h.size, 712);
+  EXPECT_EQ(kvx.data.sensor.bytes[12], 0x42);
+  EXPECT_EQ(kvx.data.sensor.bytes[711], 0x42);
+  EXPECT_EQ(kvx.data.dbw.bytes[0], 0) << "the next record is untouched";
+}
+
+TEST(Reader, ARecordThatOccursTwiceOverwritesTheFirst) {
+  TempDir dir;
+  Base().Known(SectionId::Idle, 1).Known(SectionId::Idle, 2).End().WriteTo(dir.File("t.kora"));
+  CKVX kvx({nullptr});
+  ASSERT_TRUE(kvx.Read(dir.File("t.kora")));
+  EXPECT_EQ(kvx.data.idle.bytes[100], 2);
+}
+
+}  // namespace
+}  // namespace tune
