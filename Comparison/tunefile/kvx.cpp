@@ -1,8 +1,13 @@
 #include "Comparison/tunefile/kvx.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
+#include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "platform/cp1252.h"
+#include "platform/file_title.h"
 
 #ifndef TUNE_MAKER_WEB_SITE
 #define TUNE_MAKER_WEB_SITE "www.tarvexefi.com"
@@ -12,9 +17,52 @@ namespace tune {
 
 const char* MakerWebSite() { return TUNE_MAKER_WEB_SITE; }
 
-CKVX::CKVX(KvxPorts ports)
-    : data(*new KVXData), ports_(ports), storage_(&data) {
+std::string PathForMessage(const std::string& path) { return platform::Utf8ToCp1252(path); }
+
+void BlankTune(KVXData& data) {
+  // Zero first: no byte of a file read earlier survives into a blank tune.
   std::memset(&data, 0, sizeof(KVXData));
+  for (const SectionId id : kBlankOrder) layout::ApplyDefaults(LayoutOf(id), data.Record(id));
+}
+
+CKVX::CKVX(KvxPorts ports) : storage_(std::make_unique<KVXData>()), data(*storage_), ports_(ports) {
+  std::memset(&data, 0, sizeof(KVXData));
+  Blank();
+  BuildPinTable(pins);
+}
+
+void CKVX::Blank() {
+  path.clear();
+  BlankTune(data);
+}
+
+void CKVX::SetFuelDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Fuel), data.Record(SectionId::Fuel)); }
+void CKVX::SetSparkDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Spark), data.Record(SectionId::Spark)); }
+void CKVX::SetIdleDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Idle), data.Record(SectionId::Idle)); }
+void CKVX::SetIODefaults() { layout::ApplyDefaults(LayoutOf(SectionId::IO), data.Record(SectionId::IO)); }
+void CKVX::SetBoostDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Boost), data.Record(SectionId::Boost)); }
+void CKVX::SetWMDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::WM), data.Record(SectionId::WM)); }
+void CKVX::SetNitrousDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Nitrous), data.Record(SectionId::Nitrous)); }
+void CKVX::SetSystemDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::System), data.Record(SectionId::System)); }
+void CKVX::SetTransmissionDefaults() {
+  layout::ApplyDefaults(LayoutOf(SectionId::Transmission), data.Record(SectionId::Transmission));
+}
+void CKVX::SetSensorDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Sensor), data.Record(SectionId::Sensor)); }
+void CKVX::SetDBWDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::DBW), data.Record(SectionId::DBW)); }
+void CKVX::SetTractionDefaults() {
+  layout::ApplyDefaults(LayoutOf(SectionId::Traction), data.Record(SectionId::Traction));
+}
+void CKVX::SetAdvancedDefaults() {
+  layout::ApplyDefaults(LayoutOf(SectionId::Advanced), data.Record(SectionId::Advanced));
+}
+
+std::string CKVX::GetTitle() const { return platform::FileTitle(path); }
+
+bool CKVX::IsValidPath(const std::string& p) {
+  if (p.size() < 5 || ::access(p.c_str(), F_OK) != 0) return false;
+  std::string ext = p.substr(p.size() - 5);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".kora";
 }
 
 platform::Answer CKVX::Message(const std::string& text, const std::string& caption, platform::Icon icon,
@@ -23,13 +71,75 @@ platform::Answer CKVX::Message(const std::string& text, const std::string& capti
   return ports_.messages->Show({owner, text, caption, buttons, icon});
 }
 
+bool CKVX::SavePrompt() {
+  if (!(loaded && modified)) return true;
+  if (Message("The KVX has changed. Would you like to save it?", PathForMessage(path), platform::Icon::None,
+              platform::Buttons::YesNo) == platform::Answer::Yes) {
+    SaveAs(path);
+    return modified == 0;
+  }
+  return true;
+}
+
+bool CKVX::SaveIfModified() {
+  if (!(loaded && modified)) return true;
+  if (Message("This KVX has changed. Would you like to save it?", PathForMessage(path), platform::Icon::None,
+              platform::Buttons::YesNo, platform::Owner::None) == platform::Answer::Yes) {
+    SaveAs(path);
+    return modified == 0;
+  }
+  return true;
+}
+
+bool CKVX::LoadFrom(const std::string& filePath) {
+  auto staging = std::make_unique<KVXData>();
+  BlankTune(*staging);
+  switch (ReadInto(*staging, filePath)) {
+    case ReadResult::Ok:
+      std::memcpy(&data, staging.get(), sizeof(KVXData));
+      path = filePath;
+      loaded = 1;
+      modified = 0;
+      return true;
+    case ReadResult::NotOpened:
+      Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
+      return false;
+    case ReadResult::Failed:
+      return false;  // the reader has shown its message
+  }
+  return false;
+}
+
+bool CKVX::Open() {
+  if (!SavePrompt()) return false;
+  if (ports_.fileDialog == nullptr) return false;
+  const std::string start = ports_.prefs ? ports_.prefs->GetGlobalFilesFolder() : std::string();
+  const auto chosen = ports_.fileDialog->GetOpenFileName(
+      {"Choose Config File", "Tarvex EFI Global (*.kora)", "*.kora", start, true});
+  if (!chosen) return false;
+  if (ports_.prefs) ports_.prefs->SetLastConfig(*chosen);
+  if (!IsValidPath(*chosen)) {
+    Message("This is not a valid global config folder.", "Invalid Global Config", platform::Icon::Exclamation);
+    loaded = 0;
+    return false;
+  }
+  return LoadFrom(*chosen);
+}
+
+void CKVX::Reload() {
+  if (!SavePrompt()) return;
+  LoadFrom(path);
+}
+
 void CKVX::SaveAs(const std::string& filePath) {
   if (!WriteFileAtomically(filePath, SerializeTune(data))) {
-    Message("There was a problem saving " + filePath + ".", "DWX Not Saved");
+    Message("There was a problem saving " + PathForMessage(filePath) + ".", "DWX Not Saved");
     return;
   }
   modified = 0;
 }
+
+bool CKVX::Read(const std::string& filePath) { return ReadInto(data, filePath) == ReadResult::Ok; }
 
 void CKVX::ReportNewerVersion(const std::string& recordName, uint32_t version) {
   Message("The " + recordName + " you are trying to load is a newer version (" + std::to_string(version) +

@@ -4,48 +4,98 @@
 #include <string>
 
 #include "Comparison/tunefile/kvx_data.h"
+#include "Comparison/tunefile/pin_table.h"
+#include "platform/file_dialog.h"
 #include "platform/message_box.h"
+#include "platform/preferences.h"
 
 namespace tune {
 
-// The platform services a tune file talks to.
+// The platform services a tune file talks to; any may be null in a tool
+// that never opens a dialog.
 struct KvxPorts {
   platform::IMessageBox* messages = nullptr;
+  platform::IFileDialog* fileDialog = nullptr;
+  platform::IPreferences* prefs = nullptr;
 };
 
 // One tune file in memory.
 class CKVX {
  public:
-  explicit CKVX(KvxPorts ports);
+  explicit CKVX(KvxPorts ports = {});
+  CKVX(const CKVX&) = delete;
+  CKVX& operator=(const CKVX&) = delete;
 
   uint8_t modified = 0;
   uint8_t loaded = 0;
   std::string path;
-  KVXData& data;  // one contiguous block, kept on the heap (318 KB)
+
+ private:
+  std::unique_ptr<KVXData> storage_;  // 318 KB: kept off the stack
+
+ public:
+  KVXData& data;
+  PinTable pins;
+
+  // Every byte zero, then every record's defaults; `path` becomes empty.
+  void Blank();
+  std::string GetTitle() const;
+  static bool IsValidPath(const std::string& path);
+
+  // Save prompt, open-file dialog, path check, read. TRUE when a file was loaded.
+  bool Open();
+  // Save prompt, then the file at `path` read again.
+  void Reload();
+  void Save() { SaveAs(path); }
+  // Writes `data` to filePath; "There was a problem saving %s." when it cannot.
+  // Clears `modified` only after a successful write; leaves `path` alone.
+  void SaveAs(const std::string& filePath);
+  // Asks whether to save when loaded and modified. FALSE only when the user
+  // asked for the save and it failed.
+  bool SaveIfModified();
 
   // Reads the file into `data` in place with every check; TRUE on success.
-  // Every failure but a file that cannot be opened shows its message.
   bool Read(const std::string& filePath);
-  // Writes `data` to the file at filePath; shows "There was a problem saving %s."
-  // when it cannot. Clears `modified` only after a successful write.
-  void SaveAs(const std::string& filePath);
 
   void ReportNewerVersion(const std::string& recordName, uint32_t version);
   void ReportOlderVersion(const std::string& recordName, uint32_t supportedVersion);
 
- protected:
+  void SetFuelDefaults();
+  void SetSparkDefaults();
+  void SetIdleDefaults();
+  void SetIODefaults();
+  void SetBoostDefaults();
+  void SetWMDefaults();
+  void SetNitrousDefaults();
+  void SetSystemDefaults();
+  void SetTransmissionDefaults();
+  void SetSensorDefaults();
+  void SetDBWDefaults();
+  void SetTractionDefaults();
+  void SetAdvancedDefaults();
+
+ private:
+  enum class ReadResult { Ok, Failed, NotOpened };
+  ReadResult ReadInto(KVXData& target, const std::string& filePath);
+  // Reads into a blank staging tune and takes it only when the read succeeds.
+  bool LoadFrom(const std::string& filePath);
+  // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
+  bool SavePrompt();
   platform::Answer Message(const std::string& text, const std::string& caption,
                            platform::Icon icon = platform::Icon::None,
                            platform::Buttons buttons = platform::Buttons::Ok,
                            platform::Owner owner = platform::Owner::MainWindow);
 
   KvxPorts ports_;
-
- private:
-  std::unique_ptr<KVXData> storage_;
 };
 
 // The maker's web-site address shown in the version messages (a build setting).
 const char* MakerWebSite();
+
+// A path as message text: file names are UTF-8 here, messages Windows-1252.
+std::string PathForMessage(const std::string& path);
+
+// Zeroes the tune and writes every record's defaults (global record included).
+void BlankTune(KVXData& data);
 
 }  // namespace tune

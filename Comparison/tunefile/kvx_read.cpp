@@ -55,19 +55,19 @@ constexpr const char* kCorrupt = "Corrupt Global File";
 
 }  // namespace
 
-bool CKVX::Read(const std::string& filePath) {
+CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
   Input in(filePath);
-  if (!in.open()) return false;
+  if (!in.open()) return ReadResult::NotOpened;
 
   uint8_t fh[kFileHeaderSize];
   const size_t got = in.Read(fh, sizeof fh);
   if (got < sizeof fh || U32LE(fh) != kFileMagic) {
     Message("This is not a valid KORA gonfig.", "Product ID Invalid");
-    return false;
+    return ReadResult::Failed;
   }
   if (U32LE(fh + 4) > kFileVersion) {
     Message("This KORA config is newer than this software can read, please upgrade.", "Upgrade Software");
-    return false;
+    return ReadResult::Failed;
   }
   Crc32Update(fh, sizeof fh, true);
   const uint32_t headerSize = U32LE(fh + 8);
@@ -75,7 +75,7 @@ bool CKVX::Read(const std::string& filePath) {
 
   for (;;) {
     uint8_t rh[12];
-    if (in.Read(rh, sizeof rh) < sizeof rh) return true;  // a file may end after any record
+    if (in.Read(rh, sizeof rh) < sizeof rh) return ReadResult::Ok;  // a file may end after any record
     const uint32_t id = U32LE(rh);
     const uint32_t version = U32LE(rh + 4);
     const uint32_t size = U32LE(rh + 8);
@@ -86,27 +86,27 @@ bool CKVX::Read(const std::string& filePath) {
       uint8_t stored[4];
       if (in.Read(stored, 4) == 4 &&
           ((uint32_t(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3]) == computed) {
-        return true;
+        return ReadResult::Ok;
       }
       Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
-      return false;
+      return ReadResult::Failed;
     }
 
     if (const RecordInfo* rec = FindRecord(static_cast<int32_t>(id))) {
       const std::string name(rec->messageName);
       if (version > static_cast<uint32_t>(kCurrentVersion)) {
         ReportNewerVersion(name, version);
-        return false;
+        return ReadResult::Failed;
       }
       if (version < static_cast<uint32_t>(kCurrentVersion)) {
         ReportOlderVersion(name, kCurrentVersion);
-        return false;
+        return ReadResult::Failed;
       }
       // A record that runs past the end of the file is as corrupt as one of the wrong size.
       if (size != rec->size || size - 12 > in.remaining()) {
         Message("This KORA global file appears to be corrupt (" + name + " size incorrect). Please try again.",
                 kCorrupt);
-        return false;
+        return ReadResult::Failed;
       }
       auto dst = data.Record(rec->id);
       std::copy(rh, rh + 12, dst.begin());
@@ -117,7 +117,7 @@ bool CKVX::Read(const std::string& filePath) {
 
     if (size < 12 || size - 12 > in.remaining()) {
       Message("This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt);
-      return false;
+      return ReadResult::Failed;
     }
     Crc32Update(rh, sizeof rh, false);
     in.SkipIntoCrc(size - 12);

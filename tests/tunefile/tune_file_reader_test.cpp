@@ -173,7 +173,8 @@ TEST(Reader, RecordBytesLandAtTheirRecordWithTheirHeader) {
   EXPECT_EQ(h.size, 712);
   EXPECT_EQ(kvx.data.sensor.bytes[12], 0x42);
   EXPECT_EQ(kvx.data.sensor.bytes[711], 0x42);
-  EXPECT_EQ(kvx.data.dbw.bytes[0], 0) << "the next record is untouched";
+  CKVX blank;
+  EXPECT_EQ(std::memcmp(&kvx.data.dbw, &blank.data.dbw, sizeof(DBWSection)), 0) << "the next record is untouched";
 }
 
 TEST(Reader, ARecordThatOccursTwiceOverwritesTheFirst) {

@@ -1,0 +1,43 @@
+#include "Comparison/tunefile/section_layouts.h"
+
+#include "Comparison/tunefile/advanced_layout.h"
+#include "Comparison/tunefile/boost_layout.h"
+#include "Comparison/tunefile/dbw_layout.h"
+#include "Comparison/tunefile/fuel_layout.h"
+#include "Comparison/tunefile/global_layout.h"
+#include "Comparison/tunefile/idle_layout.h"
+#include "Comparison/tunefile/io_layout.h"
+#include "Comparison/tunefile/nitrous_layout.h"
+#include "Comparison/tunefile/sensor_layout.h"
+#include "Comparison/tunefile/spark_layout.h"
+#include "Comparison/tunefile/system_layout.h"
+#include "Comparison/tunefile/traction_layout.h"
+#include "Comparison/tunefile/transmission_layout.h"
+#include "Comparison/tunefile/wm_layout.h"
+
+namespace tune {
+namespace {
+
+// In id order, like KVXData.
+constexpr const layout::Layout* kLayouts[14] = {
+    &layout::kGlobalLayout,  &layout::kFuelLayout,         &layout::kSparkLayout,  &layout::kIdleLayout,
+    &layout::kIOLayout,      &layout::kBoostLayout,        &layout::kWMLayout,     &layout::kNitrousLayout,
+    &layout::kSystemLayout,  &layout::kTransmissionLayout, &layout::kSensorLayout, &layout::kDBWLayout,
+    &layout::kTractionLayout, &layout::kAdvancedLayout};
+
+constexpr bool LayoutsMatchRecords() {
+  for (size_t i = 0; i < 14; ++i) {
+    if (kLayouts[i]->id != static_cast<int32_t>(kRecords[i].id) || kLayouts[i]->size != kRecords[i].size) return false;
+  }
+  return true;
+}
+static_assert(LayoutsMatchRecords());
+
+}  // namespace
+
+const layout::Layout& LayoutOf(SectionId id) {
+  const RecordInfo* r = FindRecord(static_cast<int32_t>(id));
+  return *kLayouts[static_cast<size_t>(r - kRecords.data())];
+}
+
+}  // namespace tune
