@@ -22,7 +22,12 @@ struct ParentNotification {
   int code = 0;
   int row = 0;
   int column = 0;
+  // A command (a button-style "clicked" message) rather than a notification.
+  bool command = false;
 };
+
+// The command code of a click, as a button sends it.
+constexpr int kCommandClicked = 0;
 
 // The window side of one control: everything a control needs of the window it
 // lives in, with client coordinates in pixels. The control owns no window of

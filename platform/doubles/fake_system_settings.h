@@ -34,8 +34,9 @@ class FakeSystemSettings : public ISystemSettings {
   int WheelScrollLines() const override { return wheelLines; }
   int VerticalScrollBarWidth() const override { return scrollBarSize; }
   int HorizontalScrollBarHeight() const override { return scrollBarSize; }
-  int BorderWidth() const override { return 1; }
-  int BorderHeight() const override { return 1; }
+  // Bars of the fake host take exactly scrollBarSize pixels.
+  int BorderWidth() const override { return 0; }
+  int BorderHeight() const override { return 0; }
   bool IsKeyDown(unsigned virtualKey) const override { return keysDown.count(virtualKey) != 0; }
   ITextMeasurer* ScreenMeasurer() override { return hasScreen ? &measurer : nullptr; }
 

@@ -1,0 +1,237 @@
+// Pixel probes of the Qt drawing port and of the graph in its widget.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <array>
+#include <cstdlib>
+
+#include "Comparison/controls/qt/graph_widget.h"
+#include "platform/qt/qt_gdiplus.h"
+
+namespace {
+
+namespace gdip = platform::gdip;
+
+void EnsureApp() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "controls_qt_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+struct Rgba {
+  int r, g, b, a;
+};
+Rgba At(const QImage& image, int x, int y) {
+  const QColor c = QColor::fromRgba(image.pixel(x, y));  // unpremultiplied
+  return {c.red(), c.green(), c.blue(), c.alpha()};
+}
+bool Near(Rgba c, int r, int g, int b, int tolerance = 12) {
+  return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+class QtPort : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureApp(); }
+  gdip::QtGdiplus gdi;
+};
+
+TEST_F(QtPort, LinesCentreOnWholePixels) {
+  auto bitmap = gdi.CreateBitmap(20, 20);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    g->SetSmoothingMode(gdip::SmoothingMode::AntiAlias);
+    g->DrawLine(gdip::Pen{0xFFFFFFFFu, 1}, {2, 10}, {18, 10});
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  EXPECT_EQ(At(image, 10, 10).a, 255);
+  EXPECT_EQ(At(image, 10, 9).a, 0);
+  EXPECT_EQ(At(image, 10, 11).a, 0);
+}
+
+TEST_F(QtPort, ExclusiveOrLeavesTheOverlapEmpty) {
+  auto bitmap = gdi.CreateBitmap(40, 40);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    gdip::Path a, b;
+    a.AddRectangle({0, 0, 20, 20});
+    b.AddRectangle({10, 10, 20, 20});
+    gdip::Region region(a);
+    region.Xor(gdip::Region(b));
+    g->FillRegion(gdip::SolidBrush{0xFFFF0000u}, region);
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  struct Probe {
+    int x, y;
+    bool filled;
+  } probes[] = {{5, 5, true}, {25, 25, true}, {15, 15, false}, {25, 5, false}, {35, 35, false}, {15, 5, true}};
+  for (const Probe& p : probes) EXPECT_EQ(At(image, p.x, p.y).a == 255, p.filled) << p.x << "," << p.y;
+}
+
+TEST_F(QtPort, PathGradientRunsFromCentreToEdgeInsideItsBoundary) {
+  auto bitmap = gdi.CreateBitmap(60, 60);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    gdip::Path square;
+    square.AddRectangle({10, 10, 40, 40});
+    g->SetSmoothingMode(gdip::SmoothingMode::AntiAlias);
+    g->FillPath(gdip::PathGradientBrush{square.figures[0], {30, 30}, 0xFFFFFFFFu, 0xFF0000FFu}, square);
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  EXPECT_TRUE(Near(At(image, 30, 30), 255, 255, 255, 20));
+  EXPECT_TRUE(Near(At(image, 11, 30), 0, 0, 255, 30));
+  EXPECT_TRUE(Near(At(image, 30, 48), 0, 0, 255, 30));
+  const Rgba half = At(image, 20, 30);  // halfway along a ray
+  EXPECT_NEAR(half.r, 128, 25);
+  EXPECT_EQ(half.b, 255);
+  // Equal along a square ring: the fan has no seam on its diagonals.
+  const Rgba side = At(image, 20, 30), diagonal = At(image, 20, 20);
+  EXPECT_NEAR(side.r, diagonal.r, 12);
+  EXPECT_EQ(At(image, 5, 30).a, 0);
+  EXPECT_EQ(At(image, 55, 55).a, 0);
+}
+
+TEST_F(QtPort, TranslationMovesGradientFillsAndContainersRestoreIt) {
+  auto bitmap = gdi.CreateBitmap(40, 40);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    gdip::Path square;
+    square.AddRectangle({0, 0, 10, 10});
+    const auto container = g->BeginContainer();
+    g->TranslateTransform(20, 20);
+    g->FillPath(gdip::PathGradientBrush{square.figures[0], {5, 5}, 0xFF00FF00u, 0xFF00FF00u}, square);
+    g->EndContainer(container);
+    g->FillRectangle(gdip::SolidBrush{0xFFFF0000u}, {0, 0, 5, 5});
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  EXPECT_TRUE(Near(At(image, 25, 25), 0, 255, 0));
+  EXPECT_EQ(At(image, 5, 7).a, 0);
+  EXPECT_TRUE(Near(At(image, 2, 2), 255, 0, 0));
+}
+
+TEST_F(QtPort, QuarterTurnPutsTextAlongTheLeftEdge) {
+  auto bitmap = gdi.CreateBitmap(100, 200);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    g->RotateTransform(-90);
+    g->TranslateTransform(0, 200, gdip::MatrixOrder::Append);
+    g->DrawString("Fuel Pressure (psi)", gdip::Font{"Arial Black", 10, gdip::FontStyle::Bold}, {0, 0, 200, 20},
+                  {gdip::StringAlignment::Center, gdip::StringAlignment::Near}, gdip::SolidBrush{0xFFFFFFFFu});
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  int inStrip = 0, outside = 0, top = 200, bottom = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (At(image, x, y).a < 128) continue;
+      (x < 21 ? inStrip : outside)++;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GT(inStrip, 50);
+  EXPECT_EQ(outside, 0);
+  // Centred on the height.
+  EXPECT_NEAR((top + bottom) / 2.0, 100, 6);
+}
+
+TEST_F(QtPort, CachedBitmapIsASnapshot) {
+  auto bitmap = gdi.CreateBitmap(10, 10);
+  auto g = gdi.CreateGraphics(*bitmap);
+  g->FillRectangle(gdip::SolidBrush{0xFF0000FFu}, {0, 0, 10, 10});
+  auto cached = gdi.CreateCachedBitmap(*bitmap, *g);
+  g->FillRectangle(gdip::SolidBrush{0xFFFF0000u}, {0, 0, 10, 10});
+  auto target = gdi.CreateBitmap(10, 10);
+  {
+    auto tg = gdi.CreateGraphics(*target);
+    tg->DrawCachedBitmap(*cached, 0, 0);
+  }
+  EXPECT_TRUE(Near(At(static_cast<gdip::QtBitmap&>(*target).image, 5, 5), 0, 0, 255, 0));
+}
+
+using Curve = std::array<float, 16>;
+Curve Ramp(float from, float to) {
+  Curve c{};
+  for (int i = 0; i < 16; ++i) c[i] = from + (to - from) * i / 15.0f;
+  return c;
+}
+
+class GraphPixels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureApp();
+    widget = std::make_unique<GraphWidget>();
+    widget->resize(600, 350);
+    widget->show();
+  }
+  QImage Show(const Curve& ys1, const Curve& ys2) {
+    CGDIPGraph& g = widget->Graph();
+    g.InitToolTip();
+    g.SetGraphTitle("");
+    g.SetXAxis("Engine Speed", "RPM", "%.0f", "%.0f", 0, 1500, 1, 1, 1, nullptr, nullptr);
+    g.SetYAxis("Fuel", "%", "%.1f", "%.0f", 0, 100, 1, 1, 0, 1);
+    g.SetValues(ys1.data(), ys2.data(), 1, 0);
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  }
+  std::unique_ptr<GraphWidget> widget;
+};
+
+// Plot (70, 10, 510, 296); x index i at 70 + 34 i, value v at 306 - 2.96 v.
+// The probes keep clear of the grid lines.
+TEST_F(GraphPixels, CrossingCurvesTintBetweenThemOnBothSides) {
+  const QImage image = Show(Ramp(0, 100), Ramp(100, 0));
+  ASSERT_EQ(image.size(), QSize(600, 350));
+  // Red 0xBE over the grey plot.
+  EXPECT_TRUE(Near(At(image, 155, 172), 241, 51, 51)) << "left of the crossing";
+  EXPECT_TRUE(Near(At(image, 495, 172), 241, 51, 51)) << "right of the crossing";
+  EXPECT_TRUE(Near(At(image, 155, 291), 200, 200, 200)) << "below both";
+  EXPECT_TRUE(Near(At(image, 155, 50), 200, 200, 200)) << "above both";
+  EXPECT_TRUE(Near(At(image, 5, 340), 0, 0, 0)) << "client background";
+}
+
+TEST_F(GraphPixels, IdenticalCurvesShowNoTint) {
+  const QImage image = Show(Ramp(20, 80), Ramp(20, 80));
+  int reddish = 0;
+  for (int y = 11; y < 306; ++y) {
+    for (int x = 71; x < 580; ++x) {
+      const Rgba c = At(image, x, y);
+      if (c.r > 200 && c.g < 120) ++reddish;
+    }
+  }
+  EXPECT_EQ(reddish, 0);
+}
+
+TEST_F(GraphPixels, ShadowShowsBelowAndRightOfThePlot) {
+  const QImage image = Show(Ramp(0, 100), Ramp(100, 0));
+  const Rgba right = At(image, 582, 160), below = At(image, 300, 308), beyond = At(image, 590, 160);
+  EXPECT_GT(right.r, 8);
+  EXPECT_LT(right.r, 80);
+  EXPECT_EQ(right.r, right.b);
+  EXPECT_GT(below.r, 8);
+  EXPECT_TRUE(Near(beyond, 0, 0, 0, 2));
+}
+
+TEST_F(GraphPixels, MarkersAreLitUpperLeftAndEdgedInTheirColour) {
+  const QImage image = Show(Ramp(30, 30), Ramp(70, 70));
+  // Series 0 at value 30: y 217.2; series 1 at 70: y 98.8; index 5 at x 240.
+  const Rgba blueLit = At(image, 239, 216), blueEdge = At(image, 243, 221);
+  EXPECT_GT(blueLit.r, 150) << "highlight";
+  EXPECT_GT(blueEdge.b, blueEdge.r + 60) << "blue towards the edge";
+  const Rgba yellowEdge = At(image, 243, 103);
+  EXPECT_GT(yellowEdge.r, 150);
+  EXPECT_GT(yellowEdge.g, 150);
+  EXPECT_LT(yellowEdge.b, 130);
+}
+
+TEST_F(GraphPixels, ResizingLaysThePlotOutAgain) {
+  Show(Ramp(0, 100), Ramp(100, 0));
+  widget->resize(400, 250);
+  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(400, 250));
+  // Plot now (70, 10, 310, 196).
+  EXPECT_TRUE(Near(At(image, 100, 200), 200, 200, 200));
+  EXPECT_TRUE(Near(At(image, 395, 100), 0, 0, 0, 2));
+}
+
+}  // namespace
