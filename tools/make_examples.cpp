@@ -1,11 +1,13 @@
 // Writes two example tunes that hold every section and differ on a dozen
-// pages across several sections, so that a newcomer can open them at once:
+// pages across several sections, so that a newcomer can open them at once,
+// and a small legacy tree for Tuneconv:
 //   make_examples <folder>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "Comparison/tunefile/kvx.h"
+#include "Converter/converter.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not write the example tunes\n");
     return 1;
   }
-  std::printf("%s\n%s\n", a.c_str(), b.c_str());
+  // A small legacy tree for Tuneconv to convert.
+  const std::filesystem::path legacy = folder / "legacy";
+  converter::WriteExampleLegacyTree(legacy);
+  std::printf("%s\n%s\n%s\n", a.c_str(), b.c_str(), legacy.c_str());
   return 0;
 }

@@ -1,10 +1,10 @@
 #include <QApplication>
-#include <QDialog>
+
+#include "Converter/qt/tuneconv_dialog.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QDialog dialog;
-  dialog.setWindowTitle(QStringLiteral("Tuneconv"));
-  dialog.show();
-  return app.exec();
+  converter::CTuneconvDlg dialog;
+  dialog.exec();  // Escape and the close box end the program
+  return 0;
 }

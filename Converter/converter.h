@@ -1,0 +1,125 @@
+#pragma once
+// Tuneconv's core: the conversion of a legacy folder tree into tune files,
+// with the dialog's state and commands. Messages, the log and the folder
+// pickers go through ports, so a whole run works without a display.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/kvx_data.h"
+#include "Converter/conversion_log.h"
+#include "Converter/legacy_format.h"
+#include "platform/folder_picker.h"
+#include "platform/log_view.h"
+#include "platform/message_box.h"
+
+namespace converter {
+
+namespace fs = std::filesystem;
+
+struct Ports {
+  platform::IMessageBox* messages = nullptr;
+  platform::ILogView* log = nullptr;
+  platform::IFolderPicker* folders = nullptr;
+};
+
+// What reading one legacy file did.
+enum class LoadStatus {
+  Loaded,       // the record was read (or upgraded) into the tune
+  Empty,        // an empty file: accepted, nothing changed
+  NoRecord,     // accepted, but no record was read (version 0, or an old Advanced record)
+  Unreadable,   // could not be opened or read
+  TooShort,     // shorter than its header and record
+  BadMagic,
+  UnknownType,
+  Newer,
+  BadHeader,    // a version-4 record whose own header is not {type, 4, size}
+  WrongKind,    // a global file where a section was expected, or the other way round
+};
+
+struct LoadResult {
+  LoadStatus status = LoadStatus::Unreadable;
+  uint32_t type = 0;
+  uint32_t version = 0;
+  bool ok() const { return status == LoadStatus::Loaded || status == LoadStatus::Empty || status == LoadStatus::NoRecord; }
+};
+
+// The reason a refused file gives in the log.
+const char* ReasonText(LoadStatus status);
+
+enum class Expect { Any, Global, Section };
+
+class Converter {
+ public:
+  explicit Converter(Ports ports);
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // ---- The dialog's state and commands.
+  std::string sourceFolder;  // native paths, "" at start
+  std::string outputFolder;
+  bool PickSourceDirectory();  // true when a folder was picked
+  bool PickOutputDirectory();
+  // RUN: the two input checks, then the whole walk.
+  void Run(bool convertSections);
+
+  // ---- The tune and the legacy files.
+  tune::KVXData& tune() { return *tune_; }
+  const tune::KVXData& tune() const { return *tune_; }
+  // The global record "Untitled" with no slots and every section's defaults.
+  void Blank();
+  // Reads one legacy file into the tune.
+  LoadResult LoadFile(const fs::path& path, Expect expect = Expect::Any);
+  // Reads one legacy file from its bytes; fileName goes into the section's slot.
+  LoadResult MySerialize(std::span<const uint8_t> bytes, const std::string& fileName, Expect expect);
+  // The type word of a legacy file, 0 when it does not start with the magic;
+  // -1 when the file cannot be read.
+  static int64_t GetDWXType(const fs::path& path);
+  // Writes the tune's record of that type as a version-4 legacy file.
+  bool WriteDWXFile(int32_t type, const fs::path& path);
+  // Whether the record of that type was read (or upgraded) since the last Blank.
+  bool Filled(tune::SectionId id) const;
+
+  // ---- The walk.
+  void ConvertDirectory(const fs::path& source, const fs::path& destination);
+  static bool IsGlobalFolder(const fs::path& path);
+  void ConvertGlobalFolder(const fs::path& source, const fs::path& destination);
+  bool WriteKORAFile(const fs::path& destinationFolder, const std::string& fallbackName);
+  void TryDWXConversion(const fs::path& source, const fs::path& destination);
+  void TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& destinationFolder);
+
+  void AddToLog(const std::string& line);
+  const ConversionLog& log() const { return log_; }
+
+  int tunesWritten() const { return tunesWritten_; }
+  int filesFailed() const { return filesFailed_; }
+
+ private:
+  void Message(const std::string& text, const std::string& caption,
+               platform::Icon icon = platform::Icon::None);
+  void ReportNewerVersion(std::string_view displayName, uint32_t version);
+  void NotifyUpgrade(std::string_view) {}
+  void Failed(const std::string& line);
+  void FinishTune();  // the parts of upgrades that need the whole tune
+  void DropUnfilledSlots();
+
+  Ports ports_;
+  std::unique_ptr<tune::KVXData> tune_;
+  std::array<bool, 14> filled_{};
+  bool boostSpeedPending_ = false;
+  bool convertSections_ = false;
+  fs::path outputCanonical_;
+  ConversionLog log_;
+  int tunesWritten_ = 0;
+  int filesFailed_ = 0;
+};
+
+// Writes a small legacy tree (tunes of versions 1 to 4, a note and a loose
+// section file) into `folder`, for examples and demonstrations.
+void WriteExampleLegacyTree(const fs::path& folder);
+
+}  // namespace converter

@@ -1,0 +1,156 @@
+#include "Converter/qt/tuneconv_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/qt/qt_text.h"
+
+namespace converter {
+
+// The log box as the core sees it: its whole text, repainted at once so that
+// a run shows its progress while it is busy.
+class CTuneconvDlg::LogView : public platform::ILogView {
+ public:
+  explicit LogView(QPlainTextEdit* edit) : edit_(edit) {}
+  void ShowLog(const std::string& text) override {
+    edit_->setPlainText(platform::ToQString(text));
+    edit_->viewport()->repaint();
+  }
+
+ private:
+  QPlainTextEdit* edit_;
+};
+
+namespace {
+
+QPushButton* Button(const char* text, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromLatin1(text), parent);
+  b->setAutoDefault(false);  // Enter never presses a button
+  b->setDefault(false);
+  return b;
+}
+
+QLabel* FolderLabel(QWidget* parent) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+QString ShowPath(const std::string& nativePath) { return QFile::decodeName(QByteArray::fromStdString(nativePath)); }
+
+}  // namespace
+
+CTuneconvDlg::CTuneconvDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Tuneconv"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
+  setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+
+  // Linux window managers have no portable system menu: the About entry
+  // lives in a Help menu.
+  menu_ = new QMenuBar(this);
+  QMenu* help = menu_->addMenu(QStringLiteral("&Help"));
+  help->addAction(QStringLiteral("&About Tuneconv..."), this, [this] { OnAbout(); });
+
+  sourceButton_ = Button("Source Directory", this);
+  outputButton_ = Button("Output Directory", this);
+  sourceStatic_ = FolderLabel(this);
+  outputStatic_ = FolderLabel(this);
+  runButton_ = Button("RUN", this);
+  logEdit_ = new QPlainTextEdit(this);
+  logEdit_->setReadOnly(true);
+  logEdit_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  logEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  convertCheck_ = new QCheckBox(QStringLiteral("Convert DWXs"), this);
+
+  // Positions of the original template, in dialog units below the menu.
+  sourceButton_->setGeometry(Dlu(7, 7, 79, 14));
+  outputButton_->setGeometry(Dlu(7, 23, 79, 14));
+  sourceStatic_->setGeometry(Dlu(96, 10, 422, 10));
+  outputStatic_->setGeometry(Dlu(96, 25, 422, 10));
+  runButton_->setGeometry(Dlu(7, 53, 511, 14));
+  logEdit_->setGeometry(Dlu(7, 70, 511, 122));
+  convertCheck_->setGeometry(Dlu(7, 40, 111, 9));
+  const QRect whole = Dlu(0, 0, 525, 199);
+  resize(whole.width(), whole.bottom() + 1);
+
+  log_ = std::make_unique<LogView>(logEdit_);
+  core_ = std::make_unique<Converter>(Ports{&messages_, log_.get(), &folders_});
+  messages_.SetOwner(platform::Owner::MainWindow, this);
+
+  connect(sourceButton_, &QPushButton::clicked, this, [this] { OnBnClickedSourceDirectory(); });
+  connect(outputButton_, &QPushButton::clicked, this, [this] { OnBnClickedOutputDirectory(); });
+  connect(runButton_, &QPushButton::clicked, this, [this] { OnBnClickedRun(); });
+}
+
+CTuneconvDlg::~CTuneconvDlg() = default;
+
+QRect CTuneconvDlg::Dlu(int x, int y, int w, int h) const {
+  const QFontMetrics fm(font());
+  const int bx = std::max(1, fm.averageCharWidth()), by = std::max(1, fm.height());
+  const int top = menu_ ? menu_->sizeHint().height() : 0;
+  return QRect(x * bx / 4, top + y * by / 8, w * bx / 4, h * by / 8);
+}
+
+void CTuneconvDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();  // Enter does not close the dialog
+    return;
+  }
+  QDialog::keyPressEvent(event);  // Escape rejects: the program ends
+}
+
+void CTuneconvDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (runButton_ == nullptr) return;
+  if (menu_) menu_->setGeometry(0, 0, width(), menu_->sizeHint().height());
+  const int cx = width(), cy = height();
+  runButton_->resize(std::max(0, cx - 20), runButton_->height());
+  logEdit_->resize(std::max(0, cx - 20), std::max(0, cy - logEdit_->y() - 10));
+}
+
+void CTuneconvDlg::OnBnClickedSourceDirectory() {
+  if (core_->PickSourceDirectory()) sourceStatic_->setText(ShowPath(core_->sourceFolder));
+}
+
+void CTuneconvDlg::OnBnClickedOutputDirectory() {
+  if (core_->PickOutputDirectory()) outputStatic_->setText(ShowPath(core_->outputFolder));
+}
+
+void CTuneconvDlg::OnBnClickedRun() { core_->Run(convertCheck_->checkState() == Qt::Checked); }
+
+void CTuneconvDlg::OnAbout() { ShowAboutTuneconv(this); }
+
+void ShowAboutTuneconv(QWidget* owner) {
+  QDialog about(owner);
+  about.setWindowTitle(QStringLiteral("About Tuneconv"));
+  auto* icon = new QLabel(&about);
+  icon->setPixmap(about.style()->standardIcon(QStyle::SP_DirIcon).pixmap(32, 32));
+  auto* name = new QLabel(QStringLiteral("Tuneconv Version 4.0.10"), &about);
+  auto* year = new QLabel(QStringLiteral("Copyright (C) 2008"), &about);
+  name->setTextFormat(Qt::PlainText);
+  year->setTextFormat(Qt::PlainText);
+  auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+  QObject::connect(ok, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(name);
+  texts->addWidget(year);
+  auto* row = new QHBoxLayout(&about);
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addLayout(texts, 1);
+  row->addWidget(ok, 0, Qt::AlignTop);
+  about.exec();
+}
+
+}  // namespace converter

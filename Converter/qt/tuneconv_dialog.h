@@ -1,0 +1,58 @@
+#pragma once
+#include <QDialog>
+#include <memory>
+
+#include "Converter/converter.h"
+#include "platform/qt/qt_folder_picker.h"
+#include "platform/qt/qt_message_box.h"
+
+class QCheckBox;
+class QLabel;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace converter {
+
+// Tuneconv's one window: the two folder buttons and their labels, "Convert
+// DWXs", RUN and the read-only log, over the converter core.
+class CTuneconvDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CTuneconvDlg(QWidget* parent = nullptr);
+  ~CTuneconvDlg() override;
+
+  Converter& core() { return *core_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  class LogView;
+
+  void OnBnClickedSourceDirectory();
+  void OnBnClickedOutputDirectory();
+  void OnBnClickedRun();
+  void OnAbout();
+  QRect Dlu(int x, int y, int w, int h) const;
+
+  QMenuBar* menu_ = nullptr;
+  QPushButton* sourceButton_ = nullptr;
+  QPushButton* outputButton_ = nullptr;
+  QLabel* sourceStatic_ = nullptr;
+  QLabel* outputStatic_ = nullptr;
+  QCheckBox* convertCheck_ = nullptr;
+  QPushButton* runButton_ = nullptr;
+  QPlainTextEdit* logEdit_ = nullptr;
+
+  platform::QtMessageBox messages_;
+  platform::QtFolderPicker folders_;
+  std::unique_ptr<LogView> log_;
+  std::unique_ptr<Converter> core_;
+};
+
+// The About box: the program's name, version and year, and OK.
+void ShowAboutTuneconv(QWidget* owner);
+
+}  // namespace converter

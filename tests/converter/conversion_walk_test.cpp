@@ -1,0 +1,344 @@
+// Whole runs over folder trees built in the test, read back with Tunediff's reader.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/kvx.h"
+#include "Converter/converter.h"
+#include "Converter/file_names.h"
+#include "Comparison/tunefile/section_layouts.h"
+#include "legacy_fixture.h"
+#include "platform/doubles/recording_log_view.h"
+#include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_folder_picker.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using legacy_fixture::LegacyFile;
+using legacy_fixture::LegacyTune;
+using legacy_fixture::WriteLegacyTune;
+using tune::SectionId;
+
+const std::vector<SectionId> kOldSections = {SectionId::Fuel,    SectionId::Spark,  SectionId::Idle,
+                                             SectionId::IO,      SectionId::Boost,  SectionId::WM,
+                                             SectionId::Nitrous, SectionId::System, SectionId::Transmission,
+                                             SectionId::Sensor,  SectionId::DBW,    SectionId::Traction};
+
+class Walk : public testing::Test {
+ protected:
+  platform::RecordingMessageBox messages;
+  platform::RecordingLogView logView;
+  platform::ScriptedFolderPicker picker;
+  converter::Converter conv{{&messages, &logView, &picker}};
+  testing_support::TempDir dir;
+  fs::path root{dir.path()};
+  fs::path src = root / "src";
+  fs::path out = root / "out";
+
+  void Run(bool convertDWX, const fs::path& output) {
+    fs::create_directories(src);
+    conv.sourceFolder = src.string();
+    conv.outputFolder = output.string();
+    conv.Run(convertDWX);
+  }
+  bool Logged(const std::string& part) const {
+    for (const auto& l : conv.log().lines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  // Reads a written tune file as Tunediff does; any message fails.
+  std::unique_ptr<tune::CKVX> ReadBack(const fs::path& p) {
+    auto k = std::make_unique<tune::CKVX>(tune::KvxPorts{&readerMessages});
+    EXPECT_TRUE(k->Read(p.string())) << p;
+    EXPECT_TRUE(readerMessages.shown.empty()) << p << ": " << readerMessages.shown[0].text;
+    return k;
+  }
+  platform::RecordingMessageBox readerMessages;
+};
+
+struct TreeCase {
+  const char* name;
+  std::function<void(const fs::path& src)> build;
+  bool convertDWX;
+  std::vector<std::string> files;   // every file of the output tree
+  std::vector<std::string> logged;  // parts of log lines
+  int written;
+  int failed;
+  const char* output = "out";       // the output folder, from the test's root
+};
+
+void V4Tune(const fs::path& f, const std::string& name = "Demo") {
+  WriteLegacyTune(f, {name, 4, -1, {SectionId::Fuel, SectionId::System, SectionId::IO, SectionId::Advanced}});
+}
+
+std::vector<TreeCase> Trees() {
+  return {
+      {"version-4 tune", [](const fs::path& s) { V4Tune(s / "T1"); }, false, {"T1/Demo.kora"}, {"KVX Writing "}, 1, 0},
+      {"old tune of version 1", [](const fs::path& s) { WriteLegacyTune(s / "T1", {"Demo", 1, -1, kOldSections}); },
+       false, {"T1/Demo.kora"}, {"Converting "}, 1, 0},
+      {"mixed versions",
+       [](const fs::path& s) {
+         WriteLegacyTune(s / "T1", {"Mixed.KORA", 4, 2,
+                                    {SectionId::Fuel, SectionId::System, SectionId::Boost, SectionId::Advanced},
+                                    {{SectionId::System, 1}, {SectionId::Boost, 3}}});
+       },
+       false, {"T1/Mixed.KORA"}, {}, 1, 0},
+      {"version 0 and an old Advanced file are left out",
+       [](const fs::path& s) {
+         WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::WM, SectionId::Advanced},
+                                    {{SectionId::WM, 0}, {SectionId::Advanced, 2}}});
+       },
+       false, {"T1/Demo.kora"}, {"Section Water/Methanol absent", "Section Advanced absent"}, 1, 2},
+      {"missing, refused and newer sections are left out",
+       [](const fs::path& s) {
+         WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle, SectionId::WM},
+                                    {{SectionId::Idle, 7}}});
+         fs::remove(s / "T1" / "Fuel.dwx");
+         legacy_fixture::WriteFile(s / "T1" / "Spark.dwx", {1, 2, 3, 4, 5, 6, 7, 8});
+       },
+       false, {"T1/Demo.kora"}, {"Section Fuel of ", "Section Spark of ", "Section Idle of "}, 1, 3},
+      {"a global file that cannot be used writes nothing",
+       [](const fs::path& s) {
+         V4Tune(s / "T1");
+         legacy_fixture::WriteFile(s / "T1" / "T1.kvx", LegacyFile(239, 0, {}));
+         V4Tune(s / "T2");
+         legacy_fixture::WriteFile(s / "T2" / "T2.kvx", LegacyFile(160, 4, legacy_fixture::V4Record(SectionId::Fuel)));
+       },
+       false, {}, {"no tune file written"}, 0, 2},
+      {"the tune name never leaves its folder",
+       [](const fs::path& s) {
+         V4Tune(s / "T1", "../../evil");
+         V4Tune(s / "T2", "");
+         V4Tune(s / "T3", "a\x01" "b/c.KORA");
+         V4Tune(s / "T4", "..");
+       },
+       false, {"T1/.._.._evil.kora", "T2/T2.kora", "T3/a_b_c.KORA", "T4/T4.kora"}, {}, 4, 0},
+      {"a slot name that is not a plain file name",
+       [](const fs::path& s) {
+         V4Tune(s / "T2");
+         WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
+         auto g = legacy_fixture::GlobalRecordV4("Demo", {{0, "../T2/Fuel.dwx"}});
+         legacy_fixture::WriteFile(s / "T1" / "T1.kvx", LegacyFile(239, 4, g));
+       },
+       false, {"T1/Demo.kora", "T2/Demo.kora"}, {"is not a file name"}, 2, 1},
+      {"nested folders", [](const fs::path& s) { V4Tune(s / "a" / "b" / "T"); }, false, {"a/b/T/Demo.kora"}, {}, 1, 0},
+      {"text notes at several depths",
+       [](const fs::path& s) {
+         legacy_fixture::WriteFile(s / "note.txt", {'a'});
+         legacy_fixture::WriteFile(s / "a" / "B.TXT", {'b'});
+         legacy_fixture::WriteFile(s / "a" / "c.txt.bak", {'c'});
+         V4Tune(s / "a" / "T");
+         legacy_fixture::WriteFile(s / "a" / "T" / "readme.txt", {'d'});
+       },
+       false, {"a/B.TXT", "a/T/Demo.kora", "a/T/readme.txt", "note.txt"}, {" Copied"}, 1, 0},
+      {"a loose file with Convert DWXs",
+       [](const fs::path& s) {
+         legacy_fixture::WriteFile(s / "loose" / "Fuel.dwx",
+                                   LegacyFile(160, 1, legacy_fixture::OldRecord(11512)));
+         legacy_fixture::WriteFile(s / "loose" / "notes.txt", {'n'});
+       },
+       true, {"loose/Fuel.dwx", "loose/notes.txt"}, {"NOT AN DWX", "TryDWXConversion "}, 0, 0},
+      {"a loose file without Convert DWXs",
+       [](const fs::path& s) {
+         legacy_fixture::WriteFile(s / "loose" / "Fuel.dwx",
+                                   LegacyFile(160, 1, legacy_fixture::OldRecord(11512)));
+       },
+       false, {}, {}, 0, 0},
+      {"a tune folder with Convert DWXs",
+       [](const fs::path& s) { WriteLegacyTune(s / "T1", {"Demo", 2, -1, {SectionId::Fuel, SectionId::Advanced}}); },
+       // An old global record has no Advanced slot; the loose old Advanced file has no upgrade.
+       true, {"T1/Demo.kora", "T1/Fuel.dwx"}, {"TryDWXConversion - IGNORING KVX:", "Advanced.dwx FAILED"}, 1, 1},
+      {"the output folder inside the source",
+       [](const fs::path& s) {
+         V4Tune(s / "T1");
+         legacy_fixture::WriteFile(s / "zout" / "old.txt", {'o'});
+       },
+       false, {"T1/Demo.kora", "old.txt"}, {"Skipping output folder"}, 1, 0, "src/zout"},
+      {"a folder link loop",
+       [](const fs::path& s) {
+         V4Tune(s / "a" / "T");
+         fs::create_directory_symlink(s / "a", s / "a" / "loop");
+       },
+       false, {"a/T/Demo.kora"}, {"Skipping folder link"}, 1, 0},
+      {"names matched without regard to case",
+       [](const fs::path& s) {
+         V4Tune(s / "Tune");
+         fs::rename(s / "Tune" / "Tune.kvx", s / "Tune" / "tUNE.KVX");
+         fs::rename(s / "Tune" / "Fuel.dwx", s / "Tune" / "FUEL.DWX");
+       },
+       false, {"Tune/Demo.kora"}, {}, 1, 0},
+  };
+}
+
+TEST_F(Walk, FolderTrees) {
+  for (const TreeCase& c : Trees()) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir fresh;
+    root = fresh.path();
+    src = root / "src";
+    const fs::path output = root / c.output;
+    fs::create_directories(src);
+    c.build(src);
+    messages.shown.clear();
+    Run(c.convertDWX, output);
+    auto files = legacy_fixture::FilesUnder(output);
+    if (output.parent_path() == src) {  // the notes that were there before the run
+      EXPECT_FALSE(Logged("Working on " + output.string()));
+    }
+    EXPECT_EQ(files, c.files);
+    for (const auto& part : c.logged) EXPECT_TRUE(Logged(part)) << part;
+    EXPECT_EQ(conv.tunesWritten(), c.written);
+    EXPECT_EQ(conv.filesFailed(), c.failed);
+    EXPECT_EQ(conv.log().lines().front(), "Conversion Complete");
+    EXPECT_EQ(conv.log().lines()[1], "Tunes written: " + std::to_string(c.written) +
+                                         ", files failed: " + std::to_string(c.failed));
+    for (const auto& f : files) {
+      if (!legacy_fixture::FilesUnder(output).empty() && f.size() > 5 &&
+          converter::EndsWithNoCase(f, ".kora")) {
+        auto k = ReadBack(output / f);
+        const std::string name = k->data.global.Text(12, 260);
+        EXPECT_TRUE(converter::EndsWithNoCase(name, ".kora")) << name;
+        for (int slot = 0; slot < 13; ++slot) {
+          if (!tune::SlotPresent(k->data, slot)) continue;
+          const auto id = tune::kSlotOrder[size_t(slot)];
+          EXPECT_EQ(tune::ReadHeader(k->data.Record(id)).version, 4);
+        }
+      }
+    }
+  }
+}
+
+// The converted tune: every record Tunediff reads back equals the converter's,
+// and the file is the very bytes the tune-file object writes for it.
+TEST_F(Walk, WrittenTuneIsWhatTheTuneFileObjectWrites) {
+  LegacyTune t{"Whole", 1, 4, kOldSections, {{SectionId::Spark, 4}, {SectionId::Nitrous, 2}}};
+  t.sections.push_back(SectionId::Advanced);
+  t.versionOf.push_back({SectionId::Advanced, 4});
+  WriteLegacyTune(src / "W", t);
+  Run(false, out);
+  const fs::path written = out / "W" / "Whole.kora";
+  auto k = ReadBack(written);
+  for (const auto& r : tune::kRecords) {
+    if (r.id != SectionId::Global && !tune::SectionPresent(k->data, r.id)) {
+      ADD_FAILURE() << r.treeHeading << " missing";
+      continue;
+    }
+    const auto a = k->data.Record(r.id), b = conv.tune().Record(r.id);
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << r.treeHeading;
+  }
+  tune::CKVX same(tune::KvxPorts{&readerMessages});
+  same.data = conv.tune();
+  const fs::path again = root / "again.kora";
+  same.SaveAs(again.string());
+  EXPECT_EQ(legacy_fixture::ReadFile(written), legacy_fixture::ReadFile(again));
+}
+
+TEST_F(Walk, EveryOldVersionGivesTheSameTuneFile) {
+  for (int v = 1; v <= 3; ++v) WriteLegacyTune(src / ("V" + std::to_string(v)), {"Same", v, -1, kOldSections});
+  Run(false, out);
+  const auto one = legacy_fixture::ReadFile(out / "V1" / "Same.kora");
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(legacy_fixture::ReadFile(out / "V2" / "Same.kora"), one);
+  EXPECT_EQ(legacy_fixture::ReadFile(out / "V3" / "Same.kora"), one);
+}
+
+// The boost vs speed breakpoints of an old Boost record come from its own
+// tune's speed scaling, whichever order the files are read in.
+TEST_F(Walk, BoostSpeedBreakpointsComeFromTheSameTune) {
+  WriteLegacyTune(src / "A", {"A", 1, -1, {SectionId::Boost, SectionId::System}});
+  WriteLegacyTune(src / "B", {"B", 1, -1, {SectionId::Boost}});
+  Run(false, out);
+  auto a = ReadBack(out / "A" / "A.kora");
+  const auto speed = tune::Bytes(a->data.Record(SectionId::System), 4944, 64);
+  EXPECT_TRUE(std::ranges::equal(tune::Bytes(a->data.Record(SectionId::Boost), 2640, 64), speed));
+  EXPECT_EQ(legacy_fixture::Decode(tune::ReadLE<uint32_t>(a->data.Record(SectionId::Boost), 2640))->offset, 1816u);
+
+  std::vector<uint8_t> system(62588, 0);
+  tune::layout::ApplyDefaults(tune::LayoutOf(SectionId::System), system);
+  auto b = ReadBack(out / "B" / "B.kora");
+  EXPECT_TRUE(std::ranges::equal(tune::Bytes(b->data.Record(SectionId::Boost), 2640, 64),
+                                 std::span<const uint8_t>(system).subspan(4944, 64)));
+}
+
+TEST_F(Walk, RunNeedsBothFolders) {
+  struct Case {
+    std::string source, output, caption, text;
+  };
+  const Case cases[] = {
+      {"", "", "Source Required", "Please choose a source directory."},
+      {"", "x", "Source Required", "Please choose a source directory."},
+      {"x", "", "Output Required", "Please choose an output directory."},
+  };
+  for (const Case& c : cases) {
+    messages.shown.clear();
+    logView.shown.clear();
+    conv.sourceFolder = c.source;
+    conv.outputFolder = c.output;
+    conv.Run(true);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].caption, c.caption);
+    EXPECT_EQ(messages.shown[0].text, c.text);
+    EXPECT_TRUE(logView.shown.empty());
+  }
+}
+
+TEST_F(Walk, FolderPickersStartAtTheCurrentFolderAndCancelKeepsIt) {
+  picker.script = {std::string("/data/legacy"), std::nullopt, std::string("/data/out")};
+  EXPECT_TRUE(conv.PickSourceDirectory());
+  EXPECT_FALSE(conv.PickSourceDirectory());
+  EXPECT_TRUE(conv.PickOutputDirectory());
+  EXPECT_EQ(conv.sourceFolder, "/data/legacy");
+  EXPECT_EQ(conv.outputFolder, "/data/out");
+  using R = platform::ScriptedFolderPicker::Request;
+  EXPECT_EQ(picker.requests, (std::vector<R>{{"Pick Source Directory", ""},
+                                             {"Pick Source Directory", "/data/legacy"},
+                                             {"Pick Output Directory", ""}}));
+}
+
+// The log keeps the newest lines on top and drops only the oldest; every
+// line is shown as it is added.
+TEST_F(Walk, LogDropsItsOldestLines) {
+  for (int i = 0; i < 130; ++i) conv.AddToLog("line " + std::to_string(i));
+  EXPECT_EQ(logView.shown.size(), 130u);
+  const auto& lines = conv.log().lines();
+  ASSERT_EQ(lines.size(), converter::ConversionLog::kCapacity);
+  EXPECT_EQ(lines.front(), "line 129");
+  EXPECT_EQ(lines.back(), "line 30");
+  EXPECT_EQ(logView.Current().substr(0, 18), "line 129\nline 128\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Walk, ExampleTreeConvertsCleanly) {
+  converter::WriteExampleLegacyTree(src);
+  Run(true, out);
+  EXPECT_EQ(conv.tunesWritten(), 4);
+  EXPECT_EQ(conv.filesFailed(), 0);
+  EXPECT_TRUE(messages.shown.empty());
+  for (const char* f : {"Demo V4/Demo V4.kora", "Old Tunes/Demo V1/Demo V1.kora", "Old Tunes/Demo V3/Demo V3.kora"}) {
+    auto k = ReadBack(out / f);
+    EXPECT_TRUE(tune::SectionPresent(k->data, SectionId::System)) << f;
+  }
+  EXPECT_TRUE(fs::exists(out / "Loose" / "fuel.dwx"));
+  EXPECT_TRUE(fs::exists(out / "Old Tunes" / "notes.txt"));
+}
+
+// A loose file starts from a blank tune: nothing of the tune converted before
+// it reaches the version-4 file it becomes.
+TEST_F(Walk, LooseFileStartsFromABlankTune) {
+  WriteLegacyTune(src / "A", {"A", 1, -1, {SectionId::System}});
+  legacy_fixture::WriteFile(src / "B" / "Boost.dwx", LegacyFile(164, 1, legacy_fixture::OldRecord(6576)));
+  Run(true, out);
+  const auto file = legacy_fixture::ReadFile(out / "B" / "Boost.dwx");
+  ASSERT_EQ(file.size(), 76u + 6524u);
+  std::vector<uint8_t> system(62588, 0);
+  tune::layout::ApplyDefaults(tune::LayoutOf(SectionId::System), system);
+  EXPECT_TRUE(std::equal(file.begin() + 76 + 2640, file.begin() + 76 + 2704, system.begin() + 4944));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// Builders for legacy files and folder trees, from offsets. An old record is
+// filled with words that name their own offset, so every upgraded word shows
+// where it came from.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/section_id.h"
+
+namespace legacy_fixture {
+
+namespace fs = std::filesystem;
+using tune::SectionId;
+
+// The word at `offset` of a filled record: every byte nonzero (so texts have
+// no zero), the top bit of the last byte set (so a sign change shows).
+uint32_t Word(size_t offset);
+struct Origin {
+  size_t offset;
+  bool negated;
+};
+std::optional<Origin> Decode(uint32_t word);
+uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t offset);
+uint32_t WordAt(std::span<const uint8_t> bytes, size_t offset);
+
+std::vector<uint8_t> OldRecord(size_t size);
+// A version-4 record: its header, then words naming their offsets.
+std::vector<uint8_t> V4Record(SectionId id);
+std::vector<uint8_t> LegacyFile(uint32_t type, uint32_t version, const std::vector<uint8_t>& record);
+std::vector<uint8_t> ReadFile(const fs::path& p);
+void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes);
+
+std::string SectionFileName(SectionId id);
+
+// A legacy tune folder `folder` holding `<folder name>.kvx` and one file per
+// section, all of `version` (global of globalVersion when >= 0).
+struct LegacyTune {
+  LegacyTune(std::string name, int v, int gv, std::vector<SectionId> s, std::vector<std::pair<SectionId, int>> per = {})
+      : tuneName(std::move(name)), version(v), globalVersion(gv), sections(std::move(s)), versionOf(std::move(per)) {}
+  std::string tuneName;
+  int version;
+  int globalVersion;  // -1: the tune's version
+  std::vector<SectionId> sections;
+  std::vector<std::pair<SectionId, int>> versionOf;  // per-section overrides
+};
+void WriteLegacyTune(const fs::path& folder, const LegacyTune& t);
+
+// The global record of either layout naming the given slots.
+std::vector<uint8_t> GlobalRecordV4(const std::string& name, const std::vector<std::pair<int, std::string>>& slots);
+std::vector<uint8_t> GlobalRecordOld(const std::string& name, const std::vector<std::pair<int, std::string>>& slots);
+
+// Every regular file under `root`, as sorted relative paths.
+std::vector<std::string> FilesUnder(const fs::path& root);
+
+}  // namespace legacy_fixture
