@@ -11,14 +11,8 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "controls_qt_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: it must outlive every widget of every test.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+// The test main has made the one application object.
+QApplication& App() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 QRgb Pixel(GridWidget* w, int x, int y) {
   const QImage image = w->viewport()->grab().toImage();
