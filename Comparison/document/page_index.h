@@ -1,0 +1,95 @@
+#pragma once
+// Where every comparison page lies in a tune. Built once from the record
+// layouts (their page columns, group tables and IOFunction groups) plus the
+// whole-record page that opens each block; looked up by block arithmetic and
+// a dense table, never by search.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Comparison/tunefile/io_function.h"
+#include "Comparison/tunefile/section_id.h"
+
+namespace tune::doc {
+
+using PageId = int32_t;
+inline constexpr PageId kNoPage = -1;
+
+// One embedded 68-byte IOFunction, seen as raw bytes.
+struct IOFunction {
+  uint8_t bytes[iofn::kSize];
+};
+static_assert(sizeof(IOFunction) == iofn::kSize);
+
+enum class PageKind : uint8_t {
+  None,            // the id names no page
+  Empty,           // a channel id of field 0: a number of the scheme that covers no byte
+  Range,           // one run of bytes
+  Curve,           // two arrays of the same length, checksummed separately and added
+  IOFunctionPart,  // a page of an IOFunction group: whole, enabled, type or ecuPin
+};
+
+// A page's bytes. Offsets count from the first byte of KVXData.
+struct PageBytes {
+  PageKind kind = PageKind::None;
+  uint8_t ioPart = 0;    // IOFunctionPart: 0 whole record, 1 enabled, 2 type, 3 ecuPin
+  uint8_t copyRule = 0;  // index into CopyRules(); 0 is the ordinary copy
+  uint32_t offset = 0;   // IOFunctionPart: the IOFunction's first byte
+  uint32_t length = 0;   // Range and Curve: of each array
+  uint32_t second = 0;   // Curve: the second array
+};
+
+// Offset and length of one part of an IOFunction group (k = 0..3); length 0 otherwise.
+struct IOFunctionPartSpan {
+  uint32_t offset;
+  uint32_t length;
+};
+constexpr IOFunctionPartSpan IOFunctionPartOf(int k) {
+  switch (k) {
+    case 0: return {0, iofn::kSize};
+    case 1: return {iofn::kEnabled, 4};
+    case 2: return {iofn::kType, 4};
+    case 3: return {iofn::kEcuPin, 4};
+    default: return {0, 0};
+  }
+}
+
+// A run of bytes of KVXData.
+struct ByteSpan {
+  uint32_t offset;
+  uint32_t length;
+};
+
+class PageIndex {
+ public:
+  // The one index, built on first use.
+  static const PageIndex& Get();
+
+  // The page's bytes; kind None when the id names no page.
+  const PageBytes& Find(PageId id) const;
+  // TRUE for every id of the scheme, field 0 of a channel included.
+  bool Has(PageId id) const { return Find(id).kind != PageKind::None; }
+
+  // The byte runs a page covers (one, two for a curve, none for no page).
+  static int SpansOf(const PageBytes& page, ByteSpan out[2]);
+
+  // The first id of a slot's block: the page of the whole section record.
+  static PageId SectionPage(int slot);
+  // The slot whose whole record page `id` is; -1 when it is none.
+  static int SlotOfSectionPage(PageId id);
+
+  // Every id that names a page (Empty ones included), in ascending order.
+  void ForEachId(const std::function<void(PageId, const PageBytes&)>& fn) const;
+
+ private:
+  PageIndex();
+  struct Block {
+    PageId first = 0;
+    std::vector<PageBytes> pages;  // indexed by id - first
+  };
+  // blocks_[0] is the global record, blocks_[1 + slot] the section of that slot.
+  Block blocks_[1 + kSlotCount];
+  const Block* BlockOf(PageId id) const;
+};
+
+}  // namespace tune::doc

@@ -1,0 +1,42 @@
+#include "Comparison/shell/comparer_app.h"
+
+#include <QApplication>
+
+#include "Comparison/shell/about_dlg.h"
+
+namespace shell {
+
+void CKORAKVXComparerApp::SetSettingsNames() {
+  QApplication::setOrganizationName(QStringLiteral("Tarvex EFI V4 Comparer"));
+  QApplication::setApplicationName(QStringLiteral("Tunediff"));
+}
+
+bool CKORAKVXComparerApp::InitInstance(CMainFrame::PageViewFactory makePageView) {
+  SetSettingsNames();
+  prefs_ = std::make_unique<CPrefs>();
+  thePrefs = prefs_.get();
+  doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages_, &fileDialog_, prefs_.get()});
+  frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView));
+  frame_->onAbout = [this] { OnAppAbout(); };
+  messages_.SetOwner(platform::Owner::MainWindow, frame_.get());
+  messages_.SetOwner(platform::Owner::View, frame_->Pane()->Widget());
+  fileDialog_.SetOwner(frame_.get());
+  frame_->showMaximized();
+  return true;
+}
+
+int CKORAKVXComparerApp::ExitInstance(int result) {
+  frame_.reset();
+  doc_.reset();
+  thePrefs = nullptr;
+  prefs_.reset();
+  return result;
+}
+
+void CKORAKVXComparerApp::OnAppAbout() {
+  CAboutDlg about(frame_.get());
+  about.setWindowIcon(frame_->windowIcon());
+  about.exec();
+}
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#pragma once
+// The application: the settings' names, the platform services, the one
+// document and the main window, made in start-up order and kept for the run.
+#include <memory>
+
+#include "Comparison/document/comparer_doc.h"
+#include "Comparison/shell/main_frame.h"
+#include "Comparison/shell/prefs.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_message_box.h"
+
+namespace shell {
+
+class CKORAKVXComparerApp {
+ public:
+  // Settings live under organisation "Tarvex EFI V4 Comparer", application "Tunediff".
+  static void SetSettingsNames();
+
+  // Builds the document and the main window and shows it maximised. The
+  // QApplication must exist. A null factory gives the plain right-hand pane.
+  bool InitInstance(CMainFrame::PageViewFactory makePageView = nullptr);
+  int ExitInstance(int result);
+
+  void OnAppAbout();
+
+  CMainFrame* MainFrame() const { return frame_.get(); }
+  platform::IMessageBox& Messages() { return messages_; }
+  tune::doc::CKORAKVXComparerDoc* Document() const { return doc_.get(); }
+
+ private:
+  platform::QtMessageBox messages_;
+  platform::QtFileDialog fileDialog_;
+  std::unique_ptr<CPrefs> prefs_;
+  std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+}  // namespace shell

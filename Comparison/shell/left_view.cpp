@@ -1,0 +1,166 @@
+#include "Comparison/shell/left_view.h"
+
+#include <QHeaderView>
+
+#include "Comparison/shell/outline_branches.h"
+#include "Comparison/shell/wait_cursor.h"
+#include "platform/qt/qt_text.h"
+
+namespace shell {
+
+CLeftView::CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc) {
+  setHeaderHidden(true);
+  setColumnCount(1);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setRootIsDecorated(true);
+  setItemsExpandable(true);
+  setSortingEnabled(false);
+  setUniformRowHeights(true);
+  // Long labels scroll sideways instead of being cut short.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // Selection, not the current item: moving the focus rectangle draws nothing.
+  connect(this, &QTreeWidget::itemSelectionChanged, this, &CLeftView::OnSelchanged);
+}
+
+PageId CLeftView::PageOf(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt(); }
+
+QTreeWidgetItem* CLeftView::AddItem(const std::string& label, PageId id, QTreeWidgetItem* parent) {
+  const bool diff = doc_.IsDifferent(id);
+  if (doc_.showDifferencesOnly != 0 && !diff) return nullptr;
+  QTreeWidgetItem* item = nullptr;
+  if (parent != nullptr) {
+    item = new QTreeWidgetItem(parent);
+  } else if (collecting_) {
+    item = new QTreeWidgetItem();
+    pendingTop_.append(item);
+  } else {
+    item = new QTreeWidgetItem(this);
+  }
+  item->setText(0, platform::ToQString(label));
+  item->setData(0, Qt::UserRole, id);
+  QFont font = item->font(0);
+  font.setBold(diff);
+  item->setFont(0, font);
+  return item;
+}
+
+QTreeWidgetItem* CLeftView::AddIOGroup(const std::string& label, PageId baseId, QTreeWidgetItem* parent) {
+  QTreeWidgetItem* group = AddItem(label, baseId, parent);
+  AddItem("Enabled", baseId + 1, group);
+  AddItem("Type", baseId + 2, group);
+  AddItem("ECU Pin", baseId + 3, group);
+  return group;
+}
+
+IOutlineTarget::Ref CLeftView::AddOutlineItem(const std::string& label, int32_t id, Ref parent) {
+  return AddItem(label, id, static_cast<QTreeWidgetItem*>(parent));
+}
+
+IOutlineTarget::Ref CLeftView::AddOutlineGroup(const std::string& label, int32_t baseId, Ref parent) {
+  return AddIOGroup(label, baseId, static_cast<QTreeWidgetItem*>(parent));
+}
+
+QTreeWidgetItem* CLeftView::FindItemUnder(PageId id, QTreeWidgetItem* item) const {
+  if (PageOf(item) == id) return item;
+  for (int i = 0; i < item->childCount(); ++i)
+    if (QTreeWidgetItem* found = FindItemUnder(id, item->child(i))) return found;
+  return nullptr;
+}
+
+QTreeWidgetItem* CLeftView::FindItem(PageId id) const {
+  for (int i = 0; i < topLevelItemCount(); ++i)
+    if (QTreeWidgetItem* found = FindItemUnder(id, topLevelItem(i))) return found;
+  return nullptr;
+}
+
+void CLeftView::AddBranch(int index) {
+  BuildBranch(outline::kBranches[static_cast<size_t>(index)], doc_.kvx1.data, doc_.kvx2.data, *this);
+}
+
+void CLeftView::AddGlobalBranch() { AddBranch(outline::kGlobalBranch); }
+void CLeftView::AddFuelBranch() { AddBranch(outline::kFuelBranch); }
+void CLeftView::AddSensorBranch() { AddBranch(outline::kSensorBranch); }
+void CLeftView::AddSystemBranch() { AddBranch(outline::kSystemBranch); }
+void CLeftView::AddIdleBranch() { AddBranch(outline::kIdleBranch); }
+void CLeftView::AddSparkBranch() { AddBranch(outline::kSparkBranch); }
+void CLeftView::AddIOBranch() { AddBranch(outline::kIOBranch); }
+void CLeftView::AddBoostBranch() { AddBranch(outline::kBoostBranch); }
+void CLeftView::AddWaterMethBranch() { AddBranch(outline::kWaterMethBranch); }
+void CLeftView::AddNitrousBranch() { AddBranch(outline::kNitrousBranch); }
+void CLeftView::AddTransmissionBranch() { AddBranch(outline::kTransmissionBranch); }
+void CLeftView::AddDBWBranch() { AddBranch(outline::kDBWBranch); }
+void CLeftView::AddTractionBranch() { AddBranch(outline::kTractionBranch); }
+void CLeftView::AddAdvancedBranch() { AddBranch(outline::kAdvancedBranch); }
+
+void CLeftView::RebuildTree() {
+  WaitCursor wait;
+  setUpdatesEnabled(false);
+  rebuilding = 1;
+  clear();
+  rebuilding = 0;
+
+  collecting_ = true;
+  pendingTop_.clear();
+  AddGlobalBranch();
+  AddFuelBranch();
+  AddSensorBranch();
+  AddSystemBranch();
+  AddIdleBranch();
+  AddSparkBranch();
+  AddIOBranch();
+  AddBoostBranch();
+  AddWaterMethBranch();
+  AddNitrousBranch();
+  AddTransmissionBranch();
+  AddDBWBranch();
+  AddTractionBranch();
+  AddAdvancedBranch();
+  collecting_ = false;
+  // Whole sub-trees go in at once: one insertion for the model, not thousands.
+  addTopLevelItems(pendingTop_);
+  pendingTop_.clear();
+  setUpdatesEnabled(true);
+}
+
+void CLeftView::SelectCurrentPage() {
+  const PageId id = doc_.currentPage;
+  QTreeWidgetItem* item = id == tune::doc::kNoPage ? nullptr : FindItem(id);
+  if (item == nullptr) {
+    if (pageView_ != nullptr) pageView_->ResetPage("", tune::doc::kNoPage);
+    return;
+  }
+  for (QTreeWidgetItem* p = item->parent(); p != nullptr; p = p->parent()) p->setExpanded(true);
+  setCurrentItem(item);
+  scrollToItem(item);
+}
+
+void CLeftView::OnSelchanged() {
+  if (rebuilding != 0 || quiet_) return;
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  if (selected.isEmpty() || pageView_ == nullptr) return;
+  const PageId id = PageOf(selected.front());
+  pageView_->LoadPage(id);
+  // A refusal that keeps the previous page: the tree follows the pane, so
+  // the selection, the page shown and the copy commands agree.
+  if (doc_.currentPage != id) ReturnSelectionToCurrentPage();
+}
+
+void CLeftView::SelectQuietly(QTreeWidgetItem* item) {
+  quiet_ = true;
+  if (item != nullptr) {
+    for (QTreeWidgetItem* p = item->parent(); p != nullptr; p = p->parent()) p->setExpanded(true);
+    setCurrentItem(item);
+    scrollToItem(item);
+  } else {
+    clearSelection();
+  }
+  quiet_ = false;
+}
+
+void CLeftView::ReturnSelectionToCurrentPage() {
+  const PageId id = doc_.currentPage;
+  SelectQuietly(id == tune::doc::kNoPage ? nullptr : FindItem(id));
+}
+
+}  // namespace shell

@@ -1,0 +1,78 @@
+#pragma once
+// The left pane: the tree of comparison pages, bold where the two tunes
+// differ. Built from the outline data of the fourteen branches; selecting an
+// item draws its page in the right-hand pane.
+#include <QTreeWidget>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Comparison/document/comparer_doc.h"
+#include "Comparison/shell/outline.h"
+#include "Comparison/shell/page_view.h"
+
+namespace shell {
+
+class CLeftView : public QTreeWidget, private IOutlineTarget {
+  Q_OBJECT
+ public:
+  explicit CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent = nullptr);
+
+  // The pane whose pages the tree draws (the frame's right-hand pane).
+  void SetPageView(IPageView* view) { pageView_ = view; }
+
+  // label is Windows-1252. Null when the page is left out (show differences
+  // only, and the page does not differ).
+  QTreeWidgetItem* AddItem(const std::string& label, PageId id, QTreeWidgetItem* parent);
+  // The item and its "Enabled", "Type" and "ECU Pin" children (ids + 1..3).
+  QTreeWidgetItem* AddIOGroup(const std::string& label, PageId baseId, QTreeWidgetItem* parent);
+  // Depth first: the item, its sub-tree, then the next sibling.
+  QTreeWidgetItem* FindItemUnder(PageId id, QTreeWidgetItem* item) const;
+  QTreeWidgetItem* FindItem(PageId id) const;
+  static PageId PageOf(const QTreeWidgetItem* item);
+
+  // Empties the tree and adds the fourteen branches under a wait cursor.
+  // Nothing is selected afterwards.
+  void RebuildTree();
+  // Selects the document's current page (which draws it again), or clears
+  // the pane when the page has no item.
+  void SelectCurrentPage();
+
+  void AddGlobalBranch();
+  void AddFuelBranch();
+  void AddSensorBranch();
+  void AddSystemBranch();
+  void AddIdleBranch();
+  void AddSparkBranch();
+  void AddIOBranch();
+  void AddBoostBranch();
+  void AddWaterMethBranch();
+  void AddNitrousBranch();
+  void AddTransmissionBranch();
+  void AddDBWBranch();
+  void AddTractionBranch();
+  void AddAdvancedBranch();
+
+  // 1 only while the tree deletes its items.
+  uint8_t rebuilding = 0;
+
+ private:
+  void OnSelchanged();
+  // Puts the selection back on the current page's item without drawing it:
+  // the pane still shows that page after a refusal that kept it.
+  void ReturnSelectionToCurrentPage();
+  void SelectQuietly(QTreeWidgetItem* item);
+  void AddBranch(int index);
+
+  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override;
+  Ref AddOutlineGroup(const std::string& label, int32_t baseId, Ref parent) override;
+
+  tune::doc::CKORAKVXComparerDoc& doc_;
+  IPageView* pageView_ = nullptr;
+  bool quiet_ = false;  // a selection made by the tree itself, not to be drawn
+  // While a rebuild runs, top-level items are held back and added in one go.
+  bool collecting_ = false;
+  QList<QTreeWidgetItem*> pendingTop_;
+};
+
+}  // namespace shell

@@ -1,0 +1,99 @@
+#pragma once
+// Tunediff's main window: the menu, toolbar and status bar built from the
+// command tables, and the splitter with the tree on the left and the page
+// pane on the right. Every command reads or changes the document, then asks
+// the tree to rebuild and to reselect the current page.
+#include <QMainWindow>
+#include <functional>
+#include <map>
+
+#include "Comparison/document/comparer_doc.h"
+#include "Comparison/shell/commands.h"
+#include "Comparison/shell/page_view.h"
+#include "platform/file_dialog.h"
+
+class QAction;
+class QSplitter;
+class QToolBar;
+
+namespace shell {
+
+class CLeftView;
+
+class CMainFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Makes the right-hand pane inside the splitter.
+  using PageViewFactory = std::function<IPageView*(tune::doc::CKORAKVXComparerDoc&, QWidget* parent)>;
+
+  // saveDialog asks for Save As's new path; a null factory gives the plain pane.
+  CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
+             PageViewFactory makePageView = nullptr);
+
+  // The commands as the menu, toolbar and keys run them.
+  void OnOpenKVX1();
+  void OnOpenKVX2();
+  void OnSaveKVX1();
+  void OnSaveKVX2();
+  void OnSaveAsKVX1();
+  void OnSaveAsKVX2();
+  void OnShowDifferencesOnly();
+  void OnCopy1To2();
+  void OnCopy2To1();
+  void OnRescanFiles();
+  void NextPane();
+  void PrevPane();
+
+  // Re-reads the enable and check rules of every command.
+  void UpdateCommandStates();
+
+  QAction* Action(int id) const;
+  CLeftView* Tree() const { return tree_; }
+  IPageView* Pane() const { return pane_; }
+  QSplitter* Splitter() const { return splitter_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+
+  // What Help > About runs (the application's About box by default).
+  std::function<void()> onAbout;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildCommands();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildPanes(PageViewFactory makePageView);
+  void Run(int id);
+  void OpenFile(tune::CKVX& kvx, int file);
+  void SaveFile(tune::CKVX& kvx);
+  void SaveFileAs(tune::CKVX& kvx, int file);
+  void ShowFileLabel(const tune::CKVX& kvx, int file);
+  void Copy(tune::CKVX& source, tune::CKVX& destination);
+  bool BothLoaded() const;
+  void RebuildAndReselect();
+  CommandFlags Flags() const;
+
+  tune::doc::CKORAKVXComparerDoc& doc_;
+  platform::IFileDialog& saveDialog_;
+  std::map<int, QAction*> actions_;
+  QToolBar* toolBar_ = nullptr;
+  QSplitter* splitter_ = nullptr;
+  CLeftView* tree_ = nullptr;
+  IPageView* pane_ = nullptr;
+  bool shownOnce_ = false;
+};
+
+// The file's label: "KVX1: " or "KVX2: " and the title of its path.
+std::string FileLabelText(const tune::CKVX& kvx, int file);
+
+// Where Save As writes: the chosen path, with ".kora" added when it has another
+// ending, so that the open command can read the file back.
+std::string SaveAsTarget(const std::string& chosen);
+
+// The folder of a file's path (with its final separator); empty for a bare name.
+std::string FolderOf(const std::string& path);
+
+}  // namespace shell

@@ -1,5 +1,0 @@
-#include "Comparison/shell/main_window_stub.h"
-
-MainWindowStub::MainWindowStub() {
-  setWindowTitle(QStringLiteral("KORA KVX Comparer"));
-}

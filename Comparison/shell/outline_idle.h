@@ -1,0 +1,12 @@
+#pragma once
+// The Idle branch. For now only its top item; the rest of the branch is added
+// here as outline lines (see outline_global.h for the form).
+#include "Comparison/shell/outline.h"
+
+namespace shell::outline {
+
+inline constexpr OutlineLine kIdle[] = {
+    {0, LineKind::Item, 4000, "Idle"},
+};
+
+}  // namespace shell::outline

@@ -1,0 +1,10 @@
+// The page table of this section: still to be written, so its ids past the
+// header page are not built yet.
+#include "Comparison/view/section_pages.h"
+
+namespace tune::view::pages {
+
+const SectionPages kInputChannelPages{};
+const SectionPages kOutputChannelPages{};
+
+}  // namespace tune::view::pages

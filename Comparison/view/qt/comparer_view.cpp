@@ -1,0 +1,317 @@
+#include "Comparison/view/qt/comparer_view.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "Comparison/controls/grid_ctrl.h"
+#include "Comparison/controls/grid_types.h"
+#include "Comparison/controls/qt/graph_widget.h"
+#include "Comparison/controls/qt/grid_widget.h"
+#include "Comparison/view/page_loader.h"
+#include "platform/qt/qt_text.h"
+
+namespace tune::view {
+
+namespace {
+
+// The form's font. The template asks for the shell dialog font at 8 points;
+// here that is Arial 8 (a metric twin where Arial itself is missing).
+QFont FormFont() {
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSize(8);
+  return f;
+}
+
+// Average width of the alphabet and the line height, as dialog units count them.
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+  const QFontMetrics fm(font);
+  const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(width / 26 + 1) / 2, fm.height()};
+}
+
+QLabel* MakeLabel(QWidget* parent, const FormControl& c, bool wrap) {
+  auto* l = new QLabel(parent);
+  l->setTextFormat(Qt::PlainText);  // page texts are never markup
+  l->setText(platform::ToQString(c.text));
+  l->setWordWrap(wrap);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setObjectName(QStringLiteral("control%1").arg(c.id));
+  return l;
+}
+
+// A grid with its rows x columns of data cells (0 for the curve grids).
+struct GridPlan {
+  int placeholder;
+  int controlId;
+  int n;  // Create2D size; 0 for the fixed shapes
+  int rows, cols;
+};
+
+}  // namespace
+
+CKORAKVXComparerView::CKORAKVXComparerView(doc::CKORAKVXComparerDoc& doc, platform::IMessageBox& messages,
+                                           QWidget* parent)
+    : QScrollArea(parent), doc_(doc), messages_(messages) {
+  form_ = new QWidget;
+  form_->setFont(FormFont());
+  base_ = BaseUnitsOf(form_->font());
+  form_->setFixedSize(DialogXToPixels(kFormWidth, base_), DialogYToPixels(kFormHeight, base_));
+  setWidget(form_);
+  setWidgetResizable(false);
+  setFrameShape(QFrame::NoFrame);
+  BuildControls();
+  OnInitialUpdate();
+}
+
+CKORAKVXComparerView::~CKORAKVXComparerView() = default;
+
+QRect CKORAKVXComparerView::PixelRect(int controlId) const {
+  const FormControl* c = FindControl(controlId);
+  if (!c) return {};
+  const platform::Rect r = DialogToPixels({c->x, c->y, c->x + c->width, c->y + c->height}, base_);
+  return QRect(r.left, r.top, r.Width(), r.bottom - r.top);
+}
+
+void CKORAKVXComparerView::BuildControls() {
+  for (const FormControl& c : FormTemplate()) {
+    QWidget* w = nullptr;
+    switch (c.cls) {
+      case ControlClass::CheckBox: {
+        auto* box = new QCheckBox(platform::ToQString(c.text), form_);
+        box->setEnabled(false);  // they only display
+        (c.id == ctl::kCheck1 ? check1_ : check2_) = box;
+        w = box;
+        break;
+      }
+      case ControlClass::RadioButton: {
+        auto* radio = new QRadioButton(platform::ToQString(c.text), form_);
+        radios_[static_cast<size_t>(c.id - ctl::kRadioKvx1)] = radio;
+        w = radio;
+        break;
+      }
+      case ControlClass::Static: {
+        switch (c.id) {
+          case ctl::kTitle: w = title_ = MakeLabel(form_, c, false); break;
+          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel(form_, c, false); break;
+          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel(form_, c, false); break;
+          case ctl::kValue1: w = value1_ = MakeLabel(form_, c, true); break;
+          case ctl::kValue2: w = value2_ = MakeLabel(form_, c, true); break;
+          case ctl::kCurve1Kvx1:
+          case ctl::kCurve1Kvx2:
+          case ctl::kCurve2Kvx1:
+          case ctl::kCurve2Kvx2:
+            w = rowLabels_[static_cast<size_t>(c.id - ctl::kCurve1Kvx1)] = MakeLabel(form_, c, false);
+            break;
+          case ctl::kGraph:
+            w = graph_ = new GraphWidget(form_, ctl::kGraph);  // the placeholder becomes the graph
+            break;
+          default:
+            break;  // a grid's placeholder: only its rectangle is used
+        }
+        break;
+      }
+    }
+    if (!w) continue;
+    w->setObjectName(QStringLiteral("control%1").arg(c.id));
+    w->setGeometry(PixelRect(c.id));
+    w->setVisible(c.visible);
+  }
+  radioGroup_ = new QButtonGroup(this);
+  for (int i = 0; i < 4; ++i) radioGroup_->addButton(radios_[static_cast<size_t>(i)], ctl::kRadioKvx1 + i);
+  connect(radioGroup_, &QButtonGroup::idClicked, this, [this](int) { OnDisplayMode(); });
+}
+
+void CKORAKVXComparerView::OnInitialUpdate() {
+  auto replace = [](GridWidget*& member) {
+    delete member;
+    member = nullptr;
+  };
+  auto readOnly = [](GridWidget* w, int rows, int cols) {
+    CGridCtrl& g = w->Grid();
+    for (int r = 0; r < rows; ++r)
+      for (int c = 1; c <= cols; ++c) g.SetCellState(r, c, g.GetCellState(r, c) | GVIS_READONLY);
+  };
+  auto table = [&](TableGrid which, GridWidget* made, int rows, int cols) {
+    GridWidget*& member = tables_[static_cast<size_t>(which)];
+    member = made;
+    member->setObjectName(QStringLiteral("grid%1").arg(made->ControlId()));
+    readOnly(member, rows, cols);
+    member->hide();
+  };
+  for (auto*& t : tables_) replace(t);
+  replace(curveGrid1_);
+  replace(curveGrid2_);
+
+  curveGrid1_ = GridWidget::CreateCurveGrid(form_, PixelRect(ctl::kCurveGrid1Place), 3000);
+  curveGrid1_->setObjectName(QStringLiteral("grid3000"));
+  curveGrid1_->hide();
+  curveGrid2_ = GridWidget::CreateCurveGrid(form_, PixelRect(ctl::kCurveGrid2Place), 3001);
+  curveGrid2_->setObjectName(QStringLiteral("grid3001"));
+  curveGrid2_->hide();
+  graph_->Graph().InitToolTip();
+  table(TableGrid::G16x16, GridWidget::CreateTableGrid(form_, PixelRect(ctl::kGrid16x16Place), 16, 3002, 14), 16, 16);
+  table(TableGrid::G16x31, GridWidget::CreateTable17x32(form_, PixelRect(ctl::kGrid16x31Place), 3007), 16, 31);
+  table(TableGrid::G31x31, GridWidget::CreateTableGrid(form_, PixelRect(ctl::kGrid31x31Place), 31, 3003, 14), 31, 31);
+  radios_[0]->setChecked(true);  // matches display mode 0
+  table(TableGrid::G8x16, GridWidget::CreateTable9x17(form_, PixelRect(ctl::kGrid8x16Place), 3004), 8, 16);
+  table(TableGrid::G6x6, GridWidget::CreateTableGrid(form_, PixelRect(ctl::kGrid6x6Place), 6, 3005, 14), 6, 6);
+  table(TableGrid::G8x8, GridWidget::CreateTableGrid(form_, PixelRect(ctl::kGrid8x8Place), 8, 3006, 14), 8, 8);
+}
+
+QLabel* CKORAKVXComparerView::Label(int id) const {
+  switch (id) {
+    case ctl::kTitle: return title_;
+    case ctl::kValue1: return value1_;
+    case ctl::kValue2: return value2_;
+    case ctl::kKvx1Label: return kvx1Label_;
+    case ctl::kKvx2Label: return kvx2Label_;
+    case ctl::kCurve1Kvx1:
+    case ctl::kCurve1Kvx2:
+    case ctl::kCurve2Kvx1:
+    case ctl::kCurve2Kvx2: return rowLabels_[static_cast<size_t>(id - ctl::kCurve1Kvx1)];
+    default: return nullptr;
+  }
+}
+
+void CKORAKVXComparerView::SetFileLabel(int file, const std::string& text) {
+  if (file != 1 && file != 2) return;
+  fileLabels_[file - 1] = text;
+  (file == 1 ? kvx1Label_ : kvx2Label_)->setText(platform::ToQString(text));
+}
+
+std::string CKORAKVXComparerView::FileLabel(int file) const {
+  return file == 1 || file == 2 ? fileLabels_[file - 1] : std::string();
+}
+
+void CKORAKVXComparerView::HideTableControls() {
+  for (auto* t : tables_)
+    if (t) t->hide();
+  for (auto* r : radios_) r->hide();
+}
+
+void CKORAKVXComparerView::HideCurveControls() {
+  if (curveGrid1_) curveGrid1_->hide();
+  if (curveGrid2_) curveGrid2_->hide();
+  graph_->hide();
+  for (auto* l : rowLabels_) l->hide();
+}
+
+void CKORAKVXComparerView::ResetPage(const std::string& title, PageId id) {
+  doc_.currentPage = id;
+  title_->setText(platform::ToQString(title));
+  check1_->hide();
+  check2_->hide();
+  value1_->hide();
+  value2_->hide();
+  HideTableControls();
+  HideCurveControls();
+}
+
+void CKORAKVXComparerView::OnDisplayMode() {
+  const int checked = radioGroup_->checkedId();
+  if (checked < ctl::kRadioKvx1 || checked > ctl::kRadioPercent) return;
+  displayMode_ = static_cast<tune::view::DisplayMode>(checked - ctl::kRadioKvx1);
+  LoadPage(doc_.currentPage);
+}
+
+void CKORAKVXComparerView::LoadPage(PageId id) {
+  Apply(DescribePage(id, doc_.kvx1, doc_.kvx2, displayMode_));
+}
+
+void CKORAKVXComparerView::ShowMessage(const PageMessage& m) {
+  messages_.Show({platform::Owner::View, m.text, m.caption, platform::Buttons::Ok, platform::Icon::None});
+}
+
+void CKORAKVXComparerView::Apply(const PageDescription& page) {
+  switch (page.outcome) {
+    case Outcome::NotFound:
+      ShowMessage({kNotFoundText, kNotFoundCaption});
+      return;
+    case Outcome::Silent:
+    case Outcome::NotBuilt:
+      return;
+    case Outcome::KeepPane:
+      if (page.message) ShowMessage(*page.message);
+      return;
+    case Outcome::Drawn:
+      break;
+  }
+  if (page.message && page.message->when == PageMessage::When::Before) ShowMessage(*page.message);
+  DrawPage(page);
+  if (page.message && page.message->when == PageMessage::When::After) ShowMessage(*page.message);
+}
+
+void CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts) {
+  CGridCtrl& g = grid->Grid();
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < kCurvePoints; ++i) g.FormatCellText(row, i, "%s", texts[row][i].c_str());
+  grid->viewport()->update();
+}
+
+void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
+  ResetPage(page.title, page.id);
+  switch (page.kind) {
+    case PageKind::Header:
+      break;
+    case PageKind::CheckPair:
+      check1_->setText(platform::ToQString(page.caption));
+      check2_->setText(platform::ToQString(page.caption));
+      check1_->setChecked(page.checked1);
+      check2_->setChecked(page.checked2);
+      check1_->show();
+      check2_->show();
+      break;
+    case PageKind::NumberPair:
+    case PageKind::TextPair:
+      value1_->setText(platform::ToQString(page.text1));
+      value2_->setText(platform::ToQString(page.text2));
+      value1_->show();
+      value2_->show();
+      break;
+    case PageKind::Table: {
+      GridWidget* w = tables_[static_cast<size_t>(page.table.grid)];
+      CGridCtrl& g = w->Grid();
+      for (const GridCellText& c : page.table.cells) {
+        g.FormatCellText(c.row, c.col, "%s", c.text.c_str());
+        g.SetCellBackColor(c.row, c.col, c.colour);
+      }
+      w->show();
+      w->viewport()->update();
+      for (auto* r : radios_) r->show();
+      break;
+    }
+    case PageKind::Curve: {
+      const CurveView& c = page.curve;
+      CGDIPGraph& graph = graph_->Graph();
+      graph.SetGraphTitle("");
+      graph.SetXAxis(c.x.title, c.x.units, c.x.valueFormat, c.x.labelFormat, c.x.min, c.x.max, c.x.flag1,
+                     c.x.flag2, c.x.flag3, c.xs1 ? c.xs1->data() : nullptr, c.xs2 ? c.xs2->data() : nullptr);
+      graph.SetYAxis(c.y.title, c.y.units, c.y.valueFormat, c.y.labelFormat, c.y.min, c.y.max, c.y.flag1,
+                     c.y.flag2, c.y.flag3, c.y.scale);
+      graph.SetValues(c.values1.data(), c.values2.data(), 1, 0);
+      if (c.fixedRange) {
+        graph.SetFixedRange((*c.fixedRange)[0], (*c.fixedRange)[1]);
+        graph.RefreshLayout();
+      }
+      FillCurveGrid(curveGrid1_, c.valueTexts);
+      FillCurveGrid(curveGrid2_, c.breakpointTexts);
+      curveGrid1_->show();
+      curveGrid2_->show();
+      graph_->show();
+      for (auto* l : rowLabels_) l->show();
+      graph_->update();
+      break;
+    }
+    case PageKind::Row:
+      FillCurveGrid(curveGrid1_, page.curve.valueTexts);
+      curveGrid1_->show();
+      rowLabels_[0]->show();
+      rowLabels_[1]->show();
+      break;
+  }
+}
+
+}  // namespace tune::view

@@ -1,0 +1,91 @@
+#pragma once
+// The right-hand pane: the comparison form (template 101) with every control
+// a page can use. Pages are worked out headlessly (DescribePage); this widget
+// only applies them and shows the page's boxes.
+#include <QScrollArea>
+#include <array>
+#include <string>
+
+#include "Comparison/document/comparer_doc.h"
+#include "Comparison/shell/page_view.h"
+#include "Comparison/view/form_template.h"
+#include "Comparison/view/page_description.h"
+#include "platform/message_box.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QRadioButton;
+class GridWidget;
+class GraphWidget;
+
+namespace tune::view {
+
+class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
+  Q_OBJECT
+
+ public:
+  CKORAKVXComparerView(doc::CKORAKVXComparerDoc& doc, platform::IMessageBox& messages, QWidget* parent = nullptr);
+  ~CKORAKVXComparerView() override;
+
+  // --- shell::IPageView ---
+  QWidget* Widget() override { return this; }
+  void LoadPage(PageId id) override;
+  void ResetPage(const std::string& title, PageId id) override;
+  void SetFileLabel(int file, const std::string& text) override;
+  std::string FileLabel(int file) const override;
+  int DisplayMode() const override { return static_cast<int>(displayMode_); }
+
+  // (Re)creates the eight grids over their placeholders, hidden, every data
+  // cell of the table grids read-only, and checks "KVX1 Base".
+  void OnInitialUpdate();
+  void HideTableControls();
+  void HideCurveControls();
+  // The radio group's one click handler.
+  void OnDisplayMode();
+
+  // Shows one worked-out page (with its box before or after it).
+  void Apply(const PageDescription& page);
+
+  // --- the controls, for the frame and the tests ---
+  QWidget* Form() const { return form_; }
+  QLabel* Label(int controlId) const;  // 1001, 1004, 1005, 1010, 1011, 1033-1036
+  QCheckBox* Check(int file) const { return file == 1 ? check1_ : check2_; }
+  QRadioButton* Radio(int mode) const { return radios_[static_cast<size_t>(mode)]; }
+  GridWidget* TableGridWidget(TableGrid grid) const { return tables_[static_cast<size_t>(grid)]; }
+  GridWidget* CurveGrid(int n) const { return n == 1 ? curveGrid1_ : curveGrid2_; }
+  GraphWidget* Graph() const { return graph_; }
+  DialogBaseUnits BaseUnits() const { return base_; }
+  // A template rectangle (dialog units) in pixels of the form.
+  QRect PixelRect(int controlId) const;
+
+ private:
+  void BuildControls();
+  void ShowMessage(const PageMessage& m);
+  void DrawPage(const PageDescription& page);
+  void FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts);
+
+  doc::CKORAKVXComparerDoc& doc_;
+  platform::IMessageBox& messages_;
+  QWidget* form_ = nullptr;
+  DialogBaseUnits base_{};
+
+  QLabel* title_ = nullptr;
+  QLabel* kvx1Label_ = nullptr;
+  QLabel* kvx2Label_ = nullptr;
+  QCheckBox* check1_ = nullptr;
+  QCheckBox* check2_ = nullptr;
+  QLabel* value1_ = nullptr;
+  QLabel* value2_ = nullptr;
+  std::array<QLabel*, 4> rowLabels_{};  // 1033, 1034, 1035, 1036
+  std::array<QRadioButton*, 4> radios_{};
+  QButtonGroup* radioGroup_ = nullptr;
+  GraphWidget* graph_ = nullptr;
+  GridWidget* curveGrid1_ = nullptr;
+  GridWidget* curveGrid2_ = nullptr;
+  std::array<GridWidget*, 6> tables_{};  // by TableGrid
+  std::string fileLabels_[2];
+  tune::view::DisplayMode displayMode_ = tune::view::DisplayMode::KVX1Base;
+};
+
+}  // namespace tune::view
