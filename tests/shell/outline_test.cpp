@@ -10,6 +10,7 @@
 #include "Comparison/shell/outline.h"
 #include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/view/page_loader.h"
 
 namespace {
 
@@ -224,6 +225,22 @@ TEST(Outline, EveryBranchIsWellFormedAndNamesOnlyPagesThatExist) {
     for (const int32_t id : ids) {
       EXPECT_TRUE(index.Has(id)) << b.name << " " << id;
       EXPECT_TRUE(seen.insert(id).second) << b.name << " repeats " << id;
+    }
+  }
+}
+
+// Every page the tree can offer has a body: selecting it never ends in the
+// view's "not found" box, and a section whose page table is written draws
+// every page its branch offers.
+TEST(Outline, EveryBranchPageHasAPageBody) {
+  tune::CKVX a, b;
+  for (const OutlineBranch& br : shell::outline::kBranches) {
+    std::vector<int32_t> ids;
+    CollectIds(br.lines, 0, ids);
+    for (const int32_t id : ids) {
+      const auto page = tune::view::DescribePage(id, a, b, tune::view::DisplayMode{});
+      EXPECT_NE(page.outcome, tune::view::Outcome::NotFound) << br.name << " " << id;
+      EXPECT_NE(page.outcome, tune::view::Outcome::Silent) << br.name << " " << id;
     }
   }
 }
