@@ -2,6 +2,8 @@
 // apart, so a wrong offset in either shows here.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 #include "Comparison/document/page_index.h"
@@ -64,11 +66,18 @@ TEST(PageCatalogueCrossCheck, AByteOfFileTwoChangesOnlyTheRightHandValue) {
     uint32_t offset = 0, size = 0;
     if (!FieldBytes(row, i, &offset, &size) || row.body == Body::Row) return;
     const auto before = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
-    // The most significant byte of a number, the first character of a text.
-    const uint32_t at = offset + (size == 4 ? 3 : 0);
-    f2.data.All()[at] ^= 0x41;
+    auto all = f2.data.All();
+    const std::vector<uint8_t> saved(all.begin() + offset, all.begin() + offset + size);
+    if (row.body == Body::Check) {
+      // A flag turns from set to clear or back.
+      const bool set = ReadLE<int32_t>(all, offset) != 0;
+      WriteLE<int32_t>(all, offset, set ? 0 : 1);
+    } else {
+      // The most significant byte of a number, the first character of a text.
+      all[offset + (size == 4 ? 3 : 0)] ^= 0x41;
+    }
     const auto after = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
-    f2.data.All()[at] ^= 0x41;
+    std::copy(saved.begin(), saved.end(), all.begin() + offset);
     EXPECT_EQ(after.text1, before.text1) << id;
     EXPECT_EQ(after.checked1, before.checked1) << id;
     EXPECT_TRUE(after.text2 != before.text2 || after.checked2 != before.checked2) << id;

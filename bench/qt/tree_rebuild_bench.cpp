@@ -1,0 +1,110 @@
+// A full rebuild of the parameter tree for two full tunes that differ in a
+// few hundred bytes, with its parts timed apart: the difference sweep over
+// every page the branches offer, building the tree items, reselecting the
+// current page, and describing every page once.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+#include "Comparison/document/comparer_doc.h"
+#include "Comparison/shell/left_view.h"
+#include "Comparison/shell/outline_branches.h"
+#include "Comparison/view/page_loader.h"
+
+namespace {
+
+struct Setup {
+  tune::doc::CKORAKVXComparerDoc doc{tune::KvxPorts{}};
+  std::vector<int32_t> ids;
+
+  Setup() {
+    for (tune::CKVX* k : {&doc.kvx1, &doc.kvx2}) {
+      for (int s = 0; s < tune::kSlotCount; ++s) k->data.global.Set<int32_t>(tune::global::SlotPresent(s), 1);
+      k->loaded = 1;
+    }
+    // A few hundred differing bytes spread over the tune.
+    auto bytes = doc.kvx2.data.All();
+    for (size_t at = 5000; at < bytes.size(); at += 997) bytes[at] ^= 0x5A;
+
+    struct Collect : shell::IOutlineTarget {
+      std::vector<int32_t>* out;
+      Ref AddOutlineItem(const std::string&, int32_t id, Ref) override {
+        out->push_back(id);
+        return reinterpret_cast<Ref>(1);
+      }
+      Ref AddOutlineGroup(const std::string&, int32_t id, Ref) override {
+        for (int k = 0; k < 4; ++k) out->push_back(id + k);
+        return reinterpret_cast<Ref>(1);
+      }
+    } collect;
+    collect.out = &ids;
+    for (const auto& b : shell::outline::kBranches) shell::BuildBranch(b, doc.kvx1.data, doc.kvx2.data, collect);
+  }
+};
+
+Setup& S() {
+  static Setup s;
+  return s;
+}
+
+void BM_DifferenceSweep(benchmark::State& state) {
+  Setup& s = S();
+  for (auto _ : state) {
+    int differ = 0;
+    for (int32_t id : s.ids) differ += s.doc.IsDifferent(id) ? 1 : 0;
+    benchmark::DoNotOptimize(differ);
+  }
+  state.counters["pages"] = static_cast<double>(s.ids.size());
+}
+BENCHMARK(BM_DifferenceSweep)->Unit(benchmark::kMillisecond);
+
+void BM_TreeRebuild(benchmark::State& state) {
+  Setup& s = S();
+  shell::CLeftView tree(s.doc);
+  for (auto _ : state) tree.RebuildTree();
+  state.counters["items"] = static_cast<double>(s.ids.size());
+}
+BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_TreeRebuildShowDifferencesOnly(benchmark::State& state) {
+  Setup& s = S();
+  s.doc.showDifferencesOnly = 1;
+  shell::CLeftView tree(s.doc);
+  for (auto _ : state) tree.RebuildTree();
+  s.doc.showDifferencesOnly = 0;
+}
+BENCHMARK(BM_TreeRebuildShowDifferencesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_Reselect(benchmark::State& state) {
+  Setup& s = S();
+  shell::CLeftView tree(s.doc);
+  tree.RebuildTree();
+  s.doc.currentPage = s.ids.back();  // the last item: the longest search
+  for (auto _ : state) tree.SelectCurrentPage();
+  s.doc.currentPage = -1;
+}
+BENCHMARK(BM_Reselect)->Unit(benchmark::kMicrosecond);
+
+void BM_DescribeEveryPage(benchmark::State& state) {
+  Setup& s = S();
+  for (auto _ : state) {
+    for (int32_t id : s.ids) {
+      auto page = tune::view::DescribePage(id, s.doc.kvx1, s.doc.kvx2, tune::view::DisplayMode::Delta);
+      benchmark::DoNotOptimize(page);
+    }
+  }
+}
+BENCHMARK(BM_DescribeEveryPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
