@@ -1,5 +1,7 @@
 #include "Comparison/view/qt/comparer_view.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -116,7 +118,12 @@ void CKORAKVXComparerView::BuildControls() {
     }
     if (!w) continue;
     w->setObjectName(QStringLiteral("control%1").arg(c.id));
-    w->setGeometry(PixelRect(c.id));
+    QRect r = PixelRect(c.id);
+    // This style's check and radio indicators are wider than the ones the
+    // template was drawn for: let a caption take the room it needs rather
+    // than be cut off (the gap to the next control absorbs it).
+    if (c.cls != ControlClass::Static) r.setWidth(std::max(r.width(), w->sizeHint().width()));
+    w->setGeometry(r);
     w->setVisible(c.visible);
   }
   radioGroup_ = new QButtonGroup(this);
