@@ -1,9 +1,76 @@
-// The page table of this section: still to be written, so its ids past the
-// header page are not built yet.
+// The Spark section's pages: the base timing map in its 31-wide frame, the
+// knock (ESC) retard parameters with the max retard table over every other
+// System RPM and MAP breakpoint, and the two temperature timing curves.
+#include "Comparison/tunefile/spark_layout.h"
+#include "Comparison/tunefile/system_layout.h"
+#include "Comparison/view/page_loader.h"
 #include "Comparison/view/section_pages.h"
 
 namespace tune::view::pages {
 
-const SectionPages kSparkPages{};
+namespace {
+
+constexpr SectionId Sp = SectionId::Spark;
+constexpr SectionId Sys = SectionId::System;
+
+template <class T>
+constexpr Where InSpark(const layout::Ref<T>& ref) {
+  return At(Sp, ref.offset);
+}
+constexpr Where Scaling(uint32_t block) { return Fixed(Sys, block + system::scaling::breakpoints.offset); }
+
+constexpr Where kLargeFlag = InSpark(spark::largeTable);
+
+constexpr CheckSpec kTimingSizes{
+    kLargeFlag, 4, "Spark Timing Sizes Different",
+    "The spark timing tables are not the same size. Comparisons can only be shown if they are the same size.",
+    Way::Refuse};
+
+constexpr TableSpec kBaseTimingLarge{TableGrid::G31x31, {InSpark(spark::baseTiming)}, "%.1f", {InSpark(spark::rpmAxis)},
+                                     "%.0f", {InSpark(spark::loadAxis)}, "%.0f", false};
+constexpr TableSpec kBaseTimingSmall{TableGrid::G16x16, {InSpark(spark::baseTiming), 1, fuel::kFrameSize}, "%.1f",
+                                     {InSpark(spark::rpmAxis)}, "%.0f", {InSpark(spark::loadAxis)}, "%.0f", false};
+
+// Once the check has found both flags equal, file 1's flag picks the form.
+PageDescription BaseTimingTable(const PageContext& ctx) {
+  return Checked(ctx, *ctx.row.check, [](const PageContext& c) {
+    const bool large = Read<int32_t>(c, c.file1, kLargeFlag) != 0;
+    return DrawTable(c, c.title, large ? kBaseTimingLarge : kBaseTimingSmall);
+  });
+}
+
+// Eight of the sixteen RPM and MAP breakpoints: every other one.
+constexpr TableSpec kMaxTimingRetard{TableGrid::G8x8,   {InSpark(spark::escMaxTimingRetard)}, "%.0f",
+                                     {Scaling(system::rpmScaling), 2}, "%.0f", {Scaling(system::mapScaling), 2},
+                                     "%.0f"};
+
+constexpr CurveSpec kTimingVsCoolant{{InSpark(spark::timingVsCoolant)},
+                                     {"Timing", "\xB0", "%.0f", "%.0f", -20, 20, 1, 1, 0, 1},
+                                     true,
+                                     {Scaling(system::ctsScaling)},
+                                     {"Coolant Temperature", "\xB0" "F", "%.0f", "%.0f", -40, 999, 1, 0, 0}};
+constexpr CurveSpec kTimingVsMat{{InSpark(spark::timingVsMat)},
+                                 {"Timing", "\xB0", "%.0f", "%.0f", -20, 20, 1, 1, 0, 1},
+                                 true,
+                                 {Scaling(system::matScaling)},
+                                 {"Manifold Air Temperature", "\xB0" "F", "%.0f", "%.0f", -40, 999, 1, 0, 0}};
+
+constexpr PageRow kRows[] = {
+    Header("Spark Base Timing"),                                                                    // 5001
+    Check("Spark Base Timing - Large Table", kLargeFlag, "Large Table"),
+    WithCheck(Code("Spark Base Timing - Table", BaseTimingTable), kTimingSizes),                    // 5003
+    Header("Spark ESC Parameters"),
+    Number("Spark ESC Parameters - Retard Per Ring", InSpark(spark::escRetardPerRing), Value::UInt32, "%.0f\xB0"),
+    Number("Spark ESC Parameters - Timing Restore Rate", InSpark(spark::escTimingRestoreRate), Value::UInt32,
+           "%.0f\xB0"),                                                                             // 5006
+    Table("Spark ESC Parameters - Max Timing Retard", kMaxTimingRetard),
+    Header("Spark Modifiers"),                                                                      // 5008
+    Curve("Spark Modifiers - Timing vs Coolant Temperature", kTimingVsCoolant),
+    Curve("Spark Modifiers - Timing vs Manifold Air Temperature", kTimingVsMat),                   // 5010
+};
+
+}  // namespace
+
+const SectionPages kSparkPages{kRows};
 
 }  // namespace tune::view::pages
