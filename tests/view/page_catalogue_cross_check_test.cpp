@@ -2,6 +2,7 @@
 // apart, so a wrong offset in either shows here.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <string>
@@ -68,19 +69,27 @@ TEST(PageCatalogueCrossCheck, AByteOfFileTwoChangesOnlyTheRightHandValue) {
     const auto before = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
     auto all = f2.data.All();
     const std::vector<uint8_t> saved(all.begin() + offset, all.begin() + offset + size);
+    // Changes to try in turn until file 2's side shows one: a flag turned
+    // over; an option code set to the first codes of the lists; otherwise the
+    // most significant byte of a number or the first character of a text.
+    std::vector<std::function<void()>> changes;
     if (row.body == Body::Check) {
-      // A flag turns from set to clear or back.
-      const bool set = ReadLE<int32_t>(all, offset) != 0;
-      WriteLE<int32_t>(all, offset, set ? 0 : 1);
+      changes.push_back([&] { WriteLE<int32_t>(all, offset, ReadLE<int32_t>(all, offset) != 0 ? 0 : 1); });
+    } else if (row.body == Body::Option) {
+      for (int32_t code : {0, 1, 2, 1001, 2001, 3001}) changes.push_back([&, code] { WriteLE<int32_t>(all, offset, code); });
     } else {
-      // The most significant byte of a number, the first character of a text.
-      all[offset + (size == 4 ? 3 : 0)] ^= 0x41;
+      changes.push_back([&] { all[offset + (size == 4 ? 3 : 0)] ^= 0x41; });
     }
-    const auto after = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
-    std::copy(saved.begin(), saved.end(), all.begin() + offset);
-    EXPECT_EQ(after.text1, before.text1) << id;
-    EXPECT_EQ(after.checked1, before.checked1) << id;
-    EXPECT_TRUE(after.text2 != before.text2 || after.checked2 != before.checked2) << id;
+    bool shown = false;
+    for (const auto& change : changes) {
+      change();
+      const auto after = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
+      std::copy(saved.begin(), saved.end(), all.begin() + offset);
+      EXPECT_EQ(after.text1, before.text1) << id;
+      EXPECT_EQ(after.checked1, before.checked1) << id;
+      shown = shown || after.text2 != before.text2 || after.checked2 != before.checked2;
+    }
+    EXPECT_TRUE(shown) << id;
   });
 }
 
