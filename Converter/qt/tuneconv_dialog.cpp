@@ -50,7 +50,10 @@ QString ShowPath(const std::string& nativePath) { return QFile::decodeName(QByte
 
 }  // namespace
 
-CTuneconvDlg::CTuneconvDlg(QWidget* parent) : QDialog(parent) {
+CTuneconvDlg::CTuneconvDlg(QWidget* parent) : CTuneconvDlg(nullptr, nullptr, parent) {}
+
+CTuneconvDlg::CTuneconvDlg(platform::IMessageBox* messages, platform::IFolderPicker* folders, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("Tuneconv"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -82,11 +85,15 @@ CTuneconvDlg::CTuneconvDlg(QWidget* parent) : QDialog(parent) {
   runButton_->setGeometry(Dlu(7, 53, 511, 14));
   logEdit_->setGeometry(Dlu(7, 70, 511, 122));
   convertCheck_->setGeometry(Dlu(7, 40, 111, 9));
+  // Nine units are less than the style's check box needs for its indicator
+  // and focus frame; it grows downwards into the gap above RUN.
+  convertCheck_->resize(convertCheck_->width(),
+                        std::max(convertCheck_->height(), convertCheck_->sizeHint().height()));
   const QRect whole = Dlu(0, 0, 525, 199);
   resize(whole.width(), whole.bottom() + 1);
 
   log_ = std::make_unique<LogView>(logEdit_);
-  core_ = std::make_unique<Converter>(Ports{&messages_, log_.get(), &folders_});
+  core_ = std::make_unique<Converter>(Ports{messages ? messages : &messages_, log_.get(), folders ? folders : &folders_});
   messages_.SetOwner(platform::Owner::MainWindow, this);
 
   connect(sourceButton_, &QPushButton::clicked, this, [this] { OnBnClickedSourceDirectory(); });

@@ -19,7 +19,10 @@ namespace converter {
 class CTuneconvDlg : public QDialog {
   Q_OBJECT
  public:
+  // The real message boxes and folder picker.
   explicit CTuneconvDlg(QWidget* parent = nullptr);
+  // Other message boxes and folder picker (not owned), e.g. recording ones.
+  CTuneconvDlg(platform::IMessageBox* messages, platform::IFolderPicker* folders, QWidget* parent = nullptr);
   ~CTuneconvDlg() override;
 
   Converter& core() { return *core_; }

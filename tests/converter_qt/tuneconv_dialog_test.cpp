@@ -1,0 +1,408 @@
+// Tuneconv's dialog as a user meets it: its controls, keys, resizing, the
+// folder pickers, RUN and the About box, with recording message boxes and a
+// scripted folder picker in place of the real modal ones.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "Comparison/tunefile/kvx.h"
+#include "Converter/converter.h"
+#include "Converter/qt/tuneconv_dialog.h"
+#include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_folder_picker.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MessageRequest;
+
+QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
+
+class TuneconvDialog : public testing::Test {
+ protected:
+  platform::RecordingMessageBox messages;
+  platform::ScriptedFolderPicker picker;
+  converter::CTuneconvDlg dlg{&messages, &picker};
+
+  QPushButton* Button(const char* text) {
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+      if (b->text() == QLatin1String(text)) return b;
+    ADD_FAILURE() << "no button \"" << text << "\"";
+    return nullptr;
+  }
+  QCheckBox* Check() {
+    auto* c = dlg.findChild<QCheckBox*>();
+    EXPECT_NE(c, nullptr);
+    return c;
+  }
+  QPlainTextEdit* Log() {
+    auto* e = dlg.findChild<QPlainTextEdit*>();
+    EXPECT_NE(e, nullptr);
+    return e;
+  }
+  // The folder label on the same row as `button`.
+  QLabel* LabelBeside(QPushButton* button) {
+    QLabel* found = nullptr;
+    for (QLabel* l : dlg.findChildren<QLabel*>()) {
+      const int mid = l->geometry().center().y();
+      if (mid >= button->geometry().top() && mid <= button->geometry().bottom() &&
+          l->geometry().left() > button->geometry().right()) {
+        EXPECT_EQ(found, nullptr) << "two labels beside " << button->text().toStdString();
+        found = l;
+      }
+    }
+    EXPECT_NE(found, nullptr) << "no label beside " << button->text().toStdString();
+    return found;
+  }
+  static void Key(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+  }
+  void Pick(const std::string& source, const std::string& output) {
+    if (!source.empty()) {
+      picker.script.push_back(source);
+      Button("Source Directory")->click();
+    }
+    if (!output.empty()) {
+      picker.script.push_back(output);
+      Button("Output Directory")->click();
+    }
+  }
+  // Runs the dialog modally; `during` runs inside its event loop. A dialog
+  // that never closes is ended after a while, with a code no key produces.
+  int ExecWith(std::function<void()> during) {
+    QTimer::singleShot(0, &dlg, during);
+    QTimer::singleShot(5000, &dlg, [this] { dlg.done(kTimedOut); });
+    return dlg.exec();
+  }
+  static constexpr int kTimedOut = 42;
+};
+
+TEST_F(TuneconvDialog, ShowsItsCaptionControlsAndTexts) {
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tuneconv"));
+  const Qt::WindowFlags f = dlg.windowFlags();
+  EXPECT_TRUE(f.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(f.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_NE(dlg.minimumSize(), dlg.maximumSize()) << "the frame must be resizable";
+
+  for (const char* text : {"Source Directory", "Output Directory", "RUN"}) {
+    QPushButton* b = Button(text);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->autoDefault() || b->isDefault()) << text << ": Enter would press it";
+  }
+  ASSERT_NE(Check(), nullptr);
+  EXPECT_EQ(Check()->text(), QStringLiteral("Convert DWXs"));
+  EXPECT_FALSE(Check()->isChecked());
+  EXPECT_FALSE(Check()->isTristate());
+  ASSERT_NE(Log(), nullptr);
+  EXPECT_TRUE(Log()->isReadOnly());
+  EXPECT_TRUE(Log()->toPlainText().isEmpty());
+  EXPECT_NE(Log()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  for (QPushButton* b : {Button("Source Directory"), Button("Output Directory")}) {
+    QLabel* l = LabelBeside(b);
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->text().isEmpty());
+    EXPECT_EQ(l->textFormat(), Qt::PlainText);
+  }
+}
+
+TEST_F(TuneconvDialog, ControlsLieInTemplateOrderWithoutOverlapOrClipping) {
+  dlg.show();
+  QApplication::processEvents();
+  QPushButton* source = Button("Source Directory");
+  QPushButton* output = Button("Output Directory");
+  QPushButton* run = Button("RUN");
+  ASSERT_TRUE(source && output && run && Check() && Log());
+  const int menuBottom = dlg.findChild<QMenuBar*>() ? dlg.findChild<QMenuBar*>()->geometry().bottom() : -1;
+
+  // Top to bottom, one under the other, all on the same left edge.
+  const std::vector<QWidget*> column = {source, output, Check(), run, Log()};
+  for (size_t k = 0; k < column.size(); ++k) {
+    const QRect g = column[k]->geometry();
+    SCOPED_TRACE(column[k]->metaObject()->className() + std::string(" ") + std::to_string(k));
+    EXPECT_TRUE(dlg.rect().contains(g)) << "outside the dialog";
+    EXPECT_GT(g.top(), menuBottom) << "under the menu bar";
+    EXPECT_EQ(g.left(), source->geometry().left());
+    if (k > 0) {
+      EXPECT_GT(g.top(), column[k - 1]->geometry().bottom());
+    }
+  }
+  // Texts are not cut off.
+  for (QWidget* w : std::vector<QWidget*>{source, output, run, Check()}) {
+    SCOPED_TRACE(w->metaObject()->className());
+    EXPECT_GE(w->width(), w->sizeHint().width());
+    EXPECT_GE(w->height(), w->minimumSizeHint().height());
+  }
+  // The folder labels reach as far right as RUN, so long paths have room.
+  for (QPushButton* b : {source, output}) {
+    QLabel* l = LabelBeside(b);
+    ASSERT_NE(l, nullptr);
+    EXPECT_GE(l->geometry().right(), run->geometry().right() - 8);
+    EXPECT_LE(l->geometry().right(), dlg.width());
+  }
+}
+
+TEST_F(TuneconvDialog, RunAndLogFollowTheDialogsSize) {
+  dlg.show();
+  QApplication::processEvents();
+  QPushButton* run = Button("RUN");
+  ASSERT_TRUE(run && Log());
+  const QPoint runAt = run->pos();
+  const int runHeight = run->height();
+  const QPoint logAt = Log()->pos();
+  const QRect sourceAt = Button("Source Directory")->geometry();
+
+  const struct {
+    int w, h;
+  } sizes[] = {{1200, 800}, {700, 420}, {1000, 600}, {500, 300}};
+  for (const auto& s : sizes) {
+    dlg.resize(s.w, s.h);
+    QApplication::processEvents();
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    const int cx = dlg.width(), cy = dlg.height();
+    ASSERT_EQ(cx, s.w);
+    ASSERT_EQ(cy, s.h);
+    EXPECT_EQ(run->pos(), runAt);
+    EXPECT_EQ(run->height(), runHeight);
+    EXPECT_EQ(run->width(), cx - 20);
+    EXPECT_EQ(Log()->pos(), logAt);
+    EXPECT_EQ(Log()->width(), cx - 20);
+    EXPECT_EQ(Log()->height(), cy - logAt.y() - 10);
+    EXPECT_EQ(Button("Source Directory")->geometry(), sourceAt) << "only RUN and the log move";
+  }
+}
+
+TEST_F(TuneconvDialog, EnterOnAnyControlNeitherClosesNorRuns) {
+  Pick("", "");  // no folders: a RUN would show "Source Required"
+  std::vector<std::string> stillOpen;
+  const int result = ExecWith([&] {
+    for (QWidget* w : std::vector<QWidget*>{Button("RUN"), Button("Source Directory"), Button("Output Directory"),
+                                            Check(), Log(), &dlg}) {
+      w->setFocus();
+      for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        Key(w, key);
+        QApplication::processEvents();
+        if (dlg.isVisible()) stillOpen.push_back(w->metaObject()->className());
+      }
+    }
+    Key(&dlg, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, QDialog::Rejected) << "Escape ends the dialog";
+  EXPECT_EQ(stillOpen.size(), 12u) << "Enter closed the dialog";
+  EXPECT_TRUE(messages.shown.empty()) << "Enter ran RUN: " << messages.shown[0].caption;
+  EXPECT_TRUE(picker.requests.empty()) << "Enter opened a folder picker";
+  EXPECT_FALSE(Check()->isChecked()) << "Enter ticked the check box";
+}
+
+TEST_F(TuneconvDialog, EscapeAndTheCloseBoxEndTheDialog) {
+  const std::vector<std::function<void()>> ways = {
+      [this] { Key(Button("RUN"), Qt::Key_Escape); },
+      [this] { Key(&dlg, Qt::Key_Escape); },
+      [this] { dlg.close(); },
+  };
+  for (size_t k = 0; k < ways.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(ExecWith(ways[k]), QDialog::Rejected);
+    EXPECT_FALSE(dlg.isVisible());
+  }
+}
+
+TEST_F(TuneconvDialog, RunChecksItsFoldersBeforeDoingAnything) {
+  testing_support::TempDir dir;
+  const std::string there = dir.File("out");
+  fs::create_directories(there);
+  const struct Case {
+    const char* name;
+    std::string source, output;
+    MessageRequest box;
+  } cases[] = {
+      {"neither folder", "", "", {platform::Owner::MainWindow, "Please choose a source directory.", "Source Required"}},
+      {"only the output", "", there, {platform::Owner::MainWindow, "Please choose a source directory.", "Source Required"}},
+      {"only the source", there, "", {platform::Owner::MainWindow, "Please choose an output directory.", "Output Required"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::RecordingMessageBox boxes;
+    platform::ScriptedFolderPicker folders;
+    converter::CTuneconvDlg d(&boxes, &folders);
+    if (!c.source.empty()) folders.script.push_back(c.source);
+    if (!c.output.empty()) folders.script.push_back(c.output);
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if ((b->text() == "Source Directory" && !c.source.empty()) ||
+          (b->text() == "Output Directory" && !c.output.empty()))
+        b->click();
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == "RUN") b->click();
+    EXPECT_EQ(boxes.shown, std::vector<MessageRequest>{c.box});
+    EXPECT_TRUE(d.findChild<QPlainTextEdit*>()->toPlainText().isEmpty()) << "the run went on";
+    EXPECT_TRUE(fs::is_empty(there)) << "something was written";
+  }
+}
+
+TEST_F(TuneconvDialog, RunOnAMissingSourceFolderLogsTheFailureWithoutABox) {
+  testing_support::TempDir dir;
+  const fs::path out = dir.File("out");
+  Pick(dir.File("gone"), out.string());
+  Button("RUN")->click();
+  EXPECT_TRUE(messages.shown.empty());
+  const QStringList lines = Log()->toPlainText().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.front(), QStringLiteral("Conversion Complete"));
+  EXPECT_EQ(lines.back(), QStringLiteral("Starting Conversion"));
+  EXPECT_TRUE(Log()->toPlainText().contains(QStringLiteral("FAILED"))) << Log()->toPlainText().toStdString();
+  EXPECT_FALSE(fs::exists(out) && !fs::is_empty(out));
+}
+
+TEST_F(TuneconvDialog, FolderPickersAskWithTheirTitlesAndShowThePick) {
+  testing_support::TempDir dir;
+  const std::string first = dir.File("T\xC3\xBCnes");  // a non-ASCII folder name, UTF-8 on disk
+  const std::string second = dir.File("second");
+  const struct Case {
+    const char* button;
+    const char* title;
+    const char* other;
+  } cases[] = {
+      {"Source Directory", "Pick Source Directory", "Output Directory"},
+      {"Output Directory", "Pick Output Directory", "Source Directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    platform::ScriptedFolderPicker folders;
+    converter::CTuneconvDlg d(&messages, &folders);
+    QPushButton *button = nullptr, *other = nullptr;
+    for (QPushButton* b : d.findChildren<QPushButton*>()) {
+      if (b->text() == c.button) button = b;
+      if (b->text() == c.other) other = b;
+    }
+    ASSERT_TRUE(button && other);
+    auto labelOn = [&](QPushButton* row) -> QLabel* {
+      for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->geometry().center().y() >= row->geometry().top() &&
+            l->geometry().center().y() <= row->geometry().bottom())
+          return l;
+      return nullptr;
+    };
+    ASSERT_TRUE(labelOn(button) && labelOn(other));
+
+    folders.script = {first, std::nullopt, second};
+    button->click();  // picks
+    EXPECT_EQ(labelOn(button)->text(), Q(first));
+    button->click();  // cancels: nothing changes
+    EXPECT_EQ(labelOn(button)->text(), Q(first));
+    button->click();  // picks again, starting from the first pick
+    EXPECT_EQ(labelOn(button)->text(), Q(second));
+    EXPECT_TRUE(labelOn(other)->text().isEmpty()) << "the pick went to the other label";
+
+    using R = platform::ScriptedFolderPicker::Request;
+    EXPECT_EQ(folders.requests, (std::vector<R>{{c.title, ""}, {c.title, first}, {c.title, first}}));
+  }
+}
+
+TEST_F(TuneconvDialog, AboutEntryOpensTheAboutBox) {
+  QAction* about = nullptr;
+  for (QAction* a : dlg.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("&About Tuneconv...")) about = a;
+  ASSERT_NE(about, nullptr);
+  ASSERT_NE(dlg.findChild<QMenuBar*>(), nullptr);
+  bool reachable = false;
+  for (QAction* top : dlg.findChild<QMenuBar*>()->actions())
+    if (top->menu() && top->menu()->actions().contains(about)) reachable = true;
+  EXPECT_TRUE(reachable) << "the entry is in no menu of the menu bar";
+
+  QString title, texts;
+  QWidget* box = nullptr;
+  int tries = 0;
+  std::function<void()> probe = [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w == nullptr && ++tries < 200) {
+      QTimer::singleShot(10, probe);
+      return;
+    }
+    if (w == nullptr) return;
+    box = w;
+    title = w->windowTitle();
+    for (QLabel* l : w->findChildren<QLabel*>()) texts += l->text() + '\n';
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->text().remove('&') == QStringLiteral("OK")) b->click();
+  };
+  QTimer::singleShot(0, probe);
+  about->trigger();  // returns when the box is closed with its OK button
+  ASSERT_NE(box, nullptr) << "no modal box opened";
+  EXPECT_EQ(title, QStringLiteral("About Tuneconv"));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Tuneconv"))) << texts.toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("4.0.10"))) << texts.toStdString();
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// RUN over the example legacy tree, with and without "Convert DWXs".
+class TuneconvRun : public TuneconvDialog, public testing::WithParamInterface<bool> {};
+
+TEST_P(TuneconvRun, FillsTheLogLineByLineAndWritesTheTuneFiles) {
+  const bool convertDWX = GetParam();
+  testing_support::TempDir dir;
+  const fs::path src = fs::path(dir.path()) / "Legacy T\xC3\xBCnes";
+  const fs::path out = fs::path(dir.path()) / "out";
+  converter::WriteExampleLegacyTree(src);
+  Pick(src.string(), out.string());
+  if (convertDWX) Check()->click();
+
+  QStringList shown;  // every text the log box was given, in order
+  QObject::connect(Log(), &QPlainTextEdit::textChanged, [&] {
+    const QString t = Log()->toPlainText();
+    if (!t.isEmpty() && (shown.isEmpty() || shown.back() != t)) shown.push_back(t);
+  });
+  Button("RUN")->click();
+
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  ASSERT_GE(shown.size(), 3);
+  EXPECT_EQ(shown.front(), QStringLiteral("Starting Conversion"));
+  // Each step puts one new line on top of what was there.
+  for (qsizetype k = 1; k < shown.size(); ++k) {
+    const qsizetype cut = shown[k].indexOf('\n');
+    ASSERT_GT(cut, 0) << "step " << k;
+    const QString rest = shown[k].mid(cut + 1);
+    EXPECT_TRUE(rest == shown[k - 1] || shown[k - 1].startsWith(rest + '\n')) << "step " << k;
+  }
+  const QString log = Log()->toPlainText();
+  EXPECT_EQ(log.split('\n').front(), QStringLiteral("Conversion Complete"));
+  EXPECT_TRUE(log.contains(QStringLiteral("Legacy T\u00FCnes"))) << "the folder name is garbled in the log";
+
+  // The tune files read back with Tunediff's reader without a message.
+  for (const char* tune : {"Demo V4", "Old Tunes/Demo V1", "Old Tunes/Demo V2", "Old Tunes/Demo V3"}) {
+    const std::string name = fs::path(tune).filename().string();
+    const fs::path file = out / tune / (name + ".kora");
+    SCOPED_TRACE(file.string());
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_TRUE(log.contains(QStringLiteral("KVX Writing ") + Q(file.string())));
+    platform::RecordingMessageBox readerBoxes;
+    tune::CKVX back(tune::KvxPorts{&readerBoxes});
+    EXPECT_TRUE(back.Read(file.string()));
+    EXPECT_TRUE(readerBoxes.shown.empty());
+    EXPECT_EQ(back.data.global.Text(tune::global::kName, tune::global::kNameSize), name + ".kora");
+  }
+  EXPECT_TRUE(fs::is_regular_file(out / "Old Tunes" / "notes.txt"));
+  EXPECT_EQ(fs::exists(out / "Loose" / "fuel.dwx"), convertDWX);
+  EXPECT_EQ(fs::exists(out / "Demo V4" / "Fuel.dwx") || fs::exists(out / "Demo V4" / "fuel.dwx"), convertDWX);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConvertDWXs, TuneconvRun, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Ticked" : "Unticked"; });
+
+}  // namespace
