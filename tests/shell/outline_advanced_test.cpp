@@ -8,59 +8,25 @@
 #include <vector>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/kvx.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
+using outline_test::Recorder;
 
-// Every item with its parent's id (-1 at the top level).
-class Tree : public IOutlineTarget {
- public:
-  struct Item {
-    std::string label;
-    int32_t id;
-    int32_t parent;
-    bool group;
-  };
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override {
-    return Add(label, id, parent, false);
-  }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override {
-    // As the tree does: the group and its three children.
-    Ref g = Add(label, id, parent, true);
-    Add("Enabled", id + 1, g, false);
-    Add("Type", id + 2, g, false);
-    Add("ECU Pin", id + 3, g, false);
-    return g;
-  }
-  std::vector<Item> items;
-  std::map<int32_t, size_t> at;  // id -> position
+constexpr int kAdvancedSlot = 12;
 
-  const Item& Of(int32_t id) const { return items.at(at.at(id)); }
-
- private:
-  Ref Add(const std::string& label, int32_t id, Ref parent, bool group) {
-    const int32_t p = parent == nullptr ? -1 : items[reinterpret_cast<size_t>(parent) - 1].id;
-    EXPECT_TRUE(at.emplace(id, items.size()).second) << "id " << id << " added twice";
-    items.push_back({label, id, p, group});
-    return reinterpret_cast<Ref>(items.size());
-  }
-};
-
-const shell::OutlineBranch& Branch() { return shell::outline::kBranches[shell::outline::kAdvancedBranch]; }
-
-Tree Build(int32_t present1, int32_t present2) {
+Recorder Build(int32_t present1, int32_t present2) {
   tune::CKVX a, b;
-  a.data.global.Set<int32_t>(tune::global::SlotPresent(12), present1);
-  b.data.global.Set<int32_t>(tune::global::SlotPresent(12), present2);
+  outline_test::SetPresent(a, kAdvancedSlot, present1);
+  outline_test::SetPresent(b, kAdvancedSlot, present2);
   // The Traction slot next door must not count.
-  a.data.global.Set<int32_t>(tune::global::SlotPresent(11), 1);
-  b.data.global.Set<int32_t>(tune::global::SlotPresent(11), 1);
-  Tree t;
-  shell::BuildBranch(Branch(), a.data, b.data, t);
+  outline_test::SetPresent(a, 11, 1);
+  outline_test::SetPresent(b, 11, 1);
+  Recorder t = outline_test::Build(outline_test::BranchOfSlot(kAdvancedSlot), a, b);
+  std::set<int32_t> once;
+  for (const auto& i : t.items) EXPECT_TRUE(once.insert(i.id).second) << "id " << i.id << " added twice";
   return t;
 }
 
@@ -70,7 +36,7 @@ TEST(AdvancedOutline, GuardFollowsBothFilesPresentFlags) {
     bool top, all;
   } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, -1, true, false}, {7, 1, true, true}};
   for (const auto& c : cases) {
-    const Tree t = Build(c.p1, c.p2);
+    const Recorder t = Build(c.p1, c.p2);
     SCOPED_TRACE(std::to_string(c.p1) + "/" + std::to_string(c.p2));
     if (!c.top) {
       EXPECT_TRUE(t.items.empty());
@@ -86,7 +52,7 @@ TEST(AdvancedOutline, GuardFollowsBothFilesPresentFlags) {
 
 // The branch offers exactly the pages of the Advanced blocks, each once.
 TEST(AdvancedOutline, ItemsAreExactlyThePagesOfTheSection) {
-  const Tree t = Build(1, 1);
+  const Recorder t = Build(1, 1);
   std::set<int32_t> pages;
   tune::doc::PageIndex::Get().ForEachId([&](int32_t id, const tune::doc::PageBytes&) {
     if (id >= 13000 && id <= 14999) pages.insert(id);
@@ -94,26 +60,18 @@ TEST(AdvancedOutline, ItemsAreExactlyThePagesOfTheSection) {
   std::set<int32_t> items;
   for (const auto& i : t.items) items.insert(i.id);
   EXPECT_EQ(items, pages);
-  for (int32_t id = 13677; id <= 13740; ++id) EXPECT_EQ(t.at.count(id), 0u) << id;
+  for (int32_t id = 13677; id <= 13740; ++id) EXPECT_EQ(t.Find(id), nullptr) << id;
 }
 
 // A child's page compares no byte its parent's page does not: the bold marks
 // of a parent take in every change below it.
 TEST(AdvancedOutline, EveryItemLiesInsideItsParentsBytes) {
-  const Tree t = Build(1, 1);
-  const auto& index = tune::doc::PageIndex::Get();
+  const Recorder t = Build(1, 1);
   for (const auto& item : t.items) {
     if (item.parent < 0) continue;
-    tune::doc::ByteSpan child[2], parent[2];
-    const int nc = tune::doc::PageIndex::SpansOf(index.Find(item.id), child);
-    const int np = tune::doc::PageIndex::SpansOf(index.Find(item.parent), parent);
-    for (int c = 0; c < nc; ++c) {
-      bool inside = false;
-      for (int p = 0; p < np; ++p)
-        inside |= child[c].offset >= parent[p].offset &&
-                  child[c].offset + child[c].length <= parent[p].offset + parent[p].length;
-      EXPECT_TRUE(inside) << item.id << " under " << item.parent;
-    }
+    const auto outer = outline_test::SpansOf(item.parent);
+    for (const auto& s : outline_test::SpansOf(item.id))
+      EXPECT_TRUE(outline_test::Within(s, outer)) << item.id << " under " << item.parent;
   }
 }
 
@@ -121,7 +79,7 @@ TEST(AdvancedOutline, EveryItemLiesInsideItsParentsBytes) {
 // order: table i's items, added one after the other, are first + i, + 8, ...
 // and each kind's tables follow each other in table order.
 TEST(AdvancedOutline, EachTableIsAddedWholeInBlocksOfEight) {
-  const Tree t = Build(1, 1);
+  const Recorder t = Build(1, 1);
   const struct {
     int32_t group;  // "1D Tables" and its siblings
     const char* label;
@@ -130,10 +88,10 @@ TEST(AdvancedOutline, EachTableIsAddedWholeInBlocksOfEight) {
   } kinds[] = {{13010, "1D Tables", 13011, 25}, {13211, "2D Tables", 13212, 26},
                {13420, "1D Per Gear Tables", 13421, 24 + 8}, {13741, "2D Per Gear Tables", 13742, 25 + 8}};
   for (const auto& k : kinds) {
-    ASSERT_EQ(t.at.count(k.group), 1u);
-    EXPECT_EQ(t.Of(k.group).label, k.label);
-    EXPECT_EQ(t.Of(k.group).parent, 13000);
-    size_t pos = t.at.at(k.group) + 1;
+    ASSERT_NE(t.Find(k.group), nullptr);
+    EXPECT_EQ(t.Find(k.group)->label, k.label);
+    EXPECT_EQ(t.Find(k.group)->parent, 13000);
+    size_t pos = t.IndexOf(k.group) + 1;
     for (int32_t i = 0; i < 8; ++i) {
       for (int32_t n = 0; n < k.itemsPerTable; ++n, ++pos) {
         ASSERT_LT(pos, t.items.size());
@@ -144,7 +102,7 @@ TEST(AdvancedOutline, EachTableIsAddedWholeInBlocksOfEight) {
 }
 
 TEST(AdvancedOutline, LabelsAndParentsOfWorkedItems) {
-  const Tree t = Build(1, 1);
+  const Recorder t = Build(1, 1);
   const struct {
     int32_t id;
     const char* label;
@@ -173,13 +131,13 @@ TEST(AdvancedOutline, LabelsAndParentsOfWorkedItems) {
       {14018, "ECU Pin", 14015},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(t.at.count(c.id), 1u) << c.id;
-    EXPECT_EQ(t.Of(c.id).label, c.label) << c.id;
-    EXPECT_EQ(t.Of(c.id).parent, c.parent) << c.id;
+    ASSERT_NE(t.Find(c.id), nullptr) << c.id;
+    EXPECT_EQ(t.Find(c.id)->label, c.label) << c.id;
+    EXPECT_EQ(t.Find(c.id)->parent, c.parent) << c.id;
   }
-  for (int32_t base : {14007, 14011, 14015}) EXPECT_TRUE(t.Of(base).group) << base;
+  for (int32_t base : {14007, 14011, 14015}) EXPECT_TRUE(t.Find(base)->group) << base;
   // The per-gear items close their table, gear 1 to 8.
-  const size_t gear1 = t.at.at(13613 + 4);
+  const size_t gear1 = t.IndexOf(13613 + 4);
   for (int32_t g = 0; g < 8; ++g) EXPECT_EQ(t.items[gear1 + static_cast<size_t>(g)].id, 13613 + 8 * g + 4);
   EXPECT_EQ(t.items[gear1 + 8].id, 13421 + 5);
 }

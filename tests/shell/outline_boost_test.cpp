@@ -9,73 +9,17 @@
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
-#include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
-
-// Every item added, with the index of its parent (-1: top level); ids in
-// `leftOut` are refused, as show-differences-only refuses a page.
-class Recorder : public IOutlineTarget {
- public:
-  struct Item {
-    std::string label;
-    int32_t id;
-    int parent;
-    bool group;
-  };
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override {
-    return Add(label, id, parent, false);
-  }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override {
-    // A group is the item and its three pages, as the tree adds them.
-    Ref g = Add(label, id, parent, true);
-    Add("Enabled", id + 1, g, false);
-    Add("Type", id + 2, g, false);
-    Add("ECU Pin", id + 3, g, false);
-    return g;
-  }
-  std::vector<Item> items;
-  std::set<int32_t> leftOut;
-
-  const Item* Find(int32_t id) const {
-    for (const Item& i : items)
-      if (i.id == id) return &i;
-    return nullptr;
-  }
-  int32_t ParentId(const Item& i) const { return i.parent < 0 ? -1 : items[static_cast<size_t>(i.parent)].id; }
-  std::vector<int32_t> ChildrenOf(int32_t id) const {
-    std::vector<int32_t> out;
-    for (const Item& i : items)
-      if (ParentId(i) == id) out.push_back(i.id);
-    return out;
-  }
-  // True when `ancestor` is above `id` in the tree.
-  bool Under(int32_t id, int32_t ancestor) const {
-    for (const Item* i = Find(id); i && i->parent >= 0;) {
-      i = &items[static_cast<size_t>(i->parent)];
-      if (i->id == ancestor) return true;
-    }
-    return false;
-  }
-
- private:
-  Ref Add(const std::string& label, int32_t id, Ref parent, bool group) {
-    if (leftOut.count(id) != 0) return nullptr;
-    const int p = parent == nullptr ? -1 : static_cast<int>(reinterpret_cast<intptr_t>(parent)) - 1;
-    items.push_back({label, id, p, group});
-    return reinterpret_cast<Ref>(static_cast<intptr_t>(items.size()));
-  }
-};
+using outline_test::Recorder;
 
 const shell::OutlineBranch& Boost() { return shell::outline::kBranches[shell::outline::kBoostBranch]; }
 
-void SetPresent(tune::CKVX& f, int32_t v) { f.data.global.Set<int32_t>(tune::global::SlotPresent(6), v); }
+void SetPresent(tune::CKVX& f, int32_t v) { outline_test::SetPresent(f, Boost().slot, v); }
 
 class OutlineBoostTest : public ::testing::Test {
  protected:
@@ -83,11 +27,7 @@ class OutlineBoostTest : public ::testing::Test {
     SetPresent(a, 1);
     SetPresent(b, 1);
   }
-  Recorder Build() {
-    Recorder r;
-    shell::BuildBranch(Boost(), a.data, b.data, r);
-    return r;
-  }
+  Recorder Build() { return outline_test::Build(Boost(), a, b); }
   tune::CKVX a, b;
 };
 
@@ -107,23 +47,13 @@ TEST_F(OutlineBoostTest, EveryPageOfTheBlockIsOfferedOnce) {
 // A page's bytes take in those of every page below it, so a bold child never
 // hides under a plain parent.
 TEST_F(OutlineBoostTest, EveryParentsBytesTakeInItsChildrensBytes) {
-  const auto& index = tune::doc::PageIndex::Get();
   const Recorder r = Build();
-  auto spans = [&](int32_t id) {
-    tune::doc::ByteSpan s[2];
-    const int n = tune::doc::PageIndex::SpansOf(index.Find(id), s);
-    return std::vector<tune::doc::ByteSpan>(s, s + n);
-  };
   for (const auto& item : r.items) {
     if (item.parent < 0) continue;
-    const int32_t parent = r.ParentId(item);
-    const auto outer = spans(parent);
-    for (const auto& in : spans(item.id)) {
-      bool covered = false;
-      for (const auto& out : outer)
-        covered |= in.offset >= out.offset && in.offset + in.length <= out.offset + out.length;
-      EXPECT_TRUE(covered) << item.id << " \"" << item.label << "\" reaches outside " << parent;
-    }
+    const int32_t parent = item.parent;
+    const auto outer = outline_test::SpansOf(parent);
+    for (const auto& in : outline_test::SpansOf(item.id))
+      EXPECT_TRUE(outline_test::Within(in, outer)) << item.id << " \"" << item.label << "\" reaches outside " << parent;
   }
 }
 
@@ -198,7 +128,7 @@ TEST_F(OutlineBoostTest, LabelsAndParentsOfTheOddOnes) {
     const Recorder::Item* i = r.Find(c.id);
     ASSERT_NE(i, nullptr) << c.id;
     EXPECT_EQ(i->label, c.label) << c.id;
-    EXPECT_EQ(r.ParentId(*i), c.parent) << c.id;
+    EXPECT_EQ(i->parent, c.parent) << c.id;
     EXPECT_EQ(i->group, c.group) << c.id;
   }
 }
@@ -249,7 +179,7 @@ TEST_F(OutlineBoostTest, ADifferingGearBreakpointKeepsOnlyItsChain) {
   std::vector<int32_t> ids, parents;
   for (const auto& i : r.items) {
     ids.push_back(i.id);
-    parents.push_back(r.ParentId(i));
+    parents.push_back(i.parent);
   }
   EXPECT_EQ(ids, (std::vector<int32_t>{7000, 7060, 7071, 7075}));
   EXPECT_EQ(parents, (std::vector<int32_t>{-1, 7000, 7060, 7071}));

@@ -2,84 +2,25 @@
 // page byte ranges, which are written apart from the outlines.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
+using outline_test::Recorder;
+using outline_test::SetPresent;
+using outline_test::SpansOf;
 using shell::OutlineBranch;
 using tune::doc::ByteSpan;
 using tune::doc::PageIndex;
-
-struct Item {
-  std::string label;
-  int32_t id;
-  int32_t parentId;  // -1 at the top level
-  bool operator==(const Item&) const = default;
-};
-
-std::vector<ByteSpan> SpansOf(int32_t id) {
-  ByteSpan s[2];
-  const int n = PageIndex::SpansOf(PageIndex::Get().Find(id), s);
-  return {s, s + n};
-}
-
-// The difference test the tree asks, from the page byte ranges.
-bool Differs(const tune::CKVX& a, const tune::CKVX& b, int32_t id) {
-  for (const ByteSpan& s : SpansOf(id))
-    if (std::memcmp(a.data.All().data() + s.offset, b.data.All().data() + s.offset, s.length) != 0) return true;
-  return false;
-}
-
-// The items as the tree holds them; with `onlyDifferences` the items whose
-// pages are equal in both files are left out.
-class Tree : public IOutlineTarget {
- public:
-  Tree(const tune::CKVX& a, const tune::CKVX& b, bool onlyDifferences = false)
-      : a_(a), b_(b), onlyDifferences_(onlyDifferences) {}
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override { return Add(label, id, parent); }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override {
-    Ref group = Add(label, id, parent);
-    Add("Enabled", id + 1, group);
-    Add("Type", id + 2, group);
-    Add("ECU Pin", id + 3, group);
-    return group;
-  }
-  std::vector<Item> items;
-  std::vector<int32_t> ChildrenOf(int32_t id) const {
-    std::vector<int32_t> out;
-    for (const Item& i : items)
-      if (i.parentId == id) out.push_back(i.id);
-    return out;
-  }
-  const Item* Find(int32_t id) const {
-    for (const Item& i : items)
-      if (i.id == id) return &i;
-    return nullptr;
-  }
-
- private:
-  Ref Add(const std::string& label, int32_t id, Ref parent) {
-    if (onlyDifferences_ && !Differs(a_, b_, id)) return nullptr;
-    const int32_t parentId = parent == nullptr ? -1 : items[reinterpret_cast<uintptr_t>(parent) - 1].id;
-    items.push_back({label, id, parentId});
-    return reinterpret_cast<Ref>(static_cast<uintptr_t>(items.size()));
-  }
-  const tune::CKVX& a_;
-  const tune::CKVX& b_;
-  bool onlyDifferences_;
-};
+using Item = outline_test::Placed;
 
 struct Section {
   const OutlineBranch& branch;
@@ -91,12 +32,9 @@ const Section kSections[] = {
     {shell::outline::kBranches[shell::outline::kTractionBranch], 11, 12000, 12067},
 };
 
-void SetPresent(tune::CKVX& f, int slot, int32_t v) { f.data.global.Set<int32_t>(tune::global::SlotPresent(slot), v); }
-
 std::vector<Item> Build(const Section& s, const tune::CKVX& a, const tune::CKVX& b, bool onlyDifferences = false) {
-  Tree tree(a, b, onlyDifferences);
-  shell::BuildBranch(s.branch, a.data, b.data, tree);
-  return tree.items;
+  return outline_test::Build(s.branch, a, b, onlyDifferences ? Recorder::DifferencesOnly(a.data, b.data) : Recorder())
+      .Placements();
 }
 
 TEST(OutlineDbwTraction, PresentFlagsOfBothFilesGuardTheBranch) {
@@ -117,7 +55,7 @@ TEST(OutlineDbwTraction, PresentFlagsOfBothFilesGuardTheBranch) {
       EXPECT_EQ(items.size(), expected) << s.branch.name << " " << c.p1 << "/" << c.p2;
       if (!items.empty()) {
         EXPECT_EQ(items.front().id, s.first);
-        EXPECT_EQ(items.front().parentId, -1);
+        EXPECT_EQ(items.front().parent, -1);
       }
     }
   }
@@ -151,16 +89,11 @@ TEST(OutlineDbwTraction, EveryItemsBytesLieInsideItsParentsBytes) {
     SetPresent(a, s.slot, 1);
     SetPresent(b, s.slot, 1);
     std::map<int32_t, int32_t> parent;
-    for (const Item& i : Build(s, a, b)) parent[i.id] = i.parentId;
+    for (const Item& i : Build(s, a, b)) parent[i.id] = i.parent;
     for (const auto& [id, p] : parent) {
       for (int32_t up = p; up != -1; up = parent.at(up)) {
         const auto outer = SpansOf(up);
-        for (const ByteSpan& inner : SpansOf(id)) {
-          bool inside = false;
-          for (const ByteSpan& o : outer)
-            inside |= inner.offset >= o.offset && inner.offset + inner.length <= o.offset + o.length;
-          EXPECT_TRUE(inside) << id << " under " << up;
-        }
+        for (const ByteSpan& inner : SpansOf(id)) EXPECT_TRUE(outline_test::Within(inner, outer)) << id << " under " << up;
       }
     }
   }
@@ -208,9 +141,8 @@ TEST(OutlineDbwTraction, SiblingOrderAndSharedLabels) {
     SetPresent(a, s.slot, 1);
     SetPresent(b, s.slot, 1);
   }
-  Tree dbw(a, b), traction(a, b);
-  shell::BuildBranch(kSections[0].branch, a.data, b.data, dbw);
-  shell::BuildBranch(kSections[1].branch, a.data, b.data, traction);
+  const Recorder dbw = outline_test::Build(kSections[0].branch, a, b);
+  const Recorder traction = outline_test::Build(kSections[1].branch, a, b);
   EXPECT_EQ(traction.ChildrenOf(12000), (std::vector<int32_t>{12001, 12011, 12019, 12035, 12043, 12051}));
   EXPECT_EQ(traction.ChildrenOf(12001),
             (std::vector<int32_t>{12002, 12003, 12004, 12005, 12006, 12010, 12008, 12009, 12007}));
@@ -223,7 +155,7 @@ TEST(OutlineDbwTraction, SiblingOrderAndSharedLabels) {
   // Each method's levels and axis under one item labelled "Retard".
   for (int32_t method : {12011, 12019, 12035, 12043}) {
     EXPECT_EQ(traction.Find(method + 1)->label, "Retard") << method;
-    EXPECT_EQ(traction.Find(method + 1)->parentId, method);
+    EXPECT_EQ(traction.Find(method + 1)->parent, method);
     EXPECT_EQ(traction.ChildrenOf(method + 1),
               (std::vector<int32_t>{method + 2, method + 3, method + 4, method + 5}))
         << method;

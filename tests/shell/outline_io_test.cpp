@@ -9,74 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/io_layout.h"
 #include "Comparison/tunefile/kvx.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
-
-class Tree : public IOutlineTarget {
- public:
-  struct Item {
-    std::string label;
-    int32_t id;
-    int parent;  // index into items, -1 top level
-  };
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override { return Add(label, id, parent); }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override { return Add(label, id, parent); }
-
-  std::vector<Item> items;
-  std::set<int32_t> leftOut;
-
-  const Item* Find(int32_t id) const {
-    for (const Item& i : items)
-      if (i.id == id) return &i;
-    return nullptr;
-  }
-  // The labels from the top level down to the item, joined by "/".
-  std::string Path(int32_t id) const {
-    const Item* it = Find(id);
-    if (!it) return "(absent)";
-    std::string path = it->label;
-    for (int p = it->parent; p >= 0; p = items[static_cast<size_t>(p)].parent)
-      path = items[static_cast<size_t>(p)].label + "/" + path;
-    return path;
-  }
-  // Ids of the items under the item with `id` (at any depth).
-  std::set<int32_t> Under(int32_t id) const {
-    std::set<int32_t> out;
-    for (size_t k = 0; k < items.size(); ++k)
-      for (int p = items[k].parent; p >= 0; p = items[static_cast<size_t>(p)].parent)
-        if (items[static_cast<size_t>(p)].id == id) {
-          out.insert(items[k].id);
-          break;
-        }
-    return out;
-  }
-
- private:
-  Ref Add(const std::string& label, int32_t id, Ref parent) {
-    if (leftOut.count(id) != 0) return nullptr;
-    const int p = parent == nullptr ? -1 : static_cast<int>(reinterpret_cast<intptr_t>(parent)) - 1;
-    items.push_back({label, id, p});
-    return reinterpret_cast<Ref>(static_cast<intptr_t>(items.size()));
-  }
-};
+using outline_test::Recorder;
 
 class IOBranchTest : public ::testing::Test {
  protected:
   IOBranchTest() {
-    for (tune::CKVX* f : {&file1, &file2}) f->data.global.Set<int32_t>(tune::global::SlotPresent(5), 1);
+    for (tune::CKVX* f : {&file1, &file2}) outline_test::SetPresent(*f, 5, 1);
   }
-  Tree Build() {
-    Tree t;
-    shell::BuildBranch(shell::outline::kBranches[shell::outline::kIOBranch], file1.data, file2.data, t);
-    return t;
-  }
+  Recorder Build() { return outline_test::Build(shell::outline::kBranches[shell::outline::kIOBranch], file1, file2); }
   static void SetInput(tune::CKVX& f, int n, int32_t enabled, int32_t type) {
     f.data.io.Set<int32_t>(tune::io::InputChannel(n) + tune::iofn::kEnabled, enabled);
     f.data.io.Set<int32_t>(tune::io::InputChannel(n) + tune::iofn::kType, type);
@@ -97,10 +43,10 @@ TEST_F(IOBranchTest, PresentFlagsOfBothFilesGuardTheBranch) {
     bool top, rest;
   } cases[] = {{0, 0, false, false}, {0, 1, true, false}, {3, 0, true, false}, {1, 1, true, true}};
   for (const auto& c : cases) {
-    file1.data.global.Set<int32_t>(tune::global::SlotPresent(5), c.present1);
-    file2.data.global.Set<int32_t>(tune::global::SlotPresent(5), c.present2);
-    const Tree t = Build();
-    const Tree::Item* top = t.Find(100000);
+    outline_test::SetPresent(file1, 5, c.present1);
+    outline_test::SetPresent(file2, 5, c.present2);
+    const Recorder t = Build();
+    const Recorder::Item* top = t.Find(100000);
     ASSERT_EQ(top != nullptr, c.top) << c.present1 << "/" << c.present2;
     if (top) {
       EXPECT_EQ(top->label, "Inputs/Outputs");
@@ -130,7 +76,7 @@ TEST_F(IOBranchTest, InputGroupsNeedTheSameEnabledChannelOfOneUsableType) {
   for (const auto& c : cases) {
     SetInput(file1, n, c.enabled1, c.type1);
     SetInput(file2, n, c.enabled2, c.type2);
-    const Tree t = Build();
+    const Recorder t = Build();
     const std::set<int32_t> under = t.Under(In(n, 0));
     std::set<int32_t> expected = {In(n, 1), In(n, 2), In(n, 3), In(n, 4)};
     if (c.shown) {
@@ -148,7 +94,7 @@ TEST_F(IOBranchTest, InputGroupsNeedTheSameEnabledChannelOfOneUsableType) {
   SetInput(file2, 0, 1, tune::Volt5);
   SetInput(file1, 1, 1, tune::Volt5);
   SetInput(file2, 1, 1, tune::Volt5);
-  const Tree t = Build();
+  const Recorder t = Build();
   EXPECT_EQ(t.Path(100007), "Inputs/Outputs/Inputs/Input #1/Sensor");
   EXPECT_EQ(t.Path(100061), "Inputs/Outputs/Inputs/Input #2/Sensor");
 }
@@ -172,7 +118,7 @@ TEST_F(IOBranchTest, OutputGroupsNeedTheSameEnabledFlagAndPwmForTheRest) {
   for (const auto& c : cases) {
     SetOutput(file1, n, c.enabled1, c.type1);
     SetOutput(file2, n, c.enabled2, c.type2);
-    const Tree t = Build();
+    const Recorder t = Build();
     std::set<int32_t> expected = {Out(n, 1), Out(n, 2), Out(n, 3), Out(n, 4)};
     if (c.triggers)
       for (int k = 5; k <= 60; ++k) expected.insert(Out(n, k));
@@ -190,7 +136,7 @@ TEST_F(IOBranchTest, ItemsStandUnderTheirGroupsWithTheirOwnLabels) {
   SetInput(file2, 2, 1, tune::Thermistor);
   SetOutput(file1, 0, 1, tune::PwmPlus);
   SetOutput(file2, 0, 1, tune::PwmMinus);
-  const Tree t = Build();
+  const Recorder t = Build();
   const struct {
     int32_t id;
     const char* path;
@@ -221,9 +167,9 @@ TEST_F(IOBranchTest, ItemsStandUnderTheirGroupsWithTheirOwnLabels) {
   for (const auto& c : cases) EXPECT_EQ(t.Path(c.id), c.path) << c.id;
   // Interleaved siblings: each trigger's items together, trigger by trigger.
   std::vector<int32_t> switched, sensor;
-  for (const Tree::Item& i : t.items) {
-    if (i.parent >= 0 && t.items[static_cast<size_t>(i.parent)].id == Out(0, 6)) switched.push_back(i.id);
-    if (i.parent >= 0 && t.items[static_cast<size_t>(i.parent)].id == Out(0, 20)) sensor.push_back(i.id);
+  for (const Recorder::Item& i : t.items) {
+    if (i.parent == Out(0, 6)) switched.push_back(i.id);
+    if (i.parent == Out(0, 20)) sensor.push_back(i.id);
   }
   std::vector<int32_t> expectSwitched = {Out(0, 7), Out(0, 8)};
   std::vector<int32_t> expectSensor = {Out(0, 21), Out(0, 22)};
@@ -247,22 +193,15 @@ TEST_F(IOBranchTest, EveryItemsBytesTakeInTheBytesOfTheItemsUnderIt) {
     SetOutput(file1, n, 1, tune::PwmPlus);
     SetOutput(file2, n, 1, tune::PwmPlus);
   }
-  const Tree t = Build();
-  const auto& index = tune::doc::PageIndex::Get();
-  for (const Tree::Item& item : t.items) {
-    if (item.parent < 0) continue;
-    const Tree::Item& parent = t.items[static_cast<size_t>(item.parent)];
-    tune::doc::ByteSpan mine[2], theirs[2];
-    const int m = tune::doc::PageIndex::SpansOf(index.Find(item.id), mine);
-    const int p = tune::doc::PageIndex::SpansOf(index.Find(parent.id), theirs);
-    ASSERT_GT(m, 0) << item.id;
-    for (int a = 0; a < m; ++a) {
-      bool inside = false;
-      for (int b = 0; b < p; ++b)
-        inside |= mine[a].offset >= theirs[b].offset &&
-                  mine[a].offset + mine[a].length <= theirs[b].offset + theirs[b].length;
-      EXPECT_TRUE(inside) << item.id << " \"" << item.label << "\" outside " << parent.id;
-    }
+  const Recorder t = Build();
+  for (const Recorder::Item& item : t.items) {
+    const Recorder::Item* parent = t.Parent(item);
+    if (!parent) continue;
+    const auto mine = outline_test::SpansOf(item.id);
+    const auto theirs = outline_test::SpansOf(parent->id);
+    ASSERT_GT(mine.size(), 0u) << item.id;
+    for (const auto& s : mine)
+      EXPECT_TRUE(outline_test::Within(s, theirs)) << item.id << " \"" << item.label << "\" outside " << parent->id;
   }
 }
 

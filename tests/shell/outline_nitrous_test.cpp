@@ -7,72 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
+using outline_test::Recorder;
 using shell::LineKind;
 using shell::OutlineLine;
 
 constexpr int kNitrousSlot = 8;
 
-// Records every item with its parent's page id (-1 at the top level); ids in
-// `leftOut` are left out, as show-differences-only does.
-class Recorder : public IOutlineTarget {
- public:
-  struct Item {
-    std::string label;
-    int32_t id;
-    int32_t parent;
-    bool group;
-    bool operator==(const Item&) const = default;
-  };
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override {
-    return Add(label, id, parent, false);
-  }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override {
-    const Ref group = Add(label, id, parent, true);
-    Add("Enabled", id + 1, group, false);
-    Add("Type", id + 2, group, false);
-    Add("ECU Pin", id + 3, group, false);
-    return group;
-  }
-  std::vector<Item> items;
-  std::set<int32_t> leftOut;
-
-  std::vector<Item> ChildrenOf(int32_t parent) const {
-    std::vector<Item> out;
-    for (const Item& i : items)
-      if (i.parent == parent) out.push_back(i);
-    return out;
-  }
-  std::vector<int32_t> ChildIds(int32_t parent) const {
-    std::vector<int32_t> out;
-    for (const Item& i : ChildrenOf(parent)) out.push_back(i.id);
-    return out;
-  }
-
- private:
-  // The ref is the item's page id + 1, so that null stays "no item".
-  Ref Add(const std::string& label, int32_t id, Ref parent, bool group) {
-    if (leftOut.count(id) != 0) return nullptr;
-    const int32_t p = parent == nullptr ? -1 : static_cast<int32_t>(reinterpret_cast<intptr_t>(parent)) - 1;
-    items.push_back({label, id, p, group});
-    return reinterpret_cast<Ref>(static_cast<intptr_t>(id) + 1);
-  }
-};
-
 class NitrousOutlineTest : public ::testing::Test {
  protected:
   NitrousOutlineTest() { SetPresent(1, 1); }
   void SetPresent(int32_t p1, int32_t p2) {
-    file1.data.global.Set<int32_t>(tune::global::SlotPresent(kNitrousSlot), p1);
-    file2.data.global.Set<int32_t>(tune::global::SlotPresent(kNitrousSlot), p2);
+    outline_test::SetPresent(file1, kNitrousSlot, p1);
+    outline_test::SetPresent(file2, kNitrousSlot, p2);
   }
   void SetGpoType(tune::CKVX& f, int g, int32_t type) { f.data.nitrous.Set<int32_t>(196 + 4 * g, type); }
   void SetAllGpoTypes(int32_t type) {
@@ -84,8 +36,7 @@ class NitrousOutlineTest : public ::testing::Test {
   Recorder Build(std::set<int32_t> leftOut = {}) {
     Recorder r;
     r.leftOut = std::move(leftOut);
-    shell::BuildBranch(shell::outline::kBranches[shell::outline::kNitrousBranch], file1.data, file2.data, r);
-    return r;
+    return outline_test::Build(outline_test::BranchOfSlot(kNitrousSlot), file1, file2, std::move(r));
   }
   tune::CKVX file1, file2;
 };
@@ -113,16 +64,16 @@ TEST_F(NitrousOutlineTest, SectionsStandInTheirOrderUnderTheTopItem) {
                                            {"Stages", 9171, 9000, false},
                                            {"Purge", 9468, 9000, false},
                                            {"I/O", 9474, 9000, false}};
-  EXPECT_EQ(r.ChildrenOf(9000), top);
+  EXPECT_EQ(r.ChildItems(9000), top);
   std::vector<int32_t> stages, types;
   for (int i = 0; i < 8; ++i) {
     stages.push_back(9172 + i);
     types.push_back(9019 + i);
   }
-  EXPECT_EQ(r.ChildIds(9171), stages);
-  EXPECT_EQ(r.ChildIds(9018), types);
-  EXPECT_EQ(r.ChildrenOf(9018)[2].label, "#3 Type");
-  EXPECT_EQ(r.ChildrenOf(9171)[7].label, "Stage #8");
+  EXPECT_EQ(r.ChildrenOf(9171), stages);
+  EXPECT_EQ(r.ChildrenOf(9018), types);
+  EXPECT_EQ(r.ChildItems(9018)[2].label, "#3 Type");
+  EXPECT_EQ(r.ChildItems(9171)[7].label, "Stage #8");
 }
 
 // A GPO's settings show only when both files give it the same type, and then
@@ -162,10 +113,10 @@ TEST_F(NitrousOutlineTest, GpoChildrenFollowTheTypeBothFilesShare) {
     SetGpoType(file1, g, c.t1);
     SetGpoType(file2, g, c.t2);
     const Recorder r = Build();
-    EXPECT_EQ(r.ChildrenOf(9021), c.children) << c.t1 << "/" << c.t2;
+    EXPECT_EQ(r.ChildItems(9021), c.children) << c.t1 << "/" << c.t2;
     // The neighbours keep their own children.
-    EXPECT_EQ(r.ChildIds(9020), (std::vector<int32_t>{9028})) << c.t1 << "/" << c.t2;
-    EXPECT_EQ(r.ChildIds(9023).size(), 16u) << c.t1 << "/" << c.t2;
+    EXPECT_EQ(r.ChildrenOf(9020), (std::vector<int32_t>{9028})) << c.t1 << "/" << c.t2;
+    EXPECT_EQ(r.ChildrenOf(9023).size(), 16u) << c.t1 << "/" << c.t2;
   }
 }
 
@@ -176,7 +127,7 @@ TEST_F(NitrousOutlineTest, SettingsOfALeftOutTypeItemGoToTheTopLevel) {
   SetGpoType(file1, 5, 3);
   SetGpoType(file2, 5, 3);
   const Recorder r = Build({9024});
-  EXPECT_EQ(r.ChildIds(-1), (std::vector<int32_t>{9000, 9040}));
+  EXPECT_EQ(r.ChildrenOf(-1), (std::vector<int32_t>{9000, 9040}));
 }
 
 // The tree against the page bodies: each item under a stage, a GPO, purge or
@@ -197,7 +148,7 @@ TEST_F(NitrousOutlineTest, ItemsOpenPagesOfTheirOwnStageGpoAndGroup) {
     const int32_t stage = 9172 + s;
     const std::string prefix = "Nitrous - Stage #" + std::to_string(s + 1);
     EXPECT_EQ(titleOf(stage), prefix);
-    const auto children = withStages.ChildrenOf(stage);
+    const auto children = withStages.ChildItems(stage);
     ASSERT_EQ(children.size(), 36u) << stage;
     std::set<int32_t> ids;
     for (const auto& c : children) {
@@ -212,14 +163,14 @@ TEST_F(NitrousOutlineTest, ItemsOpenPagesOfTheirOwnStageGpoAndGroup) {
     // Every stage lists its children in the same order as stage #1.
     std::vector<std::string> labels, first;
     for (const auto& c : children) labels.push_back(c.label);
-    for (const auto& c : withStages.ChildrenOf(9172)) first.push_back(c.label);
+    for (const auto& c : withStages.ChildItems(9172)) first.push_back(c.label);
     EXPECT_EQ(labels, first) << stage;
   }
   for (int g = 0; g < 8; ++g) {
     const std::string gpo = "Nitrous - GPO #" + std::to_string(g + 1);
     EXPECT_EQ(titleOf(9019 + g), gpo + " Type");
     for (const Recorder* r : {&withStages, &withRpm, &withBoost})
-      for (const auto& c : r->ChildrenOf(9019 + g)) {
+      for (const auto& c : r->ChildItems(9019 + g)) {
         const std::string title = titleOf(c.id);
         EXPECT_TRUE(startsWith(title, gpo + " ")) << c.id << " " << title;
         // "Stage k" opens the enabled page, "Stage k %" the percent page, of stage k.
@@ -230,10 +181,10 @@ TEST_F(NitrousOutlineTest, ItemsOpenPagesOfTheirOwnStageGpoAndGroup) {
         }
       }
   }
-  EXPECT_EQ(titleOf(withRpm.ChildIds(9019 + 4).at(0)), "Nitrous - GPO #5 RPM");
-  EXPECT_EQ(titleOf(withBoost.ChildIds(9019 + 4).at(0)), "Nitrous - GPO #5 Boost");
-  for (const auto& c : withStages.ChildrenOf(9468)) EXPECT_EQ(titleOf(c.id), "Nitrous - Purge - " + c.label);
-  for (const auto& c : withStages.ChildrenOf(9474)) {
+  EXPECT_EQ(titleOf(withRpm.ChildrenOf(9019 + 4).at(0)), "Nitrous - GPO #5 RPM");
+  EXPECT_EQ(titleOf(withBoost.ChildrenOf(9019 + 4).at(0)), "Nitrous - GPO #5 Boost");
+  for (const auto& c : withStages.ChildItems(9468)) EXPECT_EQ(titleOf(c.id), "Nitrous - Purge - " + c.label);
+  for (const auto& c : withStages.ChildItems(9474)) {
     EXPECT_TRUE(c.group) << c.id;
     EXPECT_EQ(titleOf(c.id), "Nitrous - I/O - " + c.label);
   }
@@ -243,30 +194,15 @@ TEST_F(NitrousOutlineTest, ItemsOpenPagesOfTheirOwnStageGpoAndGroup) {
 // bold whenever something below it differs; the GPO type items alone compare
 // only the type code, not the settings their children show.
 TEST_F(NitrousOutlineTest, EveryItemLiesInsideItsParentsBytes) {
-  const auto& index = tune::doc::PageIndex::Get();
-  auto inside = [&](int32_t childId, int32_t parentId) {
-    tune::doc::ByteSpan child[2], parent[2];
-    const int nc = tune::doc::PageIndex::SpansOf(index.Find(childId), child);
-    const int np = tune::doc::PageIndex::SpansOf(index.Find(parentId), parent);
-    bool all = nc > 0;
-    for (int c = 0; c < nc; ++c) {
-      bool in = false;
-      for (int p = 0; p < np; ++p)
-        in |= child[c].offset >= parent[p].offset &&
-              child[c].offset + child[c].length <= parent[p].offset + parent[p].length;
-      all &= in;
-    }
-    return all;
-  };
   for (const int32_t type : {1, 3, 5}) {
     SetAllGpoTypes(type);
     const Recorder r = Build();
     for (const auto& item : r.items) {
       if (item.parent < 0) continue;
       const bool typeItem = item.parent >= 9019 && item.parent <= 9026;
-      EXPECT_NE(inside(item.id, item.parent), typeItem) << item.id << " under " << item.parent;
+      EXPECT_NE(outline_test::LiesInside(item.id, item.parent), typeItem) << item.id << " under " << item.parent;
       if (typeItem) {
-        EXPECT_TRUE(inside(item.id, 9018)) << item.id;
+        EXPECT_TRUE(outline_test::LiesInside(item.id, 9018)) << item.id;
       }
     }
   }

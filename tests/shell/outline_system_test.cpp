@@ -6,68 +6,24 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
-#include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
+using outline_test::Placed;
+using outline_test::Recorder;
 using tune::doc::CKORAKVXComparerDoc;
 
-// Records each item with its parent's page id (-1 at the top level). With a
-// document, leaves out the pages that do not differ, as show-differences-only does.
-class Tree : public IOutlineTarget {
- public:
-  struct Item {
-    int32_t id;
-    std::string label;
-    int32_t parent;
-    bool operator==(const Item&) const = default;
-  };
-  explicit Tree(CKORAKVXComparerDoc* onlyDifferences = nullptr) : doc_(onlyDifferences) {}
-
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override { return Add(label, id, parent); }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override {
-    Ref group = Add(label, id, parent);
-    Add("Enabled", id + 1, group);
-    Add("Type", id + 2, group);
-    Add("ECU Pin", id + 3, group);
-    return group;
-  }
-
-  std::vector<Item> items;
-  std::vector<int32_t> ChildrenOf(int32_t parent) const {
-    std::vector<int32_t> ids;
-    for (const Item& i : items)
-      if (i.parent == parent) ids.push_back(i.id);
-    return ids;
-  }
-  const Item* Find(int32_t id) const {
-    for (const Item& i : items)
-      if (i.id == id) return &i;
-    return nullptr;
-  }
-
- private:
-  Ref Add(const std::string& label, int32_t id, Ref parent) {
-    if (doc_ && !doc_->IsDifferent(id)) return nullptr;
-    const int32_t p = parent == nullptr ? -1 : items[reinterpret_cast<uintptr_t>(parent) - 1].id;
-    items.push_back({id, label, p});
-    return reinterpret_cast<Ref>(static_cast<uintptr_t>(items.size()));
-  }
-  CKORAKVXComparerDoc* doc_;
-};
-
-const shell::OutlineBranch& SystemBranch() { return shell::outline::kBranches[shell::outline::kSystemBranch]; }
-
-Tree Build(const tune::KVXData& a, const tune::KVXData& b, CKORAKVXComparerDoc* onlyDifferences = nullptr) {
-  Tree t(onlyDifferences);
-  shell::BuildBranch(SystemBranch(), a, b, t);
-  return t;
+// The System branch; with a document, only the pages that differ, as
+// show-differences-only does.
+Recorder Build(const tune::KVXData& a, const tune::KVXData& b, CKORAKVXComparerDoc* onlyDifferences = nullptr) {
+  Recorder shows;
+  if (onlyDifferences) shows = Recorder([onlyDifferences](int32_t id) { return onlyDifferences->IsDifferent(id); });
+  return outline_test::Build(shell::outline::kBranches[shell::outline::kSystemBranch], a, b, std::move(shows));
 }
 
 std::vector<int32_t> Range(int32_t first, int32_t last) {
@@ -88,13 +44,13 @@ TEST(SystemOutline, InjectionDataChildrenFollowBothFilesInjectionTypes) {
     CKORAKVXComparerDoc doc;
     doc.kvx1.data.system.Set<int32_t>(44, c.type1);
     doc.kvx2.data.system.Set<int32_t>(44, c.type2);
-    const Tree t = Build(doc.kvx1.data, doc.kvx2.data);
+    const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
     EXPECT_EQ(t.ChildrenOf(3020), c.children) << c.type1 << "/" << c.type2;
     ASSERT_NE(t.Find(3020), nullptr);
     EXPECT_EQ(t.Find(3020)->parent, 3002);
     // No item of either reading anywhere else in the tree.
     for (int32_t id = 3021; id <= 3044; ++id) {
-      const Tree::Item* item = t.Find(id);
+      const Recorder::Item* item = t.Find(id);
       if (item != nullptr) {
         EXPECT_EQ(item->parent, 3020) << id;
       }
@@ -104,7 +60,7 @@ TEST(SystemOutline, InjectionDataChildrenFollowBothFilesInjectionTypes) {
 
 TEST(SystemOutline, SiblingsStandInTheOrderOfTheScreensNotOfTheIds) {
   CKORAKVXComparerDoc doc;
-  const Tree t = Build(doc.kvx1.data, doc.kvx2.data);
+  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
   std::vector<int32_t> fuelCorrection = {3343};
   for (int32_t i = 0; i < 16; ++i) fuelCorrection.push_back(3344 + i);
   for (int32_t i = 0; i < 16; ++i)
@@ -149,7 +105,7 @@ TEST(SystemOutline, LabelsAreTheTreesOwnWords) {
   CKORAKVXComparerDoc doc;
   doc.kvx1.data.system.Set<int32_t>(44, 1);
   doc.kvx2.data.system.Set<int32_t>(44, 1);
-  const Tree t = Build(doc.kvx1.data, doc.kvx2.data);
+  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
   const std::map<int32_t, std::string> labels = {
       {3000, "System"},
       {3007, "WBO2 Sensor Type"},
@@ -185,40 +141,28 @@ TEST(SystemOutline, LabelsAreTheTreesOwnWords) {
       {3582, "ECU Pin"},
   };
   for (const auto& [id, label] : labels) {
-    const Tree::Item* item = t.Find(id);
+    const Recorder::Item* item = t.Find(id);
     ASSERT_NE(item, nullptr) << id;
     EXPECT_EQ(item->label, label) << id;
   }
 }
 
 TEST(SystemOutline, EveryPageOfTheSectionIsOfferedOnceAndInsideItsParentsBytes) {
-  const auto& index = tune::doc::PageIndex::Get();
   std::set<int32_t> seen;
   for (int32_t type : {0, 1}) {
     CKORAKVXComparerDoc doc;
     doc.kvx1.data.system.Set<int32_t>(44, type);
     doc.kvx2.data.system.Set<int32_t>(44, type);
-    const Tree t = Build(doc.kvx1.data, doc.kvx2.data);
+    const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
     std::set<int32_t> once;
-    for (const Tree::Item& item : t.items) {
+    for (const Recorder::Item& item : t.items) {
       EXPECT_TRUE(once.insert(item.id).second) << item.id << " added twice";
       seen.insert(item.id);
       if (item.parent < 0) continue;
       // The child's bytes lie within its parent's, so a differing child has a
       // differing parent; "DI Target Fuel Pressure" is the one exception.
-      tune::doc::ByteSpan child[2], parent[2];
-      const int nc = tune::doc::PageIndex::SpansOf(index.Find(item.id), child);
-      const int np = tune::doc::PageIndex::SpansOf(index.Find(item.parent), parent);
-      ASSERT_GT(nc, 0) << item.id;
-      bool inside = true;
-      for (int c = 0; c < nc; ++c) {
-        bool in = false;
-        for (int p = 0; p < np; ++p)
-          in |= child[c].offset >= parent[p].offset &&
-                child[c].offset + child[c].length <= parent[p].offset + parent[p].length;
-        inside &= in;
-      }
-      EXPECT_EQ(inside, item.id != 3055) << item.id << " under " << item.parent;
+      ASSERT_GT(outline_test::SpansOf(item.id).size(), 0u) << item.id;
+      EXPECT_EQ(outline_test::LiesInside(item.id, item.parent), item.id != 3055) << item.id << " under " << item.parent;
     }
   }
   const std::vector<int32_t> all = Range(3000, 3582);
@@ -229,13 +173,13 @@ TEST(SystemOutline, OnlyDifferencesMovesTheDirectInjectionGroupToTheTop) {
   CKORAKVXComparerDoc doc;
   doc.showDifferencesOnly = 1;
   doc.kvx2.data.system.Set<float>(1392 + 4 * 20, 3.0f);  // a cell of the DI target fuel pressure table
-  const Tree t = Build(doc.kvx1.data, doc.kvx2.data, &doc);
-  const std::vector<Tree::Item> expected = {
-      {3000, "System", -1},
-      {3055, "DI Target Fuel Pressure", -1},
-      {3058, "Table", 3055},
+  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data, &doc);
+  const std::vector<Placed> expected = {
+      {"System", 3000, -1},
+      {"DI Target Fuel Pressure", 3055, -1},
+      {"Table", 3058, 3055},
   };
-  EXPECT_EQ(t.items, expected);
+  EXPECT_EQ(t.Placements(), expected);
 }
 
 TEST(SystemOutline, OnlyDifferencesShowsTheChangedAxisSensorWithItsAncestors) {
@@ -243,14 +187,14 @@ TEST(SystemOutline, OnlyDifferencesShowsTheChangedAxisSensorWithItsAncestors) {
   doc.showDifferencesOnly = 1;
   EXPECT_TRUE(Build(doc.kvx1.data, doc.kvx2.data, &doc).items.empty());
   doc.kvx2.data.system.Set<int32_t>(7244 + 4 * 2180 + 2176, 250);  // cylinder 5's y-axis sensor
-  const Tree t = Build(doc.kvx1.data, doc.kvx2.data, &doc);
-  const std::vector<Tree::Item> expected = {
-      {3000, "System", -1},
-      {3341, "Individual Cylinder", 3000},
-      {3342, "Fuel Correction", 3341},
-      {3396, "Cylinder #5 Table Y Axis Sensor", 3342},
+  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data, &doc);
+  const std::vector<Placed> expected = {
+      {"System", 3000, -1},
+      {"Individual Cylinder", 3341, 3000},
+      {"Fuel Correction", 3342, 3341},
+      {"Cylinder #5 Table Y Axis Sensor", 3396, 3342},
   };
-  EXPECT_EQ(t.items, expected);
+  EXPECT_EQ(t.Placements(), expected);
 }
 
 }  // namespace

@@ -2,79 +2,24 @@
 // the page byte ranges, which are written apart from the outlines.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "Comparison/document/page_index.h"
-#include "Comparison/shell/outline.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
+#include "tests/shell/outline_recorder.h"
 
 namespace {
 
-using shell::IOutlineTarget;
+using outline_test::Recorder;
+using outline_test::SetPresent;
+using outline_test::SpansOf;
 using shell::OutlineBranch;
 using tune::doc::ByteSpan;
 using tune::doc::PageIndex;
-
-struct Item {
-  std::string label;
-  int32_t id;
-  int32_t parentId;  // -1 at the top level
-  bool operator==(const Item&) const = default;
-};
-
-std::vector<ByteSpan> SpansOf(int32_t id) {
-  ByteSpan s[2];
-  const int n = PageIndex::SpansOf(PageIndex::Get().Find(id), s);
-  return {s, s + n};
-}
-
-// The document's difference test, from the page byte ranges.
-bool Differs(const tune::CKVX& a, const tune::CKVX& b, int32_t id) {
-  for (const ByteSpan& s : SpansOf(id))
-    if (std::memcmp(a.data.All().data() + s.offset, b.data.All().data() + s.offset, s.length) != 0) return true;
-  return false;
-}
-
-// Records the items as the tree would hold them; with `onlyDifferences` it
-// leaves out the items whose pages are equal in both files.
-class Tree : public IOutlineTarget {
- public:
-  Tree(const tune::CKVX& a, const tune::CKVX& b, bool onlyDifferences = false)
-      : a_(a), b_(b), onlyDifferences_(onlyDifferences) {}
-  Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override { return Add(label, id, parent); }
-  Ref AddOutlineGroup(const std::string& label, int32_t id, Ref parent) override {
-    Ref group = Add(label, id, parent);
-    Add("Enabled", id + 1, group);
-    Add("Type", id + 2, group);
-    Add("ECU Pin", id + 3, group);
-    return group;
-  }
-  std::vector<Item> items;
-  // Children of an item, in order.
-  std::vector<int32_t> ChildrenOf(int32_t id) const {
-    std::vector<int32_t> out;
-    for (const Item& i : items)
-      if (i.parentId == id) out.push_back(i.id);
-    return out;
-  }
-
- private:
-  Ref Add(const std::string& label, int32_t id, Ref parent) {
-    if (onlyDifferences_ && !Differs(a_, b_, id)) return nullptr;
-    const int32_t parentId = parent == nullptr ? -1 : items[reinterpret_cast<uintptr_t>(parent) - 1].id;
-    items.push_back({label, id, parentId});
-    return reinterpret_cast<Ref>(static_cast<uintptr_t>(items.size()));
-  }
-  const tune::CKVX& a_;
-  const tune::CKVX& b_;
-  bool onlyDifferences_;
-};
+using Item = outline_test::Placed;
 
 struct Branch {
   const OutlineBranch& outline;
@@ -85,8 +30,6 @@ const Branch kBranches[] = {
     {shell::outline::kBranches[shell::outline::kTransmissionBranch], 10000, 10119},
 };
 
-void SetPresent(tune::CKVX& f, int slot, int32_t v) { f.data.global.Set<int32_t>(tune::global::SlotPresent(slot), v); }
-
 class WaterMethTransmissionOutline : public ::testing::Test {
  protected:
   WaterMethTransmissionOutline() {
@@ -96,15 +39,10 @@ class WaterMethTransmissionOutline : public ::testing::Test {
     }
   }
   std::vector<Item> Build(const OutlineBranch& br, bool onlyDifferences = false) {
-    Tree t(a, b, onlyDifferences);
-    shell::BuildBranch(br, a.data, b.data, t);
-    return t.items;
+    return outline_test::Build(br, a, b, onlyDifferences ? Recorder::DifferencesOnly(a.data, b.data) : Recorder())
+        .Placements();
   }
-  Tree BuildTree(const OutlineBranch& br) {
-    Tree t(a, b);
-    shell::BuildBranch(br, a.data, b.data, t);
-    return t;
-  }
+  Recorder BuildTree(const OutlineBranch& br) { return outline_test::Build(br, a, b); }
   tune::CKVX a, b;
 };
 
@@ -131,16 +69,13 @@ TEST_F(WaterMethTransmissionOutline, EveryIdOfTheBlockHasOneItemAndADrawnPage) {
 TEST_F(WaterMethTransmissionOutline, EveryItemsBytesLieInsideItsParents) {
   for (const Branch& br : kBranches) {
     for (const Item& i : Build(br.outline)) {
-      if (i.parentId < 0) {
+      if (i.parent < 0) {
         EXPECT_EQ(i.id, br.first);
         continue;
       }
-      const auto outer = SpansOf(i.parentId);
-      for (const ByteSpan& s : SpansOf(i.id)) {
-        bool inside = false;
-        for (const ByteSpan& o : outer) inside |= s.offset >= o.offset && s.offset + s.length <= o.offset + o.length;
-        EXPECT_TRUE(inside) << i.id << " \"" << i.label << "\" under " << i.parentId;
-      }
+      const auto outer = SpansOf(i.parent);
+      for (const ByteSpan& s : SpansOf(i.id))
+        EXPECT_TRUE(outline_test::Within(s, outer)) << i.id << " \"" << i.label << "\" under " << i.parent;
     }
   }
 }
@@ -186,8 +121,8 @@ TEST_F(WaterMethTransmissionOutline, ItemsStandUnderTheirParentsWithTheirLabels)
 
 // Where the outline departs from page order, the items keep the outline's order.
 TEST_F(WaterMethTransmissionOutline, SiblingsKeepTheOutlinesOrder) {
-  const Tree wm = BuildTree(kBranches[0].outline);
-  const Tree tr = BuildTree(kBranches[1].outline);
+  const Recorder wm = BuildTree(kBranches[0].outline);
+  const Recorder tr = BuildTree(kBranches[1].outline);
   EXPECT_EQ(wm.ChildrenOf(8001), (std::vector<int32_t>{8002, 8003, 8009, 8010, 8011, 8004, 8007, 8005, 8008, 8006}));
   EXPECT_EQ(wm.ChildrenOf(8000), (std::vector<int32_t>{8001, 8012, 8014}));
   EXPECT_EQ(tr.ChildrenOf(10001), (std::vector<int32_t>{10002, 10003, 10013, 10022, 10004, 10005, 10006, 10007, 10008,
