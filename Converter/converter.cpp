@@ -213,11 +213,11 @@ bool Converter::WriteDWXFile(int32_t type, const fs::path& path) {
   const LegacyType* t = FindLegacyType(static_cast<uint32_t>(type));
   if (t == nullptr) return false;
   const auto record = tune_->Record(t->id);
-  std::vector<uint8_t> bytes(DWXFileHeader::kSize, 0);
+  std::vector<uint8_t> bytes(DWXFileHeader::kSize + record.size(), 0);
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kMagicAt, DWXFileHeader::kMagic);
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kVersionAt, 4);
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kTypeAt, static_cast<uint32_t>(type));
-  bytes.insert(bytes.end(), record.begin(), record.end());
+  std::copy(record.begin(), record.end(), bytes.begin() + DWXFileHeader::kSize);
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   return tune::WriteFileAtomically(path.string(), bytes);

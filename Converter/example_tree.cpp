@@ -1,6 +1,7 @@
 // A small legacy tree for examples: one tune of version 4 written by the
 // converter's own writer, the same kind of tune in versions 1, 2 and 3 (old
 // layouts), a note and a loose old section file.
+#include <algorithm>
 #include <fstream>
 
 #include "Comparison/tunefile/byte_field.h"
@@ -13,11 +14,11 @@ namespace {
 using tune::SectionId;
 
 std::vector<uint8_t> LegacyBytes(uint32_t type, uint32_t version, const std::vector<uint8_t>& record) {
-  std::vector<uint8_t> f(DWXFileHeader::kSize, 0);
+  std::vector<uint8_t> f(DWXFileHeader::kSize + record.size(), 0);
   tune::WriteLE<uint32_t>(f, DWXFileHeader::kMagicAt, DWXFileHeader::kMagic);
   tune::WriteLE<uint32_t>(f, DWXFileHeader::kVersionAt, version);
   tune::WriteLE<uint32_t>(f, DWXFileHeader::kTypeAt, type);
-  f.insert(f.end(), record.begin(), record.end());
+  std::copy(record.begin(), record.end(), f.begin() + DWXFileHeader::kSize);
   return f;
 }
 

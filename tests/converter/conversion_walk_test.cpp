@@ -237,7 +237,7 @@ TEST_F(Walk, WrittenTuneIsWhatTheTuneFileObjectWrites) {
 }
 
 TEST_F(Walk, EveryOldVersionGivesTheSameTuneFile) {
-  for (int v = 1; v <= 3; ++v) WriteLegacyTune(src / ("V" + std::to_string(v)), {"Same", v, -1, kOldSections});
+  for (int v = 1; v <= 3; ++v) WriteLegacyTune(src / (std::string("V").append(std::to_string(v))), {"Same", v, -1, kOldSections});
   Run(false, out);
   const auto one = legacy_fixture::ReadFile(out / "V1" / "Same.kora");
   ASSERT_FALSE(one.empty());

@@ -44,11 +44,11 @@ std::vector<uint8_t> V4Record(SectionId id) {
 }
 
 std::vector<uint8_t> LegacyFile(uint32_t type, uint32_t version, const std::vector<uint8_t>& record) {
-  std::vector<uint8_t> f(converter::DWXFileHeader::kSize, 0);
+  std::vector<uint8_t> f(converter::DWXFileHeader::kSize + record.size(), 0);
   tune::WriteLE<uint32_t>(f, 0, converter::DWXFileHeader::kMagic);
   tune::WriteLE<uint32_t>(f, 4, version);
   tune::WriteLE<uint32_t>(f, 8, type);
-  f.insert(f.end(), record.begin(), record.end());
+  std::copy(record.begin(), record.end(), f.begin() + converter::DWXFileHeader::kSize);
   return f;
 }
 

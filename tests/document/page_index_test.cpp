@@ -34,7 +34,7 @@ struct Expect {
 
 std::string Show(const Spans& s) {
   std::string out;
-  for (const auto& [o, l] : s) out += "(" + std::to_string(o) + "," + std::to_string(l) + ")";
+  for (const auto& [o, l] : s) out.append("(").append(std::to_string(o)).append(",").append(std::to_string(l)).append(")");
   return out;
 }
 

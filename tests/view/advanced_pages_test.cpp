@@ -46,8 +46,8 @@ std::string Side(const Files& t, PageId id, int file) {
   const CurveArray& v = file == 1 ? p.curve.values1 : p.curve.values2;
   const auto& xs = file == 1 ? p.curve.xs1 : p.curve.xs2;
   for (int i = 0; i < kCurvePoints; ++i) {
-    s += "|" + std::to_string(v[static_cast<size_t>(i)]);
-    if (xs) s += "/" + std::to_string((*xs)[static_cast<size_t>(i)]);
+    s.append("|").append(std::to_string(v[static_cast<size_t>(i)]));
+    if (xs) s.append("/").append(std::to_string((*xs)[static_cast<size_t>(i)]));
   }
   for (const GridCellText& c : p.table.cells) s += "|" + c.text;
   return s;

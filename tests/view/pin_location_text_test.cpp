@@ -19,7 +19,7 @@ struct FakePin {
 std::array<FakePin, kPinCount> MakePins() {
   std::array<FakePin, kPinCount> pins;
   for (int i = 0; i < kPinCount; ++i) {
-    pins[i] = {"J" + std::to_string(i / 32 + 1), "P" + std::to_string(i)};
+    pins[i] = {std::string("J").append(std::to_string(i / 32 + 1)), std::string("P").append(std::to_string(i))};
   }
   return pins;
 }
