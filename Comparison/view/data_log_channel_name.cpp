@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Comparison/tables/data_log_channels.h"
+#include "Comparison/tunefile/embedded_io_functions.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/io_layout.h"
 #include "Comparison/view/option_texts.h"
@@ -10,18 +11,15 @@
 namespace tune::view {
 namespace {
 
-// Where the sections embed their IOFunction records (offsets from the start of
-// each record, 68 bytes apart). The tunefile layer does not name all of these
-// in one place yet; when it does, use its names.
-constexpr uint32_t kSystemFunctions = 60752;  // 27 records
-constexpr uint32_t kIdleFunction = 224;       // 1
-constexpr uint32_t kWMFunctions = 1204;       // 6
-constexpr uint32_t kNitrousFunctions = 4312;  // 27
-constexpr uint32_t kBoostFunctions = 5776;    // 11
-constexpr uint32_t kDBWFunctions = 100;       // 11
-constexpr uint32_t kTransmissionFunctions = 2740;  // 4
-constexpr uint32_t kTractionFunctions = 1616;      // 4
-constexpr uint32_t kAdvancedFunctions = 95212;     // 3
+constexpr uint32_t kSystemFunctions = EmbeddedIOFunctions(SectionId::System).offset;
+constexpr uint32_t kIdleFunction = EmbeddedIOFunctions(SectionId::Idle).offset;
+constexpr uint32_t kWMFunctions = EmbeddedIOFunctions(SectionId::WM).offset;
+constexpr uint32_t kNitrousFunctions = EmbeddedIOFunctions(SectionId::Nitrous).offset;
+constexpr uint32_t kBoostFunctions = EmbeddedIOFunctions(SectionId::Boost).offset;
+constexpr uint32_t kDBWFunctions = EmbeddedIOFunctions(SectionId::DBW).offset;
+constexpr uint32_t kTransmissionFunctions = EmbeddedIOFunctions(SectionId::Transmission).offset;
+constexpr uint32_t kTractionFunctions = EmbeddedIOFunctions(SectionId::Traction).offset;
+constexpr uint32_t kAdvancedFunctions = EmbeddedIOFunctions(SectionId::Advanced).offset;
 
 struct FunctionAt {
   SectionId section;

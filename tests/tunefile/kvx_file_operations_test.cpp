@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "Comparison/tunefile/embedded_io_functions.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/kvx.h"
 #include "platform/doubles/recording_message_box.h"
@@ -251,12 +253,10 @@ TEST(KvxSaveIfModified, AFailedSaveIsReported) {
 
 TEST(KvxPins, EveryDefaultPinAcceptsItsFunctionsType) {
   CKVX kvx;
-  // Every embedded IOFunction of a blank tune: 68-byte records at known places.
+  // Every embedded IOFunction of a blank tune.
   struct Block { SectionId id; uint32_t offset; int count; };
-  const Block blocks[] = {{SectionId::System, 60752, 27}, {SectionId::Idle, 224, 1}, {SectionId::WM, 1204, 6},
-                          {SectionId::Nitrous, 4312, 27}, {SectionId::Boost, 5776, 11}, {SectionId::DBW, 100, 11},
-                          {SectionId::Transmission, 2740, 4}, {SectionId::Traction, 1616, 4},
-                          {SectionId::Advanced, 95212, 3}};
+  std::vector<Block> blocks;
+  for (const IOFunctionRun& r : kEmbeddedIOFunctions) blocks.push_back({r.section, r.offset, static_cast<int>(r.count)});
   int pinned = 0;
   for (const Block& b : blocks) {
     const auto rec = kvx.data.Record(b.id);
