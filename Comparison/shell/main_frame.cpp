@@ -223,13 +223,7 @@ void CMainFrame::SaveFileAs(tune::CKVX& kvx, int file) {
   bool written = false;
   {
     WaitCursor wait;
-    // The tune file clears `modified` only after a successful write, so a
-    // set flag that stays set tells of a failed save (already reported).
-    const uint8_t before = kvx.modified;
-    kvx.modified = 1;
-    kvx.SaveAs(target);
-    written = kvx.modified == 0;
-    if (!written) kvx.modified = before;
+    written = kvx.SaveAs(target);  // a failure has been reported
   }
   // The file just written is the file from now on: label, Save and Rescan.
   if (written) kvx.path = target;

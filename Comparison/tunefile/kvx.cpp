@@ -75,8 +75,7 @@ bool CKVX::SavePrompt() {
   if (!(loaded && modified)) return true;
   if (Message("The KVX has changed. Would you like to save it?", PathForMessage(path), platform::Icon::None,
               platform::Buttons::YesNo) == platform::Answer::Yes) {
-    SaveAs(path);
-    return modified == 0;
+    return SaveAs(path);
   }
   return true;
 }
@@ -85,8 +84,7 @@ bool CKVX::SaveIfModified() {
   if (!(loaded && modified)) return true;
   if (Message("This KVX has changed. Would you like to save it?", PathForMessage(path), platform::Icon::None,
               platform::Buttons::YesNo, platform::Owner::None) == platform::Answer::Yes) {
-    SaveAs(path);
-    return modified == 0;
+    return SaveAs(path);
   }
   return true;
 }
@@ -131,12 +129,13 @@ void CKVX::Reload() {
   LoadFrom(path);
 }
 
-void CKVX::SaveAs(const std::string& filePath) {
+bool CKVX::SaveAs(const std::string& filePath) {
   if (!WriteFileAtomically(filePath, SerializeTune(data))) {
     Message("There was a problem saving " + PathForMessage(filePath) + ".", "DWX Not Saved");
-    return;
+    return false;
   }
   modified = 0;
+  return true;
 }
 
 bool CKVX::Read(const std::string& filePath) { return ReadInto(data, filePath) == ReadResult::Ok; }

@@ -49,7 +49,8 @@ class CKVX {
   void Save() { SaveAs(path); }
   // Writes `data` to filePath; "There was a problem saving %s." when it cannot.
   // Clears `modified` only after a successful write; leaves `path` alone.
-  void SaveAs(const std::string& filePath);
+  // TRUE when the file was written.
+  bool SaveAs(const std::string& filePath);
   // Asks whether to save when loaded and modified. FALSE only when the user
   // asked for the save and it failed.
   bool SaveIfModified();
