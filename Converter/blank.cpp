@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "Comparison/tunefile/section_layouts.h"
+#include "Comparison/tunefile/kvx.h"
 #include "Converter/converter.h"
 
 namespace converter {
@@ -16,8 +16,7 @@ namespace {
 const tune::KVXData& BlankTemplate() {
   static const std::unique_ptr<tune::KVXData> blank = [] {
     auto d = std::make_unique<tune::KVXData>();
-    std::memset(d.get(), 0, sizeof(tune::KVXData));
-    for (const tune::RecordInfo& r : tune::kRecords) tune::layout::ApplyDefaults(tune::LayoutOf(r.id), d->Record(r.id));
+    tune::BlankTune(*d);
     return d;
   }();
   return *blank;

@@ -6,7 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "Comparison/tunefile/advanced_layout.h"
+#include "Comparison/tunefile/boost_layout.h"
+#include "Comparison/tunefile/fuel_layout.h"
+#include "Comparison/tunefile/idle_layout.h"
+#include "Comparison/tunefile/io_function.h"
+#include "Comparison/tunefile/io_layout.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/nitrous_layout.h"
+#include "Comparison/tunefile/spark_layout.h"
+#include "Comparison/tunefile/system_layout.h"
+#include "Comparison/tunefile/transmission_layout.h"
 #include "Converter/converter.h"
 
 namespace {
@@ -24,23 +34,28 @@ void HoldEverySection(CKVX& kvx, const std::string& name) {
   }
 }
 
+// A cell of a 31-wide base map.
+uint32_t MapCell(uint32_t map, uint32_t row, uint32_t col) { return map + 4 * (31 * row + col); }
+
 // The second tune's changes, each on its own page.
 void Tweak(CKVX& kvx) {
+  namespace io = tune::io;
   auto& d = kvx.data;
-  d.fuel.Set<float>(16 + 4 * (31 * 3 + 5), 12.5f);        // base fuel map, row 3 column 5
-  d.fuel.Set<float>(16 + 4 * (31 * 10 + 7), 40.25f);      // base fuel map, row 10 column 7
-  d.fuel.Set<float>(9540 + 4 * 2, 80.0f);                 // after-start enrichment point 2
-  d.spark.Set<float>(16 + 4 * (31 * 4 + 4), 18.0f);       // base timing map, row 4 column 4
-  d.spark.Set<float>(4372 + 4 * 6, -2.0f);                // timing vs coolant point 6
-  d.system.Set<float>(4464 + 4 * 8, d.system.Get<float>(4464 + 4 * 8) + 1.0f);  // TPS scaling point 8
-  d.idle.Set<int32_t>(224 + 48, 1);                       // the idle valve's function enabled
-  d.io.Set<int32_t>(12 + 328 * 2 + 48, 1);                // input channel 3 enabled
-  d.io.Set<float>(12 + 328 * 2 + 84, 150.0f);             // its display maximum
-  d.io.Set<uint32_t>(26252 + 1496 * 1 + 280, 200u);       // output channel 2 PWM frequency
-  d.nitrous.Set<int32_t>(196 + 4 * 1, 2);                 // nitrous GPO 2 type
-  d.boost.Set<float>(2868 + 4 * 3, 7.0f);                 // a boost curve value
-  d.advanced.Set<float>(1804 + 100, 3.5f);                // a user 2D table cell
-  d.transmission.Set<int32_t>(2740 + 48, 1);              // a transmission function enabled
+  d.fuel.Set<float>(MapCell(tune::fuel::baseFuel.offset, 3, 5), 12.5f);
+  d.fuel.Set<float>(MapCell(tune::fuel::baseFuel.offset, 10, 7), 40.25f);
+  d.fuel.Set<float>(tune::fuel::afterStartEnrichment.At(2), 80.0f);
+  d.spark.Set<float>(MapCell(tune::spark::baseTiming.offset, 4, 4), 18.0f);
+  d.spark.Set<float>(tune::spark::timingVsCoolant.At(6), -2.0f);
+  const uint32_t tps8 = tune::system::tpsScaling + 4 * 8;  // TPS scaling point 8
+  d.system.Set<float>(tps8, d.system.Get<float>(tps8) + 1.0f);
+  d.idle.Set<int32_t>(tune::idle::iacPwmOutput + tune::iofn::kEnabled, 1);
+  d.io.Set<int32_t>(io::InputChannel(2) + tune::iofn::kEnabled, 1);  // input channel 3
+  d.io.Set<float>(io::InputChannel(2) + io::input::displayMax.offset, 150.0f);
+  d.io.Set<uint32_t>(io::OutputChannel(1) + io::output::pwmFrequency.offset, 200u);  // output channel 2
+  d.nitrous.Set<int32_t>(tune::layout::OffsetOf(tune::layout::kNitrousLayout, "gpoTypes") + 4 * 1, 2);  // GPO 2
+  d.boost.Set<float>(tune::boost::gearCurveValues.At(3), 7.0f);
+  d.advanced.Set<float>(tune::advanced::Table2DOffset(0) + 100, 3.5f);  // a user 2D table cell
+  d.transmission.Set<int32_t>(tune::transmission::manualUpshiftInput + tune::iofn::kEnabled, 1);
 }
 
 }  // namespace

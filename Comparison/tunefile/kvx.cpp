@@ -36,25 +36,20 @@ void CKVX::Blank() {
   BlankTune(data);
 }
 
-void CKVX::SetFuelDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Fuel), data.Record(SectionId::Fuel)); }
-void CKVX::SetSparkDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Spark), data.Record(SectionId::Spark)); }
-void CKVX::SetIdleDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Idle), data.Record(SectionId::Idle)); }
-void CKVX::SetIODefaults() { layout::ApplyDefaults(LayoutOf(SectionId::IO), data.Record(SectionId::IO)); }
-void CKVX::SetBoostDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Boost), data.Record(SectionId::Boost)); }
-void CKVX::SetWMDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::WM), data.Record(SectionId::WM)); }
-void CKVX::SetNitrousDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Nitrous), data.Record(SectionId::Nitrous)); }
-void CKVX::SetSystemDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::System), data.Record(SectionId::System)); }
-void CKVX::SetTransmissionDefaults() {
-  layout::ApplyDefaults(LayoutOf(SectionId::Transmission), data.Record(SectionId::Transmission));
-}
-void CKVX::SetSensorDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::Sensor), data.Record(SectionId::Sensor)); }
-void CKVX::SetDBWDefaults() { layout::ApplyDefaults(LayoutOf(SectionId::DBW), data.Record(SectionId::DBW)); }
-void CKVX::SetTractionDefaults() {
-  layout::ApplyDefaults(LayoutOf(SectionId::Traction), data.Record(SectionId::Traction));
-}
-void CKVX::SetAdvancedDefaults() {
-  layout::ApplyDefaults(LayoutOf(SectionId::Advanced), data.Record(SectionId::Advanced));
-}
+void CKVX::SetDefaults(SectionId id) { layout::ApplyDefaults(LayoutOf(id), data.Record(id)); }
+void CKVX::SetFuelDefaults() { SetDefaults(SectionId::Fuel); }
+void CKVX::SetSparkDefaults() { SetDefaults(SectionId::Spark); }
+void CKVX::SetIdleDefaults() { SetDefaults(SectionId::Idle); }
+void CKVX::SetIODefaults() { SetDefaults(SectionId::IO); }
+void CKVX::SetBoostDefaults() { SetDefaults(SectionId::Boost); }
+void CKVX::SetWMDefaults() { SetDefaults(SectionId::WM); }
+void CKVX::SetNitrousDefaults() { SetDefaults(SectionId::Nitrous); }
+void CKVX::SetSystemDefaults() { SetDefaults(SectionId::System); }
+void CKVX::SetTransmissionDefaults() { SetDefaults(SectionId::Transmission); }
+void CKVX::SetSensorDefaults() { SetDefaults(SectionId::Sensor); }
+void CKVX::SetDBWDefaults() { SetDefaults(SectionId::DBW); }
+void CKVX::SetTractionDefaults() { SetDefaults(SectionId::Traction); }
+void CKVX::SetAdvancedDefaults() { SetDefaults(SectionId::Advanced); }
 
 std::string CKVX::GetTitle() const { return platform::FileTitle(path); }
 

@@ -76,6 +76,7 @@ class CKVX {
   void SetAdvancedDefaults();
 
  private:
+  void SetDefaults(SectionId id);
   enum class ReadResult { Ok, Failed, NotOpened };
   ReadResult ReadInto(KVXData& target, const std::string& filePath);
   // Reads into a blank staging tune and takes it only when the read succeeds.
