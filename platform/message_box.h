@@ -9,7 +9,9 @@ enum class Buttons { Ok, YesNo };
 enum class Icon { None, Exclamation, Stop };
 enum class Answer { Ok, Yes, No };
 
-// Text and caption are Windows-1252 bytes; they are decoded only at the Qt edge.
+// Text and caption are display text, UTF-8: the program's literals are plain
+// ASCII, a tune's own texts come through Cp1252ToUtf8 and file-system names
+// through PathText, so a name shows as the file manager shows it.
 struct MessageRequest {
   Owner owner = Owner::MainWindow;
   std::string text;

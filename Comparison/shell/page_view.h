@@ -25,7 +25,7 @@ class IPageView {
   // Starts a page: records id as the document's current page and shows the
   // title alone. ("", -1) clears the pane and leaves no current page.
   virtual void ResetPage(const std::string& title, PageId id) = 0;
-  // file is 1 or 2; text is Windows-1252 ("KVX1: " and the file's title).
+  // file is 1 or 2; text is display text, UTF-8 ("KVX1: " and the file's title).
   virtual void SetFileLabel(int file, const std::string& text) = 0;
   virtual std::string FileLabel(int file) const = 0;
   // How table pages show their cells: 0 KVX1 Base, 1 KVX2 Base, 2 Delta, 3 Percent.

@@ -41,11 +41,12 @@ void PlaceholderPageView::ResetPage(const std::string& title, PageId id) {
 }
 
 void PlaceholderPageView::SetFileLabel(int file, const std::string& text) {
-  (file == 1 ? kvx1Label_ : kvx2Label_)->setText(platform::ToQString(text));
+  (file == 1 ? kvx1Label_ : kvx2Label_)->setText(platform::DisplayToQString(text));
 }
 
 std::string PlaceholderPageView::FileLabel(int file) const {
-  return platform::FromQString((file == 1 ? kvx1Label_ : kvx2Label_)->text());
+  const QByteArray utf8 = (file == 1 ? kvx1Label_ : kvx2Label_)->text().toUtf8();
+  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
 std::string PlaceholderPageView::Title() const { return platform::FromQString(title_->text()); }

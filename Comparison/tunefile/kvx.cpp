@@ -8,6 +8,7 @@
 #include "Comparison/tunefile/tune_file_format.h"
 #include "platform/cp1252.h"
 #include "platform/file_title.h"
+#include "platform/path_text.h"
 
 #ifndef TUNE_MAKER_WEB_SITE
 #define TUNE_MAKER_WEB_SITE "www.tarvexefi.com"
@@ -17,7 +18,7 @@ namespace tune {
 
 const char* MakerWebSite() { return TUNE_MAKER_WEB_SITE; }
 
-std::string PathForMessage(const std::string& path) { return platform::Utf8ToCp1252(path); }
+std::string PathForMessage(const std::string& path) { return platform::PathText(path); }
 
 void BlankTune(KVXData& data) {
   // Zero first: no byte of a file read earlier survives into a blank tune.

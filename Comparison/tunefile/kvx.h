@@ -94,7 +94,7 @@ class CKVX {
 // The maker's web-site address shown in the version messages (a build setting).
 const char* MakerWebSite();
 
-// A path as message text: file names are UTF-8 here, messages Windows-1252.
+// A path as message text (display text, UTF-8; see platform/path_text.h).
 std::string PathForMessage(const std::string& path);
 
 // Zeroes the tune and writes every record's defaults (global record included).

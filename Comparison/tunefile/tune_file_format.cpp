@@ -60,7 +60,8 @@ std::vector<uint8_t> SerializeTune(const KVXData& data) {
   return out;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, Durability durability) {
+  const bool syncNow = durability == Durability::Now;
   if (path.empty() || path.back() == '/') return false;
   const auto slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -70,7 +71,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   const bool exists = ::stat(path.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode)) return false;
 
-  std::string tmp = path + ".XXXXXX";
+  // A short name of its own: the target's name may already be as long as
+  // the file system allows.
+  std::string tmp = (dir == "/" ? std::string() : dir) + "/.tune-XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
   // Keep the mode of the file we replace; a new file gets the usual 0666 less umask.
@@ -82,13 +85,14 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && (!syncNow || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(tmp.c_str());
     return false;
   }
+  if (!syncNow) return true;
   const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     ::fsync(dfd);

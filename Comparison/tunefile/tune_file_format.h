@@ -19,9 +19,15 @@ inline constexpr uint32_t kEmptyTuneFileSize = kFileHeaderSize + 4728 + kEndReco
 // The bytes of the tune file for `data`. Feeds crcState as it goes.
 std::vector<uint8_t> SerializeTune(const KVXData& data);
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to disk and
-// renames it over `path`: a failure never leaves a half-written target.
-// False when anything fails; the target is then untouched.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+// When a written file reaches the disk: at once, or (Deferred) when the
+// caller syncs the file system once at the end of a run of many writes.
+// Either way the replacement itself is atomic.
+enum class Durability { Now, Deferred };
+
+// Writes `bytes` to a temporary file with a short name in `path`'s folder,
+// flushes it to disk and renames it over `path`: a failure never leaves a
+// half-written target. False when anything fails; the target is then untouched.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                         Durability durability = Durability::Now);
 
 }  // namespace tune

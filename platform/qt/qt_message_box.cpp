@@ -17,8 +17,8 @@ Answer QtMessageBox::Show(const MessageRequest& request) {
   if (request.owner == Owner::View) parent = view_ ? view_.data() : mainWindow_.data();
   QMessageBox box(parent);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowTitle(ToQString(request.caption));
-  box.setText(ToQString(request.text));
+  box.setWindowTitle(DisplayToQString(request.caption));
+  box.setText(DisplayToQString(request.text));
   switch (request.icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;

@@ -9,4 +9,7 @@ namespace platform {
 QString ToQString(std::string_view cp1252);
 std::string FromQString(const QString& text);
 
+// Display text (UTF-8, see message_box.h and path_text.h) as Qt text.
+QString DisplayToQString(std::string_view utf8);
+
 }  // namespace platform

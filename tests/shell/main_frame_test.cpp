@@ -439,8 +439,8 @@ TEST(PlaceholderPane, ShowsTheLabelsAndRecordsTheCurrentPage) {
   PlaceholderPageView pane(doc);
   EXPECT_EQ(pane.FileLabel(1), "KVX1:");
   EXPECT_EQ(pane.FileLabel(2), "KVX2:");
-  pane.SetFileLabel(2, "KVX2: caf\xE9.kora");
-  EXPECT_EQ(pane.FileLabel(2), "KVX2: caf\xE9.kora");
+  pane.SetFileLabel(2, "KVX2: caf\xC3\xA9.kora");
+  EXPECT_EQ(pane.FileLabel(2), "KVX2: caf\xC3\xA9.kora");
   pane.LoadPage(1003);
   EXPECT_EQ(doc.currentPage, 1003);
   EXPECT_EQ(pane.Title(), "Page 1003");

@@ -13,6 +13,7 @@
 #include "Comparison/controls/qt/graph_widget.h"
 #include "Comparison/controls/qt/grid_widget.h"
 #include "Comparison/view/page_loader.h"
+#include "platform/cp1252.h"
 #include "platform/qt/qt_text.h"
 
 namespace tune::view {
@@ -186,7 +187,7 @@ QLabel* CKORAKVXComparerView::Label(int id) const {
 void CKORAKVXComparerView::SetFileLabel(int file, const std::string& text) {
   if (file != 1 && file != 2) return;
   fileLabels_[file - 1] = text;
-  (file == 1 ? kvx1Label_ : kvx2Label_)->setText(platform::ToQString(text));
+  (file == 1 ? kvx1Label_ : kvx2Label_)->setText(platform::DisplayToQString(text));
 }
 
 std::string CKORAKVXComparerView::FileLabel(int file) const {
@@ -229,7 +230,8 @@ void CKORAKVXComparerView::LoadPage(PageId id) {
 }
 
 void CKORAKVXComparerView::ShowMessage(const PageMessage& m) {
-  messages_.Show({platform::Owner::View, m.text, m.caption, platform::Buttons::Ok, platform::Icon::None});
+  messages_.Show({platform::Owner::View, platform::Cp1252ToUtf8(m.text), platform::Cp1252ToUtf8(m.caption),
+                  platform::Buttons::Ok, platform::Icon::None});
 }
 
 void CKORAKVXComparerView::Apply(const PageDescription& page) {
