@@ -1,6 +1,7 @@
 #include "Comparison/document/page_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr PageId kGlobalFirst = 0;
 constexpr PageId kBlockStride = 1000;
-constexpr int kIOSlot = 5;
+constexpr int kIOSlot = Record(SectionId::IO).slot;
 constexpr int kLastSlot = kSlotCount - 1;
 // The Advanced block runs past the next thousand.
 constexpr PageId kSectionBlocksEnd = kBlockStride * (kSlotCount + 2);
@@ -76,7 +77,7 @@ PageIndex::PageIndex() {
         const IOFunctionPartSpan part = IOFunctionPartOf(k);
         if (groupBase < 0 || part.length != s.length || s.offset != groupOffset + part.offset)
           Fail("IOFunction page " + std::to_string(s.id));
-        p = {PageKind::IOFunctionPart, static_cast<uint8_t>(k), 0, rec.offset + groupOffset, part.length, 0};
+        p = {PageKind::IOFunctionPart, static_cast<uint8_t>(k), 0, rec.offset + s.offset, part.length, 0};
       } else if (s.second >= 0) {
         if (uint64_t(s.second) + s.length > rec.size) Fail("curve " + std::to_string(s.id) + " past its record");
         p = {PageKind::Curve, 0, 0, rec.offset + s.offset, s.length, rec.offset + static_cast<uint32_t>(s.second)};
@@ -134,19 +135,31 @@ const PageBytes& PageIndex::Find(PageId id) const {
 int PageIndex::SpansOf(const PageBytes& page, ByteSpan out[2]) {
   switch (page.kind) {
     case PageKind::Range:
-      out[0] = {page.offset, page.length};
+    case PageKind::IOFunctionPart:
+      out[0] = {page.first, page.length};
       return 1;
     case PageKind::Curve:
-      out[0] = {page.offset, page.length};
+      out[0] = {page.first, page.length};
       out[1] = {page.second, page.length};
       return 2;
-    case PageKind::IOFunctionPart:
-      out[0] = {page.offset + IOFunctionPartOf(page.ioPart).offset, IOFunctionPartOf(page.ioPart).length};
-      return 1;
     case PageKind::None:
     case PageKind::Empty: return 0;
   }
   return 0;
+}
+
+bool PageIndex::SameBytes(const PageBytes& page, const uint8_t* a, const uint8_t* b) {
+  switch (page.kind) {
+    case PageKind::Range:
+    case PageKind::IOFunctionPart:
+      return std::memcmp(a + page.first, b + page.first, page.length) == 0;
+    case PageKind::Curve:
+      return std::memcmp(a + page.first, b + page.first, page.length) == 0 &&
+             std::memcmp(a + page.second, b + page.second, page.length) == 0;
+    case PageKind::None:
+    case PageKind::Empty: return true;
+  }
+  return true;
 }
 
 void PageIndex::ForEachId(const std::function<void(PageId, const PageBytes&)>& fn) const {

@@ -25,7 +25,7 @@ enum class PageKind : uint8_t {
   None,            // the id names no page
   Empty,           // a channel id of field 0: a number of the scheme that covers no byte
   Range,           // one run of bytes
-  Curve,           // two arrays of the same length, checksummed separately and added
+  Curve,           // two arrays of the same length (values and axis)
   IOFunctionPart,  // a page of an IOFunction group: whole, enabled, type or ecuPin
 };
 
@@ -34,9 +34,9 @@ struct PageBytes {
   PageKind kind = PageKind::None;
   uint8_t ioPart = 0;    // IOFunctionPart: 0 whole record, 1 enabled, 2 type, 3 ecuPin
   uint8_t copyRule = 0;  // index into CopyRules(); 0 is the ordinary copy
-  uint32_t offset = 0;   // IOFunctionPart: the IOFunction's first byte
-  uint32_t length = 0;   // Range and Curve: of each array
-  uint32_t second = 0;   // Curve: the second array
+  uint32_t first = 0;    // the first byte of the page's (first) run
+  uint32_t length = 0;   // of the run; of each array for a Curve
+  uint32_t second = 0;   // Curve: the first byte of the second array
 };
 
 // Offset and length of one part of an IOFunction group (k = 0..3); length 0 otherwise.
@@ -53,6 +53,9 @@ constexpr IOFunctionPartSpan IOFunctionPartOf(int k) {
     default: return {0, 0};
   }
 }
+
+// An IOFunctionPart page's IOFunction: its first byte in KVXData.
+constexpr uint32_t IOFunctionStart(const PageBytes& page) { return page.first - IOFunctionPartOf(page.ioPart).offset; }
 
 // A run of bytes of KVXData.
 struct ByteSpan {
@@ -72,6 +75,9 @@ class PageIndex {
 
   // The byte runs a page covers (one, two for a curve, none for no page).
   static int SpansOf(const PageBytes& page, ByteSpan out[2]);
+  // TRUE when every byte of the page's runs is the same in `a` and `b`
+  // (a page without bytes is the same everywhere).
+  static bool SameBytes(const PageBytes& page, const uint8_t* a, const uint8_t* b);
 
   // The first id of a slot's block: the page of the whole section record.
   static PageId SectionPage(int slot);
