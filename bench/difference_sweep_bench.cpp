@@ -71,7 +71,8 @@ BENCHMARK(BM_MemcmpPass)->Unit(benchmark::kMillisecond);
 void BM_DifferenceSweep(benchmark::State& state) {
   Tunes& t = Shared();
   using Clock = std::chrono::steady_clock;
-  constexpr int kFloorRuns = 50;
+  constexpr int kFloorRuns = 200;
+  benchmark::DoNotOptimize(t.MemcmpPass());  // warm: the floor is timed as the sweep is, after its first run
   const auto c0 = Clock::now();
   for (int i = 0; i < kFloorRuns; ++i) benchmark::DoNotOptimize(t.MemcmpPass());
   const double floor = std::chrono::duration<double>(Clock::now() - c0).count() / kFloorRuns;

@@ -55,6 +55,7 @@ void BM_CkvxRead(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   std::vector<char> buffer(fs::file_size(f.path));
   constexpr int kPlainRuns = 200;
+  benchmark::DoNotOptimize(ReadBytes(f.path, buffer));  // warm, as the reads below are after their first
   const auto p0 = Clock::now();
   for (int i = 0; i < kPlainRuns; ++i) benchmark::DoNotOptimize(ReadBytes(f.path, buffer));
   const double plain = std::chrono::duration<double>(Clock::now() - p0).count() / kPlainRuns;

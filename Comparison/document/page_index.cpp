@@ -1,7 +1,6 @@
 #include "Comparison/document/page_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -13,11 +12,6 @@ namespace tune::doc {
 namespace {
 
 constexpr PageId kGlobalFirst = 0;
-constexpr PageId kBlockStride = 1000;
-constexpr int kIOSlot = Record(SectionId::IO).slot;
-constexpr int kLastSlot = kSlotCount - 1;
-// The Advanced block runs past the next thousand.
-constexpr PageId kSectionBlocksEnd = kBlockStride * (kSlotCount + 2);
 // The last channel formula id is 111000.
 constexpr PageId kIOBlockEnd = 111001;
 
@@ -104,34 +98,6 @@ PageIndex::PageIndex() {
   }
 }
 
-const PageIndex& PageIndex::Get() {
-  static const PageIndex index;
-  return index;
-}
-
-const PageIndex::Block* PageIndex::BlockOf(PageId id) const {
-  if (id < 0) return nullptr;
-  const Block* b = nullptr;
-  if (id < kBlockStride) {
-    b = &blocks_[0];
-  } else if (id < kSectionBlocksEnd) {
-    const int slot = std::min(id / kBlockStride - 1, kLastSlot);
-    if (slot == kIOSlot) return nullptr;
-    b = &blocks_[slot + 1];
-  } else if (id >= io::kSectionPage) {
-    b = &blocks_[kIOSlot + 1];
-  } else {
-    return nullptr;
-  }
-  return (id >= b->first && static_cast<size_t>(id - b->first) < b->pages.size()) ? b : nullptr;
-}
-
-const PageBytes& PageIndex::Find(PageId id) const {
-  static const PageBytes kNone{};
-  const Block* b = BlockOf(id);
-  return b ? b->pages[static_cast<size_t>(id - b->first)] : kNone;
-}
-
 int PageIndex::SpansOf(const PageBytes& page, ByteSpan out[2]) {
   switch (page.kind) {
     case PageKind::Range:
@@ -146,20 +112,6 @@ int PageIndex::SpansOf(const PageBytes& page, ByteSpan out[2]) {
     case PageKind::Empty: return 0;
   }
   return 0;
-}
-
-bool PageIndex::SameBytes(const PageBytes& page, const uint8_t* a, const uint8_t* b) {
-  switch (page.kind) {
-    case PageKind::Range:
-    case PageKind::IOFunctionPart:
-      return std::memcmp(a + page.first, b + page.first, page.length) == 0;
-    case PageKind::Curve:
-      return std::memcmp(a + page.first, b + page.first, page.length) == 0 &&
-             std::memcmp(a + page.second, b + page.second, page.length) == 0;
-    case PageKind::None:
-    case PageKind::Empty: return true;
-  }
-  return true;
 }
 
 void PageIndex::ForEachId(const std::function<void(PageId, const PageBytes&)>& fn) const {

@@ -64,15 +64,15 @@ void BM_DifferenceSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_DifferenceSweep)->Unit(benchmark::kMillisecond);
 
-// Empties the tree and inserts n items that carry a label and nothing else.
+// Empties the tree and inserts n top-level items that carry a label of their
+// own (as every tree item does) and nothing else.
 void InsertPlainItems(QTreeWidget& tree, size_t n) {
   tree.clear();
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(n));
-  const QString label = QStringLiteral("Fuel - Base Fuel Table");
   for (size_t i = 0; i < n; ++i) {
     auto* item = new QTreeWidgetItem();
-    item->setText(0, label);
+    item->setText(0, QStringLiteral("Page ") + QString::number(i));
     items.append(item);
   }
   tree.addTopLevelItems(items);
@@ -91,6 +91,7 @@ void BM_TreeRebuild(benchmark::State& state) {
   shell::CLeftView tree(s.doc);
   using Clock = std::chrono::steady_clock;
   constexpr int kFloorRuns = 10;
+  InsertPlainItems(tree, s.ids.size());  // warm, as the rebuilds below are after their first
   const auto p0 = Clock::now();
   for (int i = 0; i < kFloorRuns; ++i) InsertPlainItems(tree, s.ids.size());
   const double floor = std::chrono::duration<double>(Clock::now() - p0).count() / kFloorRuns;
