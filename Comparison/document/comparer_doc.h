@@ -21,7 +21,7 @@ class CKORAKVXComparerDoc {
   int32_t showDifferencesOnly = 0;
   PageId currentPage = kNoPage;
 
-  // TRUE when the page's bytes differ between kvx1 and kvx2 by their CRC-32.
+  // TRUE when any byte of the page differs between kvx1 and kvx2.
   // An id without a page shows "IsDifferent - no match" and is FALSE.
   bool IsDifferent(PageId id);
   // The four pages of an embedded IOFunction: k = id - base picks the record

@@ -12,11 +12,6 @@ namespace tune::doc {
 namespace {
 
 constexpr PageId kGlobalFirst = 0;
-constexpr PageId kBlockStride = 1000;
-constexpr int kIOSlot = 5;
-constexpr int kLastSlot = kSlotCount - 1;
-// The Advanced block runs past the next thousand.
-constexpr PageId kSectionBlocksEnd = kBlockStride * (kSlotCount + 2);
 // The last channel formula id is 111000.
 constexpr PageId kIOBlockEnd = 111001;
 
@@ -76,7 +71,7 @@ PageIndex::PageIndex() {
         const IOFunctionPartSpan part = IOFunctionPartOf(k);
         if (groupBase < 0 || part.length != s.length || s.offset != groupOffset + part.offset)
           Fail("IOFunction page " + std::to_string(s.id));
-        p = {PageKind::IOFunctionPart, static_cast<uint8_t>(k), 0, rec.offset + groupOffset, part.length, 0};
+        p = {PageKind::IOFunctionPart, static_cast<uint8_t>(k), 0, rec.offset + s.offset, part.length, 0};
       } else if (s.second >= 0) {
         if (uint64_t(s.second) + s.length > rec.size) Fail("curve " + std::to_string(s.id) + " past its record");
         p = {PageKind::Curve, 0, 0, rec.offset + s.offset, s.length, rec.offset + static_cast<uint32_t>(s.second)};
@@ -103,46 +98,16 @@ PageIndex::PageIndex() {
   }
 }
 
-const PageIndex& PageIndex::Get() {
-  static const PageIndex index;
-  return index;
-}
-
-const PageIndex::Block* PageIndex::BlockOf(PageId id) const {
-  if (id < 0) return nullptr;
-  const Block* b = nullptr;
-  if (id < kBlockStride) {
-    b = &blocks_[0];
-  } else if (id < kSectionBlocksEnd) {
-    const int slot = std::min(id / kBlockStride - 1, kLastSlot);
-    if (slot == kIOSlot) return nullptr;
-    b = &blocks_[slot + 1];
-  } else if (id >= io::kSectionPage) {
-    b = &blocks_[kIOSlot + 1];
-  } else {
-    return nullptr;
-  }
-  return (id >= b->first && static_cast<size_t>(id - b->first) < b->pages.size()) ? b : nullptr;
-}
-
-const PageBytes& PageIndex::Find(PageId id) const {
-  static const PageBytes kNone{};
-  const Block* b = BlockOf(id);
-  return b ? b->pages[static_cast<size_t>(id - b->first)] : kNone;
-}
-
 int PageIndex::SpansOf(const PageBytes& page, ByteSpan out[2]) {
   switch (page.kind) {
     case PageKind::Range:
-      out[0] = {page.offset, page.length};
+    case PageKind::IOFunctionPart:
+      out[0] = {page.first, page.length};
       return 1;
     case PageKind::Curve:
-      out[0] = {page.offset, page.length};
+      out[0] = {page.first, page.length};
       out[1] = {page.second, page.length};
       return 2;
-    case PageKind::IOFunctionPart:
-      out[0] = {page.offset + IOFunctionPartOf(page.ioPart).offset, IOFunctionPartOf(page.ioPart).length};
-      return 1;
     case PageKind::None:
     case PageKind::Empty: return 0;
   }

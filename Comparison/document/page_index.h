@@ -3,11 +3,14 @@
 // layouts (their page columns, group tables and IOFunction groups) plus the
 // whole-record page that opens each block; looked up by block arithmetic and
 // a dense table, never by search.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "Comparison/tunefile/io_function.h"
+#include "Comparison/tunefile/io_layout.h"
 #include "Comparison/tunefile/section_id.h"
 
 namespace tune::doc {
@@ -25,7 +28,7 @@ enum class PageKind : uint8_t {
   None,            // the id names no page
   Empty,           // a channel id of field 0: a number of the scheme that covers no byte
   Range,           // one run of bytes
-  Curve,           // two arrays of the same length, checksummed separately and added
+  Curve,           // two arrays of the same length (values and axis)
   IOFunctionPart,  // a page of an IOFunction group: whole, enabled, type or ecuPin
 };
 
@@ -34,9 +37,9 @@ struct PageBytes {
   PageKind kind = PageKind::None;
   uint8_t ioPart = 0;    // IOFunctionPart: 0 whole record, 1 enabled, 2 type, 3 ecuPin
   uint8_t copyRule = 0;  // index into CopyRules(); 0 is the ordinary copy
-  uint32_t offset = 0;   // IOFunctionPart: the IOFunction's first byte
-  uint32_t length = 0;   // Range and Curve: of each array
-  uint32_t second = 0;   // Curve: the second array
+  uint32_t first = 0;    // the first byte of the page's (first) run
+  uint32_t length = 0;   // of the run; of each array for a Curve
+  uint32_t second = 0;   // Curve: the first byte of the second array
 };
 
 // Offset and length of one part of an IOFunction group (k = 0..3); length 0 otherwise.
@@ -54,6 +57,9 @@ constexpr IOFunctionPartSpan IOFunctionPartOf(int k) {
   }
 }
 
+// An IOFunctionPart page's IOFunction: its first byte in KVXData.
+constexpr uint32_t IOFunctionStart(const PageBytes& page) { return page.first - IOFunctionPartOf(page.ioPart).offset; }
+
 // A run of bytes of KVXData.
 struct ByteSpan {
   uint32_t offset;
@@ -63,15 +69,38 @@ struct ByteSpan {
 class PageIndex {
  public:
   // The one index, built on first use.
-  static const PageIndex& Get();
+  static const PageIndex& Get() {
+    static const PageIndex index;
+    return index;
+  }
 
-  // The page's bytes; kind None when the id names no page.
-  const PageBytes& Find(PageId id) const;
+  // The page's bytes; kind None when the id names no page. Inline: the tree
+  // asks it for every page of both tunes on each rebuild.
+  const PageBytes& Find(PageId id) const {
+    static constexpr PageBytes kNone{};
+    const Block* b = BlockOf(id);
+    return b ? b->pages[static_cast<size_t>(id - b->first)] : kNone;
+  }
   // TRUE for every id of the scheme, field 0 of a channel included.
   bool Has(PageId id) const { return Find(id).kind != PageKind::None; }
 
   // The byte runs a page covers (one, two for a curve, none for no page).
   static int SpansOf(const PageBytes& page, ByteSpan out[2]);
+  // TRUE when every byte of the page's runs is the same in `a` and `b`
+  // (a page without bytes is the same everywhere).
+  static bool SameBytes(const PageBytes& page, const uint8_t* a, const uint8_t* b) {
+    switch (page.kind) {
+      case PageKind::Range:
+      case PageKind::IOFunctionPart:
+        return SameRun(a + page.first, b + page.first, page.length);
+      case PageKind::Curve:
+        return SameRun(a + page.first, b + page.first, page.length) &&
+               SameRun(a + page.second, b + page.second, page.length);
+      case PageKind::None:
+      case PageKind::Empty: return true;
+    }
+    return true;
+  }
 
   // The first id of a slot's block: the page of the whole section record.
   static PageId SectionPage(int slot);
@@ -89,7 +118,40 @@ class PageIndex {
   };
   // blocks_[0] is the global record, blocks_[1 + slot] the section of that slot.
   Block blocks_[1 + kSlotCount];
-  const Block* BlockOf(PageId id) const;
+
+  static constexpr PageId kBlockStride = 1000;
+  static constexpr int kIOSlot = Record(SectionId::IO).slot;
+  static constexpr int kLastSlot = kSlotCount - 1;
+  // The Advanced block runs past the next thousand.
+  static constexpr PageId kSectionBlocksEnd = kBlockStride * (kSlotCount + 2);
+
+  const Block* BlockOf(PageId id) const {
+    if (id < 0) return nullptr;
+    const Block* b = nullptr;
+    if (id < kBlockStride) {
+      b = &blocks_[0];
+    } else if (id < kSectionBlocksEnd) {
+      const int slot = std::min(id / kBlockStride - 1, kLastSlot);
+      if (slot == kIOSlot) return nullptr;
+      b = &blocks_[slot + 1];
+    } else if (id >= io::kSectionPage) {
+      b = &blocks_[kIOSlot + 1];
+    } else {
+      return nullptr;
+    }
+    return (id >= b->first && static_cast<size_t>(id - b->first) < b->pages.size()) ? b : nullptr;
+  }
+
+  // Most pages are one 4-byte field: compared as one word, without a call.
+  static bool SameRun(const uint8_t* a, const uint8_t* b, uint32_t length) {
+    if (length == 4) {
+      uint32_t x, y;
+      std::memcpy(&x, a, 4);
+      std::memcpy(&y, b, 4);
+      return x == y;
+    }
+    return std::memcmp(a, b, length) == 0;
+  }
 };
 
 }  // namespace tune::doc

@@ -111,20 +111,16 @@ std::vector<CopyRule> BuildRules() {
 
 // TRUE when the page's bytes are the same in both tunes.
 bool SameBytes(PageId id, const KVXData& a, const KVXData& b) {
-  ByteSpan spans[2];
-  const int n = PageIndex::SpansOf(PageIndex::Get().Find(id), spans);
-  for (int i = 0; i < n; ++i)
-    if (std::memcmp(a.All().data() + spans[i].offset, b.All().data() + spans[i].offset, spans[i].length) != 0)
-      return false;
-  return true;
+  return PageIndex::SameBytes(PageIndex::Get().Find(id), a.All().data(), b.All().data());
 }
 
 // Copies one page; the number of bytes moved.
 uint32_t CopyPage(PageId id, const KVXData& from, KVXData& to) {
   const PageBytes& page = PageIndex::Get().Find(id);
   if (page.kind == PageKind::IOFunctionPart) {
-    CKORAKVXComparerDoc::CopyIOFunction(id - page.ioPart, id, reinterpret_cast<IOFunction*>(to.All().data() + page.offset),
-                                        reinterpret_cast<const IOFunction*>(from.All().data() + page.offset));
+    const uint32_t start = IOFunctionStart(page);
+    CKORAKVXComparerDoc::CopyIOFunction(id - page.ioPart, id, reinterpret_cast<IOFunction*>(to.All().data() + start),
+                                        reinterpret_cast<const IOFunction*>(from.All().data() + start));
     return IOFunctionPartOf(page.ioPart).length;
   }
   ByteSpan spans[2];

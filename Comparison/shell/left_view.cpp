@@ -39,9 +39,16 @@ QTreeWidgetItem* CLeftView::AddItem(const std::string& label, PageId id, QTreeWi
   }
   item->setText(0, platform::ToQString(label));
   item->setData(0, Qt::UserRole, id);
-  QFont font = item->font(0);
-  font.setBold(diff);
-  item->setFont(0, font);
+  // Only differing items carry a font: the others show the default, which is
+  // not bold. One bold font serves them all, made once.
+  if (diff) {
+    static const QFont bold = [] {
+      QFont f;
+      f.setBold(true);
+      return f;
+    }();
+    item->setFont(0, bold);
+  }
   return item;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/default_series.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/layout_table.h"
 #include "Comparison/tunefile/section_id.h"
@@ -86,16 +87,13 @@ constexpr std::array<T, A + B> Join(const std::array<T, A>& a, const std::array<
 
 }  // namespace advanced_detail
 
-// x breakpoints: the whole-number quotient of i x 100 by 15 (0, 6, 13 ... 93, 100),
-// repeated for every 16-point array of the field.
-inline void FillUserTableXAxis(std::span<uint8_t> f, const Indices&) {
-  for (uint32_t i = 0; i < f.size() / 4; ++i)
-    WriteLE(f, i * 4, static_cast<float>(static_cast<int32_t>(i % 16) * 100 / 15));
-}
-// y breakpoints of the 2D grids: i x 999 / 15 in floating point, not rounded.
-inline void FillUserTableYAxis(std::span<uint8_t> f, const Indices&) {
-  for (uint32_t i = 0; i < f.size() / 4; ++i) WriteLE(f, i * 4, static_cast<float>((i % 16) * 999.0 / 15.0));
-}
+// x breakpoints: whole percent (0, 6, 13 ... 93, 100), repeated for every
+// 16-point array of the field; y breakpoints of the 2D grids: 0 to 999 with
+// the fraction kept.
+inline double UserTableXPoint(int i) { return series::Whole(i, 100); }
+inline double UserTableYPoint(int i) { return series::Spread(i, 999.0); }
+inline constexpr auto FillUserTableXAxis = series::Floats<UserTableXPoint, 16>;
+inline constexpr auto FillUserTableYAxis = series::Floats<UserTableYPoint, 16>;
 inline void FillName1D(std::span<uint8_t> f, const Indices& at) {
   advanced_detail::WriteTableName(f, "AT 1D #%i", at.Innermost() + 1);
 }

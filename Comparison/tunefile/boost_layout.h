@@ -11,12 +11,12 @@
 namespace tune::layout {
 
 namespace boost_defaults {
-inline double DeadTimePoint(int i) { return i * 9.99 / 15.0; }
-inline double WholePercentPoint(int i) { return series::Trunc(i * 100, 15); }
-inline double PercentPoint(int i) { return i * 100.0 / 15.0; }
-inline double WholeRpmPoint(int i) { return series::Trunc(i * 20000, 15); }
-inline double SpeedPoint(int i) { return i * 300.0 / 15.0; }
-inline double TimePoint(int i) { return i * 99.0 / 15.0; }
+inline double DeadTimePoint(int i) { return series::Spread(i, 9.99); }
+inline double WholePercentPoint(int i) { return series::Whole(i, 100); }
+inline double PercentPoint(int i) { return series::Spread(i, 100.0); }
+inline double WholeRpmPoint(int i) { return series::Whole(i, 20000); }
+inline double SpeedPoint(int i) { return series::Spread(i, 300.0); }
+inline double TimePoint(int i) { return series::Spread(i, 99.0); }
 }  // namespace boost_defaults
 
 // Gear counting of the per-gear curves. The gear curves' setup holds all nine

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/default_series.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/layout_table.h"
 #include "Comparison/tunefile/section_id.h"
@@ -11,9 +12,8 @@
 namespace tune::layout {
 
 // Throttle follows the pedal: point i of 16 evenly spaced pedal positions.
-inline void FillPedalVsThrottle(std::span<uint8_t> f, const Indices&) {
-  for (uint32_t i = 0; i < f.size() / 4; ++i) WriteLE(f, i * 4, static_cast<float>(i * 100.0 / 15.0));
-}
+inline double PedalVsThrottlePoint(int i) { return series::Spread(i, 100.0); }
+inline constexpr auto FillPedalVsThrottle = series::Floats<PedalVsThrottlePoint, 16>;
 
 // The throttle sensors, the brake switch and the motor drives, each on its
 // own pin of the built-in pin table; the second throttle body's functions

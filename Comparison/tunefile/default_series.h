@@ -9,18 +9,27 @@
 
 namespace tune::layout::series {
 
-// Element k of the float array is F(k % Period): computed in double
-// precision, stored rounded to float. Period < count repeats the series
-// row by row (one axis per row of a float[rows][Period]).
+// The two axis rules. Point i of an axis from 0 to `top` in `last` steps:
+// Spread keeps the fraction (i x top / last in double), Whole drops it (the
+// integer quotient of i x top by last: 0, 6, 13 ... 93, 100).
+constexpr double Spread(int i, double top, int last = 15) { return i * top / last; }
+constexpr double Whole(int i, int top, int last = 15) { return static_cast<double>(i * top / last); }
+
+// Float k of the field is point(k % period): computed in double precision,
+// stored rounded to float, for the first `count` floats (never past the field).
+inline void WriteSeries(std::span<uint8_t> field, double (*point)(int), uint32_t period,
+                        uint32_t count = UINT32_MAX) {
+  for (uint32_t k = 0; k < count && k * 4 + 4 <= field.size(); ++k)
+    WriteLE(field, k * 4, static_cast<float>(point(static_cast<int>(k % period))));
+}
+
+// A series over the whole field. Period < count repeats it row by row (one
+// axis per row of a float[rows][Period]).
 template <double (*F)(int), uint32_t Period>
 void Floats(std::span<uint8_t> field, const Indices&) {
   static_assert(Period > 0);
-  for (uint32_t k = 0; k * 4 + 4 <= field.size(); ++k)
-    WriteLE(field, k * 4, static_cast<float>(F(static_cast<int>(k % Period))));
+  WriteSeries(field, F, Period);
 }
-
-// Integer quotient that drops the fraction, as a whole-number axis point.
-constexpr double Trunc(int numerator, int denominator) { return static_cast<double>(numerator / denominator); }
 
 // A row holding one embedded IOFunction whose definition lives in a table.
 constexpr Default OneIOFunction(const IOFunctionDef& d) {

@@ -9,15 +9,15 @@ namespace tune::layout {
 
 namespace fuel_defaults {
 // Base-map axes, shared by the Spark section's frame.
-inline double LoadAxisPoint(int i) { return i * 999.0 / 30.0; }
-inline double RpmAxisPoint(int i) { return series::Trunc(i * 20000, 30); }
-inline double CoolantRowPoint(int i) { return i * 999.0 / 7.0; }
+inline double LoadAxisPoint(int i) { return series::Spread(i, 999.0, 30); }
+inline double RpmAxisPoint(int i) { return series::Whole(i, 20000, 30); }
+inline double CoolantRowPoint(int i) { return series::Spread(i, 999.0, 7); }
 
 // The Alpha-N axes end at the activation maxima written beside them.
 inline constexpr float kAlphaNMaxTps = 100.0f;
 inline constexpr float kAlphaNMaxRpm = 20000.0f;
-inline double AlphaNRpmPoint(int i) { return (i + 1) * static_cast<double>(kAlphaNMaxRpm) / 6.0; }
-inline double AlphaNTpsPoint(int i) { return (i + 1) * static_cast<double>(kAlphaNMaxTps) / 6.0; }
+inline double AlphaNRpmPoint(int i) { return series::Spread(i + 1, static_cast<double>(kAlphaNMaxRpm), 6); }
+inline double AlphaNTpsPoint(int i) { return series::Spread(i + 1, static_cast<double>(kAlphaNMaxTps), 6); }
 }  // namespace fuel_defaults
 
 inline constexpr Field kFuelFields[] = {

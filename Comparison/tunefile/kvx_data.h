@@ -98,16 +98,17 @@ struct SectionHeader {
   int32_t size;
 };
 static_assert(sizeof(SectionHeader) == 12);
-inline constexpr size_t kHeaderId = 0, kHeaderVersion = 4, kHeaderSize = 8;
+// Offsets of the header's three fields.
+inline constexpr size_t kHeaderIdAt = 0, kHeaderVersionAt = 4, kHeaderSizeAt = 8;
 
 inline SectionHeader ReadHeader(std::span<const uint8_t> record) {
-  return {ReadLE<int32_t>(record, kHeaderId), ReadLE<int32_t>(record, kHeaderVersion),
-          ReadLE<int32_t>(record, kHeaderSize)};
+  return {ReadLE<int32_t>(record, kHeaderIdAt), ReadLE<int32_t>(record, kHeaderVersionAt),
+          ReadLE<int32_t>(record, kHeaderSizeAt)};
 }
 inline void WriteHeader(std::span<uint8_t> record, SectionHeader h) {
-  WriteLE(record, kHeaderId, h.id);
-  WriteLE(record, kHeaderVersion, h.version);
-  WriteLE(record, kHeaderSize, h.size);
+  WriteLE(record, kHeaderIdAt, h.id);
+  WriteLE(record, kHeaderVersionAt, h.version);
+  WriteLE(record, kHeaderSizeAt, h.size);
 }
 
 // GlobalRecord fields.

@@ -1,25 +1,23 @@
 #include "Comparison/tunefile/nitrous_layout.h"
 
-#include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/default_series.h"
 
 namespace tune::nitrous {
+namespace {
 
-// The axes are computed in double and stored rounded to float.
+constexpr double kPsiPerKpa = 0.14503774046897888;
+constexpr uint32_t kPoints = 16;
 
-void FillRpmAxis(std::span<uint8_t> field, const layout::Indices&) {
-  for (int32_t i = 0; i < static_cast<int32_t>(field.size() / 4); ++i)
-    WriteLE(field, static_cast<size_t>(i) * 4, static_cast<float>(i * 20000 / 15));  // whole RPM
+double RpmPoint(int i) { return layout::series::Whole(i, 20000); }
+double BoostPoint(int i) { return layout::series::Spread(i, 999.0) * kPsiPerKpa; }
+double TimePoint(int i) { return layout::series::Spread(i, 99.0); }
+
+}  // namespace
+
+void FillRpmAxis(std::span<uint8_t> field, const layout::Indices& at) { layout::series::Floats<RpmPoint, kPoints>(field, at); }
+void FillBoostAxis(std::span<uint8_t> field, const layout::Indices& at) {
+  layout::series::Floats<BoostPoint, kPoints>(field, at);
 }
-
-void FillBoostAxis(std::span<uint8_t> field, const layout::Indices&) {
-  constexpr double kPsiPerKpa = 0.14503774046897888;
-  for (size_t i = 0; i < field.size() / 4; ++i)
-    WriteLE(field, i * 4, static_cast<float>(static_cast<double>(i) * 999.0 / 15.0 * kPsiPerKpa));
-}
-
-void FillTimeAxis(std::span<uint8_t> field, const layout::Indices&) {
-  for (size_t i = 0; i < field.size() / 4; ++i)
-    WriteLE(field, i * 4, static_cast<float>(static_cast<double>(i) * 99.0 / 15.0));
-}
+void FillTimeAxis(std::span<uint8_t> field, const layout::Indices& at) { layout::series::Floats<TimePoint, kPoints>(field, at); }
 
 }  // namespace tune::nitrous

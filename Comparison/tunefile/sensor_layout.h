@@ -14,11 +14,11 @@ inline constexpr int kBlocks = 5;
 // Block order: map, coolant, airTemp, oilPressure, fuelPressure.
 inline constexpr int32_t kType[kBlocks] = {1005, 2004, 2001, 1013, 1013};
 
-inline double VoltPoint(int i) { return i * 5.0 / 15.0; }    // 0 to 5 V
+inline double VoltPoint(int i) { return series::Spread(i, 5.0); }    // 0 to 5 V
 inline double OhmPoint(int i) { return static_cast<double>(i); }
-inline double MapValue(int i) { return i * 999.0 / 15.0; }    // 0 to 999 kPa
-inline double TempValue(int i) { return i * 1039.0 / 15.0 - 40.0; }  // -40 to 999 deg F
-inline double PsiValue(int i) { return i * 250.0 / 15.0; }    // 0 to 250 psi
+inline double MapValue(int i) { return series::Spread(i, 999.0); }    // 0 to 999 kPa
+inline double TempValue(int i) { return series::Spread(i, 1039.0) - 40.0; }  // -40 to 999 deg F
+inline double PsiValue(int i) { return series::Spread(i, 250.0); }    // 0 to 250 psi
 
 inline constexpr double (*kBreakpoint[kBlocks])(int) = {VoltPoint, OhmPoint, OhmPoint, VoltPoint, VoltPoint};
 inline constexpr double (*kValue[kBlocks])(int) = {MapValue, TempValue, TempValue, PsiValue, PsiValue};

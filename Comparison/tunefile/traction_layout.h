@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/default_series.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/layout_table.h"
 #include "Comparison/tunefile/section_id.h"
@@ -23,7 +24,7 @@ template <class Top>
 void FillRates(std::span<uint8_t> f, Top top, bool removal) {
   const double t = static_cast<double>(top);
   for (int i = 0; i < kPoints; ++i) {
-    const float restore = static_cast<float>(i * t / 15.0);
+    const float restore = static_cast<float>(series::Spread(i, t));
     const float v = removal ? static_cast<float>(t - static_cast<double>(restore)) : restore;
     WriteLE(f, static_cast<size_t>(i) * 4, v);
   }
@@ -31,10 +32,8 @@ void FillRates(std::span<uint8_t> f, Top top, bool removal) {
 
 }  // namespace traction_detail
 
-inline void FillTractionXAxis(std::span<uint8_t> f, const Indices&) {
-  for (int i = 0; i < traction_detail::kPoints; ++i)
-    WriteLE(f, static_cast<size_t>(i) * 4, static_cast<float>(i * 999999.0 / 15.0));
-}
+inline double TractionXPoint(int i) { return series::Spread(i, 999999.0); }
+inline constexpr auto FillTractionXAxis = series::Floats<TractionXPoint, traction_detail::kPoints>;
 inline void FillTimingRestoreRate(std::span<uint8_t> f, const Indices&) { traction_detail::FillRates(f, 99.9f, false); }
 inline void FillTimingRemovalRate(std::span<uint8_t> f, const Indices&) { traction_detail::FillRates(f, 99.9f, true); }
 inline void FillRestoreRate(std::span<uint8_t> f, const Indices&) { traction_detail::FillRates(f, 100.0, false); }

@@ -8,8 +8,8 @@
 namespace tune::layout {
 
 namespace wm_defaults {
-inline double DutyYPoint(int i) { return i * 999.0 / 15.0; }
-inline double DutyXPoint(int i) { return series::Trunc(i * 20000, 15); }
+inline double DutyYPoint(int i) { return series::Spread(i, 999.0); }
+inline double DutyXPoint(int i) { return series::Whole(i, 20000); }
 }  // namespace wm_defaults
 
 // In record order: manualEnableInput, lowFluidInput, lowFluidOutput,

@@ -6,10 +6,11 @@
 // A user table's data page is drawn only when both files' tables adjust the
 // same thing against the same channels; otherwise the box alone is shown and
 // the pane stays as it was. The head pages show both files whatever the types.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "Comparison/tunefile/advanced_layout.h"
-#include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"
@@ -34,34 +35,9 @@ constexpr uint32_t kGrid = layout::kUserTableGridLayout.size;
 // are not part of what the name page compares and copies.
 constexpr uint32_t kNameSize = head1D.name.count;
 
-// A head field of table #1 of each kind; the family adds the table index.
-template <class T>
-constexpr Where H1(layout::Ref<T> f) { return At(A, tables1D + f.offset); }
-template <class T>
-constexpr Where H2(layout::Ref<T> f) { return At(A, tables2D + f.offset); }
-template <class T>
-constexpr Where H1G(layout::Ref<T> f) { return At(A, tables1DPerGear + f.offset); }
-template <class T>
-constexpr Where H2G(layout::Ref<T> f) { return At(A, tables2DPerGear + f.offset); }
-
 constexpr Where Plus(Where w, uint32_t bytes) {
   w.offset += bytes;
   return w;
-}
-
-// --- data-log channel pages: each file names the id by its own channels ---
-
-PageDescription ChannelBody(const PageContext& ctx) {
-  const Where& f = ctx.row.field;
-  return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, f)),
-                      DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, f)));
-}
-
-constexpr PageRow Channel(const char* title, Where f) {
-  PageRow r = Code(title, &ChannelBody);
-  r.field = f;
-  r.value = Value::Int32;
-  return r;
 }
 
 // --- user table data pages ---
@@ -149,148 +125,118 @@ constexpr auto kGearTables = [] {
 }();
 static_assert(table2DGear::GridOffset(1) - table2DGear::GridOffset(0) == kGrid);
 
+// The pages of a user table's head, the same for every kind: a family of
+// kTables members per field, titled after the kind ("Advanced - 2D Table #%i"
+// and so on). `head` is the first byte of table #1; the 2D kinds add the y
+// axis channel.
+template <bool TwoD>
+constexpr auto HeadRows(const char* kind, uint32_t head, uint32_t stride) {
+  const HeadRefs& h = TwoD ? head2D : head1D;
+  std::array<PageRow, TwoD ? 25 : 24> rows{};
+  size_t n = 0;
+  auto add = [&](PageRow row) {
+    row.titleHead = kind;
+    rows[n++] = Family(row, kTables, stride);
+  };
+  auto at = [&](uint32_t offset) { return At(A, head + offset); };
+  add(Header(""));
+  add(Header(" - Setup"));
+  add(Check(" - Setup - Enable", at(h.enabled.offset), "Enabled"));
+  add(Text(" - Setup - Name", at(h.name.offset), kNameSize));
+  add(Option(" - Setup - Table Type", at(h.tableType.offset), TableTypeText));
+  add(Channel(" - Setup - X Axis", at(h.xAxisChannel.offset)));
+  if constexpr (TwoD) add(Channel(" - Setup - Y Axis", at(yAxisChannel.offset)));
+  add(Check(" - Setup - Inhibit CL Compensation when Activated", at(h.inhibitClCompensation.offset), "Enabled"));
+  add(Check(" - Setup - Inhibit Base Fuel Learn when Activated", at(h.inhibitBaseFuelLearn.offset), "Enabled"));
+  add(Header(" - Activation"));
+  add(Check(" - Activation - AT Launch Input Enabled", at(h.atLaunchInputEnabled.offset), "Enabled"));
+  add(Check(" - Activation - Time Delay Enable", at(h.timeDelayEnabled.offset), "Enabled"));
+  add(Number(" - Activation - Time Delay", at(h.timeDelay.offset), Value::Float, "%.2f sec"));
+  add(Header(" - Activation - Switched"));
+  add(Check(" - Activation - Switched - Enabled", at(h.switchedEnabled.offset), "Enabled"));
+  add(Channel(" - Activation - Switched - Trigger", at(h.switchedTrigger.offset)));
+  add(Option(" - Activation - Switched - Activate", at(h.switchedActivate.offset), SwitchedActivateText));
+  add(Option(" - Activation - And/Or", at(h.andOr.offset), AndOrText));
+  add(Header(" - Activation - Advanced"));
+  add(Check(" - Activation - Advanced - Enabled", at(h.advancedEnabled.offset), "Enabled"));
+  add(Channel(" - Activation - Advanced - Trigger", at(h.advancedTrigger.offset)));
+  add(Option(" - Activation - Advanced - LT/GT", at(h.advancedCondition.offset), TriggerConditionText));
+  add(Number(" - Activation - Advanced - Value", at(h.advancedValue.offset), Value::Float, "%.2f"));
+  add(Check(" - Activation - Advanced - Secondary Enabled", at(h.secondaryEnabled.offset), "Enabled"));
+  add(Number(" - Activation - Advanced - Secondary Value", at(h.secondaryValue.offset), Value::Float, "%.2f"));
+  if (n != rows.size()) throw "a head row too many or too few";
+  return rows;
+}
+
+// Rows and arrays of rows joined into one table.
+template <size_t... N>
+constexpr auto Rows(const std::array<PageRow, N>&... parts) {
+  std::array<PageRow, (N + ...)> out{};
+  size_t n = 0;
+  ((std::copy(parts.begin(), parts.end(), out.begin() + static_cast<std::ptrdiff_t>(n)), n += N), ...);
+  return out;
+}
+template <class... R>
+constexpr std::array<PageRow, sizeof...(R)> List(R... rows) {
+  return {rows...};
+}
+
+// One table page per gear of a per-gear kind; its title names the gear.
+template <class Spec, class Make>
+constexpr std::array<PageRow, kGears> PerGear(const char* const (&titles)[kGears], const std::array<Spec, kGears>& specs,
+                                              Where head, uint32_t stride, Make make) {
+  std::array<PageRow, kGears> rows{};
+  for (size_t g = 0; g < kGears; ++g) rows[g] = Family(make(titles[g], head, specs[g]), kTables, stride);
+  return rows;
+}
+
+// The per-gear table titles as the pages show them (the first two without
+// the space before the gear's "#").
+constexpr const char* kGearCurveTitles[kGears] = {
+    "Advanced - 1D Per Gear#1 Table #%i - Table",  "Advanced - 1D Per Gear#2 Table #%i - Table",
+    "Advanced - 1D Per Gear #3 Table #%i - Table", "Advanced - 1D Per Gear #4 Table #%i - Table",
+    "Advanced - 1D Per Gear #5 Table #%i - Table", "Advanced - 1D Per Gear #6 Table #%i - Table",
+    "Advanced - 1D Per Gear #7 Table #%i - Table", "Advanced - 1D Per Gear #8 Table #%i - Table"};
+constexpr const char* kGearTableTitles[kGears] = {
+    "Advanced - 2D Per Gear #1 Table #%i - Table", "Advanced - 2D Per Gear #2 Table #%i - Table",
+    "Advanced - 2D Per Gear #3 Table #%i - Table", "Advanced - 2D Per Gear #4 Table #%i - Table",
+    "Advanced - 2D Per Gear #5 Table #%i - Table", "Advanced - 2D Per Gear #6 Table #%i - Table",
+    "Advanced - 2D Per Gear #7 Table #%i - Table", "Advanced - 2D Per Gear #8 Table #%i - Table"};
+
 // 13001 to 13676.
-constexpr PageRow kRows[] = {
-    Header("Advanced - Setup"),                                                                       // 13001
-    Number("Advanced - Setup - Number of Gears", At(A, numberOfGears.offset), Value::UInt32, "%.0f"),
-    Option("Advanced - Setup - Shift Recognition", At(A, shiftRecognition.offset), ShiftRecognitionText),
-    Number("Advanced - Setup - Automatic Gear Reset RPM", At(A, autoGearResetRpm.offset), Value::Float, "%.0f RPM"),
-    Number("Advanced - Setup - Automatic Gear Reset Time", At(A, autoGearResetTime.offset), Value::Float, "%.1f sec"),
-    Number("Advanced - Setup - RPM Drop for Shift Detect", At(A, rpmDropForShiftDetect.offset), Value::Float,
-           "%.0f RPM"),
-    Check("Advanced - Setup - Manual Gear Reset", At(A, manualGearReset.offset), "Enabled"),
-    Channel("Advanced - Setup - Gear Input", At(A, gearInputChannel.offset)),                         // 13008
-    Number("Advanced - Setup - Min RPM for Shift Detect", At(A, minRpmForShiftDetect.offset), Value::UInt32,
-           "%.0f RPM"),                                                                                // 13009
-    Header("Advanced - 1D Tables"),                                                                   // 13010
-    Family(Header("Advanced - 1D Table #%i"), 8, k1D),  // 13011
-    Family(Header("Advanced - 1D Table #%i - Setup"), 8, k1D),  // 13019
-    Family(Check("Advanced - 1D Table #%i - Setup - Enable", H1(head1D.enabled), "Enabled"), 8, k1D),  // 13027
-    Family(Text("Advanced - 1D Table #%i - Setup - Name", H1(head1D.name), kNameSize), 8, k1D),  // 13035
-    Family(Option("Advanced - 1D Table #%i - Setup - Table Type", H1(head1D.tableType), TableTypeText), 8, k1D),  // 13043
-    Family(Channel("Advanced - 1D Table #%i - Setup - X Axis", H1(head1D.xAxisChannel)), 8, k1D),  // 13051
-    Family(Check("Advanced - 1D Table #%i - Setup - Inhibit CL Compensation when Activated", H1(head1D.inhibitClCompensation), "Enabled"), 8, k1D),  // 13059
-    Family(Check("Advanced - 1D Table #%i - Setup - Inhibit Base Fuel Learn when Activated", H1(head1D.inhibitBaseFuelLearn), "Enabled"), 8, k1D),  // 13067
-    Family(Header("Advanced - 1D Table #%i - Activation"), 8, k1D),  // 13075
-    Family(Check("Advanced - 1D Table #%i - Activation - AT Launch Input Enabled", H1(head1D.atLaunchInputEnabled), "Enabled"), 8, k1D),  // 13083
-    Family(Check("Advanced - 1D Table #%i - Activation - Time Delay Enable", H1(head1D.timeDelayEnabled), "Enabled"), 8, k1D),  // 13091
-    Family(Number("Advanced - 1D Table #%i - Activation - Time Delay", H1(head1D.timeDelay), Value::Float, "%.2f sec"), 8, k1D),  // 13099
-    Family(Header("Advanced - 1D Table #%i - Activation - Switched"), 8, k1D),  // 13107
-    Family(Check("Advanced - 1D Table #%i - Activation - Switched - Enabled", H1(head1D.switchedEnabled), "Enabled"), 8, k1D),  // 13115
-    Family(Channel("Advanced - 1D Table #%i - Activation - Switched - Trigger", H1(head1D.switchedTrigger)), 8, k1D),  // 13123
-    Family(Option("Advanced - 1D Table #%i - Activation - Switched - Activate", H1(head1D.switchedActivate), SwitchedActivateText), 8, k1D),  // 13131
-    Family(Option("Advanced - 1D Table #%i - Activation - And/Or", H1(head1D.andOr), AndOrText), 8, k1D),  // 13139
-    Family(Header("Advanced - 1D Table #%i - Activation - Advanced"), 8, k1D),  // 13147
-    Family(Check("Advanced - 1D Table #%i - Activation - Advanced - Enabled", H1(head1D.advancedEnabled), "Enabled"), 8, k1D),  // 13155
-    Family(Channel("Advanced - 1D Table #%i - Activation - Advanced - Trigger", H1(head1D.advancedTrigger)), 8, k1D),  // 13163
-    Family(Option("Advanced - 1D Table #%i - Activation - Advanced - LT/GT", H1(head1D.advancedCondition), TriggerConditionText), 8, k1D),  // 13171
-    Family(Number("Advanced - 1D Table #%i - Activation - Advanced - Value", H1(head1D.advancedValue), Value::Float, "%.2f"), 8, k1D),  // 13179
-    Family(Check("Advanced - 1D Table #%i - Activation - Advanced - Secondary Enabled", H1(head1D.secondaryEnabled), "Enabled"), 8, k1D),  // 13187
-    Family(Number("Advanced - 1D Table #%i - Activation - Advanced - Secondary Value", H1(head1D.secondaryValue), Value::Float, "%.2f"), 8, k1D),  // 13195
-    Family(UserCurve("Advanced - 1D Table #%i - Table", H1(head1D.enabled), kCurve1D), 8, k1D),       // 13203
-    Header("Advanced - 2D Tables"),                                                                   // 13211
-    Family(Header("Advanced - 2D Table #%i"), 8, k2D),  // 13212
-    Family(Header("Advanced - 2D Table #%i - Setup"), 8, k2D),  // 13220
-    Family(Check("Advanced - 2D Table #%i - Setup - Enable", H2(head2D.enabled), "Enabled"), 8, k2D),  // 13228
-    Family(Text("Advanced - 2D Table #%i - Setup - Name", H2(head2D.name), kNameSize), 8, k2D),  // 13236
-    Family(Option("Advanced - 2D Table #%i - Setup - Table Type", H2(head2D.tableType), TableTypeText), 8, k2D),  // 13244
-    Family(Channel("Advanced - 2D Table #%i - Setup - X Axis", H2(head2D.xAxisChannel)), 8, k2D),  // 13252
-    Family(Channel("Advanced - 2D Table #%i - Setup - Y Axis", H2(yAxisChannel)), 8, k2D),  // 13260
-    Family(Check("Advanced - 2D Table #%i - Setup - Inhibit CL Compensation when Activated", H2(head2D.inhibitClCompensation), "Enabled"), 8, k2D),  // 13268
-    Family(Check("Advanced - 2D Table #%i - Setup - Inhibit Base Fuel Learn when Activated", H2(head2D.inhibitBaseFuelLearn), "Enabled"), 8, k2D),  // 13276
-    Family(Header("Advanced - 2D Table #%i - Activation"), 8, k2D),  // 13284
-    Family(Check("Advanced - 2D Table #%i - Activation - AT Launch Input Enabled", H2(head2D.atLaunchInputEnabled), "Enabled"), 8, k2D),  // 13292
-    Family(Check("Advanced - 2D Table #%i - Activation - Time Delay Enable", H2(head2D.timeDelayEnabled), "Enabled"), 8, k2D),  // 13300
-    Family(Number("Advanced - 2D Table #%i - Activation - Time Delay", H2(head2D.timeDelay), Value::Float, "%.2f sec"), 8, k2D),  // 13308
-    Family(Header("Advanced - 2D Table #%i - Activation - Switched"), 8, k2D),  // 13316
-    Family(Check("Advanced - 2D Table #%i - Activation - Switched - Enabled", H2(head2D.switchedEnabled), "Enabled"), 8, k2D),  // 13324
-    Family(Channel("Advanced - 2D Table #%i - Activation - Switched - Trigger", H2(head2D.switchedTrigger)), 8, k2D),  // 13332
-    Family(Option("Advanced - 2D Table #%i - Activation - Switched - Activate", H2(head2D.switchedActivate), SwitchedActivateText), 8, k2D),  // 13340
-    Family(Option("Advanced - 2D Table #%i - Activation - And/Or", H2(head2D.andOr), AndOrText), 8, k2D),  // 13348
-    Family(Header("Advanced - 2D Table #%i - Activation - Advanced"), 8, k2D),  // 13356
-    Family(Check("Advanced - 2D Table #%i - Activation - Advanced - Enabled", H2(head2D.advancedEnabled), "Enabled"), 8, k2D),  // 13364
-    Family(Channel("Advanced - 2D Table #%i - Activation - Advanced - Trigger", H2(head2D.advancedTrigger)), 8, k2D),  // 13372
-    Family(Option("Advanced - 2D Table #%i - Activation - Advanced - LT/GT", H2(head2D.advancedCondition), TriggerConditionText), 8, k2D),  // 13380
-    Family(Number("Advanced - 2D Table #%i - Activation - Advanced - Value", H2(head2D.advancedValue), Value::Float, "%.2f"), 8, k2D),  // 13388
-    Family(Check("Advanced - 2D Table #%i - Activation - Advanced - Secondary Enabled", H2(head2D.secondaryEnabled), "Enabled"), 8, k2D),  // 13396
-    Family(Number("Advanced - 2D Table #%i - Activation - Advanced - Secondary Value", H2(head2D.secondaryValue), Value::Float, "%.2f"), 8, k2D),  // 13404
-    Family(UserTable("Advanced - 2D Table #%i - Table", H2(head2D.enabled), kTable2D), 8, k2D),       // 13412
-    Header("Advanced - 1D Per Gear Tables"),                                                          // 13420
-    Family(Header("Advanced - 1D Per Gear Table #%i"), 8, k1DGear),  // 13421
-    Family(Header("Advanced - 1D Per Gear Table #%i - Setup"), 8, k1DGear),  // 13429
-    Family(Check("Advanced - 1D Per Gear Table #%i - Setup - Enable", H1G(head1D.enabled), "Enabled"), 8, k1DGear),  // 13437
-    Family(Text("Advanced - 1D Per Gear Table #%i - Setup - Name", H1G(head1D.name), kNameSize), 8, k1DGear),  // 13445
-    Family(Option("Advanced - 1D Per Gear Table #%i - Setup - Table Type", H1G(head1D.tableType), TableTypeText), 8, k1DGear),  // 13453
-    Family(Channel("Advanced - 1D Per Gear Table #%i - Setup - X Axis", H1G(head1D.xAxisChannel)), 8, k1DGear),  // 13461
-    Family(Check("Advanced - 1D Per Gear Table #%i - Setup - Inhibit CL Compensation when Activated", H1G(head1D.inhibitClCompensation), "Enabled"), 8, k1DGear),  // 13469
-    Family(Check("Advanced - 1D Per Gear Table #%i - Setup - Inhibit Base Fuel Learn when Activated", H1G(head1D.inhibitBaseFuelLearn), "Enabled"), 8, k1DGear),  // 13477
-    Family(Header("Advanced - 1D Per Gear Table #%i - Activation"), 8, k1DGear),  // 13485
-    Family(Check("Advanced - 1D Per Gear Table #%i - Activation - AT Launch Input Enabled", H1G(head1D.atLaunchInputEnabled), "Enabled"), 8, k1DGear),  // 13493
-    Family(Check("Advanced - 1D Per Gear Table #%i - Activation - Time Delay Enable", H1G(head1D.timeDelayEnabled), "Enabled"), 8, k1DGear),  // 13501
-    Family(Number("Advanced - 1D Per Gear Table #%i - Activation - Time Delay", H1G(head1D.timeDelay), Value::Float, "%.2f sec"), 8, k1DGear),  // 13509
-    Family(Header("Advanced - 1D Per Gear Table #%i - Activation - Switched"), 8, k1DGear),  // 13517
-    Family(Check("Advanced - 1D Per Gear Table #%i - Activation - Switched - Enabled", H1G(head1D.switchedEnabled), "Enabled"), 8, k1DGear),  // 13525
-    Family(Channel("Advanced - 1D Per Gear Table #%i - Activation - Switched - Trigger", H1G(head1D.switchedTrigger)), 8, k1DGear),  // 13533
-    Family(Option("Advanced - 1D Per Gear Table #%i - Activation - Switched - Activate", H1G(head1D.switchedActivate), SwitchedActivateText), 8, k1DGear),  // 13541
-    Family(Option("Advanced - 1D Per Gear Table #%i - Activation - And/Or", H1G(head1D.andOr), AndOrText), 8, k1DGear),  // 13549
-    Family(Header("Advanced - 1D Per Gear Table #%i - Activation - Advanced"), 8, k1DGear),  // 13557
-    Family(Check("Advanced - 1D Per Gear Table #%i - Activation - Advanced - Enabled", H1G(head1D.advancedEnabled), "Enabled"), 8, k1DGear),  // 13565
-    Family(Channel("Advanced - 1D Per Gear Table #%i - Activation - Advanced - Trigger", H1G(head1D.advancedTrigger)), 8, k1DGear),  // 13573
-    Family(Option("Advanced - 1D Per Gear Table #%i - Activation - Advanced - LT/GT", H1G(head1D.advancedCondition), TriggerConditionText), 8, k1DGear),  // 13581
-    Family(Number("Advanced - 1D Per Gear Table #%i - Activation - Advanced - Value", H1G(head1D.advancedValue), Value::Float, "%.2f"), 8, k1DGear),  // 13589
-    Family(Check("Advanced - 1D Per Gear Table #%i - Activation - Advanced - Secondary Enabled", H1G(head1D.secondaryEnabled), "Enabled"), 8, k1DGear),  // 13597
-    Family(Number("Advanced - 1D Per Gear Table #%i - Activation - Advanced - Secondary Value", H1G(head1D.secondaryValue), Value::Float, "%.2f"), 8, k1DGear),  // 13605
-    Family(UserCurve("Advanced - 1D Per Gear#1 Table #%i - Table", H1G(head1D.enabled), kGearCurves[0]), 8, k1DGear),  // 13613
-    Family(UserCurve("Advanced - 1D Per Gear#2 Table #%i - Table", H1G(head1D.enabled), kGearCurves[1]), 8, k1DGear),
-    Family(UserCurve("Advanced - 1D Per Gear #3 Table #%i - Table", H1G(head1D.enabled), kGearCurves[2]), 8, k1DGear),
-    Family(UserCurve("Advanced - 1D Per Gear #4 Table #%i - Table", H1G(head1D.enabled), kGearCurves[3]), 8, k1DGear),
-    Family(UserCurve("Advanced - 1D Per Gear #5 Table #%i - Table", H1G(head1D.enabled), kGearCurves[4]), 8, k1DGear),
-    Family(UserCurve("Advanced - 1D Per Gear #6 Table #%i - Table", H1G(head1D.enabled), kGearCurves[5]), 8, k1DGear),
-    Family(UserCurve("Advanced - 1D Per Gear #7 Table #%i - Table", H1G(head1D.enabled), kGearCurves[6]), 8, k1DGear),
-    Family(UserCurve("Advanced - 1D Per Gear #8 Table #%i - Table", H1G(head1D.enabled), kGearCurves[7]), 8, k1DGear),
-};
+constexpr auto kRows = Rows(
+    List(Header("Advanced - Setup"),                                                                   // 13001
+         Number("Advanced - Setup - Number of Gears", At(A, numberOfGears.offset), Value::UInt32, "%.0f"),
+         Option("Advanced - Setup - Shift Recognition", At(A, shiftRecognition.offset), ShiftRecognitionText),
+         Number("Advanced - Setup - Automatic Gear Reset RPM", At(A, autoGearResetRpm.offset), Value::Float,
+                "%.0f RPM"),
+         Number("Advanced - Setup - Automatic Gear Reset Time", At(A, autoGearResetTime.offset), Value::Float,
+                "%.1f sec"),
+         Number("Advanced - Setup - RPM Drop for Shift Detect", At(A, rpmDropForShiftDetect.offset), Value::Float,
+                "%.0f RPM"),
+         Check("Advanced - Setup - Manual Gear Reset", At(A, manualGearReset.offset), "Enabled"),
+         Channel("Advanced - Setup - Gear Input", At(A, gearInputChannel.offset)),                     // 13008
+         Number("Advanced - Setup - Min RPM for Shift Detect", At(A, minRpmForShiftDetect.offset), Value::UInt32,
+                "%.0f RPM"),                                                                            // 13009
+         Header("Advanced - 1D Tables")),                                                               // 13010
+    HeadRows<false>("Advanced - 1D Table #%i", tables1D, k1D),                                          // 13011
+    List(Family(UserCurve("Advanced - 1D Table #%i - Table", At(A, tables1D + head1D.enabled.offset), kCurve1D), kTables, k1D),  // 13203
+         Header("Advanced - 2D Tables")),                                                               // 13211
+    HeadRows<true>("Advanced - 2D Table #%i", tables2D, k2D),                                           // 13212
+    List(Family(UserTable("Advanced - 2D Table #%i - Table", At(A, tables2D + head2D.enabled.offset), kTable2D), kTables, k2D),  // 13412
+         Header("Advanced - 1D Per Gear Tables")),                                                      // 13420
+    HeadRows<false>("Advanced - 1D Per Gear Table #%i", tables1DPerGear, k1DGear),                      // 13421
+    PerGear(kGearCurveTitles, kGearCurves, At(A, tables1DPerGear + head1D.enabled.offset), k1DGear, UserCurve));                // 13613
 
 // 13741 to 14018 (13677 to 13740 name no page).
-constexpr PageRow kUpperRows[] = {
-    Header("Advanced - 2D Per Gear Tables"),                                                          // 13741
-    Family(Header("Advanced - 2D Per Gear Table #%i"), 8, k2DGear),  // 13742
-    Family(Header("Advanced - 2D Per Gear Table #%i - Setup"), 8, k2DGear),  // 13750
-    Family(Check("Advanced - 2D Per Gear Table #%i - Setup - Enable", H2G(head2D.enabled), "Enabled"), 8, k2DGear),  // 13758
-    Family(Text("Advanced - 2D Per Gear Table #%i - Setup - Name", H2G(head2D.name), kNameSize), 8, k2DGear),  // 13766
-    Family(Option("Advanced - 2D Per Gear Table #%i - Setup - Table Type", H2G(head2D.tableType), TableTypeText), 8, k2DGear),  // 13774
-    Family(Channel("Advanced - 2D Per Gear Table #%i - Setup - X Axis", H2G(head2D.xAxisChannel)), 8, k2DGear),  // 13782
-    Family(Channel("Advanced - 2D Per Gear Table #%i - Setup - Y Axis", H2G(yAxisChannel)), 8, k2DGear),  // 13790
-    Family(Check("Advanced - 2D Per Gear Table #%i - Setup - Inhibit CL Compensation when Activated", H2G(head2D.inhibitClCompensation), "Enabled"), 8, k2DGear),  // 13798
-    Family(Check("Advanced - 2D Per Gear Table #%i - Setup - Inhibit Base Fuel Learn when Activated", H2G(head2D.inhibitBaseFuelLearn), "Enabled"), 8, k2DGear),  // 13806
-    Family(Header("Advanced - 2D Per Gear Table #%i - Activation"), 8, k2DGear),  // 13814
-    Family(Check("Advanced - 2D Per Gear Table #%i - Activation - AT Launch Input Enabled", H2G(head2D.atLaunchInputEnabled), "Enabled"), 8, k2DGear),  // 13822
-    Family(Check("Advanced - 2D Per Gear Table #%i - Activation - Time Delay Enable", H2G(head2D.timeDelayEnabled), "Enabled"), 8, k2DGear),  // 13830
-    Family(Number("Advanced - 2D Per Gear Table #%i - Activation - Time Delay", H2G(head2D.timeDelay), Value::Float, "%.2f sec"), 8, k2DGear),  // 13838
-    Family(Header("Advanced - 2D Per Gear Table #%i - Activation - Switched"), 8, k2DGear),  // 13846
-    Family(Check("Advanced - 2D Per Gear Table #%i - Activation - Switched - Enabled", H2G(head2D.switchedEnabled), "Enabled"), 8, k2DGear),  // 13854
-    Family(Channel("Advanced - 2D Per Gear Table #%i - Activation - Switched - Trigger", H2G(head2D.switchedTrigger)), 8, k2DGear),  // 13862
-    Family(Option("Advanced - 2D Per Gear Table #%i - Activation - Switched - Activate", H2G(head2D.switchedActivate), SwitchedActivateText), 8, k2DGear),  // 13870
-    Family(Option("Advanced - 2D Per Gear Table #%i - Activation - And/Or", H2G(head2D.andOr), AndOrText), 8, k2DGear),  // 13878
-    Family(Header("Advanced - 2D Per Gear Table #%i - Activation - Advanced"), 8, k2DGear),  // 13886
-    Family(Check("Advanced - 2D Per Gear Table #%i - Activation - Advanced - Enabled", H2G(head2D.advancedEnabled), "Enabled"), 8, k2DGear),  // 13894
-    Family(Channel("Advanced - 2D Per Gear Table #%i - Activation - Advanced - Trigger", H2G(head2D.advancedTrigger)), 8, k2DGear),  // 13902
-    Family(Option("Advanced - 2D Per Gear Table #%i - Activation - Advanced - LT/GT", H2G(head2D.advancedCondition), TriggerConditionText), 8, k2DGear),  // 13910
-    Family(Number("Advanced - 2D Per Gear Table #%i - Activation - Advanced - Value", H2G(head2D.advancedValue), Value::Float, "%.2f"), 8, k2DGear),  // 13918
-    Family(Check("Advanced - 2D Per Gear Table #%i - Activation - Advanced - Secondary Enabled", H2G(head2D.secondaryEnabled), "Enabled"), 8, k2DGear),  // 13926
-    Family(Number("Advanced - 2D Per Gear Table #%i - Activation - Advanced - Secondary Value", H2G(head2D.secondaryValue), Value::Float, "%.2f"), 8, k2DGear),  // 13934
-    Family(UserTable("Advanced - 2D Per Gear #1 Table #%i - Table", H2G(head2D.enabled), kGearTables[0]), 8, k2DGear),  // 13942
-    Family(UserTable("Advanced - 2D Per Gear #2 Table #%i - Table", H2G(head2D.enabled), kGearTables[1]), 8, k2DGear),
-    Family(UserTable("Advanced - 2D Per Gear #3 Table #%i - Table", H2G(head2D.enabled), kGearTables[2]), 8, k2DGear),
-    Family(UserTable("Advanced - 2D Per Gear #4 Table #%i - Table", H2G(head2D.enabled), kGearTables[3]), 8, k2DGear),
-    Family(UserTable("Advanced - 2D Per Gear #5 Table #%i - Table", H2G(head2D.enabled), kGearTables[4]), 8, k2DGear),
-    Family(UserTable("Advanced - 2D Per Gear #6 Table #%i - Table", H2G(head2D.enabled), kGearTables[5]), 8, k2DGear),
-    Family(UserTable("Advanced - 2D Per Gear #7 Table #%i - Table", H2G(head2D.enabled), kGearTables[6]), 8, k2DGear),
-    Family(UserTable("Advanced - 2D Per Gear #8 Table #%i - Table", H2G(head2D.enabled), kGearTables[7]), 8, k2DGear),
-    Header("Advanced - Inputs/Outputs"),                                                              // 14006
-    Pins("Advanced - Inputs/Outputs - AT Shift Input", At(A, atShiftInput)),                          // 14007-14010
-    Pins("Advanced - Inputs/Outputs - AT Launch Input", At(A, atLaunchInput)),                        // 14011-14014
-    Pins("Advanced - Inputs/Outputs - AT Manual Reset Input", At(A, atManualResetInput)),             // 14015-14018
-};
+constexpr auto kUpperRows = Rows(
+    List(Header("Advanced - 2D Per Gear Tables")),                                                      // 13741
+    HeadRows<true>("Advanced - 2D Per Gear Table #%i", tables2DPerGear, k2DGear),                       // 13742
+    PerGear(kGearTableTitles, kGearTables, At(A, tables2DPerGear + head2D.enabled.offset), k2DGear, UserTable),                 // 13942
+    List(Header("Advanced - Inputs/Outputs"),                                                           // 14006
+         Pins("Advanced - Inputs/Outputs - AT Shift Input", At(A, atShiftInput)),                       // 14007-14010
+         Pins("Advanced - Inputs/Outputs - AT Launch Input", At(A, atLaunchInput)),                     // 14011-14014
+         Pins("Advanced - Inputs/Outputs - AT Manual Reset Input", At(A, atManualResetInput))));        // 14015-14018
 
 }  // namespace
 

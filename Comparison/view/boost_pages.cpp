@@ -2,7 +2,6 @@
 // control loops with their tables, the boost curves over speed, time, gear,
 // RPM and manual stage, the boost builder and the eleven I/O functions.
 #include "Comparison/tunefile/boost_layout.h"
-#include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"
@@ -11,6 +10,9 @@
 namespace tune::view::pages {
 
 namespace {
+
+// The Boost record's field handles: this project's layout, named in full.
+using namespace tune::boost;
 
 constexpr SectionId B = SectionId::Boost;
 constexpr Where F(uint32_t offset) { return At(B, offset); }
@@ -21,56 +23,40 @@ constexpr Where F(const layout::Ref<T>& ref) {
 // A member of the gear-curve or RPM-curve recognition setup.
 template <class T>
 constexpr Where GearSetup(const layout::Ref<T>& member) {
-  return At(B, boost::gearSetup + member.offset);
+  return At(B, gearSetup + member.offset);
 }
 template <class T>
 constexpr Where RpmSetup(const layout::Ref<T>& member) {
-  return At(B, boost::rpmSetup + member.offset);
-}
-
-// A data-log channel id is named by the tune that holds it: each file's
-// channel goes through that file's own I/O names.
-PageDescription ChannelPage(const PageContext& ctx) {
-  const Where& f = ctx.row.field;
-  return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, f)),
-                      DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, f)));
-}
-constexpr PageRow Channel(const char* title, Where f) {
-  PageRow row = Code(title, &ChannelPage);
-  row.field = f;
-  row.value = Value::Int32;
-  return row;
+  return At(B, rpmSetup + member.offset);
 }
 
 constexpr Value U = Value::UInt32, R = Value::Float;
 
 // --- tables ---
-constexpr TableSpec kBaseDutyTable{TableGrid::G16x16, {F(boost::mapBaseDuty)}, "%.1f", {F(boost::mapDutyXAxis)},
-                                   "%.0f", {F(boost::mapDutyYAxis)}, "%.1f", false};
-constexpr TableSpec kSignalTable{TableGrid::G16x16, {F(boost::domeSignalCells)}, "%.1f", {F(boost::domeSignalXAxis)},
-                                 "%.1f", {F(boost::domeSignalYAxis)}, "%.1f", false};
+constexpr TableSpec kBaseDutyTable{TableGrid::G16x16, {F(mapBaseDuty)}, "%.1f", {F(mapDutyXAxis)},
+                                   "%.0f", {F(mapDutyYAxis)}, "%.1f", false};
+constexpr TableSpec kSignalTable{TableGrid::G16x16, {F(domeSignalCells)}, "%.1f", {F(domeSignalXAxis)},
+                                 "%.1f", {F(domeSignalYAxis)}, "%.1f", false};
 
 // --- curves ---
 constexpr AxisSpec kBoostAxis{"Boost/Dome/Duty", "psig/%", "%.1f", "%.1f", 0.0f, 520.0f, 1, 1, 1, 1};
 constexpr AxisSpec kTimeAxis{"Time", "sec", "%.2f", "%.2f", 0.0f, 99.0f, 1, 0, 0};
 
 // Dead time has no breakpoints of its own: 16 supply voltages spread over 8-20 V.
-constexpr CurveSpec kDeadTimeCurve{{F(boost::solenoidDeadTime)},
+constexpr CurveSpec kDeadTimeCurve{{F(solenoidDeadTime)},
                                    {"Solenoid Dead Time", "msec", "%.2f", "%.2f msec", 0.0f, 9.99f, 1, 1, 0, 1},
                                    false,
                                    {},
                                    {"Voltage", "V", "%.1f", "%.1f V", 8.0f, 20.0f, 1, 1, 1}};
-constexpr CurveSpec kSpeedCurve{{F(boost::speedCurveValues)}, kBoostAxis, true, {F(boost::speedCurveX)},
+constexpr CurveSpec kSpeedCurve{{F(speedCurveValues)}, kBoostAxis, true, {F(speedCurveX)},
                                 {"Speed", "MPH", "%.0f", "%.0f", 0.0f, 300.0f, 1, 0, 0}};
-constexpr CurveSpec kTimeCurve{{F(boost::timeCurveValues)}, kBoostAxis, true, {F(boost::timeCurveX)}, kTimeAxis};
+constexpr CurveSpec kTimeCurve{{F(timeCurveValues)}, kBoostAxis, true, {F(timeCurveX)}, kTimeAxis};
 // The per-gear and per-stage curves: values and breakpoints of member k lie in
 // two arrays, row k of each; the family stride moves both.
-constexpr CurveSpec kGearCurve{{F(boost::gearCurveValues)}, kBoostAxis, true, {F(boost::gearCurveX)}, kTimeAxis};
-constexpr CurveSpec kRpmCurve{{F(boost::rpmCurveValues)}, kBoostAxis, true, {F(boost::rpmCurveX)},
+constexpr CurveSpec kGearCurve{{F(gearCurveValues)}, kBoostAxis, true, {F(gearCurveX)}, kTimeAxis};
+constexpr CurveSpec kRpmCurve{{F(rpmCurveValues)}, kBoostAxis, true, {F(rpmCurveX)},
                               {"RPM", "RPM", "%.0f", "%.0f", 0.0f, 20000.0f, 1, 0, 0}};
-constexpr CurveSpec kStageCurve{{F(boost::stageCurveValues)}, kBoostAxis, true, {F(boost::stageCurveX)}, kTimeAxis};
-
-using namespace boost;
+constexpr CurveSpec kStageCurve{{F(stageCurveValues)}, kBoostAxis, true, {F(stageCurveX)}, kTimeAxis};
 
 constexpr PageRow kRows[] = {
     Header("Boost - Setup"),  // 7001

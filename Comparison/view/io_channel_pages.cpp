@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Comparison/tunefile/io_layout.h"
-#include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/pin_location_text.h"
@@ -97,12 +96,6 @@ PageDescription InputDevice(const PageContext& ctx) {
   const uint32_t d1 = Read<uint32_t>(ctx, ctx.file1, ctx.row.field) + 1u;
   const uint32_t d2 = Read<uint32_t>(ctx, ctx.file2, ctx.row.field) + 1u;
   return NumberPairPage(ctx.title, ctx.id, "Future #%.0f", UnsignedAsFloat(d1), UnsignedAsFloat(d2));
-}
-
-// A data-log channel number named by each file's own functions and channels.
-PageDescription LoggedChannel(const PageContext& ctx) {
-  return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, ctx.row.field)),
-                      DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, ctx.row.field)));
 }
 
 // The calibration curve: outputs against inputs; the y axis is file 1's
@@ -209,9 +202,7 @@ constexpr PageRow kInputRows[] = {
 
 // Five members, one int32 or float apart.
 constexpr PageRow Five(PageRow row) { return Family(row, 5, 4); }
-constexpr PageRow ChannelName(const char* title, uint32_t offset) {
-  return CodeAt(title, F(offset), Value::Int32, &LoggedChannel);
-}
+constexpr PageRow ChannelName(const char* title, uint32_t offset) { return Channel(title, F(offset)); }
 
 constexpr TableSpec kPwmTable{TableGrid::G16x16, {F(out::pwmCells.offset)}, "%.2f", {F(out::pwmXAxis.offset)},
                               "%.2f",            {F(out::pwmYAxis.offset)}, "%.2f", false};

@@ -5,8 +5,8 @@
 // finds a row by table index, never by search.
 //
 // A section's table covers the ids after its header page without a gap: row
-// k covers `count` ids starting where row k-1 ended. Ids past the last row
-// are not written yet (Outcome::NotBuilt).
+// k covers `count` ids starting where row k-1 ended, and the last row ends
+// with the block.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,14 +24,15 @@ using OptionText = std::string (*)(int32_t code);
 
 enum class Body : uint8_t {
   Header,    // title only
-  Check,     // ShowCheckPair: int32 field, `text` is the caption
-  Number,    // ShowNumberPair: Int32/UInt32/Float field, `text` is the printf format
+  Check,     // ShowCheckPair: int32 field with `caption`
+  Number,    // ShowNumberPair: Int32/UInt32/Float field in printf `format`
   Text,      // ShowTextPair: Char field of `size` characters
   Option,    // ShowTextPair: int32 code through `option`
+  Channel,   // ShowTextPair: int32 data-log channel id, each file naming it by its own channels
   PinGroup,  // the four pages of the IOFunction at the field (count 4)
   Table,     // a table renderer, `table`
   Curve,     // ShowCurveCompare, `curve`
-  Row,       // ShowRowCompare: float[16] at the field, `text` is the format
+  Row,       // ShowRowCompare: float[16] at the field in `format`
   Code,      // a named page body, `code`
   Nothing,   // an id of the numbering that shows nothing (no box, no change)
 };
@@ -117,12 +118,14 @@ using CodeBody = PageDescription (*)(const PageContext& ctx);
 struct PageRow {
   int32_t count = 1;  // ids covered: 1 for a page, n for a family
   Body body = Body::Header;
-  const char* title = "";  // a family's "%i" takes index + titleBase
+  const char* titleHead = "";  // the title's opening, shared by a set of families
+  const char* title = "";      // after titleHead; a family's "%i" takes index + titleBase
   Where field{};
   Value value = Value::None;
   uint32_t size = 0;      // Char: capacity
   uint32_t stride = 0;    // family: bytes between members
-  const char* text = "";  // caption or format
+  const char* caption = "";  // Check: the check boxes' caption
+  const char* format = "";   // Number and Row: the printf format of each value
   OptionText option = nullptr;
   const TableSpec* table = nullptr;
   const CurveSpec* curve = nullptr;
@@ -134,16 +137,19 @@ struct PageRow {
 // --- row builders, so a section's table reads as a list ---
 constexpr PageRow Header(const char* title) { return {.body = Body::Header, .title = title}; }
 constexpr PageRow Check(const char* title, Where f, const char* caption) {
-  return {.body = Body::Check, .title = title, .field = f, .value = Value::Int32, .text = caption};
+  return {.body = Body::Check, .title = title, .field = f, .value = Value::Int32, .caption = caption};
 }
 constexpr PageRow Number(const char* title, Where f, Value v, const char* format) {
-  return {.body = Body::Number, .title = title, .field = f, .value = v, .text = format};
+  return {.body = Body::Number, .title = title, .field = f, .value = v, .format = format};
 }
 constexpr PageRow Text(const char* title, Where f, uint32_t capacity) {
   return {.body = Body::Text, .title = title, .field = f, .value = Value::Char, .size = capacity};
 }
 constexpr PageRow Option(const char* title, Where f, OptionText fn) {
   return {.body = Body::Option, .title = title, .field = f, .value = Value::Int32, .option = fn};
+}
+constexpr PageRow Channel(const char* title, Where f) {
+  return {.body = Body::Channel, .title = title, .field = f, .value = Value::Int32};
 }
 constexpr PageRow Pins(const char* title, Where ioFunction) {
   return {.count = 4, .body = Body::PinGroup, .title = title, .field = ioFunction};
@@ -155,7 +161,7 @@ constexpr PageRow Curve(const char* title, const CurveSpec& spec) {
   return {.body = Body::Curve, .title = title, .curve = &spec};
 }
 constexpr PageRow Row(const char* title, Where values, const char* format) {
-  return {.body = Body::Row, .title = title, .field = values, .value = Value::Float, .text = format};
+  return {.body = Body::Row, .title = title, .field = values, .value = Value::Float, .format = format};
 }
 constexpr PageRow Code(const char* title, CodeBody body) { return {.body = Body::Code, .title = title, .code = body}; }
 constexpr PageRow Nothing() { return {.body = Body::Nothing}; }

@@ -24,7 +24,6 @@ enum class Outcome : uint8_t {
   KeepPane,  // refused without a page: the box only, pane and current page stay
   NotFound,  // "View::LoadPage - not found"
   Silent,    // an id of a numbering scheme that names no page: nothing at all
-  NotBuilt,  // inside a block, but its section's pages are not written yet: nothing at all
 };
 
 enum class PageKind : uint8_t { Header, CheckPair, NumberPair, TextPair, Table, Curve, Row };

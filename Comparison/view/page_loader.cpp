@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/tunefile/io_function.h"
+#include "Comparison/tunefile/io_layout.h"
 #include "Comparison/view/renderers.h"
 #include "Comparison/view/section_pages.h"
 
@@ -31,7 +33,7 @@ constexpr PageBlock kBlocks[] = {
     {13000, 13676, "Advanced DWX", 12, &kAdvancedPages},
     {13741, 14018, nullptr, -1, &kAdvancedUpperPages},  // 13677-13740 is a hole
 };
-constexpr int kIOSlot = 5;
+constexpr int kIOSlot = Record(SectionId::IO).slot;
 
 // Block of each thousand of ids below 15000; -1 for none. The 13000s hold
 // two blocks; the upper one is the next entry.
@@ -88,34 +90,37 @@ PageDescription WithOutcome(Outcome o) {
 PageDescription FromTable(int table, int32_t k, PageId id, const CKVX& f1, const CKVX& f2, DisplayMode mode,
                           uint32_t channelStart, const std::string& prefix) {
   const RowIndex::Entry* e = IndexOf(table).At(k);
-  if (!e) return WithOutcome(Outcome::NotBuilt);
+  if (!e) return WithOutcome(Outcome::NotFound);
   const PageRow& row = TableOf(table).rows[e->row];
   const int32_t per = IdsPerMember(row);
   const int32_t member = e->member / per;
   const bool family = row.count > per;
-  std::string title = prefix + (family ? FamilyTitle(row.title, member + row.titleBase) : row.title);
+  const std::string own = std::string(row.titleHead) + row.title;
+  std::string title = prefix + (family ? FamilyTitle(own.c_str(), member + row.titleBase) : own);
   PageContext ctx{f1, f2, mode, id, id - e->member % per, member,
                   channelStart + row.stride * static_cast<uint32_t>(member), row, std::move(title)};
   return DescribeRow(ctx);
 }
 
+// Inputs/Outputs: the section page, the two channel headers and the channel
+// numbering of the layout (io::InputPage, io::OutputPage).
 PageDescription InputsOutputs(PageId id, const CKVX& f1, const CKVX& f2, DisplayMode mode) {
-  if (id == kIOPage) {
+  if (id == io::kSectionPage) {
     const size_t at = global::SlotPresent(kIOSlot);
     return CheckPairPage("Inputs/Outputs DWX", id, "Present", f1.data.global.Get<int32_t>(at),
                          f2.data.global.Get<int32_t>(at));
   }
-  if (id == kInputsHeader) return HeaderPage("Inputs/Outputs - Inputs", id);
-  if (id == kOutputsHeader) return HeaderPage("Inputs/Outputs - Outputs", id);
-  const bool output = id > kOutputsHeader;
-  const int32_t rel = id - (output ? kOutputsHeader : kInputsHeader);
-  const int32_t stride = output ? kOutputStride : kInputStride;
+  if (id == io::kInputsPage) return HeaderPage("Inputs/Outputs - Inputs", id);
+  if (id == io::kOutputsPage) return HeaderPage("Inputs/Outputs - Outputs", id);
+  const bool output = id > io::kOutputsPage;
+  const int32_t rel = id - (output ? io::kOutputsPage : io::kInputsPage);
+  const int32_t stride = output ? io::kOutputStep : io::kInputStep;
   const int32_t q = rel / stride, j = rel % stride;
-  if (q >= (output ? kOutputChannels : kInputChannels)) return WithOutcome(Outcome::NotFound);
+  if (q >= (output ? io::kOutputCount : io::kInputCount)) return WithOutcome(Outcome::NotFound);
   if (j == 0) return WithOutcome(Outcome::Silent);
   char prefix[48];
   std::snprintf(prefix, sizeof prefix, "Inputs/Outputs - %s #%d", output ? "Output" : "Input", q + 1);
-  const uint32_t start = output ? 26252u + 1496u * static_cast<uint32_t>(q) : 12u + 328u * static_cast<uint32_t>(q);
+  const uint32_t start = output ? io::OutputChannel(q) : io::InputChannel(q);
   return FromTable(output ? kOutputTable : kInputTable, j - 1, id, f1, f2, mode, start, prefix);
 }
 
@@ -124,7 +129,7 @@ PageDescription InputsOutputs(PageId id, const CKVX& f1, const CKVX& f2, Display
 std::span<const PageBlock> PageBlocks() { return kBlocks; }
 
 PageDescription DescribePage(PageId id, const CKVX& file1, const CKVX& file2, DisplayMode mode) {
-  if (id >= kIOPage && id <= kIOLast) return InputsOutputs(id, file1, file2, mode);
+  if (id >= io::kSectionPage) return InputsOutputs(id, file1, file2, mode);
   if (id < 0 || id >= 15000) return WithOutcome(Outcome::NotFound);
   int b = kThousands[id / 1000];
   if (b < 0) return WithOutcome(Outcome::NotFound);
@@ -258,10 +263,10 @@ PageDescription DrawRow(const PageContext& ctx) {
     case Body::Header:
       return HeaderPage(ctx.title, ctx.id);
     case Body::Check:
-      return CheckPairPage(ctx.title, ctx.id, row.text, Read<int32_t>(ctx, ctx.file1, row.field),
+      return CheckPairPage(ctx.title, ctx.id, row.caption, Read<int32_t>(ctx, ctx.file1, row.field),
                            Read<int32_t>(ctx, ctx.file2, row.field));
     case Body::Number:
-      return NumberPairPage(ctx.title, ctx.id, row.text, NumberOf(ctx, ctx.file1), NumberOf(ctx, ctx.file2));
+      return NumberPairPage(ctx.title, ctx.id, row.format, NumberOf(ctx, ctx.file1), NumberOf(ctx, ctx.file2));
     case Body::Text:
       return TextPairPage(ctx.title, ctx.id,
                           ReadText(RecordOf(ctx.file1, row.field.record), OffsetOf(ctx, row.field), row.size),
@@ -269,6 +274,9 @@ PageDescription DrawRow(const PageContext& ctx) {
     case Body::Option:
       return TextPairPage(ctx.title, ctx.id, row.option(Read<int32_t>(ctx, ctx.file1, row.field)),
                           row.option(Read<int32_t>(ctx, ctx.file2, row.field)));
+    case Body::Channel:
+      return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, row.field)),
+                          DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, row.field)));
     case Body::PinGroup: {
       const auto a = Bytes(RecordOf(ctx.file1, row.field.record), OffsetOf(ctx, row.field), iofn::kSize);
       const auto b = Bytes(RecordOf(ctx.file2, row.field.record), OffsetOf(ctx, row.field), iofn::kSize);
@@ -284,7 +292,7 @@ PageDescription DrawRow(const PageContext& ctx) {
       const ArraySpec values{row.field};
       const auto v1 = ReadAxis(ctx, ctx.file1, values, kCurvePoints);
       const auto v2 = ReadAxis(ctx, ctx.file2, values, kCurvePoints);
-      return RowPage(ctx.title, ctx.id, row.text, v1.data(), v2.data());
+      return RowPage(ctx.title, ctx.id, row.format, v1.data(), v2.data());
     }
     case Body::Code:
       return row.code(ctx);

@@ -27,13 +27,6 @@ struct PageBlock {
 };
 std::span<const PageBlock> PageBlocks();
 
-// Inputs/Outputs: section page, the two channel headers and the channel
-// numbering (100001 + 54q + j, 105001 + 85q + j).
-inline constexpr PageId kIOPage = 100000, kIOLast = 111000;
-inline constexpr PageId kInputsHeader = 100001, kOutputsHeader = 105001;
-inline constexpr int kInputStride = 54, kOutputStride = 85;
-inline constexpr int kInputChannels = 80, kOutputChannels = 62;
-
 // What page `id` shows of the two files. Reads both tunes in place.
 PageDescription DescribePage(PageId id, const CKVX& file1, const CKVX& file2, DisplayMode mode);
 

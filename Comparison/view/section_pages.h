@@ -1,8 +1,6 @@
 #pragma once
 // The page tables of the sections, one per section, each defined in its
-// section's own file. A section whose pages are not written yet has an empty
-// table (section_pages_pending.cpp): its header page still draws, its other
-// ids are NotBuilt.
+// section's own file.
 #include "Comparison/view/page_catalogue.h"
 
 namespace tune::view::pages {

@@ -11,7 +11,6 @@
 
 #include "Comparison/tunefile/fuel_layout.h"
 #include "Comparison/tunefile/system_layout.h"
-#include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"
@@ -74,15 +73,6 @@ constexpr PageRow CodeAt(const char* title, CodeBody body, Where field, Value va
   row.value = value;
   return row;
 }
-
-// A data-log channel id, named by each file for itself: a tune names its own
-// I/O channels.
-PageDescription ChannelName(const PageContext& ctx) {
-  const Where& f = ctx.row.field;
-  return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, f)),
-                      DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, f)));
-}
-constexpr PageRow Channel(const char* title, Where field) { return CodeAt(title, &ChannelName, field, Value::Int32); }
 
 // Injector off time against battery voltage. The voltages are not stored:
 // both files' curves are drawn over the same sixteen points, 8 V to 20 V.

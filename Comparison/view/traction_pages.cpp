@@ -2,7 +2,6 @@
 // curves over driveshaft speed, the nitrous stage enables and the four input
 // function groups.
 #include "Comparison/tunefile/traction_layout.h"
-#include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"
@@ -56,14 +55,6 @@ constexpr MethodCurves kThrottle = Method(traction::dbw, kThrottleReduction, kTh
 
 constexpr Where Axis(uint32_t method) { return F(method + traction::method::xAxis.offset); }
 
-// A tune names its own I/O channels, so each file's speed input is named by
-// that file.
-PageDescription SpeedInput(const PageContext& ctx) {
-  const Where field = F(traction::speedInputChannel.offset);
-  return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, field)),
-                      DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, field)));
-}
-
 constexpr PageRow kRows[] = {
     Header("Traction - Setup"),                                                                      // 12001
     Option("Traction - Setup - System Type", F(traction::systemType.offset), TractionSystemTypeText),
@@ -71,7 +62,7 @@ constexpr PageRow kRows[] = {
     Check("Traction - Setup - Nitrous Method", F(traction::nitrousMethodEnabled.offset), "Enable"),
     Check("Traction - Setup - Boost Method", F(traction::boostMethodEnabled.offset), "Enable"),
     Check("Traction - Setup - DBW Method", F(traction::dbwMethodEnabled.offset), "Enable"),
-    Code("Traction - Setup - Speed Input", SpeedInput),                                              // 12007
+    Channel("Traction - Setup - Speed Input", F(traction::speedInputChannel.offset)),  // 12007
     // Stored as unsigned speeds: a top bit set is a large speed, not a negative one.
     Number("Traction - Setup - Minimum Driveshaft Speed for Activation", F(traction::minDriveshaftSpeed.offset),
            Value::UInt32, "%.0f"),

@@ -1,10 +1,14 @@
 // A full rebuild of the parameter tree for two full tunes that differ in a
 // few hundred bytes, with its parts timed apart: the difference sweep over
 // every page the branches offer, building the tree items, reselecting the
-// current page, and describing every page once.
+// current page, and describing every page once. Beside the rebuild, the same
+// number of plain items inserted into the same tree widget: the floor its
+// ratio is read against.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTreeWidgetItem>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -60,11 +64,45 @@ void BM_DifferenceSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_DifferenceSweep)->Unit(benchmark::kMillisecond);
 
+// Empties the tree and inserts n top-level items that carry a label of their
+// own (as every tree item does) and nothing else.
+void InsertPlainItems(QTreeWidget& tree, size_t n) {
+  tree.clear();
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(n));
+  for (size_t i = 0; i < n; ++i) {
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, QStringLiteral("Page ") + QString::number(i));
+    items.append(item);
+  }
+  tree.addTopLevelItems(items);
+}
+
+void BM_PlainItems(benchmark::State& state) {
+  Setup& s = S();
+  shell::CLeftView tree(s.doc);
+  for (auto _ : state) InsertPlainItems(tree, s.ids.size());
+}
+BENCHMARK(BM_PlainItems)->Unit(benchmark::kMillisecond);
+
+// Reports, beside its own time, how many plain insertions of as many items one rebuild costs.
 void BM_TreeRebuild(benchmark::State& state) {
   Setup& s = S();
   shell::CLeftView tree(s.doc);
-  for (auto _ : state) tree.RebuildTree();
+  using Clock = std::chrono::steady_clock;
+  constexpr int kFloorRuns = 10;
+  InsertPlainItems(tree, s.ids.size());  // warm, as the rebuilds below are after their first
+  const auto p0 = Clock::now();
+  for (int i = 0; i < kFloorRuns; ++i) InsertPlainItems(tree, s.ids.size());
+  const double floor = std::chrono::duration<double>(Clock::now() - p0).count() / kFloorRuns;
+  double rebuilt = 0;
+  for (auto _ : state) {
+    const auto r0 = Clock::now();
+    tree.RebuildTree();
+    rebuilt += std::chrono::duration<double>(Clock::now() - r0).count();
+  }
   state.counters["items"] = static_cast<double>(s.ids.size());
+  state.counters["plain_insertions_per_rebuild"] = rebuilt / static_cast<double>(state.iterations()) / floor;
 }
 BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond);
 

@@ -90,9 +90,9 @@ TEST(IsDifferent, NegativeZeroDiffersOnEveryPageThatHoldsIt) {
   }
 }
 
-// A curve of two arrays compares the sum of the two checksums: the same two
-// arrays in swapped places count as equal, one changed array does not.
-TEST(IsDifferent, CurveOfTwoArraysComparesTheSumOfItsChecksums) {
+// A curve of two arrays differs when either array differs, also when the
+// two arrays trade places between the files.
+TEST(IsDifferent, CurveOfTwoArraysComparesBothArrays) {
   struct Row {
     PageId id;
     uint32_t values, axis;  // absolute offsets of the two 64-byte arrays
@@ -107,9 +107,10 @@ TEST(IsDifferent, CurveOfTwoArraysComparesTheSumOfItsChecksums) {
     DocFixture f;
     testing::FillRandom(f.doc.kvx1.data, 11);
     std::memcpy(f.doc.kvx2.data.All().data(), f.doc.kvx1.data.All().data(), kKVXDataSize);
+    EXPECT_FALSE(f.doc.IsDifferent(r.id)) << "same arrays, page " << r.id;
     std::memcpy(&f.Byte2(r.values), &f.Byte1(r.axis), 64);
     std::memcpy(&f.Byte2(r.axis), &f.Byte1(r.values), 64);
-    EXPECT_FALSE(f.doc.IsDifferent(r.id)) << "swapped arrays, page " << r.id;
+    EXPECT_TRUE(f.doc.IsDifferent(r.id)) << "swapped arrays, page " << r.id;
 
     std::memcpy(&f.Byte2(r.values), &f.Byte1(r.values), 64);
     std::memcpy(&f.Byte2(r.axis), &f.Byte1(r.axis), 64);
@@ -121,10 +122,11 @@ TEST(IsDifferent, CurveOfTwoArraysComparesTheSumOfItsChecksums) {
   }
 }
 
-// Sets the last four bytes of a 64-byte array so that its CRC-32 is `target`:
-// the table indices of the last four steps follow from the target's top
-// bytes, and each byte is the index mixed with the register it meets.
-void ForgeCrc(uint8_t* array, uint32_t target) {
+// Sets the last four bytes of an array of `length` bytes so that its CRC-32
+// is `target`: the table indices of the last four steps follow from the
+// target's top bytes, and each byte is the index mixed with the register it
+// meets.
+void ForgeCrc(uint8_t* array, uint32_t length, uint32_t target) {
   uint32_t table[256];
   for (uint32_t n = 0; n < 256; ++n) {
     uint32_t c = n;
@@ -139,38 +141,68 @@ void ForgeCrc(uint8_t* array, uint32_t target) {
     index[k] = static_cast<uint8_t>(j);
     reg = (reg ^ table[j]) << 8;
   }
-  reg = ~Crc32::Of(std::span<const uint8_t>(array, 60));
+  reg = ~Crc32::Of(std::span<const uint8_t>(array, length - 4));
   for (int k = 0; k < 4; ++k) {
-    array[60 + k] = static_cast<uint8_t>(index[k] ^ (reg & 0xFF));
+    array[length - 4 + k] = static_cast<uint8_t>(index[k] ^ (reg & 0xFF));
     reg = table[index[k]] ^ (reg >> 8);
   }
 }
 
-// The two checksums of a file are added in 32 bits: sums that agree only
-// once the carry is dropped count as equal.
-TEST(IsDifferent, CurveChecksumSumsDropTheCarry) {
+// Two different byte patterns with the same CRC-32 still differ: a value
+// array, an IOFunction record and a whole small record, each forged in file 2
+// to the checksum file 1 has.
+TEST(IsDifferent, BytesThatCollideInCrc32StillDiffer) {
   struct Row {
-    uint32_t a1, a2, b1, b2;
-    bool differs;
+    const char* what;
+    uint32_t at, length;
+    std::vector<PageId> differ;
   };
   const Row rows[] = {
-      {0xF0000000u, 0x20000000u, 0x08000000u, 0x08000000u, false},  // 0x1'10000000 against 0x10000000
-      {0xFFFFFFFFu, 0x00000002u, 0x00000000u, 0x00000001u, false},
-      {0x12345678u, 0x11111111u, 0x11111111u, 0x12345678u, false},
-      {0xF0000000u, 0x20000000u, 0x08000000u, 0x08000001u, true},
+      {"boost curve values", At(SectionId::Boost, 2868 + 64 * 3), 64, {7000, 7075}},
+      {"boost first IOFunction", At(SectionId::Boost, 5776), 68, {7000, 7125}},
+      {"idle record", At(SectionId::Idle, 0), 292, {4000}},
+  };
+  for (const Row& r : rows) {
+    DocFixture f;
+    testing::FillRandom(f.doc.kvx1.data, 5);
+    std::memcpy(f.doc.kvx2.data.All().data(), f.doc.kvx1.data.All().data(), kKVXDataSize);
+    const uint32_t crc = Crc32::Of(f.doc.kvx1.data.All().subspan(r.at, r.length));
+    for (uint32_t i = 0; i < r.length; ++i) f.Byte2(r.at + i) = static_cast<uint8_t>(i * 13 + 7);
+    ForgeCrc(&f.Byte2(r.at), r.length, crc);
+    ASSERT_EQ(Crc32::Of(f.doc.kvx2.data.All().subspan(r.at, r.length)), crc) << r.what;
+    ASSERT_NE(std::memcmp(&f.Byte1(r.at), &f.Byte2(r.at), r.length), 0) << r.what;
+    for (PageId id : r.differ) EXPECT_TRUE(f.doc.IsDifferent(id)) << r.what << ", page " << id;
+  }
+}
+
+// A curve whose two checksums add up (carry dropped) to the same sum in both
+// files differs as soon as its bytes do.
+TEST(IsDifferent, CurveWhoseChecksumSumsAgreeStillDiffers) {
+  struct Row {
+    uint32_t a1, a2, b1, b2;
+  };
+  const Row rows[] = {
+      {0xF0000000u, 0x20000000u, 0x08000000u, 0x08000000u},  // 0x1'10000000 against 0x10000000
+      {0xFFFFFFFFu, 0x00000002u, 0x00000000u, 0x00000001u},
+      {0x12345678u, 0x11111111u, 0x11111111u, 0x12345678u},
+      {0xF0000000u, 0x20000000u, 0x08000000u, 0x08000001u},
   };
   const uint32_t values = At(SectionId::Boost, 2868 + 64 * 3), axis = At(SectionId::Boost, 3380 + 64 * 3);
   for (const Row& r : rows) {
     DocFixture f;
     testing::FillRandom(f.doc.kvx1.data, 5);
     testing::FillRandom(f.doc.kvx2.data, 6);
-    ForgeCrc(&f.Byte1(values), r.a1);
-    ForgeCrc(&f.Byte1(axis), r.a2);
-    ForgeCrc(&f.Byte2(values), r.b1);
-    ForgeCrc(&f.Byte2(axis), r.b2);
+    ForgeCrc(&f.Byte1(values), 64, r.a1);
+    ForgeCrc(&f.Byte1(axis), 64, r.a2);
+    ForgeCrc(&f.Byte2(values), 64, r.b1);
+    ForgeCrc(&f.Byte2(axis), 64, r.b2);
     ASSERT_EQ(Crc32::Of(f.doc.kvx1.data.All().subspan(values, 64)), r.a1);
     ASSERT_EQ(Crc32::Of(f.doc.kvx2.data.All().subspan(axis, 64)), r.b2);
-    EXPECT_EQ(f.doc.IsDifferent(7075), r.differs) << std::hex << r.a1 << "+" << r.a2 << " / " << r.b1 << "+" << r.b2;
+    EXPECT_TRUE(f.doc.IsDifferent(7075)) << std::hex << r.a1 << "+" << r.a2 << " / " << r.b1 << "+" << r.b2;
+    // Once the bytes agree, the page is equal.
+    std::memcpy(&f.Byte2(values), &f.Byte1(values), 64);
+    std::memcpy(&f.Byte2(axis), &f.Byte1(axis), 64);
+    EXPECT_FALSE(f.doc.IsDifferent(7075));
   }
 }
 
@@ -244,7 +276,7 @@ TEST(IsDifferent, IdsWithoutAPage) {
   EXPECT_TRUE(f.doc.IsDifferent(100056));
 }
 
-// The reader's running CRC is not the test's: a sweep leaves it alone.
+// The difference test never touches the reader's running CRC register.
 TEST(IsDifferent, LeavesTheReadersCrcRegisterAlone) {
   DocFixture f;
   testing::FillRandom(f.doc.kvx2.data, 3);

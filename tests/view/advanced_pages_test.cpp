@@ -353,7 +353,7 @@ TEST(AdvancedPages, NamedBodiesReadOnlyBytesTheirPageCompares) {
     PageId id = b.first;
     for (const PageRow& row : b.table->rows) {
       for (int32_t i = 0; i < row.count; ++i, ++id) {
-        if (row.body != Body::Code) continue;
+        if (row.body != Body::Code && row.body != Body::Channel) continue;
         ++named;
         const uint32_t shift = row.stride * static_cast<uint32_t>(i);
         auto at = [&](const pages::Where& w) { return RecordStart() + w.offset + (w.follows ? shift : 0); };

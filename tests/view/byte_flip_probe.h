@@ -25,7 +25,9 @@ inline void Put(std::ostringstream& out, const CurveArray& a) {
 
 // Everything a page shows of one file (side 1 or 2), colours left aside: a
 // table's texts are taken in the mode that shows that file's own values.
-inline std::string SideOf(const PageDescription& p, int side) {
+// `withXPositions` false leaves a curve's x positions and x axis out (they
+// belong to the page of a shared axis).
+inline std::string SideOf(const PageDescription& p, int side, bool withXPositions = true) {
   std::ostringstream out;
   out << static_cast<int>(p.outcome) << '|' << p.title << '|' << static_cast<int>(p.kind) << '|'
       << (p.message ? p.message->caption : "") << '|';
@@ -40,11 +42,13 @@ inline std::string SideOf(const PageDescription& p, int side) {
     case PageKind::Row: {
       const CurveView& c = p.curve;
       Put(out, side == 1 ? c.values1 : c.values2);
-      const auto& xs = side == 1 ? c.xs1 : c.xs2;
-      if (xs) Put(out, *xs);
       for (const auto& t : c.valueTexts[static_cast<size_t>(side - 1)]) out << t << ';';
-      for (const auto& t : c.breakpointTexts[static_cast<size_t>(side - 1)]) out << t << ';';
-      out << c.x.title << c.x.min << c.x.max;
+      if (withXPositions) {
+        const auto& xs = side == 1 ? c.xs1 : c.xs2;
+        if (xs) Put(out, *xs);
+        for (const auto& t : c.breakpointTexts[static_cast<size_t>(side - 1)]) out << t << ';';
+        out << c.x.title << c.x.min << c.x.max;
+      }
       break;
     }
     case PageKind::Header: break;
@@ -53,11 +57,12 @@ inline std::string SideOf(const PageDescription& p, int side) {
 }
 
 // Both sides of page id: file 1's and file 2's.
-inline std::pair<std::string, std::string> Sides(PageId id, const CKVX& f1, const CKVX& f2) {
+inline std::pair<std::string, std::string> Sides(PageId id, const CKVX& f1, const CKVX& f2,
+                                                 bool withXPositions = true) {
   const auto a = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
-  if (a.kind != PageKind::Table) return {SideOf(a, 1), SideOf(a, 2)};
+  if (a.kind != PageKind::Table) return {SideOf(a, 1, withXPositions), SideOf(a, 2, withXPositions)};
   const auto b = DescribePage(id, f1, f2, DisplayMode::KVX2Base);
-  return {SideOf(a, 1), SideOf(b, 2)};
+  return {SideOf(a, 1, withXPositions), SideOf(b, 2, withXPositions)};
 }
 
 // The byte runs (KVXData offsets) the document compares for id.
@@ -74,9 +79,13 @@ inline bool Inside(const std::vector<doc::ByteSpan>& spans, uint32_t at) {
 }
 
 // Ways to change a little-endian word: its top byte flipped (a zero becomes
-// 8.0f or a large integer), or the small integers 0 and 1 written over it
-// (an option code or a flag shows no change under the flip alone).
+// 8.0f or a large integer), all its bits complemented, or the small integers
+// 0 and 1 written over it (an option code or a flag shows no change under the
+// flips alone).
 inline void FlipTop(uint8_t* w) { w[3] ^= 0x41; }
+inline void Complement(uint8_t* w) {
+  for (int b = 0; b < 4; ++b) w[b] = static_cast<uint8_t>(~w[b]);
+}
 inline bool SetWord(uint8_t* w, uint32_t v) {
   const uint8_t le[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                          static_cast<uint8_t>(v >> 24)};
@@ -85,45 +94,67 @@ inline bool SetWord(uint8_t* w, uint32_t v) {
   return true;
 }
 
+struct FlipOptions {
+  std::vector<uint32_t> ignored;         // words (KVXData offsets) not probed at all
+  bool outsideMovesXPositions = false;  // a word outside may move file 2's x positions (a shared axis)
+};
+
 // Failures of a page against its compared bytes, for words [from, to) of
-// KVXData: a word inside its bytes must change file 2's side by one of the
-// mutations and never file 1's; a word outside (save `ignored` ones) must
-// change nothing. Each failure is one line of text.
+// KVXData: a word inside its bytes must change file 2's side under one of the
+// mutations and file 1's under none; a word outside (save ignored ones) must
+// change nothing under the top-byte flip or the complement. Each failure is
+// one line of text.
 inline std::vector<std::string> FlipFailures(PageId id, CKVX& f1, CKVX& f2, uint32_t from, uint32_t to,
-                                             const std::vector<uint32_t>& ignored = {}) {
+                                             const FlipOptions& options = {}) {
   std::vector<std::string> fails;
   const auto spans = SpansOf(id);
   const auto before = Sides(id, f1, f2);
+  const auto beforeNoX = Sides(id, f1, f2, false);
   auto bytes = f2.data.All();
   for (uint32_t at = from; at + 4 <= to; at += 4) {
     bool skip = false;
-    for (uint32_t i : ignored) skip |= i == at;
+    for (uint32_t i : options.ignored) skip |= i == at;
     if (skip) continue;
     uint8_t* w = bytes.data() + at;
     uint8_t saved[4];
     std::memcpy(saved, w, 4);
+    const std::string where = "word " + std::to_string(at);
     if (Inside(spans, at)) {
       bool changed = false;
-      FlipTop(w);
-      auto after = Sides(id, f1, f2);
-      changed |= after.second != before.second;
-      if (after.first != before.first) fails.push_back("word " + std::to_string(at) + " changes file 1's side");
-      std::memcpy(w, saved, 4);
-      for (uint32_t v : {0u, 1u}) {
-        if (changed || !SetWord(w, v)) continue;
-        after = Sides(id, f1, f2);
+      auto probe = [&] {
+        const auto after = Sides(id, f1, f2);
         changed |= after.second != before.second;
-        if (after.first != before.first) fails.push_back("word " + std::to_string(at) + " changes file 1's side");
+        if (after.first != before.first) fails.push_back(where + " changes file 1's side");
+        std::memcpy(w, saved, 4);
+      };
+      FlipTop(w);
+      probe();
+      Complement(w);
+      probe();
+      for (uint32_t v : {0u, 1u})
+        if (SetWord(w, v)) probe();
+      if (!changed) fails.push_back(where + " is compared but not shown");
+    } else {
+      for (void (*mutate)(uint8_t*) : {&FlipTop, &Complement}) {
+        mutate(w);
+        // File 1's side may never move; file 2's x positions may when allowed.
+        const auto after = Sides(id, f1, f2);
+        const bool moved = after.first != before.first ||
+                           (options.outsideMovesXPositions ? Sides(id, f1, f2, false).second != beforeNoX.second
+                                                           : after.second != before.second);
+        if (moved) fails.push_back(where + " is shown but not compared");
         std::memcpy(w, saved, 4);
       }
-      if (!changed) fails.push_back("word " + std::to_string(at) + " is compared but not shown");
-    } else {
-      FlipTop(w);
-      if (Sides(id, f1, f2) != before) fails.push_back("word " + std::to_string(at) + " is shown but not compared");
-      std::memcpy(w, saved, 4);
     }
   }
   return fails;
+}
+
+// The probe over a whole record after its header.
+inline std::vector<std::string> RecordFlipFailures(PageId id, CKVX& f1, CKVX& f2, SectionId record,
+                                                   const FlipOptions& options = {}) {
+  const uint32_t base = Record(record).offset;
+  return FlipFailures(id, f1, f2, base + 12, base + Record(record).size, options);
 }
 
 }  // namespace tune::view::probe

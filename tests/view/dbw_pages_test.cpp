@@ -10,7 +10,7 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/pin_location_text.h"
-#include "tests/view/dbw_traction_sides.h"
+#include "byte_flip_probe.h"
 
 namespace tune::view {
 namespace {
@@ -179,7 +179,7 @@ TEST_F(DbwPages, EveryIdDrawsWithoutABoxWhateverTheFilesHold) {
 TEST_F(DbwPages, EveryLeafPageShowsExactlyTheBytesItsPageCompares) {
   for (PageId id = kFirst; id <= kLast; ++id) {
     if (Load(id).kind == PageKind::Header) continue;
-    for (const std::string& f : sides::ProbeFailures(id, file1, file2, D)) ADD_FAILURE() << f;
+    for (const std::string& f : probe::RecordFlipFailures(id, file1, file2, D, {.ignored = {}, .outsideMovesXPositions = true})) ADD_FAILURE() << f;
   }
 }
 

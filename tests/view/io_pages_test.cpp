@@ -609,7 +609,7 @@ TEST_F(IOPagesTest, NumberPagesShowTheirValuesWithTheirUnits) {
 
 TEST_F(IOPagesTest, AByteOfFileTwoChangesOnlyTheRightHandValue) {
   auto flip = [&](PageId id, const PageRow& row, uint32_t offset, uint32_t size) {
-    if (row.body == Body::Code) return;  // named bodies have their own tests above
+    if (row.body == Body::Code || row.body == Body::Channel) return;  // named bodies have their own tests above
     const auto before = Load(id);
     const uint32_t at = offset + (size == 4 ? 3 : 0);  // a number's top byte, a text's first character
     file2.data.All()[at] ^= 0x41;

@@ -34,7 +34,8 @@ bool FieldBytes(const PageRow& row, int32_t index, uint32_t* offset, uint32_t* s
   switch (row.body) {
     case Body::Check:
     case Body::Number:
-    case Body::Option: *size = 4; break;
+    case Body::Option:
+    case Body::Channel: *size = 4; break;
     case Body::Text: *size = row.size; break;
     case Body::Row: *size = 64; break;
     default: return false;
@@ -70,13 +71,17 @@ TEST(PageCatalogueCrossCheck, AByteOfFileTwoChangesOnlyTheRightHandValue) {
     auto all = f2.data.All();
     const std::vector<uint8_t> saved(all.begin() + offset, all.begin() + offset + size);
     // Changes to try in turn until file 2's side shows one: a flag turned
-    // over; an option code set to the first codes of the lists; otherwise the
+    // over; an option code set to the first codes of the lists; a channel id
+    // set to a built-in channel; otherwise the
     // most significant byte of a number or the first character of a text.
     std::vector<std::function<void()>> changes;
     if (row.body == Body::Check) {
       changes.push_back([&] { WriteLE<int32_t>(all, offset, ReadLE<int32_t>(all, offset) != 0 ? 0 : 1); });
     } else if (row.body == Body::Option) {
       for (int32_t code : {0, 1, 2, 1001, 2001, 3001}) changes.push_back([&, code] { WriteLE<int32_t>(all, offset, code); });
+    } else if (row.body == Body::Channel) {
+      // Two built-in channels: whatever the field held, one of them names it otherwise.
+      for (int32_t channel : {214, 215}) changes.push_back([&, channel] { WriteLE<int32_t>(all, offset, channel); });
     } else {
       changes.push_back([&] { all[offset + (size == 4 ? 3 : 0)] ^= 0x41; });
     }

@@ -37,23 +37,13 @@ TEST_F(PageLoaderTest, ChannelFieldZeroDrawsNothing) {
   }
 }
 
-// A section whose page table is still empty draws nothing after its header
-// yet (and shows no "not found" box); a written table covers its whole block.
-
-TEST_F(PageLoaderTest, EveryBlockIdReachesABodyOrIsNotYetBuilt) {
+// Every section's page table covers its whole block: each id draws its own page.
+TEST_F(PageLoaderTest, EveryBlockIdReachesABody) {
   for (const PageBlock& b : PageBlocks()) {
-    const bool pending = b.pages == nullptr || b.pages->rows.empty();
+    ASSERT_NE(b.pages, nullptr);
     for (PageId id = b.first; id <= b.last; ++id) {
       const auto p = Load(id);
-      if (b.headerTitle && id == b.first) {
-        EXPECT_EQ(p.outcome, Outcome::Drawn) << id;
-        continue;
-      }
-      if (pending) {
-        EXPECT_TRUE(p.outcome == Outcome::Drawn || p.outcome == Outcome::NotBuilt) << id;
-      } else {
-        EXPECT_EQ(p.outcome, Outcome::Drawn) << id;
-      }
+      EXPECT_EQ(p.outcome, Outcome::Drawn) << id;
       if (p.outcome == Outcome::Drawn) {
         EXPECT_EQ(p.id, id);
       }

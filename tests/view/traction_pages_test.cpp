@@ -10,7 +10,7 @@
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
-#include "tests/view/dbw_traction_sides.h"
+#include "byte_flip_probe.h"
 
 namespace tune::view {
 namespace {
@@ -253,7 +253,7 @@ TEST_F(TractionPages, EveryIdDrawsWithoutABoxWhateverTheFilesHold) {
 TEST_F(TractionPages, EveryLeafPageShowsExactlyTheBytesItsPageCompares) {
   for (PageId id = kFirst; id <= kLast; ++id) {
     if (Load(id).kind == PageKind::Header) continue;
-    for (const std::string& f : sides::ProbeFailures(id, file1, file2, T)) ADD_FAILURE() << f;
+    for (const std::string& f : probe::RecordFlipFailures(id, file1, file2, T, {.ignored = {}, .outsideMovesXPositions = true})) ADD_FAILURE() << f;
   }
 }
 

@@ -403,7 +403,7 @@ TEST_F(TransmissionPagesTest, EveryPageShowsExactlyTheBytesItsPageCompares) {
     if (p.kind == PageKind::Header) continue;
     // A scaled curve's own scale field decides its refusal, not its values.
     const std::vector<uint32_t> ignored = p.kind == PageKind::Curve ? scaleWords : std::vector<uint32_t>{};
-    for (const auto& f : probe::FlipFailures(id, file1, file2, kStart, kStart + kSize, ignored))
+    for (const auto& f : probe::FlipFailures(id, file1, file2, kStart, kStart + kSize, {.ignored = ignored}))
       ADD_FAILURE() << id << ": " << f;
   }
 }

@@ -240,7 +240,6 @@ void CKORAKVXComparerView::Apply(const PageDescription& page) {
       ShowMessage({kNotFoundText, kNotFoundCaption});
       return;
     case Outcome::Silent:
-    case Outcome::NotBuilt:
       return;
     case Outcome::KeepPane:
       if (page.message) ShowMessage(*page.message);
