@@ -1,25 +1,85 @@
 // libFuzzer target: any byte string as a tune file must read without a crash,
-// a leak or a sanitizer report, and every message it shows must be one box.
-#include <unistd.h>
-
+// a leak or a sanitizer report; a failed read shows exactly one message and a
+// successful one none; and a tune that reads writes a file that reads back to
+// the same records. The bytes are read from memory: no file is made.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <string>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_source.h"
 #include "platform/doubles/recording_message_box.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/tune_reader_fuzz_" + std::to_string(::getpid()) + ".kora";
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
+namespace {
+
+class MemorySource final : public tune::TuneSource {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint64_t Size() const override { return size_; }
+  long Read(uint8_t* dst, size_t n) override {
+    const size_t take = std::min(n, size_ - pos_);
+    if (take == 0) return 0;
+    std::memcpy(dst, data_ + pos_, take);
+    pos_ += take;
+    return static_cast<long>(take);
   }
-  platform::RecordingMessageBox box;
-  tune::CKVX kvx({&box});
-  const bool ok = kvx.Read(path);
-  if (box.shown.size() > 1 || (ok && !box.shown.empty())) __builtin_trap();
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+
+// One reading object and one for the read-back, kept for the whole run: a read
+// works in place over whatever the tune holds, and building a blank tune for
+// every input would cost more than the read.
+struct Readers {
+  platform::RecordingMessageBox box, backBox;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  std::vector<uint8_t> written;
+  tune::CKVX kvx{Ports(&box, [this] { return std::pair{data, size}; })};
+  tune::CKVX back{Ports(&backBox, [this] { return std::pair{written.data(), written.size()}; })};
+
+  template <class Bytes>
+  static tune::KvxPorts Ports(platform::RecordingMessageBox* box, Bytes bytes) {
+    tune::KvxPorts ports;
+    ports.messages = box;
+    ports.openFile = [bytes](const std::string&) -> std::unique_ptr<tune::TuneSource> {
+      const auto [p, n] = bytes();
+      return std::make_unique<MemorySource>(p, n);
+    };
+    return ports;
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Readers r;
+  r.data = data;
+  r.size = size;
+  r.box.shown.clear();
+  const bool ok = r.kvx.Read("fuzz.kora");
+  if (r.box.shown.size() != (ok ? 0u : 1u)) __builtin_trap();
+  if (!ok) return 0;
+
+  r.written = tune::SerializeTune(r.kvx.data);
+  r.backBox.shown.clear();
+  if (!r.back.Read("back.kora") || !r.backBox.shown.empty()) __builtin_trap();
+  const tune::KVXData& a = r.kvx.data;
+  const tune::KVXData& b = r.back.data;
+  if (std::memcmp(&b.global, &a.global, sizeof(tune::GlobalRecord)) != 0) __builtin_trap();
+  for (const tune::RecordInfo& rec : tune::kRecords) {
+    if (rec.id != tune::SectionId::Global && tune::SectionPresent(a, rec.id) &&
+        !std::ranges::equal(b.Record(rec.id), a.Record(rec.id))) {
+      __builtin_trap();
+    }
+  }
   return 0;
 }

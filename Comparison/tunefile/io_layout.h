@@ -260,10 +260,15 @@ inline constexpr auto canDevice = RefOf<uint32_t>(kInputChannelLayout, "canDevic
 inline constexpr auto canDeviceSerial = RefOf<uint32_t>(kInputChannelLayout, "canDeviceSerial");
 
 // A field of one type-data view, counted from the channel's first byte.
+// The lookup of RefOf, spelled out: clang 14 refuses a consteval template that
+// passes its own parameters on to another consteval template.
 template <class T>
 consteval layout::Ref<T> ViewRef(const layout::Layout& view, std::string_view name) {
-  const auto r = RefOf<T>(view, name);
-  return {layout::kInputTypeData + r.offset, r.count};
+  const int i = layout::FindField(view, name);
+  if (i < 0) throw "no such field";
+  const layout::Field& f = view.fields[static_cast<size_t>(i)];
+  if (!layout::TypeMatches<T>(f.type)) throw "field has another type";
+  return {layout::kInputTypeData + f.offset, f.count};
 }
 namespace speedView {
 inline constexpr auto pulses = ViewRef<uint32_t>(layout::kInputSpeedView, "pulses");

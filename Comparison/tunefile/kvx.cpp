@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
@@ -21,12 +23,38 @@ const char* MakerWebSite() { return TUNE_MAKER_WEB_SITE; }
 std::string PathForMessage(const std::string& path) { return platform::PathText(path); }
 
 void BlankTune(KVXData& data) {
-  // Zero first: no byte of a file read earlier survives into a blank tune.
-  std::memset(&data, 0, sizeof(KVXData));
-  for (const SectionId id : kBlankOrder) layout::ApplyDefaults(LayoutOf(id), data.Record(id));
+  const CKVX blank;  // one path to the defaults: the tune object's own blanking
+  std::memcpy(&data, &blank.data, sizeof(KVXData));
 }
 
-CKVX::CKVX(KvxPorts ports) : storage_(std::make_unique<KVXData>()), data(*storage_), ports_(ports) {
+namespace {
+
+// The thirteen section defaults, in blanking order after the global record.
+struct SectionDefaults {
+  SectionId id;
+  void (CKVX::*set)();
+};
+constexpr SectionDefaults kSectionDefaults[] = {
+    {SectionId::Spark, &CKVX::SetSparkDefaults},     {SectionId::Fuel, &CKVX::SetFuelDefaults},
+    {SectionId::Transmission, &CKVX::SetTransmissionDefaults}, {SectionId::Idle, &CKVX::SetIdleDefaults},
+    {SectionId::WM, &CKVX::SetWMDefaults},           {SectionId::Nitrous, &CKVX::SetNitrousDefaults},
+    {SectionId::Sensor, &CKVX::SetSensorDefaults},   {SectionId::IO, &CKVX::SetIODefaults},
+    {SectionId::System, &CKVX::SetSystemDefaults},   {SectionId::Boost, &CKVX::SetBoostDefaults},
+    {SectionId::DBW, &CKVX::SetDBWDefaults},         {SectionId::Traction, &CKVX::SetTractionDefaults},
+    {SectionId::Advanced, &CKVX::SetAdvancedDefaults},
+};
+consteval bool FollowsBlankOrder() {
+  if (kBlankOrder[0] != SectionId::Global || std::size(kSectionDefaults) + 1 != kBlankOrder.size()) return false;
+  for (size_t i = 0; i < std::size(kSectionDefaults); ++i) {
+    if (kSectionDefaults[i].id != kBlankOrder[i + 1]) return false;
+  }
+  return true;
+}
+static_assert(FollowsBlankOrder());
+
+}  // namespace
+
+CKVX::CKVX(KvxPorts ports) : storage_(std::make_unique<KVXData>()), data(*storage_), ports_(std::move(ports)) {
   std::memset(&data, 0, sizeof(KVXData));
   Blank();
   BuildPinTable(pins);
@@ -34,7 +62,10 @@ CKVX::CKVX(KvxPorts ports) : storage_(std::make_unique<KVXData>()), data(*storag
 
 void CKVX::Blank() {
   path.clear();
-  BlankTune(data);
+  // Zero first: no byte of a file read earlier survives into a blank tune.
+  std::memset(&data, 0, sizeof(KVXData));
+  SetDefaults(SectionId::Global);
+  for (const SectionDefaults& s : kSectionDefaults) (this->*s.set)();
 }
 
 void CKVX::SetDefaults(SectionId id) { layout::ApplyDefaults(LayoutOf(id), data.Record(id)); }
@@ -67,36 +98,36 @@ platform::Answer CKVX::Message(const std::string& text, const std::string& capti
   return ports_.messages->Show({owner, text, caption, buttons, icon});
 }
 
-bool CKVX::SavePrompt() {
+bool CKVX::AskToSave(const char* text, platform::Owner owner) {
   if (!(loaded && modified)) return true;
-  if (Message("The KVX has changed. Would you like to save it?", PathForMessage(path), platform::Icon::None,
-              platform::Buttons::YesNo) == platform::Answer::Yes) {
+  if (Message(text, PathForMessage(path), platform::Icon::None, platform::Buttons::YesNo, owner) ==
+      platform::Answer::Yes) {
     return SaveAs(path);
   }
   return true;
+}
+
+bool CKVX::SavePrompt() {
+  return AskToSave("The KVX has changed. Would you like to save it?", platform::Owner::MainWindow);
 }
 
 bool CKVX::SaveIfModified() {
-  if (!(loaded && modified)) return true;
-  if (Message("This KVX has changed. Would you like to save it?", PathForMessage(path), platform::Icon::None,
-              platform::Buttons::YesNo, platform::Owner::None) == platform::Answer::Yes) {
-    return SaveAs(path);
-  }
-  return true;
+  return AskToSave("This KVX has changed. Would you like to save it?", platform::Owner::None);
 }
 
 bool CKVX::LoadFrom(const std::string& filePath) {
-  auto staging = std::make_unique<KVXData>();
-  BlankTune(*staging);
-  switch (ReadInto(*staging, filePath)) {
+  // Read into a blank tune of its own, so that the tune shown stays whole
+  // behind any message and survives a failed read.
+  CKVX staging;
+  switch (ReadInto(staging.data, filePath)) {
     case ReadResult::Ok:
-      std::memcpy(&data, staging.get(), sizeof(KVXData));
+      std::memcpy(&data, &staging.data, sizeof(KVXData));
       path = filePath;
       loaded = 1;
       modified = 0;
       return true;
     case ReadResult::NotOpened:
-      Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
+      ReportNotRead(filePath);
       return false;
     case ReadResult::Failed:
       return false;  // the reader has shown its message

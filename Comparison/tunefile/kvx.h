@@ -5,6 +5,7 @@
 
 #include "Comparison/tunefile/kvx_data.h"
 #include "Comparison/tunefile/pin_table.h"
+#include "Comparison/tunefile/tune_source.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
@@ -17,6 +18,8 @@ struct KvxPorts {
   platform::IMessageBox* messages = nullptr;
   platform::IFileDialog* fileDialog = nullptr;
   platform::IPreferences* prefs = nullptr;
+  // How tune files are opened for reading; empty: the file system (OpenTuneFile).
+  TuneSourceOpener openFile = nullptr;
 };
 
 // One tune file in memory.
@@ -37,7 +40,8 @@ class CKVX {
   KVXData& data;
   PinTable pins;
 
-  // Every byte zero, then every record's defaults; `path` becomes empty.
+  // Every byte zero, then the global record's defaults and the thirteen
+  // Set...Defaults below; `path` becomes empty.
   void Blank();
   std::string GetTitle() const;
   static bool IsValidPath(const std::string& path);
@@ -81,8 +85,13 @@ class CKVX {
   ReadResult ReadInto(KVXData& target, const std::string& filePath);
   // Reads into a blank staging tune and takes it only when the read succeeds.
   bool LoadFrom(const std::string& filePath);
+  // "The KORA config %s could not be read."
+  void ReportNotRead(const std::string& filePath);
   // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
   bool SavePrompt();
+  // When loaded and modified, asks `text` with the path as caption and saves
+  // on Yes; FALSE only when the save was asked for and failed.
+  bool AskToSave(const char* text, platform::Owner owner);
   platform::Answer Message(const std::string& text, const std::string& caption,
                            platform::Icon icon = platform::Icon::None,
                            platform::Buttons buttons = platform::Buttons::Ok,
@@ -97,7 +106,7 @@ const char* MakerWebSite();
 // A path as message text (display text, UTF-8; see platform/path_text.h).
 std::string PathForMessage(const std::string& path);
 
-// Zeroes the tune and writes every record's defaults (global record included).
+// The tune as CKVX::Blank leaves it: zeroes and every record's defaults.
 void BlankTune(KVXData& data);
 
 }  // namespace tune

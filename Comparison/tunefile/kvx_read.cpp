@@ -1,52 +1,50 @@
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_source.h"
 
 namespace tune {
 namespace {
 
 // The file being read, with the count of bytes it still holds, so that no
-// length taken from the file is trusted beyond what is there.
+// length taken from the file is trusted beyond what is there. Every read is
+// of bytes the file is known to hold: an error or an early end is a fault.
 class Input {
  public:
-  explicit Input(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {
-    if (f_ && std::fseek(f_.get(), 0, SEEK_END) == 0) {
-      const long end = std::ftell(f_.get());
-      remaining_ = end > 0 ? static_cast<uint64_t>(end) : 0;
-      std::fseek(f_.get(), 0, SEEK_SET);
-    }
-  }
-  bool open() const { return f_ != nullptr; }
+  explicit Input(TuneSource& source) : source_(source), remaining_(source.Size()) {}
   uint64_t remaining() const { return remaining_; }
 
-  // Reads up to n bytes; returns how many were read.
-  size_t Read(void* dst, size_t n) {
-    const size_t got = std::fread(dst, 1, n, f_.get());
-    remaining_ -= std::min<uint64_t>(got, remaining_);
-    return got;
+  // Reads exactly n bytes; false when the source fails or ends before them.
+  bool Read(uint8_t* dst, size_t n) {
+    if (n > remaining_) return false;
+    while (n > 0) {
+      const long got = source_.Read(dst, n);
+      if (got <= 0 || static_cast<size_t>(got) > n) return false;
+      dst += got;
+      n -= static_cast<size_t>(got);
+      remaining_ -= static_cast<uint64_t>(got);
+    }
+    return true;
   }
 
-  // Feeds the next n bytes (or as many as there are) to the CRC in bounded chunks.
-  void SkipIntoCrc(uint64_t n) {
+  // Feeds the next n bytes to the CRC in bounded chunks; false on a fault.
+  bool SkipIntoCrc(uint64_t n) {
     uint8_t chunk[4096];
     while (n > 0) {
       const size_t want = static_cast<size_t>(std::min<uint64_t>(n, sizeof chunk));
-      const size_t got = Read(chunk, want);
-      if (got == 0) return;
-      Crc32Update(chunk, static_cast<uint32_t>(got), false);
-      n -= got;
+      if (!Read(chunk, want)) return false;
+      Crc32Update(chunk, static_cast<uint32_t>(want), false);
+      n -= want;
     }
+    return true;
   }
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> f_;
-  uint64_t remaining_ = 0;
+  TuneSource& source_;
+  uint64_t remaining_;
 };
 
 uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
@@ -55,13 +53,26 @@ constexpr const char* kCorrupt = "Corrupt Global File";
 
 }  // namespace
 
+void CKVX::ReportNotRead(const std::string& filePath) {
+  Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
+}
+
 CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
-  Input in(filePath);
-  if (!in.open()) return ReadResult::NotOpened;
+  const std::unique_ptr<TuneSource> source = ports_.openFile ? ports_.openFile(filePath) : OpenTuneFile(filePath);
+  if (!source) return ReadResult::NotOpened;
+  Input in(*source);
+  const auto notRead = [&] {
+    ReportNotRead(filePath);
+    return ReadResult::Failed;
+  };
 
   uint8_t fh[kFileHeaderSize];
-  const size_t got = in.Read(fh, sizeof fh);
-  if (got < sizeof fh || U32LE(fh) != kFileMagic) {
+  if (in.remaining() < sizeof fh) {
+    Message("This is not a valid KORA gonfig.", "Product ID Invalid");
+    return ReadResult::Failed;
+  }
+  if (!in.Read(fh, sizeof fh)) return notRead();
+  if (U32LE(fh) != kFileMagic) {
     Message("This is not a valid KORA gonfig.", "Product ID Invalid");
     return ReadResult::Failed;
   }
@@ -71,11 +82,19 @@ CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
   }
   Crc32Update(fh, sizeof fh, true);
   const uint32_t headerSize = U32LE(fh + 8);
-  if (headerSize > kFileHeaderSize) in.SkipIntoCrc(headerSize - kFileHeaderSize);
+  if (headerSize > kFileHeaderSize) {
+    // Header bytes that run past the end of the file would swallow it whole.
+    if (headerSize - kFileHeaderSize > in.remaining()) {
+      Message("This KORA global file appears to be corrupt (Header Size). Please try again.", kCorrupt);
+      return ReadResult::Failed;
+    }
+    if (!in.SkipIntoCrc(headerSize - kFileHeaderSize)) return notRead();
+  }
 
   for (;;) {
     uint8_t rh[12];
-    if (in.Read(rh, sizeof rh) < sizeof rh) return ReadResult::Ok;  // a file may end after any record
+    if (in.remaining() < sizeof rh) return ReadResult::Ok;  // a file may end after any record
+    if (!in.Read(rh, sizeof rh)) return notRead();
     const uint32_t id = U32LE(rh);
     const uint32_t version = U32LE(rh + 4);
     const uint32_t size = U32LE(rh + 8);
@@ -84,9 +103,11 @@ CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
       Crc32Update(rh, sizeof rh, false);
       const uint32_t computed = ~crcState;
       uint8_t stored[4];
-      if (in.Read(stored, 4) == 4 &&
-          ((uint32_t(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3]) == computed) {
-        return ReadResult::Ok;
+      if (in.remaining() >= sizeof stored) {
+        if (!in.Read(stored, sizeof stored)) return notRead();
+        if (((uint32_t(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3]) == computed) {
+          return ReadResult::Ok;
+        }
       }
       Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
       return ReadResult::Failed;
@@ -110,7 +131,7 @@ CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
       }
       auto dst = data.Record(rec->id);
       std::copy(rh, rh + 12, dst.begin());
-      in.Read(dst.data() + 12, size - 12);
+      if (!in.Read(dst.data() + 12, size - 12)) return notRead();
       Crc32Update(dst.data(), size, false);
       continue;
     }
@@ -120,7 +141,7 @@ CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
       return ReadResult::Failed;
     }
     Crc32Update(rh, sizeof rh, false);
-    in.SkipIntoCrc(size - 12);
+    if (!in.SkipIntoCrc(size - 12)) return notRead();
   }
 }
 

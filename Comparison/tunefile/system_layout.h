@@ -236,11 +236,15 @@ inline constexpr uint32_t oilPressureScaling = ScalingBlock(layout::SensorBlock:
 inline constexpr uint32_t fuelPressureScaling = ScalingBlock(layout::SensorBlock::FuelPressure);
 
 // The two readings of injectionData, with offsets from the record's start.
+// The lookup of RefOf, spelled out: clang 14 refuses a consteval template that
+// passes its own parameters on to another consteval template.
 template <class T>
 consteval layout::Ref<T> ReadingRef(const layout::Layout& reading, std::string_view name) {
-  layout::Ref<T> r = layout::RefOf<T>(reading, name);
-  r.offset += layout::kInjectionDataOffset;
-  return r;
+  const int i = layout::FindField(reading, name);
+  if (i < 0) throw "no such field";
+  const layout::Field& f = reading.fields[static_cast<size_t>(i)];
+  if (!layout::TypeMatches<T>(f.type)) throw "field has another type";
+  return {layout::kInjectionDataOffset + f.offset, f.count};
 }
 namespace tbi {
 inline constexpr auto tbiSystemType = ReadingRef<int32_t>(layout::kTbiInjectionDataLayout, "tbiSystemType");

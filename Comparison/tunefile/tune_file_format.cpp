@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "Comparison/tunefile/crc32.h"
 
@@ -60,25 +61,73 @@ std::vector<uint8_t> SerializeTune(const KVXData& data) {
   return out;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, Durability durability) {
-  const bool syncNow = durability == Durability::Now;
-  if (path.empty() || path.back() == '/') return false;
+namespace {
+
+std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a save writes: `path`, or the file at the end of its chain of
+// symbolic links (which need not exist yet). Nullopt for a loop or a chain
+// that cannot be read.
+std::optional<std::string> ResolveLinks(std::string path) {
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return std::nullopt;
+    target.resize(static_cast<size_t>(n));
+    if (target.front() != '/') {
+      const std::string dir = FolderOf(path);
+      target = (dir == "/" ? std::string() : dir) + "/" + target;
+    }
+    path = std::move(target);
+  }
+  return std::nullopt;  // a loop of links
+}
+
+// An existing target that is not a regular file, or that is read-only: its
+// owner has no write bit (refused even for root, who could write it anyway),
+// or this user may not write it.
+bool MayReplace(const std::string& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & S_IWUSR) == 0) return false;
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& requested, const std::vector<uint8_t>& bytes, Durability durability) {
+  const bool syncNow = durability == Durability::Now;
+  if (requested.empty() || requested.back() == '/') return false;
+  // Through a link the save writes the file the link names and the link stays.
+  const std::optional<std::string> resolved = ResolveLinks(requested);
+  if (!resolved || resolved->empty() || resolved->back() == '/') return false;
+  const std::string& path = *resolved;
+  const std::string dir = FolderOf(path);
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0;
-  if (exists && !S_ISREG(target.st_mode)) return false;
+  const bool exists = ::lstat(path.c_str(), &target) == 0;
+  if (exists && !MayReplace(path, target)) return false;
 
   // A short name of its own: the target's name may already be as long as
   // the file system allows.
   std::string tmp = (dir == "/" ? std::string() : dir) + "/.tune-XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) return false;
-  // Keep the mode of the file we replace; a new file gets the usual 0666 less umask.
+  // Keep the owner, group and mode of the file we replace, as far as this user
+  // may set them; a new file gets the usual 0666 less umask.
   mode_t mode = 0;
   if (exists) {
+    if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
     mode = target.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -93,7 +142,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
     return false;
   }
   if (!syncNow) return true;
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

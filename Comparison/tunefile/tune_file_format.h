@@ -24,9 +24,14 @@ std::vector<uint8_t> SerializeTune(const KVXData& data);
 // Either way the replacement itself is atomic.
 enum class Durability { Now, Deferred };
 
-// Writes `bytes` to a temporary file with a short name in `path`'s folder,
-// flushes it to disk and renames it over `path`: a failure never leaves a
-// half-written target. False when anything fails; the target is then untouched.
+// Writes `bytes` to a temporary file with a short name in the target's folder,
+// flushes it to disk and renames it over the target: a failure never leaves a
+// half-written target. The target is `path`, or when `path` is a symbolic link
+// the file at the end of its chain of links (created there if the link
+// dangles); the links stay links. An existing target keeps its mode, and its
+// owner and group as far as this user may set them; a target that is read-only
+// (no owner write bit, or not writable by this user) or not a regular file is
+// refused. False when anything fails; the target is then untouched.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          Durability durability = Durability::Now);
 

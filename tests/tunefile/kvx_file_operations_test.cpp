@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "Comparison/tunefile/embedded_io_functions.h"
@@ -66,6 +68,44 @@ TEST(KvxBlank, NoByteOfAnEarlierFileSurvives) {
   EXPECT_EQ(used.path, "");
   EXPECT_EQ(used.modified, 1) << "Blank leaves the flags alone";
   EXPECT_EQ(used.loaded, 1);
+}
+
+// Each section's setter writes its own record, header and defaults, and no
+// other byte; blanking goes through them, so a blank tune holds what they write.
+TEST(KvxBlank, EachSectionSetterWritesItsOwnRecordOnly) {
+  const struct {
+    SectionId id;
+    void (CKVX::*set)();
+  } setters[] = {
+      {SectionId::Fuel, &CKVX::SetFuelDefaults},       {SectionId::Spark, &CKVX::SetSparkDefaults},
+      {SectionId::Idle, &CKVX::SetIdleDefaults},       {SectionId::IO, &CKVX::SetIODefaults},
+      {SectionId::Boost, &CKVX::SetBoostDefaults},     {SectionId::WM, &CKVX::SetWMDefaults},
+      {SectionId::Nitrous, &CKVX::SetNitrousDefaults}, {SectionId::System, &CKVX::SetSystemDefaults},
+      {SectionId::Transmission, &CKVX::SetTransmissionDefaults}, {SectionId::Sensor, &CKVX::SetSensorDefaults},
+      {SectionId::DBW, &CKVX::SetDBWDefaults},         {SectionId::Traction, &CKVX::SetTractionDefaults},
+      {SectionId::Advanced, &CKVX::SetAdvancedDefaults},
+  };
+  const CKVX blank;
+  CKVX kvx;
+  for (const auto& s : setters) {
+    const std::string name(Record(s.id).messageName);
+    std::memset(&kvx.data, 0, sizeof(KVXData));
+    (kvx.*s.set)();
+    for (const RecordInfo& r : kRecords) {
+      const auto rec = kvx.data.Record(r.id);
+      if (r.id == s.id) {
+        EXPECT_TRUE(std::ranges::equal(rec, blank.data.Record(r.id))) << name << " writes the blank record";
+        EXPECT_EQ(ReadHeader(rec).id, static_cast<int32_t>(r.id)) << name;
+      } else {
+        EXPECT_TRUE(std::ranges::all_of(rec, [](uint8_t b) { return b == 0; }))
+            << name << " writes into " << r.messageName;
+      }
+    }
+  }
+  auto viaFunction = std::make_unique<KVXData>();
+  std::memset(viaFunction.get(), 0x5A, sizeof(KVXData));
+  BlankTune(*viaFunction);
+  EXPECT_EQ(std::memcmp(viaFunction.get(), &blank.data, sizeof(KVXData)), 0) << "BlankTune is CKVX::Blank";
 }
 
 TEST(KvxPath, ValidPathsEndInKoraAnyCaseAndExist) {

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tune {
+
+// Where the reader takes a tune file's bytes from: the file system in the
+// programs, anything a test likes (a source that fails at a chosen byte).
+class TuneSource {
+ public:
+  virtual ~TuneSource() = default;
+  // The number of bytes the file held when it was opened.
+  virtual uint64_t Size() const = 0;
+  // Reads up to n bytes into dst: the count read, 0 at the end, -1 on an error.
+  virtual long Read(uint8_t* dst, size_t n) = 0;
+};
+
+// Opens a tune file for reading; null when it cannot be opened or is not a
+// regular file.
+using TuneSourceOpener = std::function<std::unique_ptr<TuneSource>(const std::string& path)>;
+
+// The file system's opener. Opens without blocking (a FIFO or a device never
+// hangs the program) and refuses anything but a regular file.
+std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path);
+
+}  // namespace tune

@@ -1,0 +1,172 @@
+// A read that goes wrong in the file system is a failed read with its message,
+// never a tune with blank records that a later save would write over the file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/kvx.h"
+#include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
+#include "support/faulty_source.h"
+#include "support/temp_dir.h"
+#include "support/tune_file_builder.h"
+
+namespace tune {
+namespace {
+
+using platform::Answer;
+using testing_support::FaultyOpener;
+using testing_support::FaultySource;
+using testing_support::TempDir;
+using testing_support::TuneFileBuilder;
+using Fault = FaultySource::Fault;
+
+// Header, global record, the Sensor section and the end record.
+std::vector<uint8_t> ValidTune() {
+  return TuneFileBuilder().Header().Known(SectionId::Global, 0x21).Known(SectionId::Sensor, 0x42).End().bytes();
+}
+
+std::string NotRead(const std::string& path) { return "The KORA config " + path + " could not be read."; }
+
+// Every byte of a valid file, failed by an error or by the file ending early,
+// fails the read with one message.
+TEST(ReadFaults, AFaultAtAnyByteFailsTheRead) {
+  const std::vector<uint8_t> bytes = ValidTune();
+  Fault fault = Fault::None;
+  uint64_t at = 0;
+  platform::RecordingMessageBox box;
+  KvxPorts ports;
+  ports.messages = &box;
+  ports.openFile = [&](const std::string&) { return std::make_unique<FaultySource>(bytes, fault, at); };
+  CKVX kvx(ports);  // read in place, over and over
+  ASSERT_TRUE(kvx.Read("t.kora")) << "the file itself is valid, read in uneven pieces";
+  ASSERT_TRUE(box.shown.empty());
+  for (const Fault f : {Fault::Error, Fault::EarlyEnd}) {
+    fault = f;
+    for (at = 0; at < bytes.size(); ++at) {
+      box.shown.clear();
+      ASSERT_FALSE(kvx.Read("t.kora")) << "fault " << static_cast<int>(f) << " at byte " << at;
+      ASSERT_EQ(box.shown.size(), 1u) << at;
+      EXPECT_EQ(box.shown[0].text, NotRead("t.kora")) << at;
+      EXPECT_EQ(box.shown[0].caption, "Config Not Read") << at;
+    }
+  }
+}
+
+struct ReadFaultCase {
+  const char* name;
+  // Makes the file (or installs a faulty opener) and returns the path to open.
+  std::function<std::string(TempDir&, TuneSourceOpener&)> setup;
+  bool byOpen;  // through Open; Reload always
+  std::function<std::string(const std::string&)> message;
+  const char* caption;
+};
+
+const auto kNotReadMsg = [](const std::string& p) { return NotRead(p); };
+
+const ReadFaultCase kReadFaults[] = {
+    {"error inside the global record",
+     [](TempDir& d, TuneSourceOpener& p) {
+       p = FaultyOpener(ValidTune(), Fault::Error, 12 + 3000);
+       return d.File("e.kora");
+     },
+     false, kNotReadMsg, "Config Not Read"},
+    {"file ends early inside a section",
+     [](TempDir& d, TuneSourceOpener& p) {
+       p = FaultyOpener(ValidTune(), Fault::EarlyEnd, 12 + 4728 + 300);
+       return d.File("e.kora");
+     },
+     false, kNotReadMsg, "Config Not Read"},
+    {"error in the stored crc",
+     [](TempDir& d, TuneSourceOpener& p) {
+       const auto bytes = ValidTune();
+       p = FaultyOpener(bytes, Fault::Error, bytes.size() - 2);
+       return d.File("e.kora");
+     },
+     false, kNotReadMsg, "Config Not Read"},
+    {"header size past the end of the file",
+     [](TempDir& d, TuneSourceOpener&) {
+       auto b = TuneFileBuilder().Header(0xDEADBEEF, 4, 0xFFFFFFFF).Known(SectionId::Global, 0x21).End();
+       b.WriteTo(d.File("h.kora"));
+       return d.File("h.kora");
+     },
+     true, [](const std::string&) { return std::string("This KORA global file appears to be corrupt (Header Size). Please try again."); },
+     "Corrupt Global File"},
+    {"fifo",
+     [](TempDir& d, TuneSourceOpener&) {
+       EXPECT_EQ(::mkfifo(d.File("f.kora").c_str(), 0644), 0);
+       return d.File("f.kora");
+     },
+     true, kNotReadMsg, "Config Not Read"},
+    {"folder",
+     [](TempDir& d, TuneSourceOpener&) {
+       std::filesystem::create_directory(d.File("dir.kora"));
+       return d.File("dir.kora");
+     },
+     true, kNotReadMsg, "Config Not Read"},
+    {"missing file", [](TempDir& d, TuneSourceOpener&) { return d.File("gone.kora"); }, false, kNotReadMsg,
+     "Config Not Read"},
+};
+
+void PrintTo(const ReadFaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadFaultTable : public ::testing::TestWithParam<ReadFaultCase> {};
+
+// Open and Reload of a faulty file: FALSE where there is a result, one
+// message, and the previous tune, path and flags as they were.
+TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
+  const ReadFaultCase& c = GetParam();
+  for (const bool byOpen : {true, false}) {
+    if (byOpen && !c.byOpen) continue;
+    SCOPED_TRACE(byOpen ? "Open" : "Reload");
+    TempDir dir;
+    platform::RecordingMessageBox box;
+    platform::ScriptedFileDialog dialog;
+    platform::RecordingPreferences prefs;
+    TuneSourceOpener faulty;  // for the faulty file only, when a case gives one
+    const std::string old = dir.File("old.kora");
+    {
+      CKVX writer;
+      writer.data.global.SetText(global::kName, global::kNameSize, "Old");
+      ASSERT_TRUE(writer.SaveAs(old));
+    }
+    const std::string bad = c.setup(dir, faulty);
+    KvxPorts ports{&box, &dialog, &prefs};
+    ports.openFile = [&](const std::string& p) { return p == bad && faulty ? faulty(p) : OpenTuneFile(p); };
+    CKVX kvx(ports);
+    dialog.Script(old);
+    ASSERT_TRUE(kvx.Open());
+    kvx.modified = 1;
+    box.Script({Answer::No});  // the save prompt
+
+    std::string expectedPath = old;
+    if (byOpen) {
+      dialog.Script(bad);
+      EXPECT_FALSE(kvx.Open());
+    } else {
+      kvx.path = expectedPath = bad;
+      kvx.Reload();
+    }
+    ASSERT_EQ(box.shown.size(), 2u);
+    EXPECT_EQ(box.shown[1].text, c.message(bad));
+    EXPECT_EQ(box.shown[1].caption, c.caption);
+    EXPECT_EQ(kvx.data.global.Text(global::kName, global::kNameSize), "Old");
+    EXPECT_EQ(kvx.path, expectedPath);
+    EXPECT_EQ(kvx.loaded, 1);
+    EXPECT_EQ(kvx.modified, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFaultTable, ::testing::ValuesIn(kReadFaults), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
+
+}  // namespace
+}  // namespace tune
