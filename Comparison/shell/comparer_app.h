@@ -17,8 +17,8 @@ class CKORAKVXComparerApp {
   static void SetSettingsNames();
 
   // Builds the document and the main window and shows it maximised. The
-  // QApplication must exist. A null factory gives the plain right-hand pane.
-  bool InitInstance(CMainFrame::PageViewFactory makePageView = nullptr);
+  // QApplication must exist. makePageView makes the right-hand pane.
+  bool InitInstance(CMainFrame::PageViewFactory makePageView);
   int ExitInstance(int result);
 
   void OnAppAbout();

@@ -26,9 +26,8 @@ class CMainFrame : public QMainWindow {
   // Makes the right-hand pane inside the splitter.
   using PageViewFactory = std::function<IPageView*(tune::doc::CKORAKVXComparerDoc&, QWidget* parent)>;
 
-  // saveDialog asks for Save As's new path; a null factory gives the plain pane.
-  CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
-             PageViewFactory makePageView = nullptr);
+  // saveDialog asks for Save As's new path; makePageView makes the right-hand pane.
+  CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog, PageViewFactory makePageView);
 
   // The commands as the menu, toolbar and keys run them.
   void OnOpenKVX1();
@@ -53,7 +52,7 @@ class CMainFrame : public QMainWindow {
   QSplitter* Splitter() const { return splitter_; }
   QToolBar* ToolBar() const { return toolBar_; }
 
-  // What Help > About runs (the application's About box by default).
+  // What Help > About runs: the About box, owned by this window.
   std::function<void()> onAbout;
 
  protected:
@@ -88,10 +87,6 @@ class CMainFrame : public QMainWindow {
 
 // The file's label: "KVX1: " or "KVX2: " and the title of its path.
 std::string FileLabelText(const tune::CKVX& kvx, int file);
-
-// Where Save As writes: the chosen path, with ".kora" added when it has another
-// ending, so that the open command can read the file back.
-std::string SaveAsTarget(const std::string& chosen);
 
 // The folder of a file's path (with its final separator); empty for a bare name.
 std::string FolderOf(const std::string& path);
