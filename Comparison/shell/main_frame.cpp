@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -46,7 +47,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 CMainFrame::CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
-                       PageViewFactory makePageView)
+                       PageViewFactory makePageView, platform::ILockKeys* lockKeys)
     : doc_(doc), saveDialog_(saveDialog) {
   // The caption never carries a document name.
   setWindowTitle(platform::ToQString("KORA KVX Comparer"));
@@ -54,7 +55,7 @@ CMainFrame::CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialo
   BuildCommands();
   BuildMenus();
   BuildToolBar();
-  BuildStatusBar();
+  BuildStatusBar(lockKeys);
   BuildPanes(std::move(makePageView));
   onAbout = [this] { CAboutDlg::Run(this); };
   UpdateCommandStates();
@@ -106,13 +107,40 @@ void CMainFrame::BuildToolBar() {
   connect(toolBar_, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
 }
 
-void CMainFrame::BuildStatusBar() {
+void CMainFrame::BuildStatusBar(platform::ILockKeys* lockKeys) {
   QStatusBar* bar = statusBar();
   // Between prompts the status bar says the program is idle.
   connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) {
     if (text.isEmpty()) bar->showMessage(platform::ToQString(kIdleStatusText));
   });
   bar->showMessage(platform::ToQString(kIdleStatusText));
+
+  // The lock indicators: each pane keeps the room of its text and shows the
+  // text while its lock is on.
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(bar);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(platform::ToQString(kIndicatorTexts[i])) + 8);
+    bar->addPermanentWidget(label);
+    indicators_[i] = label;
+  }
+  if (lockKeys == nullptr) {
+    ShowLocks({});
+    return;
+  }
+  ShowLocks(lockKeys->State());
+  lockKeys->Follow([this](const platform::LockState& state) { ShowLocks(state); });
+}
+
+void CMainFrame::ShowLocks(const platform::LockState& state) {
+  const bool on[3] = {state.caps, state.num, state.scroll};
+  for (int i = 0; i < 3; ++i) {
+    indicators_[i]->setEnabled(on[i]);
+    indicators_[i]->setText(on[i] ? platform::ToQString(kIndicatorTexts[i]) : QString());
+  }
 }
 
 void CMainFrame::BuildPanes(PageViewFactory makePageView) {

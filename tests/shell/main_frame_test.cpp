@@ -19,6 +19,7 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/main_frame.h"
+#include "platform/doubles/fake_lock_keys.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "platform/qt/qt_text.h"
@@ -437,6 +438,34 @@ TEST_F(FrameTest, AFailedSaveOnCloseKeepsTheWindowOpen) {
   EXPECT_FALSE(frame->close());
   EXPECT_TRUE(frame->isVisible());
   EXPECT_EQ(doc->kvx1.modified, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The status bar's CAP, NUM and SCRL panes show their text while the lock is
+// on and stand empty and unlit while it is off.
+TEST(StatusBarLocks, IndicatorsFollowTheLockKeys) {
+  tune::doc::CKORAKVXComparerDoc doc;
+  platform::ScriptedFileDialog dialogs;
+  platform::FakeLockKeys locks;
+  locks.Set({false, true, false});  // Num Lock on before the window exists
+  CMainFrame frame(
+      doc, dialogs,
+      [](tune::doc::CKORAKVXComparerDoc& d, QWidget* parent) { return new RecordingPageView(d, parent); }, &locks);
+  auto shown = [&frame] {
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+      s += (frame.Indicator(i)->isEnabled() ? "+" : "-") + frame.Indicator(i)->text().toStdString() + " ";
+    return s;
+  };
+  EXPECT_EQ(shown(), "- +NUM - ");
+  locks.Set({true, true, true});
+  EXPECT_EQ(shown(), "+CAP +NUM +SCRL ");
+  locks.Set({});
+  EXPECT_EQ(shown(), "- - - ");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.Indicator(i)->parentWidget(), frame.statusBar());
 }
 
 }  // namespace
