@@ -12,6 +12,9 @@ class CAboutDlg : public QDialog {
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
 
+  // Shows the box modally over owner, with owner's icon; nothing is read back.
+  static void Run(QWidget* owner);
+
   QLabel* versionText() const { return version_; }
   QPushButton* okButton() const { return ok_; }
 

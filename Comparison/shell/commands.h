@@ -93,6 +93,8 @@ inline constexpr int kToolbar[] = {ID_KVX1_OPEN,
                                    ID_TOOLS_RESCANFILES};
 
 inline constexpr const char* kIdleStatusText = "Ready";
+// The status bar's lock indicators, in their order: Caps, Num and Scroll Lock.
+inline constexpr const char* kIndicatorTexts[] = {"CAP", "NUM", "SCRL"};
 
 // What the enable and check rules read.
 struct CommandFlags {

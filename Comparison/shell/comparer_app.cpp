@@ -16,8 +16,7 @@ bool CKORAKVXComparerApp::InitInstance(CMainFrame::PageViewFactory makePageView)
   prefs_ = std::make_unique<CPrefs>();
   thePrefs = prefs_.get();
   doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages_, &fileDialog_, prefs_.get()});
-  frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView));
-  frame_->onAbout = [this] { OnAppAbout(); };
+  frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView), &lockKeys_);
   messages_.SetOwner(platform::Owner::MainWindow, frame_.get());
   messages_.SetOwner(platform::Owner::View, frame_->Pane()->Widget());
   fileDialog_.SetOwner(frame_.get());
@@ -33,10 +32,6 @@ int CKORAKVXComparerApp::ExitInstance(int result) {
   return result;
 }
 
-void CKORAKVXComparerApp::OnAppAbout() {
-  CAboutDlg about(frame_.get());
-  about.setWindowIcon(frame_->windowIcon());
-  about.exec();
-}
+void CKORAKVXComparerApp::OnAppAbout() { CAboutDlg::Run(frame_.get()); }
 
 }  // namespace shell

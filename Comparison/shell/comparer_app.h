@@ -8,6 +8,7 @@
 #include "Comparison/shell/prefs.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/x11_lock_keys.h"
 
 namespace shell {
 
@@ -17,8 +18,8 @@ class CKORAKVXComparerApp {
   static void SetSettingsNames();
 
   // Builds the document and the main window and shows it maximised. The
-  // QApplication must exist. A null factory gives the plain right-hand pane.
-  bool InitInstance(CMainFrame::PageViewFactory makePageView = nullptr);
+  // QApplication must exist. makePageView makes the right-hand pane.
+  bool InitInstance(CMainFrame::PageViewFactory makePageView);
   int ExitInstance(int result);
 
   void OnAppAbout();
@@ -30,6 +31,7 @@ class CKORAKVXComparerApp {
  private:
   platform::QtMessageBox messages_;
   platform::QtFileDialog fileDialog_;
+  platform::X11LockKeys lockKeys_;
   std::unique_ptr<CPrefs> prefs_;
   std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;

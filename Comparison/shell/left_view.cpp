@@ -1,6 +1,7 @@
 #include "Comparison/shell/left_view.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include "Comparison/shell/outline_branches.h"
 #include "Comparison/shell/wait_cursor.h"
@@ -143,31 +144,29 @@ void CLeftView::SelectCurrentPage() {
 }
 
 void CLeftView::OnSelchanged() {
-  if (rebuilding != 0 || quiet_) return;
+  if (rebuilding != 0) return;
   const QList<QTreeWidgetItem*> selected = selectedItems();
   if (selected.isEmpty() || pageView_ == nullptr) return;
   const PageId id = PageOf(selected.front());
   pageView_->LoadPage(id);
-  // A refusal that keeps the previous page: the tree follows the pane, so
-  // the selection, the page shown and the copy commands agree.
-  if (doc_.currentPage != id) ReturnSelectionToCurrentPage();
+  // A refusal that keeps the previous page: the highlight follows the pane,
+  // so the selection, the page shown and the copy commands agree. The
+  // selection model is still inside this change; the highlight moves once
+  // it is done, never from within it.
+  if (doc_.currentPage != id) QMetaObject::invokeMethod(this, &CLeftView::HighlightCurrentPage, Qt::QueuedConnection);
 }
 
-void CLeftView::SelectQuietly(QTreeWidgetItem* item) {
-  quiet_ = true;
-  if (item != nullptr) {
-    for (QTreeWidgetItem* p = item->parent(); p != nullptr; p = p->parent()) p->setExpanded(true);
-    setCurrentItem(item);
-    scrollToItem(item);
-  } else {
-    clearSelection();
-  }
-  quiet_ = false;
-}
-
-void CLeftView::ReturnSelectionToCurrentPage() {
+void CLeftView::HighlightCurrentPage() {
   const PageId id = doc_.currentPage;
-  SelectQuietly(id == tune::doc::kNoPage ? nullptr : FindItem(id));
+  QTreeWidgetItem* item = id == tune::doc::kNoPage ? nullptr : FindItem(id);
+  // The current page is already drawn: this selection is not announced.
+  const QSignalBlocker quiet(this);
+  if (item == nullptr) {
+    selectionModel()->clearSelection();
+    return;
+  }
+  for (QTreeWidgetItem* p = item->parent(); p != nullptr; p = p->parent()) p->setExpanded(true);
+  selectionModel()->select(indexFromItem(item), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace shell

@@ -58,10 +58,10 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
 
  private:
   void OnSelchanged();
-  // Puts the selection back on the current page's item without drawing it:
-  // the pane still shows that page after a refusal that kept it.
-  void ReturnSelectionToCurrentPage();
-  void SelectQuietly(QTreeWidgetItem* item);
+  // Puts the highlight back on the current page's item without drawing it:
+  // the pane still shows that page after a refusal that kept it. The caret
+  // stays where the keys put it, so the next key goes on from there.
+  void HighlightCurrentPage();
   void AddBranch(int index);
 
   Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override;
@@ -69,7 +69,6 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
 
   tune::doc::CKORAKVXComparerDoc& doc_;
   IPageView* pageView_ = nullptr;
-  bool quiet_ = false;  // a selection made by the tree itself, not to be drawn
   // While a rebuild runs, top-level items are held back and added in one go.
   bool collecting_ = false;
   QList<QTreeWidgetItem*> pendingTop_;

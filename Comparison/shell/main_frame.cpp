@@ -4,22 +4,23 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <cctype>
 
 #include "Comparison/shell/about_dlg.h"
 #include "Comparison/shell/left_view.h"
-#include "Comparison/shell/placeholder_page_view.h"
 #include "Comparison/shell/wait_cursor.h"
 #include "platform/qt/qt_text.h"
 
 namespace shell {
 namespace {
+
+constexpr const char* kTuneSuffix = ".kora";
 
 // The toolbar strip, one image per index of CommandInfo::image.
 constexpr const char* kToolbarImages[] = {"open1", "save1", "open2", "save2",
@@ -40,20 +41,13 @@ std::string FileLabelText(const tune::CKVX& kvx, int file) {
   return std::string(file == 1 ? "KVX1: " : "KVX2: ") + tune::PathForMessage(kvx.GetTitle());
 }
 
-std::string SaveAsTarget(const std::string& chosen) {
-  if (chosen.empty()) return chosen;
-  std::string tail = chosen.size() >= 5 ? chosen.substr(chosen.size() - 5) : std::string();
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".kora" ? chosen : chosen + ".kora";
-}
-
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 CMainFrame::CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
-                       PageViewFactory makePageView)
+                       PageViewFactory makePageView, platform::ILockKeys* lockKeys)
     : doc_(doc), saveDialog_(saveDialog) {
   // The caption never carries a document name.
   setWindowTitle(platform::ToQString("KORA KVX Comparer"));
@@ -61,13 +55,9 @@ CMainFrame::CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialo
   BuildCommands();
   BuildMenus();
   BuildToolBar();
-  BuildStatusBar();
+  BuildStatusBar(lockKeys);
   BuildPanes(std::move(makePageView));
-  onAbout = [this] {
-    CAboutDlg about(this);
-    about.setWindowIcon(windowIcon());
-    about.exec();
-  };
+  onAbout = [this] { CAboutDlg::Run(this); };
   UpdateCommandStates();
 }
 
@@ -117,22 +107,46 @@ void CMainFrame::BuildToolBar() {
   connect(toolBar_, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
 }
 
-void CMainFrame::BuildStatusBar() {
+void CMainFrame::BuildStatusBar(platform::ILockKeys* lockKeys) {
   QStatusBar* bar = statusBar();
   // Between prompts the status bar says the program is idle.
   connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) {
     if (text.isEmpty()) bar->showMessage(platform::ToQString(kIdleStatusText));
   });
   bar->showMessage(platform::ToQString(kIdleStatusText));
+
+  // The lock indicators: each pane keeps the room of its text and shows the
+  // text while its lock is on.
+  for (int i = 0; i < 3; ++i) {
+    auto* label = new QLabel(bar);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(platform::ToQString(kIndicatorTexts[i])) + 8);
+    bar->addPermanentWidget(label);
+    indicators_[i] = label;
+  }
+  if (lockKeys == nullptr) {
+    ShowLocks({});
+    return;
+  }
+  ShowLocks(lockKeys->State());
+  lockKeys->Follow([this](const platform::LockState& state) { ShowLocks(state); });
+}
+
+void CMainFrame::ShowLocks(const platform::LockState& state) {
+  const bool on[3] = {state.caps, state.num, state.scroll};
+  for (int i = 0; i < 3; ++i) {
+    indicators_[i]->setEnabled(on[i]);
+    indicators_[i]->setText(on[i] ? platform::ToQString(kIndicatorTexts[i]) : QString());
+  }
 }
 
 void CMainFrame::BuildPanes(PageViewFactory makePageView) {
   splitter_ = new QSplitter(Qt::Horizontal, this);
   tree_ = new CLeftView(doc_, splitter_);
-  if (makePageView)
-    pane_ = makePageView(doc_, splitter_);
-  else
-    pane_ = new PlaceholderPageView(doc_, splitter_);
+  pane_ = makePageView(doc_, splitter_);
   splitter_->addWidget(tree_);
   splitter_->addWidget(pane_->Widget());
   splitter_->setChildrenCollapsible(false);
@@ -216,10 +230,12 @@ void CMainFrame::OnSaveKVX2() { SaveFile(doc_.kvx2); }
 
 void CMainFrame::SaveFileAs(tune::CKVX& kvx, int file) {
   if (kvx.loaded == 0) return;
-  const auto chosen = saveDialog_.GetSaveFileName(
-      {file == 1 ? "Save KVX1 As" : "Save KVX2 As", "Tarvex EFI Global (*.kora)", "*.kora", FolderOf(kvx.path)});
+  const auto chosen = saveDialog_.GetSaveFileName({file == 1 ? "Save KVX1 As" : "Save KVX2 As",
+                                                   "Tarvex EFI Global (*.kora)", "*.kora", FolderOf(kvx.path),
+                                                   kTuneSuffix});
   if (!chosen || chosen->empty()) return;
-  const std::string target = SaveAsTarget(*chosen);
+  // The open command reads back only names that end in the suffix.
+  const std::string target = platform::WithSuffix(*chosen, kTuneSuffix);
   bool written = false;
   {
     WaitCursor wait;

@@ -11,8 +11,10 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/page_view.h"
 #include "platform/file_dialog.h"
+#include "platform/lock_keys.h"
 
 class QAction;
+class QLabel;
 class QSplitter;
 class QToolBar;
 
@@ -26,9 +28,10 @@ class CMainFrame : public QMainWindow {
   // Makes the right-hand pane inside the splitter.
   using PageViewFactory = std::function<IPageView*(tune::doc::CKORAKVXComparerDoc&, QWidget* parent)>;
 
-  // saveDialog asks for Save As's new path; a null factory gives the plain pane.
-  CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
-             PageViewFactory makePageView = nullptr);
+  // saveDialog asks for Save As's new path; makePageView makes the right-hand
+  // pane; the status bar's indicators follow lockKeys (unlit without one).
+  CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog, PageViewFactory makePageView,
+             platform::ILockKeys* lockKeys = nullptr);
 
   // The commands as the menu, toolbar and keys run them.
   void OnOpenKVX1();
@@ -52,8 +55,10 @@ class CMainFrame : public QMainWindow {
   IPageView* Pane() const { return pane_; }
   QSplitter* Splitter() const { return splitter_; }
   QToolBar* ToolBar() const { return toolBar_; }
+  // The status bar's lock indicators: 0 "CAP", 1 "NUM", 2 "SCRL".
+  QLabel* Indicator(int index) const { return indicators_[index]; }
 
-  // What Help > About runs (the application's About box by default).
+  // What Help > About runs: the About box, owned by this window.
   std::function<void()> onAbout;
 
  protected:
@@ -64,7 +69,8 @@ class CMainFrame : public QMainWindow {
   void BuildCommands();
   void BuildMenus();
   void BuildToolBar();
-  void BuildStatusBar();
+  void BuildStatusBar(platform::ILockKeys* lockKeys);
+  void ShowLocks(const platform::LockState& state);
   void BuildPanes(PageViewFactory makePageView);
   void Run(int id);
   void OpenFile(tune::CKVX& kvx, int file);
@@ -83,15 +89,12 @@ class CMainFrame : public QMainWindow {
   QSplitter* splitter_ = nullptr;
   CLeftView* tree_ = nullptr;
   IPageView* pane_ = nullptr;
+  QLabel* indicators_[3] = {};
   bool shownOnce_ = false;
 };
 
 // The file's label: "KVX1: " or "KVX2: " and the title of its path.
 std::string FileLabelText(const tune::CKVX& kvx, int file);
-
-// Where Save As writes: the chosen path, with ".kora" added when it has another
-// ending, so that the open command can read the file back.
-std::string SaveAsTarget(const std::string& chosen);
 
 // The folder of a file's path (with its final separator); empty for a bare name.
 std::string FolderOf(const std::string& path);

@@ -38,19 +38,26 @@ constexpr TableSpec kLearnLarge{TableGrid::G31x31, {InFuel(fuel::fuelLearn)}, "%
 constexpr TableSpec kLearnSmall{TableGrid::G16x16, {InFuel(fuel::fuelLearn), 1, fuel::kFrameSize}, "%.1f",
                                 {InFuel(fuel::rpmAxis)}, "%.0f", {InFuel(fuel::loadAxis)}, "%.0f", false};
 
-// Once the check has found both flags equal, file 1's flag picks the form.
-bool LargeMap(const PageContext& ctx) { return Read<int32_t>(ctx, ctx.file1, kLargeFlag) != 0; }
+// The size flag is on or off: every nonzero value means the 31 x 31 form.
+bool LargeMap(const PageContext& ctx, const CKVX& file) { return Read<int32_t>(ctx, file, kLargeFlag) != 0; }
+
+// Two maps of one form are compared even when their flags hold different
+// nonzero values; only maps of different forms are refused.
+PageDescription SizeChecked(const PageContext& ctx, CodeBody draw) {
+  if (LargeMap(ctx, ctx.file1) == LargeMap(ctx, ctx.file2)) return draw(ctx);
+  return Checked(ctx, *ctx.row.check, draw);
+}
 
 PageDescription BaseFuelTable(const PageContext& ctx) {
-  return Checked(ctx, *ctx.row.check, [](const PageContext& c) {
-    return DrawTable(c, c.title, LargeMap(c) ? kBaseFuelLarge : kBaseFuelSmall);
+  return SizeChecked(ctx, [](const PageContext& c) {
+    return DrawTable(c, c.title, LargeMap(c, c.file1) ? kBaseFuelLarge : kBaseFuelSmall);
   });
 }
 
 // The learn table follows the base map's size flag.
 PageDescription FuelLearnTable(const PageContext& ctx) {
-  return Checked(ctx, *ctx.row.check, [](const PageContext& c) {
-    return DrawTable(c, c.title, LargeMap(c) ? kLearnLarge : kLearnSmall);
+  return SizeChecked(ctx, [](const PageContext& c) {
+    return DrawTable(c, c.title, LargeMap(c, c.file1) ? kLearnLarge : kLearnSmall);
   });
 }
 

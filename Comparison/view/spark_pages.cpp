@@ -31,12 +31,16 @@ constexpr TableSpec kBaseTimingLarge{TableGrid::G31x31, {InSpark(spark::baseTimi
 constexpr TableSpec kBaseTimingSmall{TableGrid::G16x16, {InSpark(spark::baseTiming), 1, fuel::kFrameSize}, "%.1f",
                                      {InSpark(spark::rpmAxis)}, "%.0f", {InSpark(spark::loadAxis)}, "%.0f", false};
 
-// Once the check has found both flags equal, file 1's flag picks the form.
+// The size flag is on or off: every nonzero value means the 31 x 31 form.
+bool LargeTable(const PageContext& ctx, const CKVX& file) { return Read<int32_t>(ctx, file, kLargeFlag) != 0; }
+
+// Tables of one form are compared whatever nonzero values their flags hold.
 PageDescription BaseTimingTable(const PageContext& ctx) {
-  return Checked(ctx, *ctx.row.check, [](const PageContext& c) {
-    const bool large = Read<int32_t>(c, c.file1, kLargeFlag) != 0;
-    return DrawTable(c, c.title, large ? kBaseTimingLarge : kBaseTimingSmall);
-  });
+  const CodeBody draw = [](const PageContext& c) {
+    return DrawTable(c, c.title, LargeTable(c, c.file1) ? kBaseTimingLarge : kBaseTimingSmall);
+  };
+  if (LargeTable(ctx, ctx.file1) == LargeTable(ctx, ctx.file2)) return draw(ctx);
+  return Checked(ctx, *ctx.row.check, draw);
 }
 
 // Eight of the sixteen RPM and MAP breakpoints: every other one.

@@ -1,6 +1,7 @@
 #pragma once
-#include <QWidget>
+#include <QMessageBox>
 #include <QPointer>
+#include <QWidget>
 
 #include "platform/message_box.h"
 
@@ -16,5 +17,10 @@ class QtMessageBox : public IMessageBox {
   QPointer<QWidget> mainWindow_;
   QPointer<QWidget> view_;
 };
+
+// A modal Yes/No question that only Yes or No answers: Escape and the close
+// box leave it standing, since neither says which the person meant (a "save
+// it?" taken as No loses the edits). True for Yes.
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon);
 
 }  // namespace platform

@@ -19,7 +19,7 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/main_frame.h"
-#include "Comparison/shell/placeholder_page_view.h"
+#include "platform/doubles/fake_lock_keys.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "platform/qt/qt_text.h"
@@ -301,6 +301,7 @@ TEST_F(FrameTest, ARefusedPageGivesTheSelectionBackToTheCurrentPage) {
   Tree().setCurrentItem(Item(28));
   ASSERT_EQ(doc->currentPage, 28);
   Tree().setCurrentItem(Item(27));
+  QApplication::processEvents();  // the highlight returns once the selection change is over
   EXPECT_EQ(view->loads, (std::vector<PageId>{28, 27})) << "page 28 is not drawn again";
   EXPECT_EQ(doc->currentPage, 28);
   EXPECT_EQ(SelectedId(), 28);
@@ -310,6 +311,7 @@ TEST_F(FrameTest, ARefusedPageGivesTheSelectionBackToTheCurrentPage) {
   view->loads.clear();
   view->refuse = {0};
   Tree().setCurrentItem(Item(0));
+  QApplication::processEvents();
   EXPECT_EQ(doc->currentPage, 7);
   EXPECT_EQ(SelectedId(), 7);
 }
@@ -334,6 +336,7 @@ TEST_F(FrameTest, SaveAsWritesTheChosenFileAndMakesItTheFilesPath) {
   frame->Action(ID_KVX1_SAVEAS)->trigger();
   ASSERT_EQ(dialogs.saved.size(), 1u);
   EXPECT_EQ(dialogs.saved[0].pattern, "*.kora");
+  EXPECT_EQ(dialogs.saved[0].requiredSuffix, ".kora") << "the dialog asks about the name that is written";
   EXPECT_EQ(dialogs.saved[0].startPath, dir.path() + "/");
   EXPECT_EQ(doc->kvx1.path, dir.File("renamed.kora"));
   EXPECT_EQ(doc->kvx1.modified, 0);
@@ -399,10 +402,13 @@ TEST(AboutBox, LaysOutItsControlsInsideTheBoxWithoutOverlap) {
 }
 
 TEST(SaveAsTarget, KeepsATuneEndingAndAddsOneOtherwise) {
-  EXPECT_EQ(SaveAsTarget("/t/a.kora"), "/t/a.kora");
-  EXPECT_EQ(SaveAsTarget("/t/a.KORA"), "/t/a.KORA");
-  EXPECT_EQ(SaveAsTarget("/t/a.kor"), "/t/a.kor.kora");
-  EXPECT_EQ(SaveAsTarget("/t/kora"), "/t/kora.kora");
+  using platform::WithSuffix;
+  EXPECT_EQ(WithSuffix("/t/a.kora", ".kora"), "/t/a.kora");
+  EXPECT_EQ(WithSuffix("/t/a.KORA", ".kora"), "/t/a.KORA");
+  EXPECT_EQ(WithSuffix("/t/a.kor", ".kora"), "/t/a.kor.kora");
+  EXPECT_EQ(WithSuffix("/t/kora", ".kora"), "/t/kora.kora");
+  EXPECT_EQ(WithSuffix("/t/dup.v2", ".kora"), "/t/dup.v2.kora");
+  EXPECT_EQ(WithSuffix("", ".kora"), "");
   EXPECT_EQ(FolderOf("/t/u/a.kora"), "/t/u/");
   EXPECT_EQ(FolderOf("a.kora"), "");
 }
@@ -434,19 +440,32 @@ TEST_F(FrameTest, AFailedSaveOnCloseKeepsTheWindowOpen) {
   EXPECT_EQ(doc->kvx1.modified, 1);
 }
 
-TEST(PlaceholderPane, ShowsTheLabelsAndRecordsTheCurrentPage) {
+}  // namespace
+
+namespace {
+
+// The status bar's CAP, NUM and SCRL panes show their text while the lock is
+// on and stand empty and unlit while it is off.
+TEST(StatusBarLocks, IndicatorsFollowTheLockKeys) {
   tune::doc::CKORAKVXComparerDoc doc;
-  PlaceholderPageView pane(doc);
-  EXPECT_EQ(pane.FileLabel(1), "KVX1:");
-  EXPECT_EQ(pane.FileLabel(2), "KVX2:");
-  pane.SetFileLabel(2, "KVX2: caf\xC3\xA9.kora");
-  EXPECT_EQ(pane.FileLabel(2), "KVX2: caf\xC3\xA9.kora");
-  pane.LoadPage(1003);
-  EXPECT_EQ(doc.currentPage, 1003);
-  EXPECT_EQ(pane.Title(), "Page 1003");
-  pane.ResetPage("", -1);
-  EXPECT_EQ(doc.currentPage, -1);
-  EXPECT_EQ(pane.Title(), "");
+  platform::ScriptedFileDialog dialogs;
+  platform::FakeLockKeys locks;
+  locks.Set({false, true, false});  // Num Lock on before the window exists
+  CMainFrame frame(
+      doc, dialogs,
+      [](tune::doc::CKORAKVXComparerDoc& d, QWidget* parent) { return new RecordingPageView(d, parent); }, &locks);
+  auto shown = [&frame] {
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+      s += (frame.Indicator(i)->isEnabled() ? "+" : "-") + frame.Indicator(i)->text().toStdString() + " ";
+    return s;
+  };
+  EXPECT_EQ(shown(), "- +NUM - ");
+  locks.Set({true, true, true});
+  EXPECT_EQ(shown(), "+CAP +NUM +SCRL ");
+  locks.Set({});
+  EXPECT_EQ(shown(), "- - - ");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame.Indicator(i)->parentWidget(), frame.statusBar());
 }
 
 }  // namespace

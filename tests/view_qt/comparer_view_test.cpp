@@ -8,6 +8,8 @@
 #include "Comparison/controls/grid_types.h"
 #include "Comparison/controls/qt/graph_widget.h"
 #include "Comparison/controls/qt/grid_widget.h"
+#include "Comparison/tunefile/fuel_layout.h"
+#include "Comparison/tunefile/spark_layout.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/qt/comparer_view.h"
 #include "Comparison/view/renderers.h"
@@ -205,6 +207,40 @@ TEST_F(ComparerViewTest, RefusalBoxesComeBeforeOrAfterThePage) {
   EXPECT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(doc.currentPage, 1003);
   EXPECT_EQ(Text(1001), "Base Fuel - Table");
+}
+
+}  // namespace
+}  // namespace tune::view
+
+namespace tune::view {
+namespace {
+
+// The base tables' size flags are on or off: two nonzero flags are the same
+// size, whatever their values; nonzero against zero is refused.
+TEST_F(ComparerViewTest, SizeFlagsCompareAsOnOrOff) {
+  const struct {
+    int32_t flag1, flag2;
+    bool refused;
+  } flags[] = {{1, 2, false}, {2, 1, false}, {7, 1, false}, {1, 0, true}, {0, 3, true}};
+  for (const auto& f : flags) {
+    for (const PageId id : {1003, 1004, 5003}) {
+      const bool spark = id == 5003;
+      for (CKVX* kvx : {&doc.kvx1, &doc.kvx2}) {
+        const int32_t flag = kvx == &doc.kvx1 ? f.flag1 : f.flag2;
+        if (spark)
+          kvx->data.spark.Set<int32_t>(tune::spark::largeTable.offset, flag);
+        else
+          kvx->data.fuel.Set<int32_t>(tune::fuel::largeTable.offset, flag);
+      }
+      messages.shown.clear();
+      view.ResetPage("", kNoPage);
+      view.LoadPage(id);
+      EXPECT_EQ(messages.shown.size(), f.refused ? 1u : 0u) << id << " flags " << f.flag1 << "/" << f.flag2;
+      EXPECT_EQ(doc.currentPage, id);
+      EXPECT_EQ(Visible(view.TableGridWidget(TableGrid::G31x31)), !f.refused)
+          << id << " flags " << f.flag1 << "/" << f.flag2;
+    }
+  }
 }
 
 }  // namespace

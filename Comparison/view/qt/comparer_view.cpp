@@ -28,13 +28,6 @@ QFont FormFont() {
   return f;
 }
 
-// Average width of the alphabet and the line height, as dialog units count them.
-DialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics fm(font);
-  const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(width / 26 + 1) / 2, fm.height()};
-}
-
 QLabel* MakeLabel(QWidget* parent, const FormControl& c, bool wrap) {
   auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);  // page texts are never markup
@@ -54,6 +47,13 @@ struct GridPlan {
 };
 
 }  // namespace
+
+// Average width of the alphabet and the line height, as dialog units count them.
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+  const QFontMetrics fm(font);
+  const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(width / 26 + 1) / 2, fm.height()};
+}
 
 CKORAKVXComparerView::CKORAKVXComparerView(doc::CKORAKVXComparerDoc& doc, platform::IMessageBox& messages,
                                            QWidget* parent)
@@ -210,6 +210,10 @@ void CKORAKVXComparerView::HideCurveControls() {
 void CKORAKVXComparerView::ResetPage(const std::string& title, PageId id) {
   doc_.currentPage = id;
   title_->setText(platform::ToQString(title));
+  HideValues();
+}
+
+void CKORAKVXComparerView::HideValues() {
   check1_->hide();
   check2_->hide();
   value1_->hide();
@@ -226,7 +230,11 @@ void CKORAKVXComparerView::OnDisplayMode() {
 }
 
 void CKORAKVXComparerView::LoadPage(PageId id) {
-  Apply(DescribePage(id, doc_.kvx1, doc_.kvx2, displayMode_));
+  const PageDescription page = DescribePage(id, doc_.kvx1, doc_.kvx2, displayMode_);
+  Apply(page);
+  // The page on show, drawn again after its files changed, can no longer be
+  // compared: its old values are not what the files hold, so only its title stays.
+  if (page.outcome == Outcome::KeepPane && id == doc_.currentPage) HideValues();
 }
 
 void CKORAKVXComparerView::ShowMessage(const PageMessage& m) {

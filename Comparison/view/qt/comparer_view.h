@@ -14,12 +14,16 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QFont;
 class QLabel;
 class QRadioButton;
 class GridWidget;
 class GraphWidget;
 
 namespace tune::view {
+
+// The dialog base units of a font: what a template's dialog units are measured in.
+DialogBaseUnits BaseUnitsOf(const QFont& font);
 
 class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
   Q_OBJECT
@@ -61,6 +65,8 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
 
  private:
   void BuildControls();
+  // Hides every value control; the title and the file labels stay.
+  void HideValues();
   void ShowMessage(const PageMessage& m);
   void DrawPage(const PageDescription& page);
   void FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts);

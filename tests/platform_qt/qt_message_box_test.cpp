@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/path_text.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform_qt/modal_helper.h"
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using testing_support::KeyClick;
+using testing_support::WhenModal;
+
+// What the box looked like and whether it stood through Escape and the close box.
+struct Seen {
+  QString caption;
+  QString text;
+  bool openAfterEscape = false;
+  bool openAfterClose = false;
+};
+
+TEST(QtMessageBox, OnlyYesOrNoAnswersASaveQuestion) {
+  const struct {
+    Qt::Key key;  // the answering key, after Escape and the close box
+    Answer answer;
+  } cases[] = {{Qt::Key_Return, Answer::Yes}, {Qt::Key_Y, Answer::Yes}, {Qt::Key_N, Answer::No}};
+  for (const auto& c : cases) {
+    platform::QtMessageBox boxes;
+    Seen seen;
+    WhenModal<QMessageBox>([&seen, key = c.key](QMessageBox* box) {
+      seen.caption = box->windowTitle();
+      seen.text = box->text();
+      KeyClick(box, Qt::Key_Escape);
+      seen.openAfterEscape = box->isVisible();
+      box->close();  // what the window's close box does
+      seen.openAfterClose = box->isVisible();
+      KeyClick(box, key);
+    });
+    const Answer got = boxes.Show({platform::Owner::None, "This KVX has changed. Would you like to save it?",
+                                   "/home/u/a.kora", Buttons::YesNo, platform::Icon::None});
+    EXPECT_TRUE(seen.openAfterEscape) << "Escape answered the question";
+    EXPECT_TRUE(seen.openAfterClose) << "the close box answered the question";
+    EXPECT_EQ(got, c.answer) << "key " << c.key;
+    EXPECT_EQ(seen.text, QStringLiteral("This KVX has changed. Would you like to save it?"));
+  }
+}
+
+TEST(QtMessageBox, AnOkBoxClosesWithEscape) {
+  platform::QtMessageBox boxes;
+  bool shown = false;
+  WhenModal<QMessageBox>([&shown](QMessageBox* box) {
+    shown = true;
+    KeyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_EQ(boxes.Show({platform::Owner::None, "There was a problem saving x.", "DWX Not Saved"}), Answer::Ok);
+  EXPECT_TRUE(shown);
+}
+
+// File names reach the caption and text as the file manager shows them:
+// Cyrillic as itself, a byte that is not UTF-8 visibly escaped.
+TEST(QtMessageBox, ShowsFileNamesAsTheFileManagerDoes) {
+  const std::string path = "/home/u/\xD1\x82\xD0\xB5\xD1\x81\xD1\x82/a\xFF.kora";
+  platform::QtMessageBox boxes;
+  Seen seen;
+  WhenModal<QMessageBox>([&seen](QMessageBox* box) {
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    KeyClick(box, Qt::Key_N, QStringLiteral("n"));
+  });
+  boxes.Show({platform::Owner::None, "There was a problem saving " + platform::PathText(path) + ".",
+              platform::PathText(path), Buttons::YesNo});
+  const QString shown = QString::fromUtf8("/home/u/\xD1\x82\xD0\xB5\xD1\x81\xD1\x82/a") + QStringLiteral("\\xFF.kora");
+  EXPECT_EQ(seen.caption, shown);
+  EXPECT_EQ(seen.text, QStringLiteral("There was a problem saving ") + shown + QLatin1Char('.'));
+  EXPECT_FALSE(seen.caption.contains(QLatin1Char('?')));
+}
+
+}  // namespace
