@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -20,5 +21,20 @@ class Crc32 {
   // The checksum of `bytes`, started afresh.
   static uint32_t Of(std::span<const uint8_t> bytes);
 };
+
+namespace crc32_internal {
+
+// The two ways the register is run over bytes. Folding (carry-less multiply)
+// is taken whenever the CPU has it; the table is its fallback and its tail.
+enum class Path { kTable, kFolded };
+
+// Whether this build and this CPU can take Path::kFolded.
+bool FoldedAvailable();
+
+// The register after `n` bytes from `reg` (no initial or final complement),
+// by the path given. kFolded must only be asked for when FoldedAvailable().
+uint32_t Run(Path path, uint32_t reg, const uint8_t* p, size_t n);
+
+}  // namespace crc32_internal
 
 }  // namespace tune
