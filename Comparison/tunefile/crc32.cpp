@@ -78,11 +78,14 @@ struct FoldPair {
 };
 constexpr FoldPair FoldBy(unsigned bits) { return {FoldConstant(bits + 63), FoldConstant(bits - 1)}; }
 
-constexpr FoldPair kFold128 = FoldBy(128);  // x^191, x^127: one block on to the next
-constexpr FoldPair kFold512 = FoldBy(512);  // x^575, x^511: four blocks on, for the four-lane loop
+constexpr FoldPair kFold128 = FoldBy(128);    // x^191, x^127: one block on to the next
+constexpr FoldPair kFold256 = FoldBy(256);    // x^319, x^255: two blocks on
+constexpr FoldPair kFold512 = FoldBy(512);    // x^575, x^511: four blocks on, for the four-lane loop
+constexpr FoldPair kFold1024 = FoldBy(1024);  // x^1087, x^1023: eight blocks on, for the wide loop
 
-// The folding path only pays for its start and final reduction past this.
+// Each folding path only pays for its start and final reduction past these.
 constexpr size_t kFoldMin = 64;
+constexpr size_t kWideMin = 256;
 
 __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
   const __m128i upper = _mm_clmulepi64_si128(x, k, 0x00);  // H times k.upper
@@ -125,19 +128,70 @@ __attribute__((target("pclmul,sse4.1"))) uint32_t RunFolded(uint32_t reg, const 
   return RunTable(RunTable(0, last, sizeof last), p, n);
 }
 
+__attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m256i Fold2(__m256i x, __m256i k, __m256i next) {
+  const __m256i upper = _mm256_clmulepi64_epi128(x, k, 0x00);
+  const __m256i lower = _mm256_clmulepi64_epi128(x, k, 0x11);
+  return _mm256_xor_si256(_mm256_xor_si256(upper, lower), next);
+}
+
+__attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m256i Constants2(FoldPair k) {
+  return _mm256_set_epi64x(static_cast<long long>(k.lower), static_cast<long long>(k.upper),
+                           static_cast<long long>(k.lower), static_cast<long long>(k.upper));
+}
+
+__attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) inline __m256i Load2(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The same folding with two blocks to a register, where the CPU multiplies
+// 256 bits at once: the 16-byte multiplier alone stops well short of copying
+// speed. Needs n >= kWideMin. Register i's halves hold the blocks at 32i and
+// 32i+16, each folded by the same pair of constants set in both halves; once
+// the four registers are folded into one, its low half is folded onto its high.
+__attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) uint32_t RunWide(uint32_t reg, const uint8_t* p, size_t n) {
+  __m256i y0 = _mm256_xor_si256(Load2(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(reg))));
+  __m256i y1 = Load2(p + 32);
+  __m256i y2 = Load2(p + 64);
+  __m256i y3 = Load2(p + 96);
+  p += 128;
+  n -= 128;
+  const __m256i k1024 = Constants2(kFold1024);
+  for (; n >= 128; p += 128, n -= 128) {
+    y0 = Fold2(y0, k1024, Load2(p));
+    y1 = Fold2(y1, k1024, Load2(p + 32));
+    y2 = Fold2(y2, k1024, Load2(p + 64));
+    y3 = Fold2(y3, k1024, Load2(p + 96));
+  }
+  const __m256i k256 = Constants2(kFold256);
+  const __m256i y = Fold2(Fold2(Fold2(y0, k256, y1), k256, y2), k256, y3);
+  const __m128i k128 = Constants(kFold128);
+  __m128i x = Fold(_mm256_castsi256_si128(y), k128, _mm256_extracti128_si256(y, 1));
+  for (; n >= 16; p += 16, n -= 16) x = Fold(x, k128, Load(p));
+  alignas(16) uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+  return RunTable(RunTable(0, last, sizeof last), p, n);
+}
+
 bool CpuCanFold() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
 }
 
+bool CpuCanFoldWide() {
+  __builtin_cpu_init();
+  return CpuCanFold() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+}
+
 // Set during this file's static initialisation; a checksum taken earlier from
 // another file's initialiser sees false and takes the table, which is still right.
 const bool kCanFold = CpuCanFold();
+const bool kCanFoldWide = CpuCanFoldWide();
 
 #endif
 
 inline uint32_t RunBest(uint32_t reg, const uint8_t* p, size_t n) {
 #if TUNE_CRC_FOLDING
+  if (n >= kWideMin && kCanFoldWide) return RunWide(reg, p, n);
   if (n >= kFoldMin && kCanFold) return RunFolded(reg, p, n);
 #endif
   return RunTable(reg, p, n);
@@ -147,17 +201,18 @@ inline uint32_t RunBest(uint32_t reg, const uint8_t* p, size_t n) {
 
 namespace crc32_internal {
 
-bool FoldedAvailable() {
+bool Available(Path path) {
 #if TUNE_CRC_FOLDING
-  return kCanFold;
-#else
-  return false;
+  if (path == Path::kFolded) return kCanFold;
+  if (path == Path::kWide) return kCanFoldWide;
 #endif
+  return path == Path::kTable;
 }
 
 uint32_t Run(Path path, uint32_t reg, const uint8_t* p, size_t n) {
 #if TUNE_CRC_FOLDING
-  if (path == Path::kFolded) return n >= kFoldMin ? RunFolded(reg, p, n) : RunTable(reg, p, n);
+  if (path == Path::kWide && n >= kWideMin) return RunWide(reg, p, n);
+  if (path != Path::kTable && n >= kFoldMin) return RunFolded(reg, p, n);
 #else
   (void)path;
 #endif

@@ -24,15 +24,17 @@ class Crc32 {
 
 namespace crc32_internal {
 
-// The two ways the register is run over bytes. Folding (carry-less multiply)
-// is taken whenever the CPU has it; the table is its fallback and its tail.
-enum class Path { kTable, kFolded };
+// The ways the register is run over bytes. Folding by carry-less multiply,
+// 16 bytes (kFolded) or 32 bytes (kWide) to a multiply, is taken whenever the
+// CPU has it; each hands shorter inputs and its tail down to the narrower
+// path, the table last.
+enum class Path { kTable, kFolded, kWide };
 
-// Whether this build and this CPU can take Path::kFolded.
-bool FoldedAvailable();
+// Whether this build and this CPU can take the path.
+bool Available(Path path);
 
 // The register after `n` bytes from `reg` (no initial or final complement),
-// by the path given. kFolded must only be asked for when FoldedAvailable().
+// by the path given, which must be Available().
 uint32_t Run(Path path, uint32_t reg, const uint8_t* p, size_t n);
 
 }  // namespace crc32_internal

@@ -13,7 +13,8 @@
 
 namespace tune {
 namespace crc32_internal {
-void PrintTo(Path path, std::ostream* os) { *os << (path == Path::kTable ? "table" : "folded"); }
+const char* Name(Path path) { return path == Path::kTable ? "Table" : path == Path::kFolded ? "Folded" : "Wide"; }
+void PrintTo(Path path, std::ostream* os) { *os << Name(path); }
 }  // namespace crc32_internal
 
 namespace {
@@ -93,7 +94,7 @@ TEST(Crc, UpdateKeepsOneRunningRegisterAcrossCallsUntilReset) {
 class CrcPath : public testing::TestWithParam<Path> {
  protected:
   void SetUp() override {
-    if (GetParam() == Path::kFolded && !crc32_internal::FoldedAvailable()) GTEST_SKIP() << "this CPU cannot fold";
+    if (!crc32_internal::Available(GetParam())) GTEST_SKIP() << "this CPU cannot take this path";
   }
   uint32_t Of(const uint8_t* p, size_t n) const { return ~crc32_internal::Run(GetParam(), 0xFFFFFFFFu, p, n); }
   uint32_t Continue(uint32_t crc, const uint8_t* p, size_t n) const {
@@ -101,12 +102,13 @@ class CrcPath : public testing::TestWithParam<Path> {
   }
 };
 
-// Every alignment, every length across the folding threshold, and splits at
-// every fifth byte, which land inside and across 16- and 64-byte blocks.
+// Every alignment, every length across both folding thresholds (64 and 256
+// bytes) and past a second turn of each loop, and splits at every fifth byte,
+// which land inside and across 16-, 64- and 128-byte blocks.
 TEST_P(CrcPath, MatchesTheBitwiseDefinitionAtEveryLengthAlignmentAndSplit) {
-  const std::vector<uint8_t> bytes = RandomBytes(320, 11);
+  const std::vector<uint8_t> bytes = RandomBytes(440, 11);
   for (size_t start = 0; start < 16; ++start) {
-    for (size_t n = 0; start + n <= 300; ++n) {
+    for (size_t n = 0; start + n <= 420; ++n) {
       const uint8_t* p = bytes.data() + start;
       const uint32_t want = BitwiseCrc32(p, n);
       ASSERT_EQ(Of(p, n), want) << start << "+" << n;
@@ -124,7 +126,7 @@ TEST_P(CrcPath, LargeBuffersWholeAndInPieces) {
   const uint32_t want = BitwiseCrc32(p, n);
   EXPECT_EQ(Of(p, n), want);
   EXPECT_EQ(Of(p + 1, n - 1), BitwiseCrc32(p + 1, n - 1));
-  for (size_t cut : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{12345}, n / 2 + 7, n - 17})
+  for (size_t cut : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{255}, size_t{12345}, n / 2 + 7, n - 17})
     EXPECT_EQ(Continue(Of(p, cut), p + cut, n - cut), want) << cut;
   // Constant bytes, where a wrong fold constant cannot hide behind randomness.
   for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xFF}}) {
@@ -133,10 +135,8 @@ TEST_P(CrcPath, LargeBuffersWholeAndInPieces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CrcPath, testing::Values(Path::kTable, Path::kFolded),
-                         [](const testing::TestParamInfo<Path>& i) {
-                           return i.param == Path::kTable ? std::string("Table") : std::string("Folded");
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, CrcPath, testing::Values(Path::kTable, Path::kFolded, Path::kWide),
+                         [](const testing::TestParamInfo<Path>& i) { return std::string(crc32_internal::Name(i.param)); });
 
 }  // namespace
 }  // namespace tune
