@@ -1,6 +1,7 @@
 // Reading a full tune file through CKVX::Read (every record checked, the end
 // record's CRC-32 computed) beside a plain read of the same file's bytes: the
-// ratio of the two reads off one run.
+// ratio of the two reads off one run. The CRC-32 alone over a tune-sized and a
+// cache-busting buffer shows how much of the read the checksum is.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
 
 namespace {
@@ -73,5 +75,13 @@ void BM_CkvxRead(benchmark::State& state) {
   state.counters["plain_reads_per_read"] = read / static_cast<double>(state.iterations()) / plain;
 }
 BENCHMARK(BM_CkvxRead)->Unit(benchmark::kMicrosecond);
+
+void BM_Crc32(benchmark::State& state) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(state.range(0)));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  for (auto _ : state) benchmark::DoNotOptimize(tune::Crc32::Of(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Crc32)->Arg(318 << 10)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -20,5 +21,22 @@ class Crc32 {
   // The checksum of `bytes`, started afresh.
   static uint32_t Of(std::span<const uint8_t> bytes);
 };
+
+namespace crc32_internal {
+
+// The ways the register is run over bytes. Folding by carry-less multiply,
+// 16 bytes (kFolded) or 32 bytes (kWide) to a multiply, is taken whenever the
+// CPU has it; each hands shorter inputs and its tail down to the narrower
+// path, the table last.
+enum class Path { kTable, kFolded, kWide };
+
+// Whether this build and this CPU can take the path.
+bool Available(Path path);
+
+// The register after `n` bytes from `reg` (no initial or final complement),
+// by the path given, which must be Available().
+uint32_t Run(Path path, uint32_t reg, const uint8_t* p, size_t n);
+
+}  // namespace crc32_internal
 
 }  // namespace tune
