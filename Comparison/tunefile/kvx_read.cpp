@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "Comparison/tunefile/crc32.h"
@@ -12,6 +13,9 @@ namespace {
 // The file being read, with the count of bytes it still holds, so that no
 // length taken from the file is trusted beyond what is there. Every read is
 // of bytes the file is known to hold: an error or an early end is a fault.
+// Small reads (record headers) are served from a buffer and a record's body
+// goes straight into its place, so a whole tune takes a handful of system
+// calls rather than two a record.
 class Input {
  public:
   explicit Input(TuneSource& source) : source_(source), remaining_(source.Size()) {}
@@ -20,13 +24,22 @@ class Input {
   // Reads exactly n bytes; false when the source fails or ends before them.
   bool Read(uint8_t* dst, size_t n) {
     if (n > remaining_) return false;
-    while (n > 0) {
-      const long got = source_.Read(dst, n);
-      if (got <= 0 || static_cast<size_t>(got) > n) return false;
-      dst += got;
-      n -= static_cast<size_t>(got);
-      remaining_ -= static_cast<uint64_t>(got);
-    }
+    const size_t buffered = std::min(n, end_ - next_);
+    std::copy(buffer_.data() + next_, buffer_.data() + next_ + buffered, dst);
+    next_ += buffered;
+    dst += buffered;
+    n -= buffered;
+    remaining_ -= buffered;
+    if (n == 0) return true;
+    if (n >= buffer_.size()) return ReadFromSource(dst, n);
+    // Refill with what the file still holds, as much as fits.
+    const size_t fill = static_cast<size_t>(std::min<uint64_t>(remaining_, buffer_.size()));
+    if (!ReadFromSource(buffer_.data(), fill, false)) return false;
+    next_ = 0;
+    end_ = fill;
+    std::copy(buffer_.data(), buffer_.data() + n, dst);
+    next_ = n;
+    remaining_ -= n;
     return true;
   }
 
@@ -43,8 +56,23 @@ class Input {
   }
 
  private:
+  // Exactly n bytes from the source; `count` says whether they leave the
+  // file's remaining count now (a refill counts them as they are handed out).
+  bool ReadFromSource(uint8_t* dst, size_t n, bool count = true) {
+    while (n > 0) {
+      const long got = source_.Read(dst, n);
+      if (got <= 0 || static_cast<size_t>(got) > n) return false;
+      dst += got;
+      n -= static_cast<size_t>(got);
+      if (count) remaining_ -= static_cast<uint64_t>(got);
+    }
+    return true;
+  }
+
   TuneSource& source_;
   uint64_t remaining_;
+  std::array<uint8_t, 65536> buffer_;
+  size_t next_ = 0, end_ = 0;
 };
 
 uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
