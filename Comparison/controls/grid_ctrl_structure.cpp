@@ -456,6 +456,9 @@ void CGridCtrl::FitRowsToClient(bool includeFixed) {
 void CGridCtrl::FitColumnsToText() {
   if (!platform::SystemSettings().ScreenMeasurer()) return;
   textWidening_.resize(static_cast<size_t>(columnCount_), 0);
+  // Rows that filled the client area keep filling it when a scroll bar
+  // comes or goes, so that no row (an axis) hides behind the bar.
+  const bool rowsFill = HasWindow() && GetContentHeight() == host_->ClientRect().Height();
   bool changed = false;
   for (int c = 0; c < columnCount_; ++c) {
     const size_t i = static_cast<size_t>(c);
@@ -474,6 +477,7 @@ void CGridCtrl::FitColumnsToText() {
   if (!changed) return;
   InvalidateGrid();
   UpdateScrollBars();
+  if (rowsFill) FitRowsToClient(true);
 }
 
 void CGridCtrl::FitToClientArea(bool includeFixed) {
