@@ -1,5 +1,6 @@
 // What the graph draws: the cached background (title, axes, plot, grid) and
 // the per-paint foreground (the tint between the curves, curves, markers).
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -57,12 +58,30 @@ void CGDIPGraph::DrawBackground(gdip::IGraphics* g) {
   if (xShowLabels) {
     const gdip::Pen tickPen{kWhite, 1};
     const float w = plotRect.width / 16;
+    std::string labels[kPointCount];
+    float widest = 0;
     for (int i = 0; i < kPointCount; ++i) {
       // Divided by the scale the axis title names, as the y labels are.
       const double value = (xMin + (xMax - xMin) * i / (kPointCount - 1)) / xScale;
+      labels[i] = graph_axes::FormatValue(xText.valueFormat, value);
+      gdip::RectF need{};
+      g->MeasureString(labels[i], kTickFont, {0, 0, clientWidth, 20}, kCentered, &need);
+      widest = std::max(widest, need.width);
+    }
+    // Labels wider than their share of the axis would run into each other:
+    // they get a smaller face instead, and stay inside the picture.
+    gdip::Font tickFont = kTickFont;
+    if (widest > w && w > 0) {
+      // Whole pixels (72 points are 96 pixels), rounded down so the labels fit.
+      const float pixels = std::floor(kTickFont.emSizePoints * 96.0f / 72.0f * w / widest);
+      tickFont.emSizePoints = std::max(6.0f, pixels * 72.0f / 96.0f);
+    }
+    const float boxWidth = std::min(clientWidth, std::max(w, widest * tickFont.emSizePoints / kTickFont.emSizePoints));
+    for (int i = 0; i < kPointCount; ++i) {
       const float px = plotRect.x + i * plotRect.width / (kPointCount - 1);
-      g->DrawString(graph_axes::FormatValue(xText.valueFormat, value), kTickFont, {px - w / 2, bottom + 10, w, 20},
-                    kCentered, kTextBrush);
+      const float left = std::clamp(px - boxWidth / 2, static_cast<float>(clientRect.left),
+                                    static_cast<float>(clientRect.left) + clientWidth - boxWidth);
+      g->DrawString(labels[i], tickFont, {left, bottom + 10, boxWidth, 20}, kCentered, kTextBrush);
       g->DrawLine(tickPen, {px, bottom}, {px, bottom + 10});
     }
   }

@@ -2,6 +2,7 @@
 
 #include "Comparison/controls/grid_ctrl.h"
 #include "Comparison/controls/grid_default_cell.h"
+#include "Comparison/controls/text_contrast.h"
 #include "platform/system_settings.h"
 
 using platform::ColorRef;
@@ -24,13 +25,17 @@ bool CGridCellBase::Draw(platform::IDeviceContext* dc, int row, int col, Rect re
   int saved = dc->SaveDC();
   dc->SetTransparentBackground();
 
-  ColorRef textColor = GetForeColor();
+  const ColorRef ownTextColor = GetForeColor();
+  ColorRef textColor = ownTextColor;
   if (textColor == platform::kColorDefault && def) textColor = def->GetForeColor();
   ColorRef backColor = GetBackColor();
   if (backColor == platform::kColorDefault) {
     if (def) backColor = def->GetBackColor();
   } else {
     eraseBackground = true;
+    // A cell given its own fill (a deep difference colour) keeps its text
+    // readable on it unless it was given its own text colour too.
+    if (ownTextColor == platform::kColorDefault) textColor = ReadableTextColour(backColor, textColor);
   }
 
   const GridCellState state = GetState();
@@ -72,13 +77,19 @@ bool CGridCellBase::Draw(platform::IDeviceContext* dc, int row, int col, Rect re
   if (const platform::LogFont* font = GetGdiFont()) dc->SelectFont(font);
 
   const int margin = static_cast<int>(GetMargin());
-  rect = Rect{rect.left + margin, rect.top + margin, rect.right - margin, rect.bottom - margin};
+  // The margin keeps text off the cell's sides. A single centred line sits
+  // in the middle anyway: margins above and below it would only clip the
+  // text of rows too low to hold them.
+  const unsigned flags = GetDrawFlags();
+  const bool centredLine = (flags & platform::DT_SINGLELINE) && (flags & platform::DT_VCENTER);
+  const int vmargin = centredLine ? 0 : margin;
+  rect = Rect{rect.left + margin, rect.top + vmargin, rect.right - margin, rect.bottom - vmargin};
   rect.right += 1;
   rect.bottom += 1;
   GetTextArea(&rect);
   rect.right += 1;
   rect.bottom += 1;
-  dc->DrawText(GetDisplayText(), rect, GetDrawFlags() | platform::DT_NOPREFIX);
+  dc->DrawText(GetDisplayText(), rect, flags | platform::DT_NOPREFIX);
 
   dc->RestoreDC(saved);
   return true;

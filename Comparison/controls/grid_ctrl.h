@@ -111,6 +111,10 @@ class CGridCtrl {
   void FitRowsToClient(bool includeFixed);
   void FitToClientArea(bool includeFixed);
   bool FitColumnToContent(int col, unsigned style, bool updateScrollBars);
+  // Widens each column whose widest text would be cut to the width that text
+  // needs (the grid scrolls then), and gives back what an earlier call added
+  // where the texts fit again. Call after changing the texts.
+  void FitColumnsToText();
   bool FitRowToContent(int row, bool updateScrollBars);
 
   // --- parent and system ---
@@ -260,6 +264,7 @@ class CGridCtrl {
   int autoSizeStyle_ = 3;
   int rowCount_ = 0, fixedRowCount_ = 0, columnCount_ = 0, fixedColumnCount_ = 0;
   std::vector<unsigned> rowHeights_, columnWidths_;
+  std::vector<unsigned> textWidening_;  // per column: what FitColumnsToText added to its width
   int vScrollMax_ = 0, hScrollMax_ = 0;
   CellFactory cellFactory_;
   CGridDefaultCell defaultCell_, fixedColumnDefaultCell_, fixedRowDefaultCell_, fixedRowColumnDefaultCell_;

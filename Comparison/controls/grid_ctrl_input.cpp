@@ -637,6 +637,7 @@ bool CGridCtrl::FitColumnToContent(int col, unsigned style, bool updateScrollBar
   for (int r = first; r <= last; ++r)
     if (CGridCellBase* cell = GetCell(r, col)) width = std::max(width, cell->GetCellExtent(dc.get()).cx);
   columnWidths_[static_cast<size_t>(col)] = static_cast<unsigned>(width);
+  if (static_cast<size_t>(col) < textWidening_.size()) textWidening_[static_cast<size_t>(col)] = 0;
   if (updateScrollBars) UpdateScrollBars();
   return true;
 }

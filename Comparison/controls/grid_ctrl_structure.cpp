@@ -1,5 +1,6 @@
 // Rows, columns and cells of the grid, their geometry, and what the grid
 // tells its parent.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
@@ -110,6 +111,7 @@ bool CGridCtrl::SetColumnCount(int n) {
   const int oldCount = columnCount_;
   try {
     columnWidths_.resize(static_cast<size_t>(n));
+    if (textWidening_.size() > static_cast<size_t>(n)) textWidening_.resize(static_cast<size_t>(n));
     for (auto& row : rows_) row.resize(static_cast<size_t>(n));
     // The cells look up their default cell through the count.
     columnCount_ = n;
@@ -345,6 +347,7 @@ bool CGridCtrl::SetRowHeight(int row, int height) {
 bool CGridCtrl::SetColumnWidth(int col, int width) {
   if (col < 0 || col >= columnCount_ || width < 0) return false;
   columnWidths_[static_cast<size_t>(col)] = static_cast<unsigned>(width);
+  if (static_cast<size_t>(col) < textWidening_.size()) textWidening_[static_cast<size_t>(col)] = 0;
   UpdateScrollBars();
   return true;
 }
@@ -433,6 +436,7 @@ void CGridCtrl::FitColumnsToClient(bool includeFixed) {
   }
   const Rect client = HasWindow() ? host_->ClientRect() : Rect{};
   ShareOut(columnWidths_, includeFixed ? 0 : fixedColumnCount_, client.Width() - GetContentWidth());
+  textWidening_.clear();  // the shared-out widths are the layout now
   InvalidateGrid();
   UpdateScrollBars();
 }
@@ -447,6 +451,33 @@ void CGridCtrl::FitRowsToClient(bool includeFixed) {
   ShareOut(rowHeights_, includeFixed ? 0 : fixedRowCount_, client.Height() - GetContentHeight());
   InvalidateGrid();
   UpdateScrollBars();
+}
+
+void CGridCtrl::FitColumnsToText() {
+  if (!platform::SystemSettings().ScreenMeasurer()) return;
+  textWidening_.resize(static_cast<size_t>(columnCount_), 0);
+  // Rows that filled the client area keep filling it when a scroll bar
+  // comes or goes, so that no row (an axis) hides behind the bar.
+  const bool rowsFill = HasWindow() && GetContentHeight() == host_->ClientRect().Height();
+  bool changed = false;
+  for (int c = 0; c < columnCount_; ++c) {
+    const size_t i = static_cast<size_t>(c);
+    if (columnWidths_[i] == 0) continue;  // hidden
+    const int layout = static_cast<int>(columnWidths_[i] - textWidening_[i]);
+    int need = 0;
+    for (int r = 0; r < rowCount_; ++r)
+      if (CGridCellBase* cell = GetCell(r, c); cell && *cell->GetText())
+        need = std::max(need, cell->GetCellExtent(nullptr).cx);
+    const unsigned widening = static_cast<unsigned>(std::max(0, need - layout));
+    if (widening == textWidening_[i]) continue;
+    columnWidths_[i] = static_cast<unsigned>(layout) + widening;
+    textWidening_[i] = widening;
+    changed = true;
+  }
+  if (!changed) return;
+  InvalidateGrid();
+  UpdateScrollBars();
+  if (rowsFill) FitRowsToClient(true);
 }
 
 void CGridCtrl::FitToClientArea(bool includeFixed) {

@@ -100,6 +100,25 @@ void QtDeviceContext::InvertRect(const Rect& r) {
   painter_.setCompositionMode(mode);
 }
 
+namespace {
+QtDeviceContext::TextCutListener& CutListener() {
+  static QtDeviceContext::TextCutListener listener;
+  return listener;
+}
+}  // namespace
+
+QtDeviceContext::TextCutListener QtDeviceContext::SetTextCutListener(TextCutListener listener) {
+  TextCutListener previous = std::move(CutListener());
+  CutListener() = std::move(listener);
+  return previous;
+}
+
+bool QtDeviceContext::WatchingCuts() { return static_cast<bool>(CutListener()); }
+
+void QtDeviceContext::ReportCut(std::string_view text, const Rect& box) {
+  if (CutListener()) CutListener()(text, box);
+}
+
 void QtDeviceContext::DrawText(std::string_view text, const Rect& r, unsigned format) {
   if (r.IsEmpty() || text.empty()) return;
   const QFont font = CurrentFont();
@@ -121,16 +140,37 @@ void QtDeviceContext::DrawText(std::string_view text, const Rect& r, unsigned fo
   if (format & DT_WORDBREAK) align |= Qt::TextWordWrap;
   const QRect box(r.left, r.top, r.Width(), r.Height());
   QString s = ToQString(text);
-  if (format & DT_END_ELLIPSIS) s = QFontMetrics(font).elidedText(s, Qt::ElideRight, box.width());
+  // Shortened only when it does not fit by the same measure TextExtent
+  // reports, so a text measured as fitting is drawn whole.
+  bool elided = false;
+  if ((format & DT_END_ELLIPSIS) && TextWidth(font, s) > box.width()) {
+    s = QFontMetrics(font).elidedText(s, Qt::ElideRight, box.width());
+    elided = true;
+  }
+  const bool clip = !(format & DT_NOCLIP);
+  if (WatchingCuts()) {
+    bool cut = elided;
+    if (clip && !cut) {
+      // Across, the text's advance where Qt puts it; up and down its ink
+      // (glyph bounds are too coarse across, the line too tall up and down).
+      const QFontMetricsF fm(font);
+      const QRectF line = painter_.boundingRect(QRectF(box), align, s);
+      const QRectF ink = (align & Qt::TextWordWrap) ? line : fm.tightBoundingRect(s).translated(0, line.top() + fm.ascent());
+      constexpr qreal kSlack = 0.5;  // anti-aliased edges may touch the next pixel
+      cut = line.left() < box.left() - kSlack || line.right() > box.left() + box.width() + kSlack ||
+            ink.top() < box.top() - kSlack || ink.bottom() > box.top() + box.height() + kSlack;
+    }
+    if (cut) ReportCut(text, r);
+  }
   painter_.save();
-  if (!(format & DT_NOCLIP)) painter_.setClipRect(box, Qt::IntersectClip);
+  if (clip) painter_.setClipRect(box, Qt::IntersectClip);
   painter_.drawText(box, align, s);
   painter_.restore();
 }
 
 Size QtDeviceContext::TextExtent(std::string_view text) {
-  const QFontMetrics metrics(CurrentFont());
-  return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+  const QFont font = CurrentFont();
+  return Size{TextWidth(font, ToQString(text)), QFontMetrics(font).height()};
 }
 
 bool QtDeviceContext::ClipBox(Rect* box) {

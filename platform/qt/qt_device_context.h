@@ -1,7 +1,8 @@
 #pragma once
 #include <QFont>
 #include <QPainter>
-#include <map>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/device_context.h"
@@ -29,6 +30,14 @@ class QtDeviceContext : public IDeviceContext {
   void DrawText(std::string_view text, const Rect& rect, unsigned format) override;
   Size TextExtent(std::string_view text) override;
   bool ClipBox(Rect* box) override;
+
+  // Told of every text drawn cut: shortened with an ellipsis, or with ink
+  // outside the box that clips it. Process-wide; empty (the default) tells
+  // no one. Returns the previous listener.
+  using TextCutListener = std::function<void(std::string_view text, const Rect& box)>;
+  static TextCutListener SetTextCutListener(TextCutListener listener);
+  static void ReportCut(std::string_view text, const Rect& box);
+  static bool WatchingCuts();
 
  private:
   struct State {

@@ -39,6 +39,10 @@ LogFont FromQFont(const QFont& font) {
   return f;
 }
 
+int TextWidth(const QFont& font, const QString& text) {
+  return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text) - 1e-3));
+}
+
 QColor ToQColor(ColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
 
 ColorRef FromQColor(const QColor& color) { return Rgb(color.red(), color.green(), color.blue()); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 #include "platform/gdi_types.h"
 #include "platform/log_font.h"
@@ -13,6 +14,10 @@ namespace platform {
 QFont ToQFont(const LogFont& font);
 // The description of a desktop font, its height as a character height.
 LogFont FromQFont(const QFont& font);
+
+// The width text takes drawn in `font`, rounded up to whole pixels: what a
+// box must be to hold it uncut.
+int TextWidth(const QFont& font, const QString& text);
 
 QColor ToQColor(ColorRef color);
 ColorRef FromQColor(const QColor& color);

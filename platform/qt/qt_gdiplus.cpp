@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "platform/qt/qt_device_context.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform::gdip {
@@ -55,6 +56,12 @@ Qt::Alignment ToQAlignment(const StringFormat& format) {
 }
 
 const QTransform kHalfPixel = QTransform::fromTranslate(0.5, 0.5);
+
+// The painter's surface in the units the painter draws in.
+QSizeF LogicalSize(const QPaintDevice* device) {
+  if (const auto* image = dynamic_cast<const QImage*>(device)) return image->deviceIndependentSize();
+  return QSizeF(device->width(), device->height());
+}
 
 }  // namespace
 
@@ -273,7 +280,19 @@ Status QtGraphics::DrawString(std::string_view text, const Font& font, const Rec
   QColor color = Qt::black;
   if (const auto* solid = std::get_if<SolidBrush>(&brush)) color = ToQColor(solid->color);
   painter_->setPen(color);
-  painter_->drawText(ToQ(layout), static_cast<int>(ToQAlignment(format)) | Qt::TextWordWrap, ToQString(text));
+  const int flags = static_cast<int>(ToQAlignment(format)) | Qt::TextWordWrap;
+  const QString s = ToQString(text);
+  if (QtDeviceContext::WatchingCuts()) {
+    // Text reaching past the picture's edge is cut there.
+    const QRectF placed = painter_->worldTransform().mapRect(painter_->boundingRect(ToQ(layout), flags, s));
+    const QRectF area(QPointF(-0.5, -0.5), LogicalSize(painter_->device()) + QSizeF(1, 1));
+    if (!area.contains(placed)) {
+      QtDeviceContext::ReportCut(text, {static_cast<int>(layout.x), static_cast<int>(layout.y),
+                                        static_cast<int>(layout.x + layout.width),
+                                        static_cast<int>(layout.y + layout.height)});
+    }
+  }
+  painter_->drawText(ToQ(layout), flags, s);
   return Status::Ok;
 }
 

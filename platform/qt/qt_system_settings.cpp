@@ -1,7 +1,6 @@
 #include "platform/qt/qt_system_settings.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
@@ -14,8 +13,7 @@ namespace platform {
 
 Size QtTextMeasurer::TextExtent(const LogFont* font, std::string_view text) {
   const QFont f = ToQFont(font ? *font : SystemSettings().MessageFont());
-  const QFontMetrics metrics(f);
-  return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+  return Size{TextWidth(f, ToQString(text)), QFontMetrics(f).height()};
 }
 
 ColorRef QtSystemSettings::Color(SysColor which) const {
@@ -33,8 +31,13 @@ ColorRef QtSystemSettings::Color(SysColor which) const {
   return 0;
 }
 
+// The grids' fixed cells and curve grids sit on the comparison form, whose
+// cells were sized for the form's own font (Arial 8 pt, or its metric twin);
+// the desktop's general font is wider and would not fit them.
 LogFont QtSystemSettings::MessageFont() const {
-  return FromQFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSize(8);
+  return FromQFont(f);
 }
 
 int QtSystemSettings::WheelScrollLines() const {

@@ -9,7 +9,7 @@ class QtTextMeasurer : public ITextMeasurer {
   Size TextExtent(const LogFont* font, std::string_view text) override;
 };
 
-// The desktop as Qt sees it: palette colours, the general font, the wheel
+// The desktop as Qt sees it: palette colours, the form's font, the wheel
 // setting, the style's scroll-bar size and the keyboard modifiers. Needs a
 // QApplication.
 class QtSystemSettings : public ISystemSettings {

@@ -124,7 +124,9 @@ TEST_F(CellTest, DrawFillsByStateAndColour) {
   } cases[] = {
       {"plain, no erase", 0, platform::kColorDefault, false, false, {Op::Text}, 0, 0x000001},
       {"plain, erase", 0, platform::kColorDefault, true, false, {Op::Fill, Op::Text}, window, 0x000001},
-      {"own colour erases", 0, 0x123456, false, false, {Op::Fill, Op::Text}, 0x123456, 0x000001},
+      {"own light colour erases", 0, 0xE0F0FF, false, false, {Op::Fill, Op::Text}, 0xE0F0FF, 0x000001},
+      {"own dark colour erases and lightens the text", 0, 0x123456, false, false, {Op::Fill, Op::Text}, 0x123456,
+       0xFFFFFF},
       {"selected wins over own colour", GVIS_SELECTED, 0x123456, false, false, {Op::Fill, Op::Text}, highlight,
        highlightText},
       {"focus without window focus", GVIS_FOCUSED, platform::kColorDefault, false, false, {Op::Text}, 0, 0x000001},
@@ -157,8 +159,9 @@ TEST_F(CellTest, DrawFillsByStateAndColour) {
         EXPECT_EQ(call.color, c.textColor);
         EXPECT_EQ(call.text, "1.5");
         EXPECT_TRUE(call.transparent);
-        // Margin 4 on each side, then right and bottom grown twice.
-        EXPECT_EQ(call.rect, (platform::Rect{104, 44, 147, 57}));
+        // Margin 4 on the left and right (a centred single line needs none
+        // above and below), then right and bottom grown twice.
+        EXPECT_EQ(call.rect, (platform::Rect{104, 40, 147, 61}));
         EXPECT_EQ(call.format, 0x8824u | platform::DT_NOPREFIX);
       }
     }

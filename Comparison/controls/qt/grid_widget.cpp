@@ -292,6 +292,9 @@ void GridWidget::mouseReleaseEvent(QMouseEvent* event) {
     grid_->OnLButtonUp(MouseFlags(event), {p.x(), p.y()});
   else if (event->button() == Qt::RightButton)
     grid_->OnRButtonUp(MouseFlags(event), {p.x(), p.y()});
+  // The grid learns what lies under the mouse from moves; a double click
+  // that follows at once must find the hover state (a column border) set.
+  if (!captured_) grid_->OnMouseMove(MouseFlags(event), {p.x(), p.y()});
   event->accept();
 }
 
@@ -312,7 +315,8 @@ void GridWidget::mouseMoveEvent(QMouseEvent* event) {
   }
   const QPoint p = event->position().toPoint();
   const QPoint g = event->globalPosition().toPoint();
-  grid_->OnSetCursor(true, {g.x(), g.y()});
+  // While the grid holds the mouse (a border drag) its cursor stays.
+  if (!captured_) grid_->OnSetCursor(true, {g.x(), g.y()});
   grid_->OnMouseMove(MouseFlags(event), {p.x(), p.y()});
   event->accept();
 }
@@ -330,6 +334,11 @@ void GridWidget::wheelEvent(QWheelEvent* event) {
 void GridWidget::keyPressEvent(QKeyEvent* event) {
   if (!grid_) {
     QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  // Ctrl+Tab belongs to the parent.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+    event->ignore();
     return;
   }
   unsigned vk = 0;
@@ -367,7 +376,21 @@ void GridWidget::focusOutEvent(QFocusEvent* event) {
     return;
   }
   QAbstractScrollArea::focusOutEvent(event);
+  LoseCapture();
   grid_->OnKillFocus();
+}
+
+void GridWidget::hideEvent(QHideEvent* event) {
+  QAbstractScrollArea::hideEvent(event);
+  LoseCapture();
+}
+
+// The mouse went elsewhere in the middle of a drag: the grid stops what the
+// drag started (its auto-scroll timer).
+void GridWidget::LoseCapture() {
+  if (!captured_ || !grid_) return;
+  captured_ = false;
+  grid_->OnCaptureChanged(true);
 }
 
 void GridWidget::timerEvent(QTimerEvent* event) {

@@ -73,6 +73,7 @@ class GridWidget : public QAbstractScrollArea, public platform::IWindowHost {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
@@ -82,6 +83,7 @@ class GridWidget : public QAbstractScrollArea, public platform::IWindowHost {
   QScrollBar* Bar(platform::ScrollBarKind bar) const;
   void OnBarAction(platform::ScrollBarKind bar, int action);
   unsigned MouseFlags(const QMouseEvent* event) const;
+  void LoseCapture();
 
   int controlId_;
   std::unique_ptr<CGridCtrl> grid_;

@@ -264,6 +264,7 @@ void CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& 
   CGridCtrl& g = grid->Grid();
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < kCurvePoints; ++i) g.FormatCellText(row, i, "%s", texts[row][i].c_str());
+  g.FitColumnsToText();
   grid->viewport()->update();
 }
 
@@ -294,6 +295,7 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
         g.FormatCellText(c.row, c.col, "%s", c.text.c_str());
         g.SetCellBackColor(c.row, c.col, c.colour);
       }
+      g.FitColumnsToText();
       w->show();
       w->viewport()->update();
       for (auto* r : radios_) r->show();
