@@ -1,31 +1,19 @@
-// The converter's blank tune: "Untitled" with no slots, every section holding
-// the defaults the tune-file side writes, so that a byte no upgrade writes
-// holds a sound value.
+// The converter's blank tune: the global record "Untitled" with no slots and
+// every byte of every section zero, headers included. Upgrades write only the
+// bytes they map, so a byte no rule writes comes out zero, the same in every
+// faithful conversion of the same legacy file.
 #include <cstring>
-#include <memory>
 
-#include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/layout_table.h"
+#include "Comparison/tunefile/section_layouts.h"
 #include "Converter/converter.h"
 
 namespace converter {
 
-namespace {
-
-// Built once: the defaults never change, and a run blanks the tune for every
-// tune folder and every loose file.
-const tune::KVXData& BlankTemplate() {
-  static const std::unique_ptr<tune::KVXData> blank = [] {
-    auto d = std::make_unique<tune::KVXData>();
-    tune::BlankTune(*d);
-    return d;
-  }();
-  return *blank;
-}
-
-}  // namespace
-
 void Converter::Blank() {
-  std::memcpy(tune_.get(), &BlankTemplate(), sizeof(tune::KVXData));
+  std::memset(tune_.get(), 0, sizeof(tune::KVXData));
+  // Header {239, 4, 4728}, "Untitled", "Blank Global File"; the slots stay empty.
+  tune::layout::ApplyDefaults(tune::LayoutOf(tune::SectionId::Global), tune_->Record(tune::SectionId::Global));
   filled_.fill(false);
   boostSpeedPending_ = false;
 }

@@ -1,6 +1,7 @@
 // Whole runs over folder trees built in the test, read back with Tunediff's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Comparison/tunefile/byte_field.h"
@@ -91,7 +92,8 @@ std::vector<TreeCase> Trees() {
          WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::WM, SectionId::Advanced},
                                     {{SectionId::WM, 0}, {SectionId::Advanced, 2}}});
        },
-       false, {"T1/Demo.kora"}, {"Section Water/Methanol absent", "Section Advanced absent"}, 1, 2},
+       false, {"T1/Demo.kora"},
+       {"Section Water/Methanol of ", "Section Advanced of ", "absent: its DWX holds no record to convert"}, 1, 2},
       {"missing, refused and newer sections are left out",
        [](const fs::path& s) {
          WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle, SectionId::WM},
@@ -192,9 +194,13 @@ TEST_F(Walk, FolderTrees) {
     for (const auto& part : c.logged) EXPECT_TRUE(Logged(part)) << part;
     EXPECT_EQ(conv.tunesWritten(), c.written);
     EXPECT_EQ(conv.filesFailed(), c.failed);
-    EXPECT_EQ(conv.log().lines().front(), "Conversion Complete");
-    EXPECT_EQ(conv.log().lines()[1], "Tunes written: " + std::to_string(c.written) +
-                                         ", files failed: " + std::to_string(c.failed));
+    const auto& lines = conv.log().lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "Conversion Complete");
+    EXPECT_EQ(lines[lines.size() - 2], "Tunes written: " + std::to_string(c.written) +
+                                           ", files failed: " + std::to_string(c.failed));
+    // The box holds the very lines of the run, in order.
+    EXPECT_TRUE(std::ranges::equal(logView.lines, lines));
     for (const auto& f : files) {
       if (!legacy_fixture::FilesUnder(output).empty() && f.size() > 5 &&
           converter::EndsWithNoCase(f, ".kora")) {
@@ -256,11 +262,9 @@ TEST_F(Walk, BoostSpeedBreakpointsComeFromTheSameTune) {
   EXPECT_TRUE(std::ranges::equal(tune::Bytes(a->data.Record(SectionId::Boost), 2640, 64), speed));
   EXPECT_EQ(legacy_fixture::Decode(tune::ReadLE<uint32_t>(a->data.Record(SectionId::Boost), 2640))->offset, 1816u);
 
-  std::vector<uint8_t> system(62588, 0);
-  tune::layout::ApplyDefaults(tune::LayoutOf(SectionId::System), system);
+  // A tune without a System record: the converter's blank System record, all zero.
   auto b = ReadBack(out / "B" / "B.kora");
-  EXPECT_TRUE(std::ranges::equal(tune::Bytes(b->data.Record(SectionId::Boost), 2640, 64),
-                                 std::span<const uint8_t>(system).subspan(4944, 64)));
+  EXPECT_TRUE(std::ranges::all_of(tune::Bytes(b->data.Record(SectionId::Boost), 2640, 64), [](uint8_t x) { return x == 0; }));
 }
 
 TEST_F(Walk, RunNeedsBothFolders) {
@@ -274,14 +278,16 @@ TEST_F(Walk, RunNeedsBothFolders) {
   };
   for (const Case& c : cases) {
     messages.shown.clear();
-    logView.shown.clear();
+    logView.lines.clear();
+    logView.clears = 0;
     conv.sourceFolder = c.source;
     conv.outputFolder = c.output;
     conv.Run(true);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, c.caption);
     EXPECT_EQ(messages.shown[0].text, c.text);
-    EXPECT_TRUE(logView.shown.empty());
+    EXPECT_TRUE(logView.lines.empty());
+    EXPECT_EQ(logView.clears, 0) << "the log was touched";
   }
 }
 
@@ -298,16 +304,22 @@ TEST_F(Walk, FolderPickersStartAtTheCurrentFolderAndCancelKeepsIt) {
                                              {"Pick Output Directory", ""}}));
 }
 
-// The log keeps the newest lines on top and drops only the oldest; every
-// line is shown as it is added.
-TEST_F(Walk, LogDropsItsOldestLines) {
-  for (int i = 0; i < 130; ++i) conv.AddToLog("line " + std::to_string(i));
-  EXPECT_EQ(logView.shown.size(), 130u);
+// The log appends each line at the end and drops only the oldest once it is
+// full; the box is given every line as it is added, and a run starts afresh.
+TEST_F(Walk, LogAppendsAndDropsItsOldestLines) {
+  const size_t n = converter::ConversionLog::kCapacity + 30;
+  for (size_t i = 0; i < n; ++i) conv.AddToLog("line " + std::to_string(i));
+  EXPECT_EQ(logView.lines.size(), n);
+  EXPECT_EQ(logView.lines.back(), "line " + std::to_string(n - 1));
   const auto& lines = conv.log().lines();
   ASSERT_EQ(lines.size(), converter::ConversionLog::kCapacity);
-  EXPECT_EQ(lines.front(), "line 129");
-  EXPECT_EQ(lines.back(), "line 30");
-  EXPECT_EQ(logView.Current().substr(0, 18), "line 129\nline 128\n");
+  EXPECT_EQ(lines.front(), "line 30");
+  EXPECT_EQ(lines.back(), "line " + std::to_string(n - 1));
+
+  Run(false, out);
+  EXPECT_EQ(logView.clears, 1);
+  EXPECT_EQ(logView.lines.front(), "Starting Conversion");
+  EXPECT_EQ(conv.log().lines().front(), "Starting Conversion");
 }
 
 }  // namespace
@@ -319,6 +331,8 @@ TEST_F(Walk, ExampleTreeConvertsCleanly) {
   Run(true, out);
   EXPECT_EQ(conv.tunesWritten(), 4);
   EXPECT_EQ(conv.filesFailed(), 0);
+  for (const auto& l : conv.log().lines())
+    if (l.find("FAILED") != std::string::npos || l.find("absent") != std::string::npos) ADD_FAILURE() << l;
   EXPECT_TRUE(messages.shown.empty());
   for (const char* f : {"Demo V4/Demo V4.kora", "Old Tunes/Demo V1/Demo V1.kora", "Old Tunes/Demo V3/Demo V3.kora"}) {
     auto k = ReadBack(out / f);
@@ -336,9 +350,8 @@ TEST_F(Walk, LooseFileStartsFromABlankTune) {
   Run(true, out);
   const auto file = legacy_fixture::ReadFile(out / "B" / "Boost.dwx");
   ASSERT_EQ(file.size(), 76u + 6524u);
-  std::vector<uint8_t> system(62588, 0);
-  tune::layout::ApplyDefaults(tune::LayoutOf(SectionId::System), system);
-  EXPECT_TRUE(std::equal(file.begin() + 76 + 2640, file.begin() + 76 + 2704, system.begin() + 4944));
+  // The blank tune's System record is all zero, so are its speed breakpoints.
+  EXPECT_TRUE(std::all_of(file.begin() + 76 + 2640, file.begin() + 76 + 2704, [](uint8_t x) { return x == 0; }));
 }
 
 }  // namespace
