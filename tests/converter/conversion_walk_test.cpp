@@ -15,6 +15,8 @@
 #include "platform/doubles/scripted_folder_picker.h"
 #include "support/temp_dir.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,6 +174,52 @@ std::vector<TreeCase> Trees() {
          fs::rename(s / "Tune" / "Fuel.dwx", s / "Tune" / "FUEL.DWX");
        },
        false, {"Tune/Demo.kora"}, {}, 1, 0},
+      // Names as old copies from Windows left them: raw Windows-1252 bytes on
+      // disk, or their UTF-8, in any letter case.
+      {"Windows-1252 names on disk",
+       [](const fs::path& s) {
+         const fs::path t = s / "Tun\xE9";
+         WriteLegacyTune(t, {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle}});
+         legacy_fixture::WriteFile(t / "Tun\xE9.kvx", LegacyFile(239, 4, legacy_fixture::GlobalRecordV4(
+             "Demo", {{0, "Fu\xEBl.dwx"}, {4, "SP\xC4RK.dwx"}, {3, "Idl\xE9.dwx"}})));
+         fs::rename(t / "Fuel.dwx", t / "Fu\xEBl.dwx");          // raw, same case
+         fs::rename(t / "Spark.dwx", t / "sp\xC3\xA4rk.dwx");    // UTF-8, other case
+         fs::rename(t / "Idle.dwx", t / "IDL\xC9.DWX");          // raw, other case
+       },
+       false, {"Tun\xE9/Demo.kora"}, {"Converting "}, 1, 0},
+      {"a Cyrillic tune folder",
+       [](const fs::path& s) { V4Tune(s / "\xD0\xA2\xD1\x8E\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB3"); }, false,
+       {"\xD0\xA2\xD1\x8E\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB3/Demo.kora"},
+       {"Working on ", "\xD0\xA2\xD1\x8E\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB3/Demo.kora"}, 1, 0},
+      // Entries that cannot be converted each get a line, and none is opened
+      // when it is not a regular file (a FIFO would block the run).
+      {"links, FIFOs and a folder named like a section file",
+       [](const fs::path& s) {
+         const fs::path t = s / "T1";
+         WriteLegacyTune(t, {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle, SectionId::WM}});
+         fs::remove(t / "Fuel.dwx");
+         ASSERT_EQ(::mkfifo((t / "Fuel.dwx").c_str(), 0644), 0);
+         fs::remove(t / "Spark.dwx");
+         fs::create_directory(t / "Spark.dwx");
+         fs::remove(t / "Idle.dwx");
+         fs::create_symlink("Idle.dwx", t / "Idle.dwx");  // loops
+         fs::remove(t / "WM.dwx");
+         fs::create_symlink("nowhere.dwx", t / "WM.dwx");
+         ASSERT_EQ(::mkfifo((s / "pipe.txt").c_str(), 0644), 0);
+         fs::create_symlink("gone.txt", s / "dangling.txt");
+       },
+       true, {"T1/Demo.kora"},
+       {"Section Fuel of ", "Fuel.dwx is not a regular file", "Spark.dwx is a folder, not a file",
+        "Idle.dwx is a link that loops", "WM.dwx is a link that names nothing", "pipe.txt: not a regular file",
+        "dangling.txt: it names nothing", "Idle.dwx: it loops"},
+       1, 4},
+      {"a slot naming another section's file",
+       [](const fs::path& s) {
+         WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark}});
+         legacy_fixture::WriteFile(s / "T1" / "T1.kvx", LegacyFile(239, 4, legacy_fixture::GlobalRecordV4(
+             "Demo", {{0, "Spark.dwx"}})));
+       },
+       false, {"T1/Demo.kora"}, {"Section Fuel of ", "Spark.dwx holds the Spark DWX, not the Fuel DWX"}, 1, 1},
   };
 }
 
