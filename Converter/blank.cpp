@@ -18,4 +18,18 @@ void Converter::Blank() {
   boostSpeedPending_ = false;
 }
 
+void Converter::BlankFor(tune::SectionId id) {
+  // Only what a loose file can reach: its own record, the global record, and
+  // the System record an old Boost record takes its speed breakpoints from.
+  for (tune::SectionId r : {id, tune::SectionId::System}) {
+    auto bytes = tune_->Record(r);
+    std::memset(bytes.data(), 0, bytes.size());
+  }
+  auto global = tune_->Record(tune::SectionId::Global);
+  std::memset(global.data(), 0, global.size());
+  tune::layout::ApplyDefaults(tune::LayoutOf(tune::SectionId::Global), global);
+  filled_.fill(false);
+  boostSpeedPending_ = false;
+}
+
 }  // namespace converter

@@ -447,7 +447,9 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
     AddToLog("TryDWXConversion " + LogText(source) + " NOT AN DWX");
     return;
   }
-  Blank();  // a loose file never inherits an earlier tune's records
+  // A loose file never inherits an earlier tune's records.
+  if (const LegacyType* known = FindLegacyType(type)) BlankFor(known->id);
+  else Blank();
   const LoadResult r = MySerialize(*bytes, SlotNameOf(source), Expect::Any);
   if (type == static_cast<uint32_t>(SectionId::Global)) {
     AddToLog("TryDWXConversion - IGNORING KVX:" + LogText(source));

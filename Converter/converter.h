@@ -75,6 +75,8 @@ class Converter {
   const tune::KVXData& tune() const { return *tune_; }
   // The global record "Untitled" with no slots and every section's defaults.
   void Blank();
+  // The same for the records a lone file of that type reads and writes.
+  void BlankFor(tune::SectionId id);
   // Reads one legacy file into the tune.
   LoadResult LoadFile(const fs::path& path, Expect expect = Expect::Any);
   // Reads one legacy file from its bytes; fileName goes into the section's slot.

@@ -19,11 +19,10 @@
 
 namespace converter {
 
-// The log box as the core sees it. A line is appended at a constant cost;
-// the box is repainted at once at most every few milliseconds, so that a
-// long synchronous run still shows each step without paying for a repaint
-// per line. appendPlainText keeps following the last line while the view is
-// at the bottom.
+// The log box as the core sees it. Lines gather for a few milliseconds and
+// then go into the box in one edit with one immediate repaint, so that a long
+// synchronous run shows its progress without paying for an edit and a
+// repaint per line; Flush puts in what is left when the run ends.
 class CTuneconvDlg::LogView : public platform::ILogView {
  public:
   explicit LogView(QPlainTextEdit* edit) : edit_(edit) {
@@ -37,18 +36,26 @@ class CTuneconvDlg::LogView : public platform::ILogView {
     });
   }
   void Clear() override {
+    pending_.clear();
     edit_->clear();
     follow_ = true;
     sinceRepaint_.invalidate();
   }
   void AppendLine(const std::string& line) override {
-    edit_->appendPlainText(platform::DisplayToQString(line));
+    pending_.append(platform::DisplayToQString(line));
     if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintEveryMs) return;
+    Flush();
+  }
+  void Flush() {
+    if (pending_.isEmpty()) return;
+    edit_->appendPlainText(pending_.join(QLatin1Char('\n')));
+    pending_.clear();
     edit_->viewport()->repaint();
     sinceRepaint_.start();
   }
 
  private:
+  QStringList pending_;
   static constexpr qint64 kRepaintEveryMs = 40;
   QPlainTextEdit* edit_;
   QElapsedTimer sinceRepaint_;
@@ -160,7 +167,10 @@ void CTuneconvDlg::OnBnClickedOutputDirectory() {
   if (core_->PickOutputDirectory()) outputStatic_->setText(ShowPath(core_->outputFolder));
 }
 
-void CTuneconvDlg::OnBnClickedRun() { core_->Run(convertCheck_->checkState() == Qt::Checked); }
+void CTuneconvDlg::OnBnClickedRun() {
+  core_->Run(convertCheck_->checkState() == Qt::Checked);
+  log_->Flush();
+}
 
 void CTuneconvDlg::OnAbout() { ShowAboutTuneconv(this); }
 

@@ -376,12 +376,13 @@ TEST_P(TuneconvRun, FillsTheLogLineByLineAndWritesTheTuneFiles) {
   ASSERT_GE(shown.size(), 3);
   EXPECT_EQ(shown.front(), QStringLiteral("a line of an earlier run"));
   EXPECT_EQ(shown[1], QStringLiteral("Starting Conversion")) << "the run starts with an empty log";
-  // Each step adds one new line below what was there.
-  for (qsizetype k = 2; k < shown.size(); ++k) {
-    ASSERT_TRUE(shown[k].startsWith(shown[k - 1] + '\n')) << "step " << k;
-    EXPECT_FALSE(shown[k].mid(shown[k - 1].size() + 1).contains('\n')) << "step " << k;
-  }
+  // Each step adds whole lines below what was there, and the box ends
+  // holding every line of the run in order.
+  for (qsizetype k = 2; k < shown.size(); ++k) ASSERT_TRUE(shown[k].startsWith(shown[k - 1] + '\n')) << "step " << k;
   const QString log = Log()->toPlainText();
+  QStringList expected;
+  for (const std::string& l : dlg.core().log().lines()) expected.append(QString::fromStdString(l));
+  EXPECT_EQ(log.split('\n'), expected);
   EXPECT_EQ(log.split('\n').back(), QStringLiteral("Conversion Complete"));
   QApplication::processEvents();
   EXPECT_EQ(Log()->verticalScrollBar()->value(), Log()->verticalScrollBar()->maximum())
