@@ -383,7 +383,9 @@ void Converter::ConvertGlobalFolder(const SourceFolder& folder, const fs::path& 
       Failed("Section " + std::string(tune::Record(id).treeHeading) + " of " + LogText(source) + " absent: " + why);
     };
     if (!IsPlainFileName(slotName)) {
-      absent("\"" + TuneText(slotName) + "\" is not a file name in the tune folder");
+      std::string why = "\"";  // built piecewise: GCC 12 warns falsely on "x" + temporary
+      why.append(TuneText(slotName)).append("\" is not a file name in the tune folder");
+      absent(why);
       continue;
     }
     const SourceEntry* file = FindLegacyName(folder, slotName);
