@@ -3,19 +3,19 @@
 #include <deque>
 #include <string>
 
+#include "platform/log_view.h"
+
 namespace converter {
 
-// The converter's log: newest line first, at most kCapacity lines; when it
-// is full the oldest line goes.
+// The converter's log, oldest line first, at most kCapacity lines; when it
+// is full the oldest line goes, as it does in the log box.
 class ConversionLog {
  public:
-  static constexpr size_t kCapacity = 100;
+  static constexpr size_t kCapacity = platform::kLogLineLimit;
 
   void Add(std::string line);
   void Clear() { lines_.clear(); }
   const std::deque<std::string>& lines() const { return lines_; }
-  // The log box's text: the lines, newest first, separated by '\n'.
-  std::string Text() const;
 
  private:
   std::deque<std::string> lines_;

@@ -5,10 +5,17 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <climits>
+
 #include "Comparison/tunefile/byte_field.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Converter/file_names.h"
+#include "Converter/output_guard.h"
 #include "Converter/upgrades.h"
 #include "platform/cp1252.h"
 
@@ -19,19 +26,53 @@ using tune::SectionId;
 
 size_t IndexOf(SectionId id) { return id == SectionId::Global ? 0 : static_cast<size_t>(static_cast<int32_t>(id) - 159); }
 
-// Reads at most `limit` bytes of the file; nothing when it cannot be read.
+// Reads at most `limit` bytes of a regular file; nothing when it cannot be
+// read. Opened without blocking, so a FIFO met by name never stalls the run.
 std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  const uintmax_t size = fs::file_size(path, ec);
-  if (ec) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(size, limit)));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  return bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::vector<uint8_t>> result;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(static_cast<uintmax_t>(st.st_size), limit)));
+    size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    if (!failed) result = std::move(bytes);
+  }
+  ::close(fd);
+  return result;
+}
+
+// The type word of a legacy file's bytes, 0 when they do not start with the magic.
+uint32_t TypeOf(std::span<const uint8_t> bytes) {
+  uint8_t head[DWXFileHeader::kSize] = {};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof head), head);
+  if (tune::ReadLE<uint32_t>(head, DWXFileHeader::kMagicAt) != DWXFileHeader::kMagic) return 0;
+  return tune::ReadLE<uint32_t>(head, DWXFileHeader::kTypeAt);
+}
+
+// Why an entry met by name cannot be read as a legacy file or note.
+std::string NotAFile(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::File: return "";
+    case EntryKind::Folder:
+    case EntryKind::OutputFolder:
+    case EntryKind::FolderLink:
+    case EntryKind::TooDeep: return "is a folder, not a file";
+    case EntryKind::DanglingLink: return "is a link that names nothing";
+    case EntryKind::LoopingLink: return "is a link that loops";
+    case EntryKind::Special: return "is not a regular file";
+    case EntryKind::Unreadable: return "cannot be read";
+  }
+  return "cannot be read";
 }
 
 uint32_t U32(std::span<const uint8_t> b, size_t at) { return tune::ReadLE<uint32_t>(b, at); }
@@ -78,7 +119,7 @@ void Converter::ReportNewerVersion(std::string_view name, uint32_t version) {
 
 void Converter::AddToLog(const std::string& line) {
   log_.Add(line);
-  if (ports_.log) ports_.log->ShowLog(log_.Text());
+  if (ports_.log) ports_.log->AppendLine(line);
 }
 
 void Converter::Failed(const std::string& line) {
@@ -117,16 +158,64 @@ void Converter::Run(bool convertSections) {
   }
   // Each run's log stands alone.
   log_.Clear();
+  if (ports_.log) ports_.log->Clear();
   tunesWritten_ = 0;
   filesFailed_ = 0;
+  wroteAny_ = false;
+  madeFolder_.clear();
   AddToLog("Starting Conversion");
   convertSections_ = convertSections;
-  std::error_code ec;
-  outputCanonical_ = fs::weakly_canonical(fs::absolute(outputFolder, ec), ec);
-  if (ec) outputCanonical_.clear();
-  ConvertDirectory(sourceFolder, outputFolder);
+  const fs::path source(sourceFolder), output(outputFolder);
+  // The whole source tree is read first: nothing the run writes can then be
+  // taken for a source entry, and a run that could write onto the tree is
+  // refused before it writes anything.
+  const std::optional<FileId> outputId = IdOf(output);
+  const SourceTree tree = ScanSourceTree(source, outputId, output);
+  if (outputId) {
+    if (const auto overlap = FindOverlap(tree, output)) {
+      Refuse(*overlap);
+      return;
+    }
+  }
+  ConvertDirectory(tree.root, source, output);
+  SyncOutput();
   AddToLog("Tunes written: " + std::to_string(tunesWritten_) + ", files failed: " + std::to_string(filesFailed_));
   AddToLog("Conversion Complete");
+}
+
+void Converter::Refuse(const Overlap& overlap) {
+  const std::string text =
+      overlap.outputIsSource
+          ? "The output directory " + LogText(outputFolder) + " is the source directory " + LogText(sourceFolder) +
+                ". Converting there would overwrite the legacy files. Please choose another output directory."
+          : "Converting into " + LogText(outputFolder) + " would write into the source tree through " +
+                LogText(overlap.where) + ". Please choose an output directory outside the source tree.";
+  AddToLog("Conversion refused: nothing was written");
+  Message(text, "Output Directory Refused", platform::Icon::Stop);
+}
+
+void Converter::MakeFolder(const fs::path& folder) {
+  if (folder.native() == madeFolder_) return;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (!ec) madeFolder_ = folder.native();
+}
+
+bool Converter::WriteOutput(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  if (path.has_parent_path()) MakeFolder(path.parent_path());
+  if (!tune::WriteFileAtomically(path.native(), bytes, tune::Durability::Deferred)) return false;
+  wroteAny_ = true;
+  return true;
+}
+
+// Every file of the run reaches the disk here, once, instead of one flush
+// per file and folder; each replacement was atomic all along.
+void Converter::SyncOutput() {
+  if (!wroteAny_) return;
+  const int fd = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!ok) Failed("Conversion FAILED to flush the output to disk: " + LogText(outputFolder));
 }
 
 // ---- Legacy files ---------------------------------------------------------------
@@ -218,9 +307,7 @@ bool Converter::WriteDWXFile(int32_t type, const fs::path& path) {
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kVersionAt, 4);
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kTypeAt, static_cast<uint32_t>(type));
   std::copy(record.begin(), record.end(), bytes.begin() + DWXFileHeader::kSize);
-  std::error_code ec;
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  return tune::WriteFileAtomically(path.string(), bytes);
+  return WriteOutput(path, bytes);
 }
 
 void Converter::FinishTune() {
@@ -230,57 +317,58 @@ void Converter::FinishTune() {
 
 // ---- The walk ---------------------------------------------------------------------
 
-bool Converter::IsGlobalFolder(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(path, ec))) return false;
-  return FindInFolder(path, path.filename().string() + ".kvx").has_value();
+void Converter::SkipEntry(const SourceEntry& entry, const fs::path& path) {
+  switch (entry.kind) {
+    case EntryKind::OutputFolder: AddToLog("Skipping output folder " + LogText(path)); return;
+    case EntryKind::FolderLink: AddToLog("Skipping folder link " + LogText(path)); return;
+    case EntryKind::DanglingLink: AddToLog("Skipping link " + LogText(path) + ": it names nothing"); return;
+    case EntryKind::LoopingLink: AddToLog("Skipping link " + LogText(path) + ": it loops"); return;
+    case EntryKind::Special: AddToLog("Skipping " + LogText(path) + ": not a regular file or folder"); return;
+    case EntryKind::TooDeep: Failed("Skipping folder " + LogText(path) + " FAILED: too deep to walk"); return;
+    case EntryKind::Unreadable: Failed("Skipping " + LogText(path) + " FAILED: it cannot be read"); return;
+    case EntryKind::Folder:
+    case EntryKind::File: return;
+  }
 }
 
-void Converter::ConvertDirectory(const fs::path& source, const fs::path& destination) {
+void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& source, const fs::path& destination) {
   AddToLog("Working on " + LogText(source) + " to " + LogText(destination));
-  std::vector<fs::path> names;
-  std::error_code ec;
-  fs::directory_iterator it(source, ec);
-  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) names.push_back(it->path().filename());
-  if (ec) {
+  if (!folder.readable) {
     Failed("Working on " + LogText(source) + " FAILED: the folder cannot be read");
     return;
   }
-  std::sort(names.begin(), names.end());  // repeatable runs, whatever the file system's order
-  for (const fs::path& name : names) {
-    const fs::path entrySource = source / name;
-    const fs::path entryDestination = destination / name;
-    std::error_code e2;
-    const fs::file_status link = fs::symlink_status(entrySource, e2);
-    if (fs::is_symlink(link)) {
-      if (fs::is_directory(entrySource, e2)) {
-        AddToLog("Skipping folder link " + LogText(entrySource));
-        continue;
-      }
-    }
-    if (fs::is_directory(link)) {
-      if (!outputCanonical_.empty() && fs::weakly_canonical(entrySource, e2) == outputCanonical_) {
-        AddToLog("Skipping output folder " + LogText(entrySource));
-        continue;
-      }
-      if (IsGlobalFolder(entrySource)) ConvertGlobalFolder(entrySource, entryDestination);
-      ConvertDirectory(entrySource, entryDestination);
-    } else if (fs::is_regular_file(entrySource, e2)) {
+  for (const SourceEntry& entry : folder.entries) {
+    const fs::path entrySource = source / entry.name;
+    const fs::path entryDestination = destination / entry.name;
+    if (entry.kind == EntryKind::Folder) {
+      if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
+        ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+      ConvertDirectory(*entry.folder, entrySource, entryDestination);
+    } else if (entry.kind == EntryKind::File) {
       if (convertSections_) TryDWXConversion(entrySource, entryDestination);
       TryTextFiles(entrySource, entryDestination, destination);
+    } else {
+      SkipEntry(entry, entrySource);
     }
   }
 }
 
-void Converter::ConvertGlobalFolder(const fs::path& source, const fs::path& destination) {
+void Converter::ConvertGlobalFolder(const SourceFolder& folder, const fs::path& source, const fs::path& destination) {
   AddToLog("Converting " + LogText(source) + " to " + LogText(destination));
   Blank();
-  const std::string title = source.filename().string();
-  const auto globalFile = FindInFolder(source, title + ".kvx");
-  const LoadResult g = globalFile ? LoadFile(*globalFile, Expect::Global) : LoadResult{LoadStatus::Unreadable};
+  const std::string title = source.filename().native();
+  const SourceEntry* globalFile = FindGlobalFile(folder, title);
+  const std::string globalName = globalFile ? globalFile->name : title + ".kvx";
+  LoadResult g{LoadStatus::Unreadable};
+  std::string why;
+  if (globalFile && globalFile->kind != EntryKind::File) {
+    why = NotAFile(globalFile->kind);
+  } else {
+    g = globalFile ? LoadFile(source / globalFile->name, Expect::Global) : LoadResult{LoadStatus::Unreadable};
+    why = ReasonText(g.status);
+  }
   if (g.status != LoadStatus::Loaded) {
-    Failed("Converting " + LogText(source) + " FAILED: the global file " +
-           LogText(globalFile.value_or(source / (title + ".kvx")).filename()) + " " + ReasonText(g.status) +
+    Failed("Converting " + LogText(source) + " FAILED: the global file " + LogText(globalName) + " " + why +
            "; no tune file written");
     return;
   }
@@ -295,40 +383,53 @@ void Converter::ConvertGlobalFolder(const fs::path& source, const fs::path& dest
       Failed("Section " + std::string(tune::Record(id).treeHeading) + " of " + LogText(source) + " absent: " + why);
     };
     if (!IsPlainFileName(slotName)) {
-      absent("\"" + slotName + "\" is not a file name in the tune folder");
+      std::string why = "\"";  // built piecewise: GCC 12 warns falsely on "x" + temporary
+      why.append(TuneText(slotName)).append("\" is not a file name in the tune folder");
+      absent(why);
       continue;
     }
-    const auto file = FindInFolder(source, platform::Cp1252ToUtf8(slotName));
-    if (!file) {
-      absent(slotName + " " + ReasonText(LoadStatus::Unreadable));
+    const SourceEntry* file = FindLegacyName(folder, slotName);
+    if (file == nullptr) {
+      absent(TuneText(slotName) + " is not in the tune folder");
       continue;
     }
-    const LoadResult r = LoadFile(*file, Expect::Section);
-    if (!r.ok()) absent(slotName + " " + ReasonText(r.status));
+    if (file->kind != EntryKind::File) {
+      absent(LogText(file->name) + " " + NotAFile(file->kind));
+      continue;
+    }
+    const LoadResult r = LoadFile(source / file->name, Expect::Section);
+    const LegacyType* held = FindLegacyType(r.type);
+    if (!r.ok()) {
+      absent(LogText(file->name) + " " + ReasonText(r.status));
+    } else if (held != nullptr && held->id != id) {
+      absent(LogText(file->name) + " holds the " + std::string(held->displayName) + ", not the " +
+             std::string(FindLegacyType(static_cast<uint32_t>(id))->displayName));
+    } else if (!Filled(id)) {
+      absent("its DWX holds no record to convert (" + LogText(file->name) + ")");
+    }
   }
+  DropUnfilledSlots(source);
   FinishTune();
   WriteKORAFile(destination, title);
 }
 
-void Converter::DropUnfilledSlots() {
+void Converter::DropUnfilledSlots(const fs::path& tuneFolder) {
   for (int slot = 0; slot < tune::kSlotCount; ++slot) {
     const SectionId id = tune::kSlotOrder[static_cast<size_t>(slot)];
     if (!tune::SlotPresent(*tune_, slot) || Filled(id)) continue;
     tune_->global.Set<int32_t>(tune::global::SlotPresent(slot), 0);
-    Failed("Section " + std::string(tune::Record(id).treeHeading) + " absent: its DWX holds no record to convert");
+    Failed("Section " + std::string(tune::Record(id).treeHeading) + " of " + LogText(tuneFolder) +
+           " absent: its DWX holds no record to convert");
   }
 }
 
 bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::string& fallbackName) {
-  DropUnfilledSlots();
   auto& global = tune_->global;
   const std::string name = global.Text(tune::global::kName, tune::global::kNameSize);
   if (!EndsWithNoCase(name, ".kora")) global.SetText(tune::global::kName, tune::global::kNameSize, name + ".kora");
   const fs::path path = destinationFolder / TuneFileName(name, fallbackName);
-  std::error_code ec;
-  fs::create_directories(destinationFolder, ec);
   AddToLog("KVX Writing " + LogText(path));
-  if (!tune::WriteFileAtomically(path.string(), tune::SerializeTune(*tune_))) {
+  if (!WriteOutput(path, tune::SerializeTune(*tune_))) {
     Failed("KVX Writing FAILED " + LogText(path));
     return false;
   }
@@ -337,22 +438,26 @@ bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::stri
 }
 
 void Converter::TryDWXConversion(const fs::path& source, const fs::path& destination) {
-  const int64_t type = GetDWXType(source);
-  if (type < 0) {
+  // One read serves both the type and the record.
+  const auto bytes = ReadHead(source, DWXFileHeader::kSize + std::max<size_t>(tune::Record(SectionId::IO).size, kLargestOldRecord));
+  if (!bytes) {
     Failed("TryDWXConversion " + LogText(source) + " FAILED: " + ReasonText(LoadStatus::Unreadable));
     return;
   }
+  const uint32_t type = TypeOf(*bytes);
   if (type == 0) {
     AddToLog("TryDWXConversion " + LogText(source) + " NOT AN DWX");
     return;
   }
-  Blank();  // a loose file never inherits an earlier tune's records
-  const LoadResult r = LoadFile(source);
-  if (type == static_cast<int64_t>(SectionId::Global)) {
+  // A loose file never inherits an earlier tune's records.
+  if (const LegacyType* known = FindLegacyType(type)) BlankFor(known->id);
+  else Blank();
+  const LoadResult r = MySerialize(*bytes, SlotNameOf(source), Expect::Any);
+  if (type == static_cast<uint32_t>(SectionId::Global)) {
     AddToLog("TryDWXConversion - IGNORING KVX:" + LogText(source));
     return;
   }
-  const LegacyType* t = FindLegacyType(static_cast<uint32_t>(type));
+  const LegacyType* t = FindLegacyType(type);
   if (r.status != LoadStatus::Loaded || t == nullptr || !Filled(t->id)) {
     Failed("TryDWXConversion " + LogText(source) + " FAILED: " + ReasonText(r.status == LoadStatus::Loaded ? LoadStatus::NoRecord : r.status));
     return;
@@ -366,16 +471,15 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
 }
 
 void Converter::TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& destinationFolder) {
-  if (!EndsWithNoCase(source.filename().string(), ".txt")) return;
-  std::error_code ec;
-  fs::create_directories(destinationFolder, ec);
-  ec.clear();
-  if (fs::exists(destination, ec) && fs::equivalent(source, destination, ec)) {
-    Failed("TryTextFiles " + LogText(source) + " FAILED: it is its own destination");
+  if (!EndsWithNoCase(source.filename().native(), ".txt")) return;
+  MakeFolder(destinationFolder);
+  // Through a temporary name, as tune files are: a failed copy leaves nothing behind.
+  const auto bytes = ReadHead(source, SIZE_MAX);
+  if (!bytes) {
+    Failed("TryTextFiles " + LogText(source) + " FAILED: it cannot be read");
     return;
   }
-  fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
-  if (ec) {
+  if (!WriteOutput(destination, *bytes)) {
     Failed("TryTextFiles " + LogText(source) + " FAILED");
     return;
   }

@@ -12,6 +12,7 @@
 #include "Comparison/tunefile/kvx_data.h"
 #include "Converter/conversion_log.h"
 #include "Converter/legacy_format.h"
+#include "Converter/source_tree.h"
 #include "platform/folder_picker.h"
 #include "platform/log_view.h"
 #include "platform/message_box.h"
@@ -19,6 +20,8 @@
 namespace converter {
 
 namespace fs = std::filesystem;
+
+struct Overlap;
 
 struct Ports {
   platform::IMessageBox* messages = nullptr;
@@ -72,6 +75,8 @@ class Converter {
   const tune::KVXData& tune() const { return *tune_; }
   // The global record "Untitled" with no slots and every section's defaults.
   void Blank();
+  // The same for the records a lone file of that type reads and writes.
+  void BlankFor(tune::SectionId id);
   // Reads one legacy file into the tune.
   LoadResult LoadFile(const fs::path& path, Expect expect = Expect::Any);
   // Reads one legacy file from its bytes; fileName goes into the section's slot.
@@ -84,10 +89,9 @@ class Converter {
   // Whether the record of that type was read (or upgraded) since the last Blank.
   bool Filled(tune::SectionId id) const;
 
-  // ---- The walk.
-  void ConvertDirectory(const fs::path& source, const fs::path& destination);
-  static bool IsGlobalFolder(const fs::path& path);
-  void ConvertGlobalFolder(const fs::path& source, const fs::path& destination);
+  // ---- The walk, over the source tree read before anything is written.
+  void ConvertDirectory(const SourceFolder& folder, const fs::path& source, const fs::path& destination);
+  void ConvertGlobalFolder(const SourceFolder& folder, const fs::path& source, const fs::path& destination);
   bool WriteKORAFile(const fs::path& destinationFolder, const std::string& fallbackName);
   void TryDWXConversion(const fs::path& source, const fs::path& destination);
   void TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& destinationFolder);
@@ -105,14 +109,21 @@ class Converter {
   void NotifyUpgrade(std::string_view) {}
   void Failed(const std::string& line);
   void FinishTune();  // the parts of upgrades that need the whole tune
-  void DropUnfilledSlots();
+  void DropUnfilledSlots(const fs::path& tuneFolder);
+  void SkipEntry(const SourceEntry& entry, const fs::path& path);
+  void Refuse(const Overlap& overlap);
+  // Writes a file of the output tree; it reaches the disk at the run's one sync.
+  bool WriteOutput(const fs::path& path, const std::vector<uint8_t>& bytes);
+  void MakeFolder(const fs::path& folder);
+  void SyncOutput();
 
   Ports ports_;
   std::unique_ptr<tune::KVXData> tune_;
   std::array<bool, 14> filled_{};
   bool boostSpeedPending_ = false;
   bool convertSections_ = false;
-  fs::path outputCanonical_;
+  bool wroteAny_ = false;
+  std::string madeFolder_;  // the last folder made: most writes go where the last one went
   ConversionLog log_;
   int tunesWritten_ = 0;
   int filesFailed_ = 0;

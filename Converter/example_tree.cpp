@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/kvx.h"
 #include "Converter/converter.h"
 #include "Converter/legacy_series.h"
 
@@ -82,8 +83,10 @@ std::vector<uint8_t> OldGlobal(const std::string& name) {
 }  // namespace
 
 void WriteExampleLegacyTree(const fs::path& folder) {
-  // Version 4: the converter's blank tune with a name, written by its own writer.
+  // Version 4: a tune holding every section's defaults, named, written by
+  // the converter's own writer.
   Converter conv(Ports{});
+  tune::BlankTune(conv.tune());
   const fs::path v4 = folder / "Demo V4";
   auto& global = conv.tune().global;
   global.SetText(tune::global::kName, tune::global::kNameSize, "Demo V4");

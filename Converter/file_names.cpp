@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp1252.h"
+#include "platform/path_text.h"
 
 namespace converter {
 namespace {
@@ -51,20 +52,84 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of("/\\") == std::string_view::npos;
 }
 
-std::optional<fs::path> FindInFolder(const fs::path& folder, const std::string& name) {
-  std::error_code ec;
-  const fs::path exact = folder / name;
-  if (fs::is_regular_file(exact, ec)) return exact;
-  const std::string want = FoldCase(platform::Utf8ToCp1252(name));
-  std::vector<fs::path> matches;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string n = it->path().filename().string();
-    if (FoldCase(platform::Utf8ToCp1252(n)) != want) continue;
-    std::error_code e2;
-    if (fs::is_regular_file(it->path(), e2)) matches.push_back(it->path());
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    if (b0 < 0x80) n = 1;
+    else if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4;
+    else return false;
+    if (i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto b1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
+        (b0 == 0xF4 && b1 >= 0x90))
+      return false;  // overlong, surrogate, past U+10FFFF
+    i += n;
   }
-  if (matches.empty()) return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
+  return true;
+}
+
+std::string NameAsUtf8(std::string_view diskName) {
+  return IsValidUtf8(diskName) ? std::string(diskName) : platform::Cp1252ToUtf8(diskName);
+}
+
+namespace {
+
+// UTF-8 text folded to lower case for the letters Windows-1252 has in both
+// cases; other characters stay as they are.
+std::string FoldUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 'A' && b <= 'Z') {
+      out += static_cast<char>(b + 32);
+    } else if (b == 0xC3 && i + 1 < s.size()) {  // U+00C0..U+00FF
+      const auto c = static_cast<unsigned char>(s[i + 1]);
+      out += static_cast<char>(b);
+      out += static_cast<char>(c >= 0x80 && c <= 0x9E && c != 0x97 ? c + 0x20 : c);
+      ++i;
+    } else if ((b == 0xC5) && i + 1 < s.size()) {  // S caron, OE, Z caron, Y diaeresis
+      const auto c = static_cast<unsigned char>(s[i + 1]);
+      if (c == 0xA0 || c == 0x92 || c == 0xBD) {
+        out += static_cast<char>(b);
+        out += static_cast<char>(c + 1);
+      } else if (c == 0xB8) {
+        out += "\xC3\xBF";
+      } else {
+        out += static_cast<char>(b);
+        out += static_cast<char>(c);
+      }
+      ++i;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+const SourceEntry* FindName(const SourceFolder& folder, const std::string& exactUtf8, std::string_view exactBytes) {
+  if (const SourceEntry* e = folder.Find(exactUtf8)) return e;
+  if (const SourceEntry* e = folder.Find(exactBytes)) return e;
+  const std::string want = FoldUtf8(exactUtf8);
+  for (const SourceEntry& e : folder.entries)  // sorted: the first match is the smallest name
+    if (FoldUtf8(NameAsUtf8(e.name)) == want) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+const SourceEntry* FindLegacyName(const SourceFolder& folder, std::string_view cp1252) {
+  return FindName(folder, platform::Cp1252ToUtf8(cp1252), cp1252);
+}
+
+const SourceEntry* FindGlobalFile(const SourceFolder& folder, std::string_view title) {
+  const std::string bytes = std::string(title) + ".kvx";
+  return FindName(folder, NameAsUtf8(title) + ".kvx", bytes);
 }
 
 std::string TuneFileName(std::string_view recordName, const std::string& fallback) {
@@ -81,8 +146,13 @@ std::string TuneFileName(std::string_view recordName, const std::string& fallbac
   return CutUtf8(name, kMaxFileName - kKora.size()) + std::string(kKora);
 }
 
-std::string LogText(const fs::path& p) { return platform::Utf8ToCp1252(p.string()); }
+std::string LogText(const fs::path& p) { return platform::PathText(p.native()); }
 
-std::string SlotNameOf(const fs::path& file) { return platform::Utf8ToCp1252(file.filename().string()); }
+std::string TuneText(std::string_view cp1252) { return platform::PathText(platform::Cp1252ToUtf8(cp1252)); }
+
+std::string SlotNameOf(const fs::path& file) {
+  const std::string name = file.filename().native();
+  return IsValidUtf8(name) ? platform::Utf8ToCp1252(name) : name;
+}
 
 }  // namespace converter

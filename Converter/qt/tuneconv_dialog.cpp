@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,25 +10,56 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "platform/path_text.h"
 #include "platform/qt/qt_text.h"
 
 namespace converter {
 
-// The log box as the core sees it: its whole text, repainted at once so that
-// a run shows its progress while it is busy.
+// The log box as the core sees it. Lines gather for a few milliseconds and
+// then go into the box in one edit with one immediate repaint, so that a long
+// synchronous run shows its progress without paying for an edit and a
+// repaint per line; Flush puts in what is left when the run ends.
 class CTuneconvDlg::LogView : public platform::ILogView {
  public:
-  explicit LogView(QPlainTextEdit* edit) : edit_(edit) {}
-  void ShowLog(const std::string& text) override {
-    edit_->setPlainText(platform::ToQString(text));
+  explicit LogView(QPlainTextEdit* edit) : edit_(edit) {
+    edit_->setMaximumBlockCount(int(platform::kLogLineLimit));
+    // Follow the last line while the view is at the bottom, also when the
+    // range grows later (a horizontal scroll bar appearing for a long line).
+    QScrollBar* bar = edit_->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, edit_, [this, bar](int v) { follow_ = v >= bar->maximum(); });
+    QObject::connect(bar, &QScrollBar::rangeChanged, edit_, [this, bar](int, int max) {
+      if (follow_) bar->setValue(max);
+    });
+  }
+  void Clear() override {
+    pending_.clear();
+    edit_->clear();
+    follow_ = true;
+    sinceRepaint_.invalidate();
+  }
+  void AppendLine(const std::string& line) override {
+    pending_.append(platform::DisplayToQString(line));
+    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintEveryMs) return;
+    Flush();
+  }
+  void Flush() {
+    if (pending_.isEmpty()) return;
+    edit_->appendPlainText(pending_.join(QLatin1Char('\n')));
+    pending_.clear();
     edit_->viewport()->repaint();
+    sinceRepaint_.start();
   }
 
  private:
+  QStringList pending_;
+  static constexpr qint64 kRepaintEveryMs = 40;
   QPlainTextEdit* edit_;
+  QElapsedTimer sinceRepaint_;
+  bool follow_ = true;
 };
 
 namespace {
@@ -46,7 +77,8 @@ QLabel* FolderLabel(QWidget* parent) {
   return l;
 }
 
-QString ShowPath(const std::string& nativePath) { return QFile::decodeName(QByteArray::fromStdString(nativePath)); }
+// The same path text as the log shows.
+QString ShowPath(const std::string& nativePath) { return platform::DisplayToQString(platform::PathText(nativePath)); }
 
 }  // namespace
 
@@ -135,7 +167,10 @@ void CTuneconvDlg::OnBnClickedOutputDirectory() {
   if (core_->PickOutputDirectory()) outputStatic_->setText(ShowPath(core_->outputFolder));
 }
 
-void CTuneconvDlg::OnBnClickedRun() { core_->Run(convertCheck_->checkState() == Qt::Checked); }
+void CTuneconvDlg::OnBnClickedRun() {
+  core_->Run(convertCheck_->checkState() == Qt::Checked);
+  log_->Flush();
+}
 
 void CTuneconvDlg::OnAbout() { ShowAboutTuneconv(this); }
 

@@ -6,15 +6,16 @@
 
 namespace platform {
 
-// Keeps every text the log was given, in order.
+// Holds the lines as the box would show them, and counts the clears.
 class RecordingLogView : public ILogView {
  public:
-  void ShowLog(const std::string& text) override { shown.push_back(text); }
-  const std::string& Current() const {
-    static const std::string kEmpty;
-    return shown.empty() ? kEmpty : shown.back();
+  void Clear() override {
+    lines.clear();
+    ++clears;
   }
-  std::vector<std::string> shown;
+  void AppendLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+  int clears = 0;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Whole runs over folder trees built in the test, read back with Tunediff's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "Comparison/tunefile/byte_field.h"
@@ -13,6 +14,8 @@
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_folder_picker.h"
 #include "support/temp_dir.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,7 +94,8 @@ std::vector<TreeCase> Trees() {
          WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::WM, SectionId::Advanced},
                                     {{SectionId::WM, 0}, {SectionId::Advanced, 2}}});
        },
-       false, {"T1/Demo.kora"}, {"Section Water/Methanol absent", "Section Advanced absent"}, 1, 2},
+       false, {"T1/Demo.kora"},
+       {"Section Water/Methanol of ", "Section Advanced of ", "absent: its DWX holds no record to convert"}, 1, 2},
       {"missing, refused and newer sections are left out",
        [](const fs::path& s) {
          WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle, SectionId::WM},
@@ -170,6 +174,52 @@ std::vector<TreeCase> Trees() {
          fs::rename(s / "Tune" / "Fuel.dwx", s / "Tune" / "FUEL.DWX");
        },
        false, {"Tune/Demo.kora"}, {}, 1, 0},
+      // Names as old copies from Windows left them: raw Windows-1252 bytes on
+      // disk, or their UTF-8, in any letter case.
+      {"Windows-1252 names on disk",
+       [](const fs::path& s) {
+         const fs::path t = s / "Tun\xE9";
+         WriteLegacyTune(t, {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle}});
+         legacy_fixture::WriteFile(t / "Tun\xE9.kvx", LegacyFile(239, 4, legacy_fixture::GlobalRecordV4(
+             "Demo", {{0, "Fu\xEBl.dwx"}, {4, "SP\xC4RK.dwx"}, {3, "Idl\xE9.dwx"}})));
+         fs::rename(t / "Fuel.dwx", t / "Fu\xEBl.dwx");          // raw, same case
+         fs::rename(t / "Spark.dwx", t / "sp\xC3\xA4rk.dwx");    // UTF-8, other case
+         fs::rename(t / "Idle.dwx", t / "IDL\xC9.DWX");          // raw, other case
+       },
+       false, {"Tun\xE9/Demo.kora"}, {"Converting "}, 1, 0},
+      {"a Cyrillic tune folder",
+       [](const fs::path& s) { V4Tune(s / "\xD0\xA2\xD1\x8E\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB3"); }, false,
+       {"\xD0\xA2\xD1\x8E\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB3/Demo.kora"},
+       {"Working on ", "\xD0\xA2\xD1\x8E\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB3/Demo.kora"}, 1, 0},
+      // Entries that cannot be converted each get a line, and none is opened
+      // when it is not a regular file (a FIFO would block the run).
+      {"links, FIFOs and a folder named like a section file",
+       [](const fs::path& s) {
+         const fs::path t = s / "T1";
+         WriteLegacyTune(t, {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark, SectionId::Idle, SectionId::WM}});
+         fs::remove(t / "Fuel.dwx");
+         ASSERT_EQ(::mkfifo((t / "Fuel.dwx").c_str(), 0644), 0);
+         fs::remove(t / "Spark.dwx");
+         fs::create_directory(t / "Spark.dwx");
+         fs::remove(t / "Idle.dwx");
+         fs::create_symlink("Idle.dwx", t / "Idle.dwx");  // loops
+         fs::remove(t / "WM.dwx");
+         fs::create_symlink("nowhere.dwx", t / "WM.dwx");
+         ASSERT_EQ(::mkfifo((s / "pipe.txt").c_str(), 0644), 0);
+         fs::create_symlink("gone.txt", s / "dangling.txt");
+       },
+       true, {"T1/Demo.kora"},
+       {"Section Fuel of ", "Fuel.dwx is not a regular file", "Spark.dwx is a folder, not a file",
+        "Idle.dwx is a link that loops", "WM.dwx is a link that names nothing", "pipe.txt: not a regular file",
+        "dangling.txt: it names nothing", "Idle.dwx: it loops"},
+       1, 4},
+      {"a slot naming another section's file",
+       [](const fs::path& s) {
+         WriteLegacyTune(s / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::Spark}});
+         legacy_fixture::WriteFile(s / "T1" / "T1.kvx", LegacyFile(239, 4, legacy_fixture::GlobalRecordV4(
+             "Demo", {{0, "Spark.dwx"}})));
+       },
+       false, {"T1/Demo.kora"}, {"Section Fuel of ", "Spark.dwx holds the Spark DWX, not the Fuel DWX"}, 1, 1},
   };
 }
 
@@ -192,9 +242,13 @@ TEST_F(Walk, FolderTrees) {
     for (const auto& part : c.logged) EXPECT_TRUE(Logged(part)) << part;
     EXPECT_EQ(conv.tunesWritten(), c.written);
     EXPECT_EQ(conv.filesFailed(), c.failed);
-    EXPECT_EQ(conv.log().lines().front(), "Conversion Complete");
-    EXPECT_EQ(conv.log().lines()[1], "Tunes written: " + std::to_string(c.written) +
-                                         ", files failed: " + std::to_string(c.failed));
+    const auto& lines = conv.log().lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "Conversion Complete");
+    EXPECT_EQ(lines[lines.size() - 2], "Tunes written: " + std::to_string(c.written) +
+                                           ", files failed: " + std::to_string(c.failed));
+    // The box holds the very lines of the run, in order.
+    EXPECT_TRUE(std::ranges::equal(logView.lines, lines));
     for (const auto& f : files) {
       if (!legacy_fixture::FilesUnder(output).empty() && f.size() > 5 &&
           converter::EndsWithNoCase(f, ".kora")) {
@@ -256,11 +310,9 @@ TEST_F(Walk, BoostSpeedBreakpointsComeFromTheSameTune) {
   EXPECT_TRUE(std::ranges::equal(tune::Bytes(a->data.Record(SectionId::Boost), 2640, 64), speed));
   EXPECT_EQ(legacy_fixture::Decode(tune::ReadLE<uint32_t>(a->data.Record(SectionId::Boost), 2640))->offset, 1816u);
 
-  std::vector<uint8_t> system(62588, 0);
-  tune::layout::ApplyDefaults(tune::LayoutOf(SectionId::System), system);
+  // A tune without a System record: the converter's blank System record, all zero.
   auto b = ReadBack(out / "B" / "B.kora");
-  EXPECT_TRUE(std::ranges::equal(tune::Bytes(b->data.Record(SectionId::Boost), 2640, 64),
-                                 std::span<const uint8_t>(system).subspan(4944, 64)));
+  EXPECT_TRUE(std::ranges::all_of(tune::Bytes(b->data.Record(SectionId::Boost), 2640, 64), [](uint8_t x) { return x == 0; }));
 }
 
 TEST_F(Walk, RunNeedsBothFolders) {
@@ -274,14 +326,16 @@ TEST_F(Walk, RunNeedsBothFolders) {
   };
   for (const Case& c : cases) {
     messages.shown.clear();
-    logView.shown.clear();
+    logView.lines.clear();
+    logView.clears = 0;
     conv.sourceFolder = c.source;
     conv.outputFolder = c.output;
     conv.Run(true);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].caption, c.caption);
     EXPECT_EQ(messages.shown[0].text, c.text);
-    EXPECT_TRUE(logView.shown.empty());
+    EXPECT_TRUE(logView.lines.empty());
+    EXPECT_EQ(logView.clears, 0) << "the log was touched";
   }
 }
 
@@ -298,16 +352,22 @@ TEST_F(Walk, FolderPickersStartAtTheCurrentFolderAndCancelKeepsIt) {
                                              {"Pick Output Directory", ""}}));
 }
 
-// The log keeps the newest lines on top and drops only the oldest; every
-// line is shown as it is added.
-TEST_F(Walk, LogDropsItsOldestLines) {
-  for (int i = 0; i < 130; ++i) conv.AddToLog("line " + std::to_string(i));
-  EXPECT_EQ(logView.shown.size(), 130u);
+// The log appends each line at the end and drops only the oldest once it is
+// full; the box is given every line as it is added, and a run starts afresh.
+TEST_F(Walk, LogAppendsAndDropsItsOldestLines) {
+  const size_t n = converter::ConversionLog::kCapacity + 30;
+  for (size_t i = 0; i < n; ++i) conv.AddToLog("line " + std::to_string(i));
+  EXPECT_EQ(logView.lines.size(), n);
+  EXPECT_EQ(logView.lines.back(), "line " + std::to_string(n - 1));
   const auto& lines = conv.log().lines();
   ASSERT_EQ(lines.size(), converter::ConversionLog::kCapacity);
-  EXPECT_EQ(lines.front(), "line 129");
-  EXPECT_EQ(lines.back(), "line 30");
-  EXPECT_EQ(logView.Current().substr(0, 18), "line 129\nline 128\n");
+  EXPECT_EQ(lines.front(), "line 30");
+  EXPECT_EQ(lines.back(), "line " + std::to_string(n - 1));
+
+  Run(false, out);
+  EXPECT_EQ(logView.clears, 1);
+  EXPECT_EQ(logView.lines.front(), "Starting Conversion");
+  EXPECT_EQ(conv.log().lines().front(), "Starting Conversion");
 }
 
 }  // namespace
@@ -319,6 +379,8 @@ TEST_F(Walk, ExampleTreeConvertsCleanly) {
   Run(true, out);
   EXPECT_EQ(conv.tunesWritten(), 4);
   EXPECT_EQ(conv.filesFailed(), 0);
+  for (const auto& l : conv.log().lines())
+    if (l.find("FAILED") != std::string::npos || l.find("absent") != std::string::npos) ADD_FAILURE() << l;
   EXPECT_TRUE(messages.shown.empty());
   for (const char* f : {"Demo V4/Demo V4.kora", "Old Tunes/Demo V1/Demo V1.kora", "Old Tunes/Demo V3/Demo V3.kora"}) {
     auto k = ReadBack(out / f);
@@ -336,9 +398,8 @@ TEST_F(Walk, LooseFileStartsFromABlankTune) {
   Run(true, out);
   const auto file = legacy_fixture::ReadFile(out / "B" / "Boost.dwx");
   ASSERT_EQ(file.size(), 76u + 6524u);
-  std::vector<uint8_t> system(62588, 0);
-  tune::layout::ApplyDefaults(tune::LayoutOf(SectionId::System), system);
-  EXPECT_TRUE(std::equal(file.begin() + 76 + 2640, file.begin() + 76 + 2704, system.begin() + 4944));
+  // The blank tune's System record is all zero, so are its speed breakpoints.
+  EXPECT_TRUE(std::all_of(file.begin() + 76 + 2640, file.begin() + 76 + 2704, [](uint8_t x) { return x == 0; }));
 }
 
 }  // namespace

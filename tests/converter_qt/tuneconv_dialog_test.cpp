@@ -264,8 +264,8 @@ TEST_F(TuneconvDialog, RunOnAMissingSourceFolderLogsTheFailureWithoutABox) {
   EXPECT_TRUE(messages.shown.empty());
   const QStringList lines = Log()->toPlainText().split('\n');
   ASSERT_GE(lines.size(), 2);
-  EXPECT_EQ(lines.front(), QStringLiteral("Conversion Complete"));
-  EXPECT_EQ(lines.back(), QStringLiteral("Starting Conversion"));
+  EXPECT_EQ(lines.front(), QStringLiteral("Starting Conversion"));
+  EXPECT_EQ(lines.back(), QStringLiteral("Conversion Complete"));
   EXPECT_TRUE(Log()->toPlainText().contains(QStringLiteral("FAILED"))) << Log()->toPlainText().toStdString();
   EXPECT_FALSE(fs::exists(out) && !fs::is_empty(out));
 }
@@ -368,20 +368,25 @@ TEST_P(TuneconvRun, FillsTheLogLineByLineAndWritesTheTuneFiles) {
     const QString t = Log()->toPlainText();
     if (!t.isEmpty() && (shown.isEmpty() || shown.back() != t)) shown.push_back(t);
   });
+  dlg.show();
+  Log()->setPlainText(QStringLiteral("a line of an earlier run"));
   Button("RUN")->click();
 
   EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   ASSERT_GE(shown.size(), 3);
-  EXPECT_EQ(shown.front(), QStringLiteral("Starting Conversion"));
-  // Each step puts one new line on top of what was there.
-  for (qsizetype k = 1; k < shown.size(); ++k) {
-    const qsizetype cut = shown[k].indexOf('\n');
-    ASSERT_GT(cut, 0) << "step " << k;
-    const QString rest = shown[k].mid(cut + 1);
-    EXPECT_TRUE(rest == shown[k - 1] || shown[k - 1].startsWith(rest + '\n')) << "step " << k;
-  }
+  EXPECT_EQ(shown.front(), QStringLiteral("a line of an earlier run"));
+  EXPECT_EQ(shown[1], QStringLiteral("Starting Conversion")) << "the run starts with an empty log";
+  // Each step adds whole lines below what was there, and the box ends
+  // holding every line of the run in order.
+  for (qsizetype k = 2; k < shown.size(); ++k) ASSERT_TRUE(shown[k].startsWith(shown[k - 1] + '\n')) << "step " << k;
   const QString log = Log()->toPlainText();
-  EXPECT_EQ(log.split('\n').front(), QStringLiteral("Conversion Complete"));
+  QStringList expected;
+  for (const std::string& l : dlg.core().log().lines()) expected.append(QString::fromStdString(l));
+  EXPECT_EQ(log.split('\n'), expected);
+  EXPECT_EQ(log.split('\n').back(), QStringLiteral("Conversion Complete"));
+  QApplication::processEvents();
+  EXPECT_EQ(Log()->verticalScrollBar()->value(), Log()->verticalScrollBar()->maximum())
+      << "the log does not follow its last line";
   EXPECT_TRUE(log.contains(QStringLiteral("Legacy T\u00FCnes"))) << "the folder name is garbled in the log";
 
   // The tune files read back with Tunediff's reader without a message.

@@ -1,0 +1,68 @@
+#pragma once
+// The source tree as the walk meets it, read once before anything is
+// written: every entry's kind, and the identity (device, inode) of every
+// folder and file, so that a run can prove its writes stay out of the tree.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace converter {
+
+namespace fs = std::filesystem;
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+struct FileIdHash {
+  size_t operator()(const FileId& f) const { return std::hash<uint64_t>()(uint64_t(f.ino) * 1000003u ^ uint64_t(f.dev)); }
+};
+using FileIds = std::unordered_set<FileId, FileIdHash>;
+
+// The identity of what `path` names, following links; nothing when it names nothing.
+std::optional<FileId> IdOf(const fs::path& path);
+
+enum class EntryKind {
+  Folder,        // walked
+  File,          // a regular file, or a link to one
+  OutputFolder,  // the run's output folder: skipped
+  FolderLink,    // skipped, so that a link can never lead the walk in circles
+  DanglingLink,  // names nothing
+  LoopingLink,   // resolving it loops
+  Special,       // FIFO, socket or device (or a link to one): never opened
+  TooDeep,       // a folder whose paths would pass the system's limit
+  Unreadable,    // its kind cannot be told
+};
+
+struct SourceFolder;
+
+struct SourceEntry {
+  std::string name;  // the name's bytes on disk
+  EntryKind kind = EntryKind::Unreadable;
+  std::unique_ptr<SourceFolder> folder;  // for EntryKind::Folder
+};
+
+struct SourceFolder {
+  bool readable = true;
+  std::vector<SourceEntry> entries;  // sorted by name's bytes: repeatable runs
+  const SourceEntry* Find(std::string_view name) const;
+};
+
+struct SourceTree {
+  SourceFolder root;
+  FileIds ids;  // every walked folder and every file
+};
+
+// Reads the tree under `source`. `output`, when met as a folder, is skipped;
+// `destination` is where the root's entries go, for the path limit.
+SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& output,
+                          const fs::path& destination);
+
+}  // namespace converter
