@@ -8,6 +8,33 @@
 #include "platform/qt/qt_text.h"
 
 namespace shell {
+namespace {
+
+// A page's item. The page id is a member rather than a role entry, which
+// spares every item an allocation; it still reads as the item's user data.
+class PageItem final : public QTreeWidgetItem {
+ public:
+  explicit PageItem(PageId id) : QTreeWidgetItem(UserType), page_(id) {}
+  PageItem(QTreeWidgetItem* parent, PageId id) : QTreeWidgetItem(parent, UserType), page_(id) {}
+  QTreeWidgetItem* clone() const override { return new PageItem(*this); }
+  QVariant data(int column, int role) const override {
+    if (column == 0 && role == Qt::UserRole) return page_;
+    return QTreeWidgetItem::data(column, role);
+  }
+  void setData(int column, int role, const QVariant& value) override {
+    if (column == 0 && role == Qt::UserRole) {
+      page_ = value.toInt();
+      emitDataChanged();
+      return;
+    }
+    QTreeWidgetItem::setData(column, role, value);
+  }
+
+ private:
+  PageId page_;
+};
+
+}  // namespace
 
 CLeftView::CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc) {
   setHeaderHidden(true);
@@ -27,19 +54,23 @@ CLeftView::CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent) : QTr
 PageId CLeftView::PageOf(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toInt(); }
 
 QTreeWidgetItem* CLeftView::AddItem(const std::string& label, PageId id, QTreeWidgetItem* parent) {
+  return AddPageItem(platform::ToQString(label), id, parent);
+}
+
+QTreeWidgetItem* CLeftView::AddPageItem(const QString& label, PageId id, QTreeWidgetItem* parent) {
   const bool diff = doc_.IsDifferent(id);
   if (doc_.showDifferencesOnly != 0 && !diff) return nullptr;
   QTreeWidgetItem* item = nullptr;
   if (parent != nullptr) {
-    item = new QTreeWidgetItem(parent);
-  } else if (collecting_) {
-    item = new QTreeWidgetItem();
-    pendingTop_.append(item);
+    item = new PageItem(parent, id);
   } else {
-    item = new QTreeWidgetItem(this);
+    item = new PageItem(id);
+    if (collecting_)
+      pendingTop_.append(item);
+    else
+      addTopLevelItem(item);
   }
-  item->setText(0, platform::ToQString(label));
-  item->setData(0, Qt::UserRole, id);
+  item->setText(0, label);
   // Only differing items carry a font: the others show the default, which is
   // not bold. One bold font serves them all, made once.
   if (diff) {
@@ -54,11 +85,26 @@ QTreeWidgetItem* CLeftView::AddItem(const std::string& label, PageId id, QTreeWi
 }
 
 QTreeWidgetItem* CLeftView::AddIOGroup(const std::string& label, PageId baseId, QTreeWidgetItem* parent) {
-  QTreeWidgetItem* group = AddItem(label, baseId, parent);
-  AddItem("Enabled", baseId + 1, group);
-  AddItem("Type", baseId + 2, group);
-  AddItem("ECU Pin", baseId + 3, group);
+  return AddPageGroup(platform::ToQString(label), baseId, parent);
+}
+
+QTreeWidgetItem* CLeftView::AddPageGroup(const QString& label, PageId baseId, QTreeWidgetItem* parent) {
+  static const QString enabled = QStringLiteral("Enabled");
+  static const QString type = QStringLiteral("Type");
+  static const QString pin = QStringLiteral("ECU Pin");
+  QTreeWidgetItem* group = AddPageItem(label, baseId, parent);
+  AddPageItem(enabled, baseId + 1, group);
+  AddPageItem(type, baseId + 2, group);
+  AddPageItem(pin, baseId + 3, group);
   return group;
+}
+
+const QString& CLeftView::LabelOf(const OutlineLine& line, int number) {
+  const bool numbered = line.form == LabelForm::Numbered;
+  const auto [at, added] = labels_.try_emplace(LabelKey{line.label, numbered ? number : 0});
+  if (added)
+    at->second = platform::ToQString(numbered ? FormatOutlineLabel(line.label, number) : std::string(line.label));
+  return at->second;
 }
 
 IOutlineTarget::Ref CLeftView::AddOutlineItem(const std::string& label, int32_t id, Ref parent) {
@@ -67,6 +113,12 @@ IOutlineTarget::Ref CLeftView::AddOutlineItem(const std::string& label, int32_t 
 
 IOutlineTarget::Ref CLeftView::AddOutlineGroup(const std::string& label, int32_t baseId, Ref parent) {
   return AddIOGroup(label, baseId, static_cast<QTreeWidgetItem*>(parent));
+}
+
+IOutlineTarget::Ref CLeftView::AddOutlineLine(const OutlineLine& line, int number, int32_t id, Ref parent) {
+  const QString& label = LabelOf(line, number);
+  auto* under = static_cast<QTreeWidgetItem*>(parent);
+  return line.kind == LineKind::PinGroup ? AddPageGroup(label, id, under) : AddPageItem(label, id, under);
 }
 
 QTreeWidgetItem* CLeftView::FindItemUnder(PageId id, QTreeWidgetItem* item) const {

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
@@ -64,8 +65,27 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
   void HighlightCurrentPage();
   void AddBranch(int index);
 
+  QTreeWidgetItem* AddPageItem(const QString& label, PageId id, QTreeWidgetItem* parent);
+  QTreeWidgetItem* AddPageGroup(const QString& label, PageId baseId, QTreeWidgetItem* parent);
+  // The converted text of an outline line's member: made on first use, kept
+  // for later rebuilds (outline labels are static texts).
+  const QString& LabelOf(const OutlineLine& line, int number);
+
   Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) override;
   Ref AddOutlineGroup(const std::string& label, int32_t baseId, Ref parent) override;
+  Ref AddOutlineLine(const OutlineLine& line, int number, int32_t id, Ref parent) override;
+
+  struct LabelKey {
+    const char* text;
+    int number;  // 0 for a literal label
+    bool operator==(const LabelKey&) const = default;
+  };
+  struct LabelKeyHash {
+    size_t operator()(const LabelKey& k) const {
+      return std::hash<const char*>{}(k.text) ^ (static_cast<size_t>(k.number) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<LabelKey, QString, LabelKeyHash> labels_;
 
   tune::doc::CKORAKVXComparerDoc& doc_;
   IPageView* pageView_ = nullptr;

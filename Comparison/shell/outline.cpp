@@ -33,11 +33,7 @@ void AddLine(const Walk& w, const OutlineLine& line, std::span<const OutlineLine
       AddLevel(w, children, parent, memberOffset, memberIndex, memberNumber);
       continue;
     }
-    const std::string label =
-        line.form == LabelForm::Numbered ? FormatOutlineLabel(line.label, memberNumber) : std::string(line.label);
-    const int32_t id = line.id + memberOffset;
-    const IOutlineTarget::Ref item = line.kind == LineKind::PinGroup ? w.target.AddOutlineGroup(label, id, parent)
-                                                                     : w.target.AddOutlineItem(label, id, parent);
+    const IOutlineTarget::Ref item = w.target.AddOutlineLine(line, memberNumber, line.id + memberOffset, parent);
     AddLevel(w, children, item, memberOffset, memberIndex, memberNumber);
   }
 }
@@ -54,6 +50,12 @@ void AddLevel(const Walk& w, std::span<const OutlineLine> lines, IOutlineTarget:
 }
 
 }  // namespace
+
+IOutlineTarget::Ref IOutlineTarget::AddOutlineLine(const OutlineLine& line, int number, int32_t id, Ref parent) {
+  const std::string label =
+      line.form == LabelForm::Numbered ? FormatOutlineLabel(line.label, number) : std::string(line.label);
+  return line.kind == LineKind::PinGroup ? AddOutlineGroup(label, id, parent) : AddOutlineItem(label, id, parent);
+}
 
 std::string FormatOutlineLabel(const char* label, int number) {
   std::string out;

@@ -70,6 +70,11 @@ class IOutlineTarget {
   virtual ~IOutlineTarget() = default;
   virtual Ref AddOutlineItem(const std::string& label, int32_t id, Ref parent) = 0;
   virtual Ref AddOutlineGroup(const std::string& label, int32_t baseId, Ref parent) = 0;
+  // A member of line (an item, or a pin group for a PinGroup line) whose
+  // "%i" stands for number. By default the label is formatted and passed to
+  // the two calls above; a target that keeps its converted labels overrides
+  // this to key them by the line's static text and the number.
+  virtual Ref AddOutlineLine(const OutlineLine& line, int number, int32_t id, Ref parent);
 };
 
 // "%i" replaced by number; "%%" becomes "%". Other text is kept.

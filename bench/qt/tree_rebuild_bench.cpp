@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QTreeWidgetItem>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -85,24 +85,41 @@ void BM_PlainItems(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainItems)->Unit(benchmark::kMillisecond);
 
-// Reports, beside its own time, how many plain insertions of as many items one rebuild costs.
+// This thread's CPU time: on a shared machine wall time also counts the
+// turns of other programs.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of one plain insertion, averaged over a few after a warming one.
+double PlainInsertionSeconds(QTreeWidget& tree, size_t n) {
+  constexpr int kRuns = 10;
+  InsertPlainItems(tree, n);
+  const double t0 = ThreadSeconds();
+  for (int i = 0; i < kRuns; ++i) InsertPlainItems(tree, n);
+  return (ThreadSeconds() - t0) / kRuns;
+}
+
+// Reports, beside its own time, how many plain insertions of as many items one
+// rebuild costs, in CPU time.
 void BM_TreeRebuild(benchmark::State& state) {
   Setup& s = S();
   shell::CLeftView tree(s.doc);
-  using Clock = std::chrono::steady_clock;
-  constexpr int kFloorRuns = 10;
-  InsertPlainItems(tree, s.ids.size());  // warm, as the rebuilds below are after their first
-  const auto p0 = Clock::now();
-  for (int i = 0; i < kFloorRuns; ++i) InsertPlainItems(tree, s.ids.size());
-  const double floor = std::chrono::duration<double>(Clock::now() - p0).count() / kFloorRuns;
+  const double floor = PlainInsertionSeconds(tree, s.ids.size());
+  tree.RebuildTree();  // warm, as the rebuilds below are after their first
   double rebuilt = 0;
   for (auto _ : state) {
-    const auto r0 = Clock::now();
+    const double r0 = ThreadSeconds();
     tree.RebuildTree();
-    rebuilt += std::chrono::duration<double>(Clock::now() - r0).count();
+    rebuilt += ThreadSeconds() - r0;
   }
+  const double rebuild = rebuilt / static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(s.ids.size());
-  state.counters["plain_insertions_per_rebuild"] = rebuilt / static_cast<double>(state.iterations()) / floor;
+  state.counters["floor_cpu_ms"] = floor * 1e3;
+  state.counters["rebuild_cpu_ms"] = rebuild * 1e3;
+  state.counters["plain_insertions_per_rebuild"] = rebuild / floor;
 }
 BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond);
 
