@@ -336,9 +336,12 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
-  // Ctrl+Tab belongs to the parent.
+  // The grid keeps plain Tab; Ctrl+Tab goes to the parent, which moves the
+  // focus on to the next control as Tab does between a form's controls.
   if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
-    event->ignore();
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QAbstractScrollArea::focusNextPrevChild(!back);
+    event->accept();
     return;
   }
   unsigned vk = 0;
