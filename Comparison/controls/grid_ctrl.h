@@ -273,6 +273,9 @@ class CGridCtrl {
   bool leftButtonDown_ = false, rightButtonDown_ = false;
   platform::Point leftClickDownPoint_, lastMousePoint_;
   CCellID leftClickDownCell_, selectionStartCell_;
+  // A border drag found the column or row it sizes (leftClickDownCell_);
+  // a border whose column or row is scrolled out of view has none.
+  bool sizingTargetFound_ = false;
   CCellID focusCell_;
   CCellID topLeftCell_;
   unsigned timerId_ = 0;

@@ -440,8 +440,12 @@ void CGridCtrl::OnMouseMove(unsigned, Point point) {
         }
         break;
       }
-      case MOUSE_SIZING_COL: ShowTrackerBar({point.x, cr.top, point.x + 2, cr.bottom}); break;
-      case MOUSE_SIZING_ROW: ShowTrackerBar({cr.left, point.y, cr.right, point.y + 2}); break;
+      case MOUSE_SIZING_COL:
+        if (sizingTargetFound_) ShowTrackerBar({point.x, cr.top, point.x + 2, cr.bottom});
+        break;
+      case MOUSE_SIZING_ROW:
+        if (sizingTargetFound_) ShowTrackerBar({cr.left, point.y, cr.right, point.y + 2});
+        break;
       default: break;
     }
   }
@@ -499,12 +503,14 @@ void CGridCtrl::OnLButtonDown(unsigned flags, Point point) {
     int col = cell.col;
     if (lastIsThin && std::abs(visible.right - point.x) < resizeCaptureRange_) col = last;
     Point start;
+    sizingTargetFound_ = false;
     if (!GetCellOrigin(0, col, &start)) return;
-    ShowTrackerBar({point.x, cr.top, point.x + 2, cr.bottom});
     if (point.x - start.x < resizeCaptureRange_ && !(col == last && lastIsThin)) {
       --col;
       if (!GetCellOrigin(0, col, &start)) return;
     }
+    sizingTargetFound_ = true;
+    ShowTrackerBar({point.x, cr.top, point.x + 2, cr.bottom});
     leftClickDownCell_.col = col;
   } else if (mouseMode_ == MOUSE_OVER_ROW_DIVIDE) {
     mouseMode_ = MOUSE_SIZING_ROW;
@@ -516,12 +522,14 @@ void CGridCtrl::OnLButtonDown(unsigned flags, Point point) {
     if (lastIsThin && std::abs(visible.bottom - point.y) < resizeCaptureRange_) row = last;
     // A row's border is found from the row's own origin.
     Point start;
+    sizingTargetFound_ = false;
     if (!GetCellOrigin(row, 0, &start)) return;
-    ShowTrackerBar({cr.left, point.y, cr.right, point.y + 2});
     if (point.y - start.y < resizeCaptureRange_ && !(row == last && lastIsThin)) {
       --row;
       if (!GetCellOrigin(row, 0, &start)) return;
     }
+    sizingTargetFound_ = true;
+    ShowTrackerBar({cr.left, point.y, cr.right, point.y + 2});
     leftClickDownCell_.row = row;
   } else {
     NotifyParent(leftClickDownCell_, GRIDN_SELCHANGING);
@@ -587,7 +595,7 @@ void CGridCtrl::OnLButtonUp(unsigned, Point point) {
     case MOUSE_SIZING_COL: {
       ShowTrackerBar(Rect{});
       Point start;
-      if (moved && GetCellOrigin(leftClickDownCell_, &start)) {
+      if (moved && sizingTargetFound_ && GetCellOrigin(leftClickDownCell_, &start)) {
         const int width = std::max(point.x - start.x, allowColumnHide_ ? 0 : 1);
         SetColumnWidth(leftClickDownCell_.col, width);
         UpdateScrollBars();
@@ -598,7 +606,7 @@ void CGridCtrl::OnLButtonUp(unsigned, Point point) {
     case MOUSE_SIZING_ROW: {
       ShowTrackerBar(Rect{});
       Point start;
-      if (moved && GetCellOrigin(leftClickDownCell_, &start)) {
+      if (moved && sizingTargetFound_ && GetCellOrigin(leftClickDownCell_, &start)) {
         const int height = std::max(point.y - start.y, allowRowHide_ ? 0 : 1);
         SetRowHeight(leftClickDownCell_.row, height);
         UpdateScrollBars();
@@ -612,6 +620,7 @@ void CGridCtrl::OnLButtonUp(unsigned, Point point) {
       break;
   }
   mouseMode_ = MOUSE_NOTHING;
+  sizingTargetFound_ = false;
   host_->SetCursor(CursorShape::Arrow);
   if (IsValidCell(leftClickDownCell_)) {
     platform::IWindowHost* host = host_;

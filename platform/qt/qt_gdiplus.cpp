@@ -73,8 +73,14 @@ QFont ToQFont(const Font& font) {
   return f;
 }
 
-QtBitmap::QtBitmap(int width, int height) : image(width, height, QImage::Format_ARGB32_Premultiplied) {
-  if (!image.isNull()) image.fill(Qt::transparent);
+QtBitmap::QtBitmap(int width, int height, qreal ratio)
+    : image(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
+            QImage::Format_ARGB32_Premultiplied),
+      width_(width),
+      height_(height) {
+  if (image.isNull()) return;
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
 }
 
 QtGraphics::QtGraphics(QtBitmap& bitmap)
@@ -322,7 +328,7 @@ Status QtGraphics::DrawCachedBitmap(const ICachedBitmap& cached, int x, int y) {
 
 std::unique_ptr<IBitmap> QtGdiplus::CreateBitmap(int width, int height) {
   if (width <= 0 || height <= 0) return nullptr;
-  auto bitmap = std::make_unique<QtBitmap>(width, height);
+  auto bitmap = std::make_unique<QtBitmap>(width, height, ratio_);
   if (bitmap->image.isNull()) return nullptr;
   return bitmap;
 }
@@ -332,9 +338,10 @@ std::unique_ptr<IGraphics> QtGdiplus::CreateGraphics(IBitmap& bitmap) {
 }
 
 std::unique_ptr<ICachedBitmap> QtGdiplus::CreateCachedBitmap(IBitmap& source, IGraphics&) {
-  QImage copy = static_cast<QtBitmap&>(source).image.copy();
+  const QtBitmap& bitmap = static_cast<QtBitmap&>(source);
+  QImage copy = bitmap.image.copy();
   if (copy.isNull()) return nullptr;
-  return std::make_unique<QtCachedBitmap>(std::move(copy));
+  return std::make_unique<QtCachedBitmap>(std::move(copy), bitmap.Width(), bitmap.Height());
 }
 
 }  // namespace platform::gdip

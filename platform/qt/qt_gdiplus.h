@@ -9,21 +9,28 @@
 
 namespace platform::gdip {
 
-// A bitmap is a premultiplied ARGB image.
+// A bitmap is a premultiplied ARGB image of `ratio` device pixels to the
+// logical pixel; its width and height, and all drawing on it, are logical.
 class QtBitmap : public IBitmap {
  public:
-  QtBitmap(int width, int height);
-  int Width() const override { return image.width(); }
-  int Height() const override { return image.height(); }
+  QtBitmap(int width, int height, qreal ratio = 1.0);
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   QImage image;
+
+ private:
+  int width_, height_;
 };
 
 class QtCachedBitmap : public ICachedBitmap {
  public:
-  explicit QtCachedBitmap(QImage copy) : image(std::move(copy)) {}
-  int Width() const override { return image.width(); }
-  int Height() const override { return image.height(); }
+  QtCachedBitmap(QImage copy, int width, int height) : image(std::move(copy)), width_(width), height_(height) {}
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   QImage image;
+
+ private:
+  int width_, height_;
 };
 
 // Draws through a QPainter: its own on a bitmap, or a borrowed one (a
@@ -81,9 +88,17 @@ class QtGraphics : public IGraphics {
 
 class QtGdiplus : public IGdiplus {
  public:
+  // Device pixels per logical pixel of the bitmaps made from now on: the
+  // screen's, so that they are shown without scaling.
+  void SetDevicePixelRatio(qreal ratio) { ratio_ = ratio > 0 ? ratio : 1.0; }
+  qreal DevicePixelRatio() const { return ratio_; }
+
   std::unique_ptr<IBitmap> CreateBitmap(int width, int height) override;
   std::unique_ptr<IGraphics> CreateGraphics(IBitmap& bitmap) override;
   std::unique_ptr<ICachedBitmap> CreateCachedBitmap(IBitmap& source, IGraphics& target) override;
+
+ private:
+  qreal ratio_ = 1.0;
 };
 
 // The Qt font a port font stands for, sized in pixels at 96 per inch.

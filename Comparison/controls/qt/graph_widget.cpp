@@ -51,6 +51,13 @@ void GraphWidget::ShowToolTip(platform::Point client, const std::string& text) {
 void GraphWidget::HideToolTip() { QToolTip::hideText(); }
 
 void GraphWidget::paintEvent(QPaintEvent*) {
+  // The buffers are made in the screen's pixels; when the window has moved
+  // to a screen of another ratio they are made anew.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != gdiplus_.DevicePixelRatio()) {
+    gdiplus_.SetDevicePixelRatio(ratio);
+    graph_.ReleaseBuffers();
+  }
   QPainter painter(this);
   // The back buffer is the whole picture and nothing was erased: it replaces
   // what the window showed instead of blending with it.

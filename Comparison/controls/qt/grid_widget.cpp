@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QtMath>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -241,8 +242,13 @@ void GridWidget::paintEvent(QPaintEvent*) {
   if (!grid_) return;
   const platform::Rect client = ClientRect();
   if (client.IsEmpty()) return;
-  // The whole client area is drawn off screen and shown at once.
-  QImage buffer(client.Width(), client.Height(), QImage::Format_RGB32);
+  // The whole client area is drawn off screen and shown at once, in the
+  // screen's own pixels so that text stays sharp on a scaled screen; the
+  // grid draws in logical pixels all the same. The ratio is read at every
+  // paint, so a move to another screen is followed.
+  const qreal ratio = devicePixelRatioF();
+  QImage buffer(qCeil(client.Width() * ratio), qCeil(client.Height() * ratio), QImage::Format_RGB32);
+  buffer.setDevicePixelRatio(ratio);
   buffer.fill(palette().color(QPalette::Window));
   {
     QPainter painter(&buffer);
@@ -336,9 +342,12 @@ void GridWidget::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
-  // Ctrl+Tab belongs to the parent.
+  // The grid keeps plain Tab; Ctrl+Tab goes to the parent, which moves the
+  // focus on to the next control as Tab does between a form's controls.
   if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
-    event->ignore();
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    QAbstractScrollArea::focusNextPrevChild(!back);
+    event->accept();
     return;
   }
   unsigned vk = 0;
