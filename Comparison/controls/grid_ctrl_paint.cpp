@@ -248,17 +248,22 @@ void CGridCtrl::UpdateScrollBars() {
   if (barState_ & kBarVert) rect.right += sys.VerticalScrollBarWidth() + sys.BorderWidth();
   if (barState_ & kBarHorz) rect.bottom += sys.HorizontalScrollBarHeight() + sys.BorderHeight();
   const int fw = GetFixedColumnWidth(), fh = GetFixedRowHeight();
-  if (rect.left + fw >= rect.right || rect.top + fh >= rect.bottom) {
+  // Fixed rows may fill the whole height (a curve's two rows do): the
+  // columns must still scroll sideways when they are wider than the grid.
+  const bool rowsScroll = rowCount_ > fixedRowCount_ && rect.top + fh < rect.bottom;
+  const bool columnsScroll = columnCount_ > fixedColumnCount_ && rect.left + fw < rect.right;
+  if (rect.left + fw >= rect.right || (!rowsScroll && !columnsScroll)) {
+    barState_ = 0;
     host_->ShowScrollBar(ScrollBarKind::Horizontal, false);
     host_->ShowScrollBar(ScrollBarKind::Vertical, false);
     return;
   }
   int visibleWidth = rect.Width() - fw, visibleHeight = rect.Height() - fh;
   const int virtualWidth = GetContentWidth() - fw, virtualHeight = GetContentHeight() - fh;
-  if (visibleHeight < virtualHeight) visibleWidth -= sys.VerticalScrollBarWidth();
-  if (visibleWidth < virtualWidth) visibleHeight -= sys.HorizontalScrollBarHeight();
+  if (rowsScroll && visibleHeight < virtualHeight) visibleWidth -= sys.VerticalScrollBarWidth();
+  if (columnsScroll && visibleWidth < virtualWidth) visibleHeight -= sys.HorizontalScrollBarHeight();
 
-  if (visibleHeight < virtualHeight) {
+  if (rowsScroll && visibleHeight < virtualHeight) {
     vScrollMax_ = virtualHeight - 1;
     if (!(barState_ & kBarVert)) {
       barState_ |= kBarVert;
@@ -271,7 +276,7 @@ void CGridCtrl::UpdateScrollBars() {
       host_->ShowScrollBar(ScrollBarKind::Vertical, false);
     }
   }
-  if (visibleWidth < virtualWidth) {
+  if (columnsScroll && visibleWidth < virtualWidth) {
     hScrollMax_ = virtualWidth - 1;
     if (!(barState_ & kBarHorz)) {
       barState_ |= kBarHorz;
@@ -284,8 +289,11 @@ void CGridCtrl::UpdateScrollBars() {
       host_->ShowScrollBar(ScrollBarKind::Horizontal, false);
     }
   }
-  host_->SetScrollRange(ScrollBarKind::Horizontal, 0, hScrollMax_, hScrollMax_ ? visibleWidth : 0, false);
-  host_->SetScrollRange(ScrollBarKind::Vertical, 0, vScrollMax_, vScrollMax_ ? visibleHeight : 0, true);
+  // A bar that cannot scroll anything is not shown, not even disabled.
+  if (columnsScroll)
+    host_->SetScrollRange(ScrollBarKind::Horizontal, 0, hScrollMax_, hScrollMax_ ? visibleWidth : 0, false);
+  if (rowsScroll)
+    host_->SetScrollRange(ScrollBarKind::Vertical, 0, vScrollMax_, vScrollMax_ ? visibleHeight : 0, true);
 }
 
 void CGridCtrl::SetScrollPosition(ScrollBarKind bar, int pos, bool) {

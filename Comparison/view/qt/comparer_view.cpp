@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "Comparison/controls/grid_ctrl.h"
 #include "Comparison/controls/grid_types.h"
@@ -260,12 +262,23 @@ void CKORAKVXComparerView::Apply(const PageDescription& page) {
   if (page.message && page.message->when == PageMessage::When::After) ShowMessage(*page.message);
 }
 
-void CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts) {
+int CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts, int placeId) {
   CGridCtrl& g = grid->Grid();
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < kCurvePoints; ++i) g.FormatCellText(row, i, "%s", texts[row][i].c_str());
   g.FitColumnsToText();
+  // Columns widened past the grid scroll sideways; the grid grows by the
+  // bar so that both rows keep the height the layout gave them.
+  const int extra = grid->horizontalScrollBar()->isVisibleTo(grid)
+                        ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid)
+                        : 0;
+  const QRect place = PixelRect(placeId).adjusted(0, 0, 0, extra);
+  if (grid->geometry() != place) {
+    grid->setGeometry(place);
+    g.FitRowsToClient(true);
+  }
   grid->viewport()->update();
+  return extra;
 }
 
 void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
@@ -314,8 +327,10 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
         graph.SetFixedRange((*c.fixedRange)[0], (*c.fixedRange)[1]);
         graph.RefreshLayout();
       }
-      FillCurveGrid(curveGrid1_, c.valueTexts);
-      FillCurveGrid(curveGrid2_, c.breakpointTexts);
+      // The graph gives up to the upper grid what its scroll bar takes.
+      const int below = FillCurveGrid(curveGrid1_, c.valueTexts, ctl::kCurveGrid1Place);
+      graph_->setGeometry(PixelRect(ctl::kGraph).adjusted(0, below, 0, 0));
+      FillCurveGrid(curveGrid2_, c.breakpointTexts, ctl::kCurveGrid2Place);
       curveGrid1_->show();
       curveGrid2_->show();
       graph_->show();
@@ -324,7 +339,7 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
       break;
     }
     case PageKind::Row:
-      FillCurveGrid(curveGrid1_, page.curve.valueTexts);
+      FillCurveGrid(curveGrid1_, page.curve.valueTexts, ctl::kCurveGrid1Place);
       curveGrid1_->show();
       rowLabels_[0]->show();
       rowLabels_[1]->show();

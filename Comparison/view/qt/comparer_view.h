@@ -69,7 +69,9 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
   void HideValues();
   void ShowMessage(const PageMessage& m);
   void DrawPage(const PageDescription& page);
-  void FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts);
+  // Fills a curve grid and fits it to its place (`placeId`); returns how
+  // much taller than the place it had to grow for its scroll bar.
+  int FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts, int placeId);
 
   doc::CKORAKVXComparerDoc& doc_;
   platform::IMessageBox& messages_;
