@@ -28,6 +28,7 @@
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
+#include "support_qt/real_frame.h"
 #include "tools/example_tunes.h"
 
 namespace {
@@ -39,19 +40,14 @@ using tune::view::PageKind;
 // Five digits in every column, growing as a sensor's raw counts would.
 float FiveDigits(int k, float scale) { return static_cast<float>(10000 + 3791 * k) * scale; }
 
-class CurveGridReachableTest : public ::testing::Test {
+class CurveGridReachableTest : public ::testing::Test, protected testing_support::RealFrame {
  protected:
   void SetUp() override {
-    doc = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages, &dialogs, &prefs});
-    frame = std::make_unique<shell::CMainFrame>(*doc, dialogs, [this](tune::doc::CKORAKVXComparerDoc& d, QWidget* p) {
-      view = new CKORAKVXComparerView(d, messages, p);
-      return view;
-    });
     frame->show();
     const std::string base = Write("base.kora", false, 1.0f);
     const std::string tuned = Write("tuned.kora", true, 1.01f);
-    Open(shell::ID_KVX1_OPEN, base);
-    Open(shell::ID_KVX2_OPEN, tuned);
+    Open(1, base);
+    Open(2, tuned);
     ASSERT_GT(frame->Tree()->topLevelItemCount(), 10);
   }
 
@@ -66,21 +62,6 @@ class CurveGridReachableTest : public ::testing::Test {
     const std::string path = (std::filesystem::path(dir.path()) / name).string();
     EXPECT_TRUE(kvx.SaveAs(path));
     return path;
-  }
-
-  void Open(int command, const std::string& path) {
-    dialogs.Script(path);
-    frame->Action(command)->trigger();
-  }
-
-  std::vector<QTreeWidgetItem*> AllItems() {
-    std::vector<QTreeWidgetItem*> items;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-      items.push_back(item);
-      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
-    };
-    for (int i = 0; i < frame->Tree()->topLevelItemCount(); ++i) walk(frame->Tree()->topLevelItem(i));
-    return items;
   }
 
   // Checks that every cell of `w` can be brought into its viewport whole;
@@ -118,13 +99,7 @@ class CurveGridReachableTest : public ::testing::Test {
     return overflows;
   }
 
-  platform::RecordingMessageBox messages;
-  platform::ScriptedFileDialog dialogs;
-  platform::RecordingPreferences prefs;
   testing_support::TempDir dir;
-  std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc;
-  std::unique_ptr<shell::CMainFrame> frame;
-  CKORAKVXComparerView* view = nullptr;
 };
 
 TEST_F(CurveGridReachableTest, EveryColumnOfACurveGridCanBeSeen) {

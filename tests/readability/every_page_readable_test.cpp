@@ -22,6 +22,7 @@
 #include "platform/doubles/scripted_file_dialog.h"
 #include "platform/qt/qt_device_context.h"
 #include "support/temp_dir.h"
+#include "support_qt/real_frame.h"
 #include "tools/example_tunes.h"
 
 namespace {
@@ -31,7 +32,7 @@ using tune::view::CKORAKVXComparerView;
 using tune::view::DisplayMode;
 using tune::view::PageKind;
 
-class EveryPageReadableTest : public ::testing::Test {
+class EveryPageReadableTest : public ::testing::Test, protected testing_support::RealFrame {
  protected:
   void SetUp() override {
     previous = platform::QtDeviceContext::SetTextCutListener(
@@ -39,35 +40,15 @@ class EveryPageReadableTest : public ::testing::Test {
           cuts.push_back("'" + std::string(text) + "' in a box " + std::to_string(box.Width()) + " x " +
                          std::to_string(box.Height()));
         });
-    doc = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages, &dialogs, &prefs});
-    frame = std::make_unique<shell::CMainFrame>(*doc, dialogs, [this](tune::doc::CKORAKVXComparerDoc& d, QWidget* p) {
-      view = new CKORAKVXComparerView(d, messages, p);
-      return view;
-    });
     frame->show();
     examples::ExamplePaths paths;
     ASSERT_TRUE(examples::WriteExampleTunes(dir.path(), &paths));
-    Open(shell::ID_KVX1_OPEN, paths.base);
-    Open(shell::ID_KVX2_OPEN, paths.tuned);
+    Open(1, paths.base);
+    Open(2, paths.tuned);
     ASSERT_GT(frame->Tree()->topLevelItemCount(), 10);
   }
 
   void TearDown() override { platform::QtDeviceContext::SetTextCutListener(std::move(previous)); }
-
-  void Open(int command, const std::string& path) {
-    dialogs.Script(path);
-    frame->Action(command)->trigger();
-  }
-
-  std::vector<QTreeWidgetItem*> AllItems() {
-    std::vector<QTreeWidgetItem*> items;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-      items.push_back(item);
-      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
-    };
-    for (int i = 0; i < frame->Tree()->topLevelItemCount(); ++i) walk(frame->Tree()->topLevelItem(i));
-    return items;
-  }
 
   // Shows `item` and paints the whole form as the screen would.
   void ShowAndPaint(QTreeWidgetItem* item) {
@@ -78,13 +59,7 @@ class EveryPageReadableTest : public ::testing::Test {
 
   platform::QtDeviceContext::TextCutListener previous;
   std::vector<std::string> cuts;
-  platform::RecordingMessageBox messages;
-  platform::ScriptedFileDialog dialogs;
-  platform::RecordingPreferences prefs;
   testing_support::TempDir dir;
-  std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc;
-  std::unique_ptr<shell::CMainFrame> frame;
-  CKORAKVXComparerView* view = nullptr;
 };
 
 TEST_F(EveryPageReadableTest, NoNumberOfTheExampleTunesIsCutInAnyDisplayMode) {

@@ -36,6 +36,7 @@
 #include "platform/doubles/scripted_file_dialog.h"
 #include "platform/qt/qt_text.h"
 #include "support/temp_dir.h"
+#include "support_qt/real_frame.h"
 
 namespace {
 
@@ -83,14 +84,9 @@ void Scatter(tune::KVXData& d, size_t stride, size_t phase) {
   for (int k = 0; k < tune::kSlotCount; ++k) d.global.Set<int32_t>(tune::global::SlotPresent(k), 1);
 }
 
-class EveryPageTest : public ::testing::Test {
+class EveryPageTest : public ::testing::Test, protected testing_support::RealFrame {
  protected:
   void SetUp() override {
-    doc = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages, &dialogs, &prefs});
-    frame = std::make_unique<shell::CMainFrame>(*doc, dialogs, [this](tune::doc::CKORAKVXComparerDoc& d, QWidget* p) {
-      view = new CKORAKVXComparerView(d, messages, p);
-      return view;
-    });
     frame->resize(1400, 900);
     frame->show();
     const std::string path1 = WriteTune("one.kora", 101, 7);
@@ -109,21 +105,6 @@ class EveryPageTest : public ::testing::Test {
     kvx.SaveAs(path);
     EXPECT_EQ(kvx.modified, 0) << path;
     return path;
-  }
-
-  void Open(int file, const std::string& path) {
-    dialogs.Script(path);
-    frame->Action(file == 1 ? shell::ID_KVX1_OPEN : shell::ID_KVX2_OPEN)->trigger();
-  }
-
-  std::vector<QTreeWidgetItem*> AllItems() {
-    std::vector<QTreeWidgetItem*> items;
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-      items.push_back(item);
-      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
-    };
-    for (int i = 0; i < frame->Tree()->topLevelItemCount(); ++i) walk(frame->Tree()->topLevelItem(i));
-    return items;
   }
 
   bool Visible(QWidget* w) const { return w->isVisibleTo(view->Form()); }
@@ -235,13 +216,7 @@ class EveryPageTest : public ::testing::Test {
     EXPECT_EQ(NotFoundBoxes(), 0) << where;
   }
 
-  platform::RecordingMessageBox messages;
-  platform::ScriptedFileDialog dialogs;
-  platform::RecordingPreferences prefs;
   testing_support::TempDir dir;
-  std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc;
-  std::unique_ptr<shell::CMainFrame> frame;
-  CKORAKVXComparerView* view = nullptr;
 };
 
 TEST_F(EveryPageTest, EveryItemOfTheTreeDrawsItsPage) {
