@@ -52,29 +52,8 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of("/\\") == std::string_view::npos;
 }
 
-bool IsValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t n = 0;
-    if (b0 < 0x80) n = 1;
-    else if (b0 >= 0xC2 && b0 <= 0xDF) n = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4;
-    else return false;
-    if (i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    const auto b1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
-    if ((b0 == 0xE0 && b1 < 0xA0) || (b0 == 0xED && b1 >= 0xA0) || (b0 == 0xF0 && b1 < 0x90) ||
-        (b0 == 0xF4 && b1 >= 0x90))
-      return false;  // overlong, surrogate, past U+10FFFF
-    i += n;
-  }
-  return true;
-}
-
 std::string NameAsUtf8(std::string_view diskName) {
-  return IsValidUtf8(diskName) ? std::string(diskName) : platform::Cp1252ToUtf8(diskName);
+  return platform::IsValidUtf8(diskName) ? std::string(diskName) : platform::Cp1252ToUtf8(diskName);
 }
 
 namespace {
@@ -152,7 +131,7 @@ std::string TuneText(std::string_view cp1252) { return platform::PathText(platfo
 
 std::string SlotNameOf(const fs::path& file) {
   const std::string name = file.filename().native();
-  return IsValidUtf8(name) ? platform::Utf8ToCp1252(name) : name;
+  return platform::IsValidUtf8(name) ? platform::Utf8ToCp1252(name) : name;
 }
 
 }  // namespace converter

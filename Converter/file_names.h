@@ -20,8 +20,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 // A slot's section name may only name a file inside the tune folder.
 bool IsPlainFileName(std::string_view cp1252);
 
-bool IsValidUtf8(std::string_view bytes);
-
 // A disk name as text: its UTF-8 when it is valid UTF-8, else its
 // Windows-1252 reading (an old copy from Windows keeps those bytes).
 std::string NameAsUtf8(std::string_view diskName);

@@ -37,6 +37,15 @@ void AppendEscaped(std::string& out, uint8_t b) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t n = ValidSequence(bytes, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
 std::string PathText(std::string_view pathBytes) {
   std::string out;
   out.reserve(pathBytes.size());

@@ -11,4 +11,8 @@ namespace platform {
 // Paths never pass through Windows-1252, which is for the tune's own texts.
 std::string PathText(std::string_view pathBytes);
 
+// Whether bytes are valid UTF-8 throughout (no overlong form, surrogate or
+// code point past U+10FFFF): the test PathText applies to every sequence.
+bool IsValidUtf8(std::string_view bytes);
+
 }  // namespace platform

@@ -55,7 +55,6 @@ static_assert(FollowsBlankOrder());
 }  // namespace
 
 CKVX::CKVX(KvxPorts ports) : storage_(std::make_unique<KVXData>()), data(*storage_), ports_(std::move(ports)) {
-  std::memset(&data, 0, sizeof(KVXData));
   Blank();
   BuildPinTable(pins);
 }
