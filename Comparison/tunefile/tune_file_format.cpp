@@ -23,19 +23,6 @@ void Append(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<uint8_t> SerializeTune(const KVXData& data) {
@@ -105,49 +92,28 @@ bool MayReplace(const std::string& path, const struct stat& st) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& requested, const std::vector<uint8_t>& bytes, Durability durability) {
-  const bool syncNow = durability == Durability::Now;
   if (requested.empty() || requested.back() == '/') return false;
   // Through a link the save writes the file the link names and the link stays.
   const std::optional<std::string> resolved = ResolveLinks(requested);
   if (!resolved || resolved->empty() || resolved->back() == '/') return false;
   const std::string& path = *resolved;
   const std::string dir = FolderOf(path);
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  struct stat target {};
-  const bool exists = ::lstat(path.c_str(), &target) == 0;
-  if (exists && !MayReplace(path, target)) return false;
-
-  // A short name of its own: the target's name may already be as long as
-  // the file system allows.
-  std::string tmp = (dir == "/" ? std::string() : dir) + "/.tune-XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
-  // Keep the owner, group and mode of the file we replace, as far as this user
-  // may set them; a new file gets the usual 0666 less umask.
-  mode_t mode = 0;
-  if (exists) {
-    if (::fchown(fd, target.st_uid, target.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), target.st_gid);
-    mode = target.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  // The old file lends its mode, owner and group to the new one.
+  int old = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  bool ok = true;
+  if (old >= 0) {
+    struct stat target {};
+    ok = ::fstat(old, &target) == 0 && MayReplace(path, target);
+  } else if (errno != ENOENT) {
+    ok = false;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && (!syncNow || ::fsync(fd) == 0);
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (!syncNow) return true;
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  ok = ok && ReplaceFileAt(folder, name, bytes, durability, old);
+  if (old >= 0) ::close(old);
+  ::close(folder);
+  return ok;
 }
 
 }  // namespace tune

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/kvx_data.h"
 
 namespace tune {
@@ -18,11 +19,6 @@ inline constexpr uint32_t kEmptyTuneFileSize = kFileHeaderSize + 4728 + kEndReco
 
 // The bytes of the tune file for `data`. Feeds crcState as it goes.
 std::vector<uint8_t> SerializeTune(const KVXData& data);
-
-// When a written file reaches the disk: at once, or (Deferred) when the
-// caller syncs the file system once at the end of a run of many writes.
-// Either way the replacement itself is atomic.
-enum class Durability { Now, Deferred };
 
 // Writes `bytes` to a temporary file with a short name in the target's folder,
 // flushes it to disk and renames it over the target: a failure never leaves a
