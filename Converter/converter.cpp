@@ -51,6 +51,19 @@ std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit)
   return result;
 }
 
+// Names the file being read for as long as the reading lasts, also when it
+// ends in an exception.
+class Reading {
+ public:
+  Reading(const fs::path*& slot, const fs::path& path) : slot_(slot) { slot_ = &path; }
+  ~Reading() { slot_ = nullptr; }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  const fs::path*& slot_;
+};
+
 // The type word of a legacy file's bytes, 0 when they do not start with the magic.
 uint32_t TypeOf(std::span<const uint8_t> bytes) {
   uint8_t head[DWXFileHeader::kSize] = {};
@@ -105,6 +118,10 @@ Converter::Converter(Ports ports) : ports_(ports), tune_(std::make_unique<tune::
 Converter::~Converter() = default;
 
 void Converter::Message(const std::string& text, const std::string& caption, platform::Icon icon) {
+  if (reading_ != nullptr) {
+    AddToLog("Reading " + LogText(*reading_));
+    reading_ = nullptr;
+  }
   if (ports_.messages) ports_.messages->Show({platform::Owner::MainWindow, text, caption, platform::Buttons::Ok, icon});
 }
 
@@ -224,6 +241,7 @@ LoadResult Converter::LoadFile(const fs::path& path, Expect expect) {
   auto bytes = ReadHead(path, DWXFileHeader::kSize + std::max<size_t>(tune::Record(SectionId::IO).size, kLargestOldRecord));
   if (!bytes) return {LoadStatus::Unreadable};
   if (bytes->empty()) return {LoadStatus::Empty};
+  const Reading reading(reading_, path);
   return MySerialize(*bytes, SlotNameOf(path), expect);
 }
 
@@ -452,7 +470,10 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
   // A loose file never inherits an earlier tune's records.
   if (const LegacyType* known = FindLegacyType(type)) BlankFor(known->id);
   else Blank();
-  const LoadResult r = MySerialize(*bytes, SlotNameOf(source), Expect::Any);
+  const LoadResult r = [&] {
+    const Reading reading(reading_, source);
+    return MySerialize(*bytes, SlotNameOf(source), Expect::Any);
+  }();
   if (type == static_cast<uint32_t>(SectionId::Global)) {
     AddToLog("TryDWXConversion - IGNORING KVX:" + LogText(source));
     return;

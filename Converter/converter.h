@@ -123,6 +123,9 @@ class Converter {
   bool boostSpeedPending_ = false;
   bool convertSections_ = false;
   bool wroteAny_ = false;
+  // The legacy file being read: a box about it is preceded by a log line
+  // naming it, so the tuner can tell which file the box means.
+  const fs::path* reading_ = nullptr;
   std::string madeFolder_;  // the last folder made: most writes go where the last one went
   ConversionLog log_;
   int tunesWritten_ = 0;

@@ -62,6 +62,22 @@ class CTuneconvDlg::LogView : public platform::ILogView {
   bool follow_ = true;
 };
 
+// The message boxes as the core sees them: the log's held lines are written
+// out before a box appears, so the line naming the file a box is about is
+// on screen while the box waits.
+class CTuneconvDlg::LogFirstMessageBox : public platform::IMessageBox {
+ public:
+  LogFirstMessageBox(platform::IMessageBox* boxes, LogView* log) : boxes_(boxes), log_(log) {}
+  platform::Answer Show(const platform::MessageRequest& request) override {
+    log_->Flush();
+    return boxes_->Show(request);
+  }
+
+ private:
+  platform::IMessageBox* boxes_;
+  LogView* log_;
+};
+
 namespace {
 
 QPushButton* Button(const char* text, QWidget* parent) {
@@ -125,7 +141,8 @@ CTuneconvDlg::CTuneconvDlg(platform::IMessageBox* messages, platform::IFolderPic
   resize(whole.width(), whole.bottom() + 1);
 
   log_ = std::make_unique<LogView>(logEdit_);
-  core_ = std::make_unique<Converter>(Ports{messages ? messages : &messages_, log_.get(), folders ? folders : &folders_});
+  boxes_ = std::make_unique<LogFirstMessageBox>(messages ? messages : &messages_, log_.get());
+  core_ = std::make_unique<Converter>(Ports{boxes_.get(), log_.get(), folders ? folders : &folders_});
   messages_.SetOwner(platform::Owner::MainWindow, this);
 
   connect(sourceButton_, &QPushButton::clicked, this, [this] { OnBnClickedSourceDirectory(); });

@@ -33,6 +33,7 @@ class CTuneconvDlg : public QDialog {
 
  private:
   class LogView;
+  class LogFirstMessageBox;
 
   void OnBnClickedSourceDirectory();
   void OnBnClickedOutputDirectory();
@@ -52,6 +53,7 @@ class CTuneconvDlg : public QDialog {
   platform::QtMessageBox messages_;
   platform::QtFolderPicker folders_;
   std::unique_ptr<LogView> log_;
+  std::unique_ptr<LogFirstMessageBox> boxes_;
   std::unique_ptr<Converter> core_;
 };
 

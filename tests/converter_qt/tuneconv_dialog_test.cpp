@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -409,5 +410,74 @@ TEST_P(TuneconvRun, FillsTheLogLineByLineAndWritesTheTuneFiles) {
 
 INSTANTIATE_TEST_SUITE_P(ConvertDWXs, TuneconvRun, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Ticked" : "Unticked"; });
+
+// Keeps what the log box showed when each box appeared.
+class LogAtEveryBox : public platform::IMessageBox {
+ public:
+  explicit LogAtEveryBox(std::function<QString()> log) : log_(std::move(log)) {}
+  platform::Answer Show(const MessageRequest& request) override {
+    seen.push_back({request, log_()});
+    return platform::Answer::Ok;
+  }
+  struct Seen {
+    MessageRequest request;
+    QString log;
+  };
+  std::vector<Seen> seen;
+
+ private:
+  std::function<QString()> log_;
+};
+
+// A box about a legacy file appears below a log line that names the file,
+// already on screen, however briefly the log has been holding its lines.
+TEST(TuneconvBoxes, ComeAfterTheLogLineNamingTheirFile) {
+  testing_support::TempDir dir;
+  const fs::path src = fs::path(dir.path()) / "legacy";
+  converter::WriteExampleLegacyTree(src);
+  struct Spoil {
+    fs::path file;
+    size_t at;
+    uint32_t word;
+    const char* box;
+  };
+  const Spoil spoils[] = {
+      {src / "Old Tunes" / "Demo V2" / "idle.dwx", converter::DWXFileHeader::kMagicAt, 0x12345678u,
+       "Magic Number does not match"},
+      {src / "Loose" / "fuel.dwx", converter::DWXFileHeader::kTypeAt, 999u, "MySerialize !IsStoring - Unrecognized DWX"},
+  };
+  for (const Spoil& s : spoils) {
+    std::fstream f(s.file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(s.at));
+    const char word[4] = {char(s.word), char(s.word >> 8), char(s.word >> 16), char(s.word >> 24)};
+    f.write(word, 4);
+    ASSERT_TRUE(f.good()) << s.file;
+  }
+  QPlainTextEdit* log = nullptr;
+  LogAtEveryBox boxes([&] { return log->toPlainText(); });
+  platform::ScriptedFolderPicker picker;
+  converter::CTuneconvDlg dlg{&boxes, &picker};
+  log = dlg.findChild<QPlainTextEdit*>();
+  picker.script = {src.string(), (fs::path(dir.path()) / "out").string()};
+  for (QPushButton* b : dlg.findChildren<QPushButton*>())
+    if (b->text() != QLatin1String("RUN")) b->click();
+  dlg.findChild<QCheckBox*>()->click();
+  dlg.show();
+  for (QPushButton* b : dlg.findChildren<QPushButton*>())
+    if (b->text() == QLatin1String("RUN")) b->click();
+
+  ASSERT_EQ(boxes.seen.size(), std::size(spoils));
+  for (const Spoil& s : spoils) {
+    SCOPED_TRACE(s.box);
+    const auto at = std::find_if(boxes.seen.begin(), boxes.seen.end(),
+                                 [&](const auto& seen) { return seen.request.text == s.box; });
+    ASSERT_NE(at, boxes.seen.end());
+    EXPECT_TRUE(at->log.endsWith(QStringLiteral("\nReading ") + Q(s.file.string()))) << at->log.toStdString();
+  }
+  // The run's lines are all there, once each, in the core's order.
+  QStringList expected;
+  for (const std::string& l : dlg.core().log().lines()) expected.append(QString::fromStdString(l));
+  EXPECT_EQ(log->toPlainText().split('\n'), expected);
+}
 
 }  // namespace
