@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, writes the example tunes and starts
-# Tunediff ("scripts/run.sh tuneconv" starts Tuneconv instead).
+# Installs what is missing, builds, writes the example tunes and the example
+# legacy tree where they are not there yet (a tuner's saved edits to them are
+# kept) and starts Tunediff ("scripts/run.sh tuneconv" starts Tuneconv instead).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
