@@ -27,10 +27,10 @@ std::vector<uint8_t> SerializeTune(const KVXData& data);
 // A new file replaces the target atomically (ReplaceFileAt): a failure never
 // leaves a half-written target, and the target keeps its mode, ACL, extended
 // attributes, and owner and group as far as this user may set them. A target
-// this user may write in a folder he may not is overwritten in place instead,
-// its old bytes put back when a write fails. A read-only target (no owner
-// write bit, or not writable by this user) or one that is not a regular file
-// is refused. False when anything fails.
+// this user may write, in a folder this user may not write, is overwritten in
+// place instead, its old bytes put back when a write fails. A read-only
+// target (no owner write bit, or not writable by this user) or one that is not
+// a regular file is refused. False when anything fails.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          Durability durability = Durability::Now);
 

@@ -263,6 +263,15 @@ std::string WritableFileInClosedFolder(TempDir& d) {
   return file;
 }
 
+// 0666 less the umask, which the saving child shares with this process.
+void ExpectModeOfANewFile(TempDir&, const std::string& target) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+}
+
 // A chain of `count` links, link0 -> link1 -> ... -> t.kora.
 std::string LinkChain(TempDir& d, int count) {
   WriteOld(d.File("t.kora"), 0644);
@@ -321,12 +330,19 @@ const SaveCase kSaves[] = {
        return std::pair{d.File("a.kora"), d.File("real/t.kora")};
      },
      true, {}, {"a.kora", "b.kora"}},
-    {"a dangling link creates the file it names",
-     [](TempDir& d) {
-       fs::create_symlink("new.kora", d.File("link.kora"));
-       return std::pair{d.File("link.kora"), d.File("new.kora")};
-     },
-     true, {}, {"link.kora"}},
+    {.name = "a new file is made as any other",
+     .setup = [](TempDir& d) { return std::pair{d.File("new.kora"), d.File("new.kora")}; },
+     .saved = true,
+     .check = ExpectModeOfANewFile},
+    {.name = "a dangling link creates the file it names",
+     .setup =
+         [](TempDir& d) {
+           fs::create_symlink("new.kora", d.File("link.kora"));
+           return std::pair{d.File("link.kora"), d.File("new.kora")};
+         },
+     .saved = true,
+     .links = {"link.kora"},
+     .check = ExpectModeOfANewFile},
     {"a loop of links is refused",
      [](TempDir& d) {
        fs::create_symlink("b.kora", d.File("a.kora"));
