@@ -11,12 +11,17 @@ namespace tune {
 enum class Durability { Now, Deferred };
 
 // Writes `bytes` as the entry `name` of the open folder `folder` without ever
-// writing into what is there: a new file is made in that folder, filled and
-// renamed over `name`, so a failure leaves the old entry as it was, and a link
-// or hard link at `name` is replaced, never written through. With
-// `attributesFrom` (an open file, or -1) the new file takes that file's mode,
-// and its owner and group as far as this user may set them; otherwise it gets
-// 0666 less the umask. False when anything fails; nothing is then left behind.
+// writing into what is there: a new file is made in that folder (unnamed while
+// it is written, where the file system allows, so a crash leaves nothing),
+// filled, named and renamed over `name`, so a failure leaves the old entry as
+// it was, and a link or hard link at `name` is replaced, never written
+// through. With `attributesFrom` (an open file, or -1) the new file takes that
+// file's owner and group as far as this user may set them, its mode, its ACL
+// and its other extended attributes; otherwise it is made as any new file.
+// With Durability::Now the file and then the folder are synced, and a folder
+// that cannot be synced after the rename makes the result false although the
+// target then holds the new bytes. False when anything fails; no temporary
+// file is then left behind.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
                    int attributesFrom = -1);
 

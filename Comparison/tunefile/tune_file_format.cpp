@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <optional>
 
 #include "Comparison/tunefile/crc32.h"
+#include "Comparison/tunefile/file_overwrite.h"
+#include "Comparison/tunefile/save_target.h"
 
 namespace tune {
 namespace {
@@ -50,70 +49,30 @@ std::vector<uint8_t> SerializeTune(const KVXData& data) {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a save writes: `path`, or the file at the end of its chain of
-// symbolic links (which need not exist yet). Nullopt for a loop or a chain
-// that cannot be read.
-std::optional<std::string> ResolveLinks(std::string path) {
-  for (int hops = 0; hops <= 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return path;
-      return std::nullopt;
-    }
-    if (!S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return std::nullopt;
-    target.resize(static_cast<size_t>(n));
-    if (target.front() != '/') {
-      const std::string dir = FolderOf(path);
-      target = (dir == "/" ? std::string() : dir) + "/" + target;
-    }
-    path = std::move(target);
-  }
-  return std::nullopt;  // a loop of links
-}
-
-// An existing target that is not a regular file, or that is read-only: its
-// owner has no write bit (refused even for root, who could write it anyway),
-// or this user may not write it.
-bool MayReplace(const std::string& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return false;
+// A target that is not a regular file, or that is read-only: its owner has no
+// write bit (refused even for root, who could write it anyway), or this user
+// may not write it.
+bool MayReplace(const SaveTarget& t) {
+  struct stat st {};
+  if (::fstat(t.old, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if ((st.st_mode & S_IWUSR) == 0) return false;
-  return ::access(path.c_str(), W_OK) == 0;
+  return ::faccessat(t.folder, t.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+// No new file can be made in the folder, though the file itself may be written.
+bool FolderClosed(int folder) { return ::faccessat(folder, ".", W_OK, 0) != 0 && errno == EACCES; }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& requested, const std::vector<uint8_t>& bytes, Durability durability) {
-  if (requested.empty() || requested.back() == '/') return false;
-  // Through a link the save writes the file the link names and the link stays.
-  const std::optional<std::string> resolved = ResolveLinks(requested);
-  if (!resolved || resolved->empty() || resolved->back() == '/') return false;
-  const std::string& path = *resolved;
-  const std::string dir = FolderOf(path);
-  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return false;
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  // The old file lends its mode, owner and group to the new one.
-  int old = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  bool ok = true;
-  if (old >= 0) {
-    struct stat target {};
-    ok = ::fstat(old, &target) == 0 && MayReplace(path, target);
-  } else if (errno != ENOENT) {
-    ok = false;
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, Durability durability) {
+  SaveTarget t;
+  if (!OpenSaveTarget(path, t)) return false;
+  if (t.old >= 0) {
+    if (!MayReplace(t)) return false;
+    if (FolderClosed(t.folder)) return OverwriteInPlace(t.folder, t.name, t.old, bytes, durability);
   }
-  ok = ok && ReplaceFileAt(folder, name, bytes, durability, old);
-  if (old >= 0) ::close(old);
-  ::close(folder);
-  return ok;
+  // The old file lends its owner, group, mode, ACL and extended attributes.
+  return ReplaceFileAt(t.folder, t.name, bytes, durability, t.old);
 }
 
 }  // namespace tune

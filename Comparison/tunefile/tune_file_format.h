@@ -20,14 +20,17 @@ inline constexpr uint32_t kEmptyTuneFileSize = kFileHeaderSize + 4728 + kEndReco
 // The bytes of the tune file for `data`. Feeds crcState as it goes.
 std::vector<uint8_t> SerializeTune(const KVXData& data);
 
-// Writes `bytes` to a temporary file with a short name in the target's folder,
-// flushes it to disk and renames it over the target: a failure never leaves a
-// half-written target. The target is `path`, or when `path` is a symbolic link
-// the file at the end of its chain of links (created there if the link
-// dangles); the links stay links. An existing target keeps its mode, and its
-// owner and group as far as this user may set them; a target that is read-only
-// (no owner write bit, or not writable by this user) or not a regular file is
-// refused. False when anything fails; the target is then untouched.
+// Saves `bytes` to the file at `path`: `path` itself or, when it is a link,
+// the file at the end of its chain of links as the kernel follows it (created
+// there if the link dangles; the links stay links; a link the kernel refuses
+// to follow, a loop or a chain longer than the kernel's 40 links is refused).
+// A new file replaces the target atomically (ReplaceFileAt): a failure never
+// leaves a half-written target, and the target keeps its mode, ACL, extended
+// attributes, and owner and group as far as this user may set them. A target
+// this user may write, in a folder this user may not write, is overwritten in
+// place instead, its old bytes put back when a write fails. A read-only
+// target (no owner write bit, or not writable by this user) or one that is not
+// a regular file is refused. False when anything fails.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          Durability durability = Durability::Now);
 

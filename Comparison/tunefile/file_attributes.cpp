@@ -1,0 +1,82 @@
+#include "Comparison/tunefile/file_attributes.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace tune {
+namespace {
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+bool MissingOrUnsupported(int error) { return error == ENODATA || error == ENOTSUP; }
+
+// The names of the file's extended attributes, each ended by a zero byte.
+std::optional<std::vector<char>> ListNames(int fd) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<char>{}) : std::nullopt;
+    std::vector<char> names(static_cast<size_t>(size));
+    if (size == 0) return names;
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<size_t>(got));
+      return names;
+    }
+    if (errno != ERANGE) return std::nullopt;  // ERANGE: it grew meanwhile
+  }
+  return std::nullopt;
+}
+
+enum class Read { Value, Absent, Failed };
+
+Read ReadValue(int fd, const char* name, std::vector<char>& value) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return MissingOrUnsupported(errno) || errno == EPERM || errno == EACCES ? Read::Absent : Read::Failed;
+    value.resize(static_cast<size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<size_t>(got));
+      return Read::Value;
+    }
+    if (errno != ERANGE) return MissingOrUnsupported(errno) ? Read::Absent : Read::Failed;
+  }
+  return Read::Failed;
+}
+
+bool CopyExtendedAttributes(int from, int to) {
+  const std::optional<std::vector<char>> names = ListNames(from);
+  if (!names) return false;
+  std::vector<char> value;
+  for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
+    const char* name = names->data() + at;
+    const Read r = ReadValue(from, name, value);
+    if (r == Read::Failed) return false;
+    if (r == Read::Absent) continue;
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) == 0) continue;
+    const bool mayNotSet = errno == EPERM || errno == EACCES || errno == ENOTSUP;
+    if (!mayNotSet || std::strcmp(name, kAccessAcl) == 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CopyAttributes(int from, int to) {
+  struct stat old {};
+  if (::fstat(from, &old) != 0) return false;
+  if (::fchown(to, old.st_uid, old.st_gid) != 0) (void)::fchown(to, static_cast<uid_t>(-1), old.st_gid);
+  if (::fgetxattr(from, kAccessAcl, nullptr, 0) < 0 && MissingOrUnsupported(errno)) {
+    if (::fremovexattr(to, kAccessAcl) != 0 && !MissingOrUnsupported(errno)) return false;
+  }
+  if (::fchmod(to, old.st_mode & 07777) != 0) return false;
+  return CopyExtendedAttributes(from, to);
+}
+
+}  // namespace tune

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tune {
+
+// Gives the new file `to` what the old file `from` has, in an order that keeps
+// each step from undoing the one before: owner and group (as far as this user
+// may set them; a change of owner clears set-id bits and file capabilities),
+// then the mode (which rewrites an ACL's mask), then every extended
+// attribute, the access ACL among them. An attribute this user may not set
+// (EPERM, EACCES, ENOTSUP: security.* or trusted.* for a user that is not
+// root) is skipped; the access ACL is not, since without it the mode's group
+// bits, which hold the ACL's mask, would become the group's own rights. An ACL
+// the new file took from its folder's default ACL is removed when the old file
+// has none. False when an attribute cannot be read or a required one set.
+bool CopyAttributes(int from, int to);
+
+}  // namespace tune

@@ -1,0 +1,40 @@
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+
+namespace tune {
+
+// The system calls a save makes where a failure changes what the save does.
+// They are the real calls unless a test puts its own in place, to make a call
+// fail or to act between two steps.
+struct FileCalls {
+  std::function<int(int folder, const char* name, int flags, mode_t mode)> openat;
+  std::function<ssize_t(int fd, const void* bytes, size_t count, off_t offset)> pwrite;
+  std::function<int(int fd)> syncFile;
+  std::function<int(int folder)> syncFolder;
+  std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
+  // Called once the new file is complete and named, just before it is renamed
+  // over the target.
+  std::function<void(int folder)> beforeRename;
+};
+
+// The calls in force: the real ones, or a test's.
+const FileCalls& Calls();
+
+// The real calls, for a test to start from.
+FileCalls RealFileCalls();
+
+// Puts `calls` in force for its lifetime (tests only; not thread safe).
+class ScopedFileCalls {
+ public:
+  explicit ScopedFileCalls(FileCalls calls);
+  ~ScopedFileCalls();
+  ScopedFileCalls(const ScopedFileCalls&) = delete;
+  ScopedFileCalls& operator=(const ScopedFileCalls&) = delete;
+
+ private:
+  FileCalls previous_;
+};
+
+}  // namespace tune

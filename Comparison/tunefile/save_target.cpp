@@ -1,0 +1,125 @@
+#include "Comparison/tunefile/save_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace tune {
+namespace {
+
+enum class Found { Yes, Retry, No };
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const auto slash = path.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// The path by which the kernel reached the open file.
+std::optional<std::string> OpenedPath(int fd) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
+  if (n <= 0 || static_cast<size_t>(n) >= path.size() || path[0] != '/') return std::nullopt;
+  path.resize(static_cast<size_t>(n));
+  return path;
+}
+
+// Opens the folder in which the kernel found `opened`, and checks that its
+// entry there is still that file: Retry when something moved meanwhile.
+Found LocateOpened(int opened, SaveTarget& t) {
+  struct stat file {}, entry {};
+  if (::fstat(opened, &file) != 0) return Found::No;
+  const std::optional<std::string> path = OpenedPath(opened);
+  if (!path) return Found::No;
+  std::string folder;
+  SplitPath(*path, folder, t.name);
+  if (t.name.empty()) return Found::No;
+  t.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (t.folder < 0) return Found::Retry;
+  if (::fstatat(t.folder, t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, entry)) return Found::Yes;
+  t.Reset();
+  return Found::Retry;
+}
+
+Found OpenExisting(int located, SaveTarget& t) {
+  struct stat st {};
+  if (::fstat(located, &st) != 0 || !S_ISREG(st.st_mode)) return Found::No;  // never opens a FIFO or a device
+  const Found f = LocateOpened(located, t);
+  if (f != Found::Yes) return f;
+  t.old = ::openat(t.folder, t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat now {};
+  if (t.old >= 0 && ::fstat(t.old, &now) == 0 && SameFile(st, now)) return Found::Yes;
+  const bool raced = t.old >= 0 || errno == ENOENT || errno == ELOOP;
+  t.Reset();
+  return raced ? Found::Retry : Found::No;
+}
+
+// The kernel follows the dangling link and creates the file it names, with
+// every check it makes on a link; the empty file is then removed again and the
+// save creates the entry it found, as for any new file. A file that appeared
+// there meanwhile (not the empty, mode 0 file of this user) is not touched.
+Found CreateThroughLink(const std::string& path, SaveTarget& t) {
+  const int made = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (made < 0) return Found::No;
+  struct stat st {};
+  const bool ours = ::fstat(made, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0 &&
+                    st.st_uid == ::geteuid();
+  Found f = LocateOpened(made, t);
+  ::close(made);
+  if (f == Found::Yes && !ours) {
+    t.Reset();
+    f = Found::Retry;
+  }
+  if (f == Found::Yes && ::unlinkat(t.folder, t.name.c_str(), 0) != 0) {
+    t.Reset();
+    f = Found::No;
+  }
+  return f;
+}
+
+Found OpenOnce(const std::string& path, SaveTarget& t) {
+  const int located = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (located >= 0) {
+    const Found f = OpenExisting(located, t);
+    ::close(located);
+    return f;
+  }
+  if (errno != ENOENT) return Found::No;  // ELOOP, a link the kernel refuses to follow (EACCES), ...
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0) return S_ISLNK(link.st_mode) ? CreateThroughLink(path, t) : Found::Retry;
+  if (errno != ENOENT) return Found::No;
+  // A new file in a folder the kernel finds.
+  std::string folder;
+  SplitPath(path, folder, t.name);
+  t.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return t.folder >= 0 ? Found::Yes : Found::No;
+}
+
+}  // namespace
+
+SaveTarget::~SaveTarget() { Reset(); }
+
+void SaveTarget::Reset() {
+  if (old >= 0) ::close(old);
+  if (folder >= 0) ::close(folder);
+  old = folder = -1;
+  name.clear();
+}
+
+bool OpenSaveTarget(const std::string& path, SaveTarget& target) {
+  target.Reset();
+  if (path.empty() || path.back() == '/') return false;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const Found f = OpenOnce(path, target);
+    if (f != Found::Retry) return f == Found::Yes;
+  }
+  return false;
+}
+
+}  // namespace tune
