@@ -86,6 +86,7 @@ class Scanner {
     }
     if (output_ && IdFrom(st) == *output_) {
       entry.kind = EntryKind::OutputFolder;
+      tree_.outputMet = path + "/" + entry.name;
       return;
     }
     const size_t longest = std::max(path.size(), destinationLength) + 1 + entry.name.size();

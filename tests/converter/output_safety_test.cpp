@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -170,7 +172,7 @@ TEST(OutputSafety, AFailedNoteCopyLeavesNothingBehind) {
     conv.outputFolder = out.string();
     conv.Run(false);
     bool logged = false;
-    for (const auto& l : conv.log().lines()) logged = logged || l == "TryTextFiles " + (src / "notes.txt").string() + " FAILED";
+    for (const auto& l : conv.log().lines()) logged = logged || l == "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG);
     ::_exit(logged && conv.filesFailed() == 1 ? 0 : 1);
   }
   int status = 0;
