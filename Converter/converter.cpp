@@ -419,16 +419,28 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
   for (const SourceEntry& entry : folder.entries) {
     const fs::path entrySource = source / entry.name;
     const fs::path entryDestination = destination / entry.name;
-    if (beforeEntry) beforeEntry(entrySource);
+    // The hook belongs to the entry's first step: what it throws fails that step alone.
+    auto before = [&] {
+      if (beforeEntry) beforeEntry(entrySource);
+    };
     if (entry.kind == EntryKind::Folder) {
-      if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
-        Guarded(entrySource, [&] { ConvertGlobalFolder(*entry.folder, entrySource, entryDestination); });
+      Guarded(entrySource, [&] {
+        before();
+        if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
+          ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+      });
       ConvertDirectory(*entry.folder, entrySource, entryDestination);
     } else if (entry.kind == EntryKind::File) {
-      if (convertSections_) Guarded(entrySource, [&] { TryDWXConversion(entrySource, entryDestination); });
+      Guarded(entrySource, [&] {
+        before();
+        if (convertSections_) TryDWXConversion(entrySource, entryDestination);
+      });
       Guarded(entrySource, [&] { TryTextFiles(entrySource, entryDestination, destination); });
     } else {
-      SkipEntry(entry, entrySource);
+      Guarded(entrySource, [&] {
+        before();
+        SkipEntry(entry, entrySource);
+      });
     }
   }
 }

@@ -93,7 +93,9 @@ fs::path NormalOutputPath(const fs::path& output) {
 
 std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output) {
   struct stat st {};
-  if (::stat(output.c_str(), &st) == 0 && InTree(tree, st)) return Overlap{output, OverlapKind::OutputIsSource};
+  if (::stat(output.c_str(), &st) == 0 && InTree(tree, st))
+    return Overlap{output, FileId{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
+                                                                       : OverlapKind::ThroughEntry};
   if (tree.outputMet) {
     const int fd = ::open(output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const auto held = fd < 0 ? std::optional<fs::path>(output) : FirstNonFolder(fd, output, 0);

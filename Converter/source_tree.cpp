@@ -125,6 +125,7 @@ SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& o
     return tree;
   }
   tree.ids.insert(IdFrom(st));
+  tree.rootId = IdFrom(st);
   Scanner(tree, output).Scan(source.native(), tree.root, destination.native().size(), 0);
   return tree;
 }

@@ -58,6 +58,7 @@ struct SourceFolder {
 struct SourceTree {
   SourceFolder root;
   FileIds ids;  // every walked folder and every file
+  std::optional<FileId> rootId;
   std::optional<fs::path> outputMet;  // where the walk met the output folder, when it lies inside
 };
 
