@@ -265,12 +265,16 @@ bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes
 }
 
 bool Converter::CopyOutput(int from, const fs::path& path, std::string& why) {
+  const bool lone = output_ == nullptr;
   std::string name;
   const int folder = OutputFolderOf(path, name, why);
-  if (folder < 0) return false;
-  const int old = OutputTree::OldFile(folder, name);
-  const bool ok = CopyFileAt(from, folder, name, old, why);
-  if (old >= 0) ::close(old);
+  bool ok = folder >= 0;
+  if (ok) {
+    const int old = OutputTree::OldFile(folder, name);
+    ok = CopyFileAt(from, folder, name, old, why);
+    if (old >= 0) ::close(old);
+  }
+  if (lone) output_.reset();
   if (ok) wroteAny_ = true;
   return ok;
 }
@@ -564,9 +568,9 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
   AddToLog("TryDWXConversion " + LogText(source) + " to " + LogText(destination));
 }
 
-void Converter::TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& destinationFolder) {
+// The destination's folder is made on the way down to the copy.
+void Converter::TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& /*destinationFolder*/) {
   if (!EndsWithNoCase(source.filename().native(), ".txt")) return;
-  (void)destinationFolder;  // the copy's own folder: made on the way down to it
   // Streamed, never read whole: a note may be of any size. Opened without
   // blocking, so a FIFO met by name never stalls the run.
   const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
