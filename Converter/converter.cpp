@@ -227,7 +227,9 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
   // are the names to go down.
   const std::string& all = path.native();
   const std::string& root = outputShown_.native();
-  if (all.compare(0, root.size(), root) != 0) {
+  const bool under = all.compare(0, root.size(), root) == 0 &&
+                     (all.size() == root.size() || root.empty() || root.back() == '/' || all[root.size()] == '/');
+  if (!under) {
     why = LogText(path) + " is outside the output folder";
     return -1;
   }
