@@ -14,8 +14,11 @@
 #include "Comparison/tunefile/byte_field.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/file_replace.h"
+#include "Converter/file_copy.h"
 #include "Converter/file_names.h"
 #include "Converter/output_guard.h"
+#include "Converter/output_tree.h"
 #include "Converter/upgrades.h"
 #include "platform/cp1252.h"
 
@@ -87,6 +90,9 @@ std::string NotAFile(EntryKind kind) {
   }
   return "cannot be read";
 }
+
+// A failure's reason as the end of its log line.
+std::string Because(const std::string& why) { return why.empty() ? std::string() : ": " + why; }
 
 uint32_t U32(std::span<const uint8_t> b, size_t at) { return tune::ReadLE<uint32_t>(b, at); }
 
@@ -179,60 +185,134 @@ void Converter::Run(bool convertSections) {
   tunesWritten_ = 0;
   filesFailed_ = 0;
   wroteAny_ = false;
-  madeFolder_.clear();
   AddToLog("Starting Conversion");
   convertSections_ = convertSections;
   const fs::path source(sourceFolder), output(outputFolder);
+  // Where the output really is, even where it does not exist yet or its
+  // path holds "..": that is what is checked and written.
+  const fs::path normalOutput = NormalOutputPath(output);
   // The whole source tree is read first: nothing the run writes can then be
   // taken for a source entry, and a run that could write onto the tree is
   // refused before it writes anything.
-  const std::optional<FileId> outputId = IdOf(output);
-  const SourceTree tree = ScanSourceTree(source, outputId, output);
-  if (outputId) {
-    if (const auto overlap = FindOverlap(tree, output)) {
-      Refuse(*overlap);
-      return;
-    }
+  const SourceTree tree = ScanSourceTree(source, IdOf(normalOutput), normalOutput);
+  if (const auto overlap = FindOverlap(tree, normalOutput)) {
+    Refuse(*overlap);
+    return;
   }
+  // Every write goes through this tree, which checks each folder and entry
+  // against the source tree as the run meets it.
+  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids);
+  outputShown_ = output;
   ConvertDirectory(tree.root, source, output);
   SyncOutput();
+  output_.reset();
   AddToLog("Tunes written: " + std::to_string(tunesWritten_) + ", files failed: " + std::to_string(filesFailed_));
   AddToLog("Conversion Complete");
 }
 
 void Converter::Refuse(const Overlap& overlap) {
-  const std::string text =
-      overlap.outputIsSource
-          ? "The output directory " + LogText(outputFolder) + " is the source directory " + LogText(sourceFolder) +
-                ". Converting there would overwrite the legacy files. Please choose another output directory."
-          : "Converting into " + LogText(outputFolder) + " would write into the source tree through " +
-                LogText(overlap.where) + ". Please choose an output directory outside the source tree.";
+  std::string text;
+  switch (overlap.kind) {
+    case OverlapKind::OutputIsSource:
+      text = "The output directory " + LogText(outputFolder) + " is the source directory " + LogText(sourceFolder) +
+             ". Converting there would overwrite the legacy files. Please choose another output directory.";
+      break;
+    case OverlapKind::HoldsSourceEntries:
+      text = "The output directory " + LogText(outputFolder) + " lies inside the source directory " +
+             LogText(sourceFolder) + " and already holds " + LogText(overlap.where) +
+             ". Converting there could overwrite it. Please choose an empty output directory or one outside the "
+             "source tree.";
+      break;
+    case OverlapKind::ThroughEntry:
+      text = "Converting into " + LogText(outputFolder) + " would write into the source tree through " +
+             LogText(overlap.where) + ". Please choose an output directory outside the source tree.";
+      break;
+  }
   AddToLog("Conversion refused: nothing was written");
   Message(text, "Output Directory Refused", platform::Icon::Stop);
 }
 
-void Converter::MakeFolder(const fs::path& folder) {
-  if (folder.native() == madeFolder_) return;
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (!ec) madeFolder_ = folder.native();
+int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::string& why) {
+  name = path.filename().native();
+  if (output_ == nullptr) {
+    // Outside a run (a lone file written on request): the path's own folder.
+    static const FileIds kNoSource;
+    output_ = std::make_unique<OutputTree>(NormalOutputPath(path.parent_path()), kNoSource);
+    outputShown_ = path.parent_path();
+  }
+  // The walk builds every path from the output folder's own text; the rest
+  // are the names to go down.
+  const std::string& all = path.native();
+  const std::string& root = outputShown_.native();
+  const bool under = all.compare(0, root.size(), root) == 0 &&
+                     (all.size() == root.size() || root.empty() || root.back() == '/' || all[root.size()] == '/');
+  if (!under) {
+    why = LogText(path) + " is outside the output folder";
+    return -1;
+  }
+  std::vector<std::string> names;
+  size_t at = root.size();
+  while (at < all.size()) {
+    while (at < all.size() && all[at] == '/') ++at;
+    const size_t end = std::min(all.find('/', at), all.size());
+    if (end > at) names.push_back(all.substr(at, end - at));
+    at = end;
+  }
+  if (names.empty() || names.back() != name || name == "." || name == "..") {
+    why = LogText(path) + " names no file of the output folder";
+    return -1;
+  }
+  names.pop_back();
+  const int folder = output_->Folder(names, why);
+  if (folder < 0 || !output_->MayReplace(folder, name, why)) return -1;
+  return folder;
 }
 
-bool Converter::WriteOutput(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  if (path.has_parent_path()) MakeFolder(path.parent_path());
-  if (!tune::WriteFileAtomically(path.native(), bytes, tune::Durability::Deferred)) return false;
-  wroteAny_ = true;
-  return true;
+bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
+  const bool lone = output_ == nullptr;
+  std::string name;
+  const int folder = OutputFolderOf(path, name, why);
+  bool ok = folder >= 0;
+  if (ok) {
+    const int old = OutputTree::OldFile(folder, name);  // lends its mode, as a save's target does
+    ok = tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old);
+    if (old >= 0) ::close(old);
+  }
+  if (lone) output_.reset();
+  if (ok) wroteAny_ = true;
+  return ok;
+}
+
+bool Converter::CopyOutput(int from, const fs::path& path, std::string& why) {
+  const bool lone = output_ == nullptr;
+  std::string name;
+  const int folder = OutputFolderOf(path, name, why);
+  bool ok = folder >= 0;
+  if (ok) {
+    const int old = OutputTree::OldFile(folder, name);
+    ok = CopyFileAt(from, folder, name, old, why);
+    if (old >= 0) ::close(old);
+  }
+  if (lone) output_.reset();
+  if (ok) wroteAny_ = true;
+  return ok;
 }
 
 // Every file of the run reaches the disk here, once, instead of one flush
 // per file and folder; each replacement was atomic all along.
 void Converter::SyncOutput() {
-  if (!wroteAny_) return;
-  const int fd = ::open(outputFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool ok = fd >= 0 && ::syncfs(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!ok) Failed("Conversion FAILED to flush the output to disk: " + LogText(outputFolder));
+  if (!wroteAny_ || output_ == nullptr) return;
+  if (output_->root() < 0 || ::syncfs(output_->root()) != 0)
+    Failed("Conversion FAILED to flush the output to disk: " + LogText(outputFolder));
+}
+
+template <typename Step>
+void Converter::Guarded(const fs::path& entry, Step step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    Failed("Converting " + LogText(entry) + " FAILED: " + e.what());
+  }
 }
 
 // ---- Legacy files ---------------------------------------------------------------
@@ -317,6 +397,11 @@ int64_t Converter::GetDWXType(const fs::path& path) {
 }
 
 bool Converter::WriteDWXFile(int32_t type, const fs::path& path) {
+  std::string why;
+  return WriteDWXFile(type, path, why);
+}
+
+bool Converter::WriteDWXFile(int32_t type, const fs::path& path, std::string& why) {
   const LegacyType* t = FindLegacyType(static_cast<uint32_t>(type));
   if (t == nullptr) return false;
   const auto record = tune_->Record(t->id);
@@ -325,7 +410,7 @@ bool Converter::WriteDWXFile(int32_t type, const fs::path& path) {
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kVersionAt, 4);
   tune::WriteLE<uint32_t>(bytes, DWXFileHeader::kTypeAt, static_cast<uint32_t>(type));
   std::copy(record.begin(), record.end(), bytes.begin() + DWXFileHeader::kSize);
-  return WriteOutput(path, bytes);
+  return WriteOutput(path, bytes, why);
 }
 
 void Converter::FinishTune() {
@@ -358,15 +443,28 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
   for (const SourceEntry& entry : folder.entries) {
     const fs::path entrySource = source / entry.name;
     const fs::path entryDestination = destination / entry.name;
+    // The hook belongs to the entry's first step: what it throws fails that step alone.
+    auto before = [&] {
+      if (beforeEntry) beforeEntry(entrySource);
+    };
     if (entry.kind == EntryKind::Folder) {
-      if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
-        ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+      Guarded(entrySource, [&] {
+        before();
+        if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
+          ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+      });
       ConvertDirectory(*entry.folder, entrySource, entryDestination);
     } else if (entry.kind == EntryKind::File) {
-      if (convertSections_) TryDWXConversion(entrySource, entryDestination);
-      TryTextFiles(entrySource, entryDestination, destination);
+      Guarded(entrySource, [&] {
+        before();
+        if (convertSections_) TryDWXConversion(entrySource, entryDestination);
+      });
+      Guarded(entrySource, [&] { TryTextFiles(entrySource, entryDestination, destination); });
     } else {
-      SkipEntry(entry, entrySource);
+      Guarded(entrySource, [&] {
+        before();
+        SkipEntry(entry, entrySource);
+      });
     }
   }
 }
@@ -447,8 +545,9 @@ bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::stri
   if (!EndsWithNoCase(name, ".kora")) global.SetText(tune::global::kName, tune::global::kNameSize, name + ".kora");
   const fs::path path = destinationFolder / TuneFileName(name, fallbackName);
   AddToLog("KVX Writing " + LogText(path));
-  if (!WriteOutput(path, tune::SerializeTune(*tune_))) {
-    Failed("KVX Writing FAILED " + LogText(path));
+  std::string why;
+  if (!WriteOutput(path, tune::SerializeTune(*tune_), why)) {
+    Failed("KVX Writing FAILED " + LogText(path) + Because(why));
     return false;
   }
   ++tunesWritten_;
@@ -484,24 +583,31 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
     return;
   }
   FinishTune();
-  if (!WriteDWXFile(static_cast<int32_t>(type), destination)) {
-    Failed("TryDWXConversion " + LogText(source) + " FAILED writing " + LogText(destination));
+  std::string why;
+  if (!WriteDWXFile(static_cast<int32_t>(type), destination, why)) {
+    Failed("TryDWXConversion " + LogText(source) + " FAILED writing " + LogText(destination) + Because(why));
     return;
   }
   AddToLog("TryDWXConversion " + LogText(source) + " to " + LogText(destination));
 }
 
-void Converter::TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& destinationFolder) {
+// The destination's folder is made on the way down to the copy.
+void Converter::TryTextFiles(const fs::path& source, const fs::path& destination, const fs::path& /*destinationFolder*/) {
   if (!EndsWithNoCase(source.filename().native(), ".txt")) return;
-  MakeFolder(destinationFolder);
-  // Through a temporary name, as tune files are: a failed copy leaves nothing behind.
-  const auto bytes = ReadHead(source, SIZE_MAX);
-  if (!bytes) {
+  // Streamed, never read whole: a note may be of any size. Opened without
+  // blocking, so a FIFO met by name never stalls the run.
+  const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st {};
+  if (from < 0 || ::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (from >= 0) ::close(from);
     Failed("TryTextFiles " + LogText(source) + " FAILED: it cannot be read");
     return;
   }
-  if (!WriteOutput(destination, *bytes)) {
-    Failed("TryTextFiles " + LogText(source) + " FAILED");
+  std::string why;
+  const bool copied = CopyOutput(from, destination, why);
+  ::close(from);
+  if (!copied) {
+    Failed("TryTextFiles " + LogText(source) + " FAILED" + Because(why));
     return;
   }
   AddToLog("TryTextFiles " + LogText(source) + " Copied");

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace converter {
 namespace fs = std::filesystem;
 
 struct Overlap;
+class OutputTree;
 
 struct Ports {
   platform::IMessageBox* messages = nullptr;
@@ -86,6 +89,7 @@ class Converter {
   static int64_t GetDWXType(const fs::path& path);
   // Writes the tune's record of that type as a version-4 legacy file.
   bool WriteDWXFile(int32_t type, const fs::path& path);
+  bool WriteDWXFile(int32_t type, const fs::path& path, std::string& why);
   // Whether the record of that type was read (or upgraded) since the last Blank.
   bool Filled(tune::SectionId id) const;
 
@@ -98,6 +102,10 @@ class Converter {
 
   void AddToLog(const std::string& line);
   const ConversionLog& log() const { return log_; }
+
+  // Called before each entry of the walk with its source path: lets a test
+  // change the output tree while the run is busy.
+  std::function<void(const fs::path&)> beforeEntry;
 
   int tunesWritten() const { return tunesWritten_; }
   int filesFailed() const { return filesFailed_; }
@@ -112,9 +120,16 @@ class Converter {
   void DropUnfilledSlots(const fs::path& tuneFolder);
   void SkipEntry(const SourceEntry& entry, const fs::path& path);
   void Refuse(const Overlap& overlap);
-  // Writes a file of the output tree; it reaches the disk at the run's one sync.
-  bool WriteOutput(const fs::path& path, const std::vector<uint8_t>& bytes);
-  void MakeFolder(const fs::path& folder);
+  // Writes a file of the output tree through its folder handles; it reaches
+  // the disk at the run's one sync. False with `why` set when refused or failed.
+  bool WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why);
+  // Copies the open file `from` there the same way, in bounded memory.
+  bool CopyOutput(int from, const fs::path& path, std::string& why);
+  // The open output folder of `path` and the name it gets there; -1 with `why` set.
+  int OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
+  // One entry's step: any exception it raises fails that entry, not the run.
+  template <typename Step>
+  void Guarded(const fs::path& entry, Step step);
   void SyncOutput();
 
   Ports ports_;
@@ -126,7 +141,8 @@ class Converter {
   // The legacy file being read: a box about it is preceded by a log line
   // naming it, so the tuner can tell which file the box means.
   const fs::path* reading_ = nullptr;
-  std::string madeFolder_;  // the last folder made: most writes go where the last one went
+  std::unique_ptr<OutputTree> output_;  // during a run: the only way into the output
+  fs::path outputShown_;                // the output folder as the walk's paths start
   ConversionLog log_;
   int tunesWritten_ = 0;
   int filesFailed_ = 0;

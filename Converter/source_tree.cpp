@@ -86,6 +86,7 @@ class Scanner {
     }
     if (output_ && IdFrom(st) == *output_) {
       entry.kind = EntryKind::OutputFolder;
+      tree_.outputMet = path + "/" + entry.name;
       return;
     }
     const size_t longest = std::max(path.size(), destinationLength) + 1 + entry.name.size();
@@ -124,6 +125,7 @@ SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& o
     return tree;
   }
   tree.ids.insert(IdFrom(st));
+  tree.rootId = IdFrom(st);
   Scanner(tree, output).Scan(source.native(), tree.root, destination.native().size(), 0);
   return tree;
 }

@@ -58,6 +58,8 @@ struct SourceFolder {
 struct SourceTree {
   SourceFolder root;
   FileIds ids;  // every walked folder and every file
+  std::optional<FileId> rootId;
+  std::optional<fs::path> outputMet;  // where the walk met the output folder, when it lies inside
 };
 
 // Reads the tree under `source`. `output`, when met as a folder, is skipped;

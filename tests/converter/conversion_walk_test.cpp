@@ -155,12 +155,14 @@ std::vector<TreeCase> Trees() {
        [](const fs::path& s) { WriteLegacyTune(s / "T1", {"Demo", 2, -1, {SectionId::Fuel, SectionId::Advanced}}); },
        // An old global record has no Advanced slot; the loose old Advanced file has no upgrade.
        true, {"T1/Demo.kora", "T1/Fuel.dwx"}, {"TryDWXConversion - IGNORING KVX:", "Advanced.dwx FAILED"}, 1, 1},
+      // Made for the run and holding nothing of the source but empty folders
+      // (one that holds files is refused: see the output safety tests).
       {"the output folder inside the source",
        [](const fs::path& s) {
          V4Tune(s / "T1");
-         legacy_fixture::WriteFile(s / "zout" / "old.txt", {'o'});
+         fs::create_directories(s / "zout" / "T1");
        },
-       false, {"T1/Demo.kora", "old.txt"}, {"Skipping output folder"}, 1, 0, "src/zout"},
+       false, {"T1/Demo.kora"}, {"Skipping output folder"}, 1, 0, "src/zout"},
       {"a folder link loop",
        [](const fs::path& s) {
          V4Tune(s / "a" / "T");

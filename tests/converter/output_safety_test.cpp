@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -25,16 +29,41 @@ namespace fs = std::filesystem;
 using legacy_fixture::WriteLegacyTune;
 using tune::SectionId;
 
-// Every entry under `root` (links not followed) with a file's bytes or a link's target.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
+// A content hash read in pieces; files past 64 MiB (the sparse giant) are
+// told by size and time alone.
+std::string Hash(const fs::path& p, uintmax_t size) {
+  if (size > (uintmax_t{64} << 20)) return "-";
+  std::ifstream in(p, std::ios::binary);
+  uint64_t h = 14695981039346656037u;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) h = (h ^ static_cast<unsigned char>(buffer[i])) * 1099511628211u;
+  }
+  return std::to_string(h);
+}
+
+std::vector<char> ReadAll(const fs::path& p) {
+  std::vector<char> bytes(static_cast<size_t>(fs::file_size(p)));
+  std::ifstream(p, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+// Every entry under `root` (links not followed, `skip` and what is below it
+// left out): its type, size, modification time, content hash and link target.
+std::map<std::string, std::string> Snapshot(const fs::path& root, const fs::path& skip = {}) {
   std::map<std::string, std::string> s;
   for (fs::recursive_directory_iterator it(root), end; it != end; ++it) {
-    const std::string rel = fs::relative(it->path(), root).string();
-    if (it->is_symlink()) s[rel] = "-> " + fs::read_symlink(it->path()).string();
-    else if (it->is_regular_file()) {
-      const auto b = legacy_fixture::ReadFile(it->path());
-      s[rel] = std::string(b.begin(), b.end());
-    } else s[rel] = "folder";
+    if (!skip.empty() && it->path() == skip) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0) continue;
+    std::string& e = s[fs::relative(it->path(), root).string()];
+    e = std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size) + " " +
+        std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    if (S_ISLNK(st.st_mode)) e += " -> " + fs::read_symlink(it->path()).string();
+    else if (S_ISREG(st.st_mode)) e += " " + Hash(it->path(), static_cast<uintmax_t>(st.st_size));
   }
   return s;
 }
@@ -98,6 +127,38 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
          return f.root / "out";
        },
        false},
+      {"an output folder holding a link named like a source file in another letter case",
+       [](Fixture& f) {
+         fs::create_directories(f.root / "out" / "T1");
+         fs::create_symlink(f.src / "T1" / "Fuel.dwx", f.root / "out" / "T1" / "FUEL.DWX");
+         return f.root / "out";
+       },
+       false},
+      {"an output folder holding a hard link to a source file",
+       [](Fixture& f) {
+         fs::create_directories(f.root / "out" / "T1");
+         fs::create_hard_link(f.src / "T1" / "Fuel.dwx", f.root / "out" / "T1" / "Demo.kora");
+         return f.root / "out";
+       },
+       false},
+      {"a source subfolder holding legacy files and notes",
+       [](Fixture& f) {
+         WriteLegacyTune(f.src / "Old Tunes" / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::System}});
+         legacy_fixture::WriteFile(f.src / "Old Tunes" / "note.txt", {'o', 'l', 'd'});
+         return f.src / "Old Tunes";
+       },
+       false},
+      {"a source subfolder holding nothing but a link",
+       [](Fixture& f) {
+         fs::create_directories(f.src / "out" / "T1");
+         fs::create_symlink("elsewhere", f.src / "out" / "T1" / "Demo.kora");
+         return f.src / "out";
+       },
+       false},
+      {"the source through a folder that does not exist yet",
+       [](Fixture& f) { return f.src / "nonexistent" / ".."; }, true},
+      {"a source subfolder through a folder that does not exist yet",
+       [](Fixture& f) { return f.src / "nonexistent" / ".." / "T1"; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,21 +196,216 @@ TEST(OutputSafety, OutputsThatStayOutOfTheSourceAreAllowed) {
          return f.root / "out";
        }},
       {"a folder above the source", [](Fixture& f) { return f.root; }},
+      {"inside the source through a folder that does not exist yet",
+       [](Fixture& f) { return f.src / "nonexistent" / ".." / "converted"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    const fs::path output = c.output(f);
-    auto before = Snapshot(f.src);
+    const fs::path output = c.output(f), where = output.lexically_normal();
+    const auto before = Snapshot(f.src, where);
     f.Run(output);
     EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
     EXPECT_EQ(f.conv.tunesWritten(), 1);
     EXPECT_EQ(f.conv.filesFailed(), 0);
-    auto after = Snapshot(f.src);
-    std::erase_if(after, [&](const auto& e) { return before.count(e.first) == 0; });  // the new output
-    EXPECT_EQ(after, before) << "a source file changed";
-    EXPECT_TRUE(fs::is_regular_file(output / "T1" / "Demo.kora"));
+    EXPECT_EQ(Snapshot(f.src, where), before) << "a source entry changed";
+    EXPECT_TRUE(fs::is_regular_file(where / "T1" / "Demo.kora"));
   }
+}
+
+// Entries of the output tree that lead into the source without reaching a
+// source entry: the run goes on, a write replaces the entry itself, and a
+// write that would have to go through a link fails alone.
+TEST(OutputSafety, DanglingLinksInTheOutputNeverLeadIntoTheSource) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&, const fs::path& out)> plant;
+    const char* replaced;  // the link the run replaces with its file, or nothing
+    const char* failure;   // the failure line's part, or nothing
+  };
+  const Case cases[] = {
+      {"named like the tune file",
+       [](Fixture& f, const fs::path& out) {
+         fs::create_directories(out / "T1");
+         fs::create_symlink(f.src / "T1" / "Demo.kora", out / "T1" / "Demo.kora");
+       },
+       "T1/Demo.kora", nullptr},
+      {"named like a note",
+       [](Fixture& f, const fs::path& out) { fs::create_symlink(f.src / "T1" / "note.txt", out / "note.txt"); },
+       "note.txt", nullptr},
+      {"named like a section file rewritten",
+       [](Fixture& f, const fs::path& out) {
+         fs::create_directories(out / "T1");
+         fs::create_symlink(f.src / "T1" / "Fresh.dwx", out / "T1" / "Fuel.dwx");
+       },
+       "T1/Fuel.dwx", nullptr},
+      {"in place of the tune's folder",
+       [](Fixture& f, const fs::path& out) { fs::create_directory_symlink(f.src / "T1" / "made", out / "T1"); },
+       nullptr, "T1 is a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path out = f.root / "out";
+    fs::create_directories(out);
+    c.plant(f, out);
+    const auto before = Snapshot(f.src);
+    f.Run(out);
+    EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
+    EXPECT_TRUE(f.messages.shown.empty());
+    EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+    if (c.replaced) {
+      EXPECT_EQ(f.conv.filesFailed(), 0);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / c.replaced)));
+    }
+    if (c.failure) {
+      EXPECT_TRUE(f.Logged(std::string("FAILED ") + (out / "T1").string())) << "the failure names the path";
+      EXPECT_TRUE(f.Logged(c.failure));
+      EXPECT_GE(f.conv.filesFailed(), 1);
+      EXPECT_TRUE(fs::is_symlink(out / "T1"));
+      EXPECT_TRUE(fs::is_regular_file(out / "note.txt")) << "the rest of the run goes on";
+    }
+  }
+}
+
+// What appears in the output while the run is busy, after the check before
+// the run: every write is checked as it is made.
+TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
+  struct Case {
+    const char* name;
+    const char* at;  // the source entry before which the plant is made
+    std::function<void(Fixture&, const fs::path& out)> plant;
+    std::function<void(Fixture&, const fs::path& out)> undo;  // after the run, before the comparison
+    const char* failure;  // the failure line's part, or nothing when every write succeeds
+  };
+  const Case cases[] = {
+      {"a link to a source folder in place of the tune's folder", "T2",
+       [](Fixture& f, const fs::path& out) { fs::create_directory_symlink(f.src / "T2", out / "T2"); }, nullptr,
+       "T2 is a link"},
+      {"a hard link to a source file at the tune file's name", "T2",
+       [](Fixture& f, const fs::path& out) {
+         fs::create_directories(out / "T2");
+         fs::create_hard_link(f.src / "T2" / "Fuel.dwx", out / "T2" / "Other.kora");
+       },
+       nullptr, "it is a file of the source tree"},
+      {"a hard link to the source note at its copy's name", "note.txt",
+       [](Fixture& f, const fs::path& out) { fs::create_hard_link(f.src / "note.txt", out / "note.txt"); }, nullptr,
+       "it is a file of the source tree"},
+      {"a source folder moved into the output", "T2",
+       [](Fixture& f, const fs::path& out) { fs::rename(f.src / "T1", out / "T2"); },
+       [](Fixture& f, const fs::path& out) { fs::rename(out / "T2", f.src / "T1"); },
+       "T2 belongs to the source tree"},
+      {"the output folder swapped for a link to the source", "T2",
+       [](Fixture& f, const fs::path& out) {
+         fs::rename(out, f.root / "moved");
+         fs::create_directory_symlink(f.src, out);
+       },
+       nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    WriteLegacyTune(f.src / "T2", {"Other", 4, -1, {SectionId::Fuel, SectionId::System}});
+    const fs::path out = f.root / "out";
+    fs::create_directories(out);
+    const auto before = Snapshot(f.src);
+    f.conv.beforeEntry = [&](const fs::path& entry) {
+      if (entry == f.src / c.at) c.plant(f, out);
+    };
+    f.Run(out, false);
+    if (c.undo) c.undo(f, out);
+    EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
+    EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+    if (c.failure) {
+      EXPECT_TRUE(f.Logged(c.failure));
+      EXPECT_EQ(f.conv.filesFailed(), 1);
+    } else {
+      EXPECT_EQ(f.conv.filesFailed(), 0);
+    }
+  }
+}
+
+// Whatever one entry throws fails that entry alone; the walk goes on.
+TEST(OutputSafety, AnExceptionInOneEntryFailsThatEntryAlone) {
+  Fixture f;
+  f.conv.beforeEntry = [&](const fs::path& entry) {
+    if (entry == f.src / "T1") throw std::bad_alloc();
+  };
+  f.Run(f.root / "out", false);
+  EXPECT_TRUE(f.Logged("Converting " + (f.src / "T1").string() + " FAILED: std::bad_alloc"));
+  EXPECT_EQ(f.conv.filesFailed(), 1);
+  EXPECT_EQ(f.conv.tunesWritten(), 0);
+  EXPECT_TRUE(fs::is_regular_file(f.root / "out" / "note.txt"));
+  EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+}
+
+// A note's copy holds its bytes, and its holes stay holes.
+TEST(OutputSafety, ANoteIsCopiedByteForByteHolesIncluded) {
+  Fixture f;
+  const fs::path note = f.src / "big.txt";
+  std::vector<uint8_t> data(1u << 20);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  {
+    const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+    ASSERT_EQ(::pwrite(fd, data.data(), 4096, 9 << 20), 4096);  // after a hole of 8 MiB
+    ASSERT_EQ(::ftruncate(fd, 12 << 20), 0);                     // and a hole at the end
+    ::close(fd);
+  }
+  const auto before = Snapshot(f.src);
+  f.Run(f.root / "out", false);
+  EXPECT_EQ(Snapshot(f.src), before);
+  EXPECT_TRUE(f.Logged("TryTextFiles " + note.string() + " Copied"));
+  const fs::path copy = f.root / "out" / "big.txt";
+  EXPECT_TRUE(ReadAll(copy) == ReadAll(note)) << "the copy differs";
+  struct stat src {}, dst {};
+  ASSERT_EQ(::stat(note.c_str(), &src), 0);
+  ASSERT_EQ(::stat(copy.c_str(), &dst), 0);
+  if (src.st_blocks * 512 < (4 << 20)) {
+    EXPECT_LT(dst.st_blocks * 512, 4 << 20) << "the holes were filled";
+  }
+}
+
+// A note of 40 GB that is all hole: copied in bounded memory (measured in a
+// child process, as growth of its peak, since the sanitizers inflate it).
+TEST(OutputSafety, AHugeNoteIsCopiedInBoundedMemory) {
+  Fixture f;
+  const fs::path note = f.src / "huge.txt";
+  const off_t size = off_t{40} << 30;
+  {
+    const int fd = ::open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool sparse = ::ftruncate(fd, size) == 0 && ::lseek(fd, 0, SEEK_HOLE) == 0;
+    ::close(fd);
+    // Where the file system cannot keep it a hole, the copy would fill the disk.
+    if (!sparse) GTEST_SKIP() << "this file system keeps no sparse file of 40 GB";
+  }
+  const auto before = Snapshot(f.src);
+  const fs::path out = f.root / "out";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rusage start {}, end {};
+    ::getrusage(RUSAGE_SELF, &start);
+    f.Run(out, true);
+    ::getrusage(RUSAGE_SELF, &end);
+    const long growthKb = end.ru_maxrss - start.ru_maxrss;
+    if (!f.Logged("TryTextFiles " + note.string() + " Copied")) ::_exit(2);
+    if (f.conv.log().lines().back() != "Conversion Complete") ::_exit(3);
+    if (growthKb >= 64 * 1024) {
+      std::fprintf(stderr, "peak memory grew by %ld KB\n", growthKb);
+      ::_exit(4);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: not copied, 3: the run did not complete, 4: too much memory";
+  EXPECT_EQ(Snapshot(f.src), before);
+  std::error_code ec;
+  EXPECT_EQ(fs::file_size(out / "huge.txt", ec), static_cast<uintmax_t>(size));
 }
 
 // A note copy that fails half way leaves no file behind: the file-size limit
@@ -170,7 +426,7 @@ TEST(OutputSafety, AFailedNoteCopyLeavesNothingBehind) {
     conv.outputFolder = out.string();
     conv.Run(false);
     bool logged = false;
-    for (const auto& l : conv.log().lines()) logged = logged || l == "TryTextFiles " + (src / "notes.txt").string() + " FAILED";
+    for (const auto& l : conv.log().lines()) logged = logged || l == "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG);
     ::_exit(logged && conv.filesFailed() == 1 ? 0 : 1);
   }
   int status = 0;
