@@ -46,7 +46,9 @@ class RecordingPageView : public QWidget, public IPageView {
     doc_.currentPage = id;
     title_ = title;
   }
-  void SetFileLabel(int file, const std::string& text) override { labels_[file == 1 ? 0 : 1] = text; }
+  void SetFileLabel(int file, const FileCaption& caption) override {
+    labels_[file == 1 ? 0 : 1] = caption.prefix + caption.title;
+  }
   std::string FileLabel(int file) const override { return labels_[file == 1 ? 0 : 1]; }
   int DisplayMode() const override { return 0; }
 
