@@ -37,8 +37,8 @@ QString PromptPart(const char* prompt, int part) {
 
 }  // namespace
 
-std::string FileLabelText(const tune::CKVX& kvx, int file) {
-  return std::string(file == 1 ? "KVX1: " : "KVX2: ") + tune::PathForMessage(kvx.GetTitle());
+FileCaption FileCaptionOf(const tune::CKVX& kvx, int file) {
+  return {file == 1 ? "KVX1: " : "KVX2: ", tune::PathForMessage(kvx.GetTitle()), tune::PathForMessage(kvx.path)};
 }
 
 std::string FolderOf(const std::string& path) {
@@ -207,7 +207,7 @@ void CMainFrame::RebuildAndReselect() {
   tree_->SelectCurrentPage();
 }
 
-void CMainFrame::ShowFileLabel(const tune::CKVX& kvx, int file) { pane_->SetFileLabel(file, FileLabelText(kvx, file)); }
+void CMainFrame::ShowFileLabel(const tune::CKVX& kvx, int file) { pane_->SetFileLabel(file, FileCaptionOf(kvx, file)); }
 
 void CMainFrame::OpenFile(tune::CKVX& kvx, int file) {
   // A cancelled or refused open still refreshes the label and the tree.

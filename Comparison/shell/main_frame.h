@@ -93,8 +93,8 @@ class CMainFrame : public QMainWindow {
   bool shownOnce_ = false;
 };
 
-// The file's label: "KVX1: " or "KVX2: " and the title of its path.
-std::string FileLabelText(const tune::CKVX& kvx, int file);
+// The file's label: "KVX1: " or "KVX2: ", the title of its path, and the path.
+FileCaption FileCaptionOf(const tune::CKVX& kvx, int file);
 
 // The folder of a file's path (with its final separator); empty for a bare name.
 std::string FolderOf(const std::string& path);

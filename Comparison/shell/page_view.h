@@ -11,6 +11,14 @@ namespace shell {
 
 using tune::doc::PageId;
 
+// What a file label says, as display text (UTF-8): "KVX1: " or "KVX2: ",
+// the file's title and its full path.
+struct FileCaption {
+  std::string prefix;
+  std::string title;
+  std::string path;
+};
+
 class IPageView {
  public:
   virtual ~IPageView() = default;
@@ -25,8 +33,11 @@ class IPageView {
   // Starts a page: records id as the document's current page and shows the
   // title alone. ("", -1) clears the pane and leaves no current page.
   virtual void ResetPage(const std::string& title, PageId id) = 0;
-  // file is 1 or 2; text is display text, UTF-8 ("KVX1: " and the file's title).
-  virtual void SetFileLabel(int file, const std::string& text) = 0;
+  // file is 1 or 2. The label reads the prefix and the file's title; a title
+  // too long for it is shortened in the middle, so its end stays readable,
+  // and the full path is its tooltip.
+  virtual void SetFileLabel(int file, const FileCaption& caption) = 0;
+  // The label's whole text (prefix and title, never shortened).
   virtual std::string FileLabel(int file) const = 0;
   // How table pages show their cells: 0 KVX1 Base, 1 KVX2 Base, 2 Delta, 3 Percent.
   virtual int DisplayMode() const = 0;

@@ -143,8 +143,9 @@ bool CKVX::Open() {
   if (!chosen) return false;
   if (ports_.prefs) ports_.prefs->SetLastConfig(*chosen);
   if (!IsValidPath(*chosen)) {
+    // Left as a cancel leaves it: the tune on show stays loaded, so Save,
+    // Copy, Rescan and the exit's save prompt still reach its changes.
     Message("This is not a valid global config folder.", "Invalid Global Config", platform::Icon::Exclamation);
-    loaded = 0;
     return false;
   }
   return LoadFrom(*chosen);

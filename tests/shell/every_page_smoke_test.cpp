@@ -11,6 +11,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <algorithm>
 #include <array>
@@ -32,6 +34,7 @@
 #include "Comparison/view/form_template.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/qt/comparer_view.h"
+#include "Comparison/view/qt/value_box.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "platform/qt/qt_text.h"
@@ -118,14 +121,22 @@ class EveryPageTest : public ::testing::Test, protected testing_support::RealFra
     return n;
   }
 
-  // A label's text is not cut off: it fits its width on one line, or (for the
-  // wrapping value labels) in its height.
+  // A label's text is not cut off: it fits its width on one line.
   void ExpectFits(QLabel* label, const std::string& where) {
     const QFontMetrics fm(label->font());
-    if (label->wordWrap())
-      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << where << ": '" << Text(label) << "'";
-    else
-      EXPECT_LE(fm.horizontalAdvance(label->text()), label->width()) << where << ": '" << Text(label) << "'";
+    EXPECT_LE(fm.horizontalAdvance(label->text()), label->width()) << where << ": '" << Text(label) << "'";
+  }
+
+  // A value box's whole text can be read: scrolled to its end, the box shows
+  // its last character (a text cut off at the side or the bottom does not).
+  void ExpectReadable(tune::view::ValueBox* box, const std::string& where) {
+    QScrollBar* bar = box->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect(end)))
+        << where << ": the end of '" << platform::FromQString(box->Text()) << "' cannot be shown";
+    bar->setValue(0);
   }
 
   // What the form shows after `id` was asked for in `mode`; `where` names the
@@ -160,8 +171,8 @@ class EveryPageTest : public ::testing::Test, protected testing_support::RealFra
     EXPECT_EQ(Visible(view->Label(tune::view::ctl::kCurve2Kvx1)), curve) << where;
     EXPECT_EQ(Visible(view->Check(1)), checks) << where;
     EXPECT_EQ(Visible(view->Check(2)), checks) << where;
-    EXPECT_EQ(Visible(view->Label(tune::view::ctl::kValue1)), values) << where;
-    EXPECT_EQ(Visible(view->Label(tune::view::ctl::kValue2)), values) << where;
+    EXPECT_EQ(Visible(view->Value(1)), values) << where;
+    EXPECT_EQ(Visible(view->Value(2)), values) << where;
 
     if (checks) {
       EXPECT_EQ(platform::FromQString(view->Check(1)->text()), page.caption) << where;
@@ -169,10 +180,11 @@ class EveryPageTest : public ::testing::Test, protected testing_support::RealFra
       EXPECT_EQ(view->Check(2)->isChecked(), page.checked2) << where;
     }
     if (values) {
-      EXPECT_EQ(Text(view->Label(tune::view::ctl::kValue1)), page.text1) << where;
-      EXPECT_EQ(Text(view->Label(tune::view::ctl::kValue2)), page.text2) << where;
-      ExpectFits(view->Label(tune::view::ctl::kValue1), where);
-      ExpectFits(view->Label(tune::view::ctl::kValue2), where);
+      for (int file = 1; file <= 2; ++file) {
+        const tune::view::ValueBox* box = view->Value(file);
+        EXPECT_EQ(platform::FromQString(box->Text()), file == 1 ? page.text1 : page.text2) << where;
+        ExpectReadable(view->Value(file), where);
+      }
     }
     if (table) {
       CGridCtrl& g = view->TableGridWidget(page.table.grid)->Grid();

@@ -46,7 +46,9 @@ class RecordingPageView : public QWidget, public IPageView {
     doc_.currentPage = id;
     title_ = title;
   }
-  void SetFileLabel(int file, const std::string& text) override { labels_[file == 1 ? 0 : 1] = text; }
+  void SetFileLabel(int file, const FileCaption& caption) override {
+    labels_[file == 1 ? 0 : 1] = caption.prefix + caption.title;
+  }
   std::string FileLabel(int file) const override { return labels_[file == 1 ? 0 : 1]; }
   int DisplayMode() const override { return 0; }
 
@@ -182,14 +184,14 @@ TEST_F(FrameTest, CommandsFollowTheFilesAfterEveryCommand) {
   EXPECT_FALSE(frame->Action(ID_TOOLS_COPY1TO2)->isEnabled());
   Open(2, good);
   EXPECT_TRUE(frame->Action(ID_TOOLS_RESCANFILES)->isEnabled());
-  // A path the open refuses unloads file 1: its saves and the two-file commands go off.
+  // A path the open refuses leaves file 1 as it was: the tune on show keeps
+  // its saves and the two-file commands.
   Open(1, dir.File("notes.txt"));
   ASSERT_FALSE(messages.shown.empty());
   EXPECT_EQ(messages.shown.back().text, "This is not a valid global config folder.");
-  EXPECT_FALSE(frame->Action(ID_KVX1_SAVE)->isEnabled());
-  EXPECT_FALSE(frame->Action(ID_KVX1_SAVEAS)->isEnabled());
-  EXPECT_FALSE(frame->Action(ID_TOOLS_COPY2TO1)->isEnabled());
-  EXPECT_TRUE(frame->Action(ID_KVX2_SAVE)->isEnabled());
+  for (const int id : {ID_KVX1_SAVE, ID_KVX1_SAVEAS, ID_TOOLS_COPY1TO2, ID_TOOLS_COPY2TO1, ID_TOOLS_RESCANFILES,
+                       ID_KVX2_SAVE})
+    EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
 }
 
 TEST_F(FrameTest, OpeningBothFilesLabelsThemAndBuildsTheTree) {

@@ -157,9 +157,10 @@ TEST(KvxOpen, StateTable) {
   };
   const Row rows[] = {
       {"cancelled", true, [](Fixture&) { return std::nullopt; }, false, 1, 1, false, "Old", nullptr},
-      {"path rejected", true, [](Fixture& f) { return f.dir.File("nothing.kora"); }, false, 0, 1, false, "Old",
+      // A rejected path leaves the file as a cancel does: loaded and modified kept.
+      {"path rejected", true, [](Fixture& f) { return f.dir.File("nothing.kora"); }, false, 1, 1, false, "Old",
        "This is not a valid global config folder."},
-      {"wrong extension", true, [](Fixture& f) {
+      {"wrong extension, nothing loaded", false, [](Fixture& f) {
          testing_support::TuneFileBuilder().Header().WriteTo(f.dir.File("t.kor"));
          return f.dir.File("t.kor");
        }, false, 0, 1, false, "Old", "This is not a valid global config folder."},

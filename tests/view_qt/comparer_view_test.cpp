@@ -12,6 +12,7 @@
 #include "Comparison/tunefile/spark_layout.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/qt/comparer_view.h"
+#include "Comparison/view/qt/value_box.h"
 #include "Comparison/view/renderers.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/qt/qt_text.h"
@@ -95,7 +96,7 @@ TEST_F(ComparerViewTest, CheckPairPageShowsOnlyItsBoxes) {
   EXPECT_EQ(view.Check(1)->text(), "DWX Present");
   EXPECT_TRUE(view.Check(1)->isChecked());
   EXPECT_FALSE(view.Check(2)->isChecked());
-  EXPECT_FALSE(Visible(view.Label(1004)));
+  EXPECT_FALSE(Visible(view.Value(1)));
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -103,10 +104,9 @@ TEST_F(ComparerViewTest, TextPageDecodesTheFilesTextsOnlyAtTheEdge) {
   doc.kvx1.data.global.SetText(global::kName, global::kNameSize, "<b>Tune</b> 90\xB0");
   doc.kvx2.data.global.SetText(global::kName, global::kNameSize, "");
   view.LoadPage(27);
-  EXPECT_EQ(view.Label(1004)->text(), QString::fromUtf8("<b>Tune</b> 90\u00B0"));
-  EXPECT_EQ(view.Label(1004)->textFormat(), Qt::PlainText);
-  EXPECT_EQ(view.Label(1005)->text(), "");
-  EXPECT_TRUE(Visible(view.Label(1005)));
+  EXPECT_EQ(view.Value(1)->Text(), QString::fromUtf8("<b>Tune</b> 90\u00B0"));
+  EXPECT_EQ(view.Value(2)->Text(), "");
+  EXPECT_TRUE(Visible(view.Value(2)));
   EXPECT_FALSE(Visible(view.Check(1)));
 }
 
@@ -126,7 +126,7 @@ TEST_F(ComparerViewTest, NotFoundAndSilentIdsLeaveThePaneAsItWas) {
   view.LoadPage(100001 + 54);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(doc.currentPage, 27);
-  EXPECT_TRUE(Visible(view.Label(1004)));
+  EXPECT_TRUE(Visible(view.Value(1)));
 }
 
 TEST_F(ComparerViewTest, ResetPageClearsThePane) {

@@ -15,6 +15,8 @@
 #include "Comparison/controls/qt/graph_widget.h"
 #include "Comparison/controls/qt/grid_widget.h"
 #include "Comparison/view/page_loader.h"
+#include "Comparison/view/qt/file_name_label.h"
+#include "Comparison/view/qt/value_box.h"
 #include "platform/cp1252.h"
 #include "platform/qt/qt_text.h"
 
@@ -30,14 +32,20 @@ QFont FormFont() {
   return f;
 }
 
-QLabel* MakeLabel(QWidget* parent, const FormControl& c, bool wrap) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);  // page texts are never markup
+template <class Label = QLabel>
+Label* MakeLabel(QWidget* parent, const FormControl& c) {
+  auto* l = new Label(parent);
+  l->setTextFormat(Qt::PlainText);  // page texts and file names are never markup
   l->setText(platform::ToQString(c.text));
-  l->setWordWrap(wrap);
   l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   l->setObjectName(QStringLiteral("control%1").arg(c.id));
   return l;
+}
+
+ValueBox* MakeValueBox(QWidget* parent, const FormControl& c) {
+  auto* box = new ValueBox(parent);
+  box->SetText(platform::ToQString(c.text));
+  return box;
 }
 
 // A grid with its rows x columns of data cells (0 for the curve grids).
@@ -69,6 +77,7 @@ CKORAKVXComparerView::CKORAKVXComparerView(doc::CKORAKVXComparerDoc& doc, platfo
   setFrameShape(QFrame::NoFrame);
   BuildControls();
   OnInitialUpdate();
+  FitFormToPane();
 }
 
 CKORAKVXComparerView::~CKORAKVXComparerView() = default;
@@ -99,16 +108,16 @@ void CKORAKVXComparerView::BuildControls() {
       }
       case ControlClass::Static: {
         switch (c.id) {
-          case ctl::kTitle: w = title_ = MakeLabel(form_, c, false); break;
-          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel(form_, c, false); break;
-          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel(form_, c, false); break;
-          case ctl::kValue1: w = value1_ = MakeLabel(form_, c, true); break;
-          case ctl::kValue2: w = value2_ = MakeLabel(form_, c, true); break;
+          case ctl::kTitle: w = title_ = MakeLabel(form_, c); break;
+          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel<FileNameLabel>(form_, c); break;
+          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel<FileNameLabel>(form_, c); break;
+          case ctl::kValue1: w = value1_ = MakeValueBox(form_, c); break;
+          case ctl::kValue2: w = value2_ = MakeValueBox(form_, c); break;
           case ctl::kCurve1Kvx1:
           case ctl::kCurve1Kvx2:
           case ctl::kCurve2Kvx1:
           case ctl::kCurve2Kvx2:
-            w = rowLabels_[static_cast<size_t>(c.id - ctl::kCurve1Kvx1)] = MakeLabel(form_, c, false);
+            w = rowLabels_[static_cast<size_t>(c.id - ctl::kCurve1Kvx1)] = MakeLabel(form_, c);
             break;
           case ctl::kGraph:
             w = graph_ = new GraphWidget(form_, ctl::kGraph);  // the placeholder becomes the graph
@@ -174,8 +183,6 @@ void CKORAKVXComparerView::OnInitialUpdate() {
 QLabel* CKORAKVXComparerView::Label(int id) const {
   switch (id) {
     case ctl::kTitle: return title_;
-    case ctl::kValue1: return value1_;
-    case ctl::kValue2: return value2_;
     case ctl::kKvx1Label: return kvx1Label_;
     case ctl::kKvx2Label: return kvx2Label_;
     case ctl::kCurve1Kvx1:
@@ -186,14 +193,32 @@ QLabel* CKORAKVXComparerView::Label(int id) const {
   }
 }
 
-void CKORAKVXComparerView::SetFileLabel(int file, const std::string& text) {
+void CKORAKVXComparerView::SetFileLabel(int file, const shell::FileCaption& caption) {
   if (file != 1 && file != 2) return;
-  fileLabels_[file - 1] = text;
-  (file == 1 ? kvx1Label_ : kvx2Label_)->setText(platform::DisplayToQString(text));
+  (file == 1 ? kvx1Label_ : kvx2Label_)
+      ->SetCaption(platform::DisplayToQString(caption.prefix), platform::DisplayToQString(caption.title),
+                   platform::DisplayToQString(caption.path));
 }
 
 std::string CKORAKVXComparerView::FileLabel(int file) const {
-  return file == 1 || file == 2 ? fileLabels_[file - 1] : std::string();
+  if (file != 1 && file != 2) return {};
+  return (file == 1 ? kvx1Label_ : kvx2Label_)->WholeText().toStdString();
+}
+
+void CKORAKVXComparerView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);  // also reached when the viewport alone resizes
+  FitFormToPane();
+}
+
+void CKORAKVXComparerView::FitFormToPane() {
+  const int pane = viewport()->width();
+  const int width = std::max(DialogXToPixels(kFormWidth, base_), pane);
+  if (form_->width() != width) form_->setFixedWidth(width);
+  // The template's left margin is kept on the right; the label is never
+  // narrower than the template made it.
+  const QRect place = PixelRect(ctl::kKvx2Label);
+  const int right = std::max(place.right(), pane - 1 - DialogXToPixels(7, base_));
+  kvx2Label_->setGeometry(place.left(), place.top(), right - place.left() + 1, place.height());
 }
 
 void CKORAKVXComparerView::HideTableControls() {
@@ -296,8 +321,8 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
       break;
     case PageKind::NumberPair:
     case PageKind::TextPair:
-      value1_->setText(platform::ToQString(page.text1));
-      value2_->setText(platform::ToQString(page.text2));
+      value1_->SetText(platform::ToQString(page.text1));
+      value2_->SetText(platform::ToQString(page.text2));
       value1_->show();
       value2_->show();
       break;

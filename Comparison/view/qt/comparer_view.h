@@ -22,6 +22,9 @@ class GraphWidget;
 
 namespace tune::view {
 
+class FileNameLabel;
+class ValueBox;
+
 // The dialog base units of a font: what a template's dialog units are measured in.
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 
@@ -36,7 +39,7 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
   QWidget* Widget() override { return this; }
   void LoadPage(PageId id) override;
   void ResetPage(const std::string& title, PageId id) override;
-  void SetFileLabel(int file, const std::string& text) override;
+  void SetFileLabel(int file, const shell::FileCaption& caption) override;
   std::string FileLabel(int file) const override;
   int DisplayMode() const override { return static_cast<int>(displayMode_); }
 
@@ -53,7 +56,8 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
 
   // --- the controls, for the frame and the tests ---
   QWidget* Form() const { return form_; }
-  QLabel* Label(int controlId) const;  // 1001, 1004, 1005, 1010, 1011, 1033-1036
+  QLabel* Label(int controlId) const;  // 1001, 1010, 1011, 1033-1036
+  ValueBox* Value(int file) const { return file == 1 ? value1_ : value2_; }
   QCheckBox* Check(int file) const { return file == 1 ? check1_ : check2_; }
   QRadioButton* Radio(int mode) const { return radios_[static_cast<size_t>(mode)]; }
   GridWidget* TableGridWidget(TableGrid grid) const { return tables_[static_cast<size_t>(grid)]; }
@@ -63,8 +67,14 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
   // A template rectangle (dialog units) in pixels of the form.
   QRect PixelRect(int controlId) const;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildControls();
+  // The form is at least as wide as the pane, and file 2's label reaches to
+  // the pane's right edge: the width the pane offers goes to the file name.
+  void FitFormToPane();
   // Hides every value control; the title and the file labels stay.
   void HideValues();
   void ShowMessage(const PageMessage& m);
@@ -79,12 +89,12 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
   DialogBaseUnits base_{};
 
   QLabel* title_ = nullptr;
-  QLabel* kvx1Label_ = nullptr;
-  QLabel* kvx2Label_ = nullptr;
+  FileNameLabel* kvx1Label_ = nullptr;
+  FileNameLabel* kvx2Label_ = nullptr;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check2_ = nullptr;
-  QLabel* value1_ = nullptr;
-  QLabel* value2_ = nullptr;
+  ValueBox* value1_ = nullptr;
+  ValueBox* value2_ = nullptr;
   std::array<QLabel*, 4> rowLabels_{};  // 1033, 1034, 1035, 1036
   std::array<QRadioButton*, 4> radios_{};
   QButtonGroup* radioGroup_ = nullptr;
@@ -92,7 +102,6 @@ class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
   GridWidget* curveGrid1_ = nullptr;
   GridWidget* curveGrid2_ = nullptr;
   std::array<GridWidget*, 6> tables_{};  // by TableGrid
-  std::string fileLabels_[2];
   tune::view::DisplayMode displayMode_ = tune::view::DisplayMode::KVX1Base;
 };
 
