@@ -245,8 +245,12 @@ void CGridCtrl::UpdateScrollBars() {
   Rect rect = host_->ClientRect();
   if (rect.IsEmpty()) return;
   platform::ISystemSettings& sys = platform::SystemSettings();
-  if (barState_ & kBarVert) rect.right += sys.VerticalScrollBarWidth() + sys.BorderWidth();
-  if (barState_ & kBarHorz) rect.bottom += sys.HorizontalScrollBarHeight() + sys.BorderHeight();
+  // The client area as if no bar were shown. What the window shows counts,
+  // not what the grid last asked for: a vertical bar shown disabled takes
+  // its room as well.
+  if (host_->IsScrollBarShown(ScrollBarKind::Vertical)) rect.right += sys.VerticalScrollBarWidth() + sys.BorderWidth();
+  if (host_->IsScrollBarShown(ScrollBarKind::Horizontal))
+    rect.bottom += sys.HorizontalScrollBarHeight() + sys.BorderHeight();
   const int fw = GetFixedColumnWidth(), fh = GetFixedRowHeight();
   // Fixed rows may fill the whole height (a curve's two rows do): the
   // columns must still scroll sideways when they are wider than the grid.
@@ -260,7 +264,10 @@ void CGridCtrl::UpdateScrollBars() {
   }
   int visibleWidth = rect.Width() - fw, visibleHeight = rect.Height() - fh;
   const int virtualWidth = GetContentWidth() - fw, virtualHeight = GetContentHeight() - fh;
-  if (rowsScroll && visibleHeight < virtualHeight) visibleWidth -= sys.VerticalScrollBarWidth();
+  // Rows that can scroll always have their bar, disabled while they fit:
+  // the columns never have its width, or a horizontal bar would come and go
+  // with it and the last column end under it.
+  if (rowsScroll) visibleWidth -= sys.VerticalScrollBarWidth();
   if (columnsScroll && visibleWidth < virtualWidth) visibleHeight -= sys.HorizontalScrollBarHeight();
 
   if (rowsScroll && visibleHeight < virtualHeight) {

@@ -426,6 +426,30 @@ void ShareOut(std::vector<unsigned>& sizes, int first, int difference) {
   }
 }
 
+// Shares `difference` out over the sizes from `first` on that are not 0 so
+// that sizes within a pixel of each other stay so: the leftover pixels go
+// to the smallest sizes when growing and come from the largest when
+// shrinking, the first passed first among equals. Rows are fitted again
+// whenever a scroll bar comes or goes, and handing the leftover always to
+// the first rows would let them drift apart by a pixel each time.
+void ShareOutLevel(std::vector<unsigned>& sizes, int first, int difference) {
+  std::vector<size_t> order;
+  for (size_t i = static_cast<size_t>(first); i < sizes.size(); ++i)
+    if (sizes[i] != 0) order.push_back(i);
+  if (order.empty()) return;
+  const int affected = static_cast<int>(order.size());
+  const int each = difference / affected;
+  for (size_t i : order) sizes[i] = static_cast<unsigned>(std::max(0, static_cast<int>(sizes[i]) + each));
+  const bool grow = difference > 0;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return grow ? sizes[a] < sizes[b] : sizes[a] > sizes[b]; });
+  const int leftover = std::abs(difference) % affected;
+  for (int k = 0; k < leftover; ++k) {
+    unsigned& size = sizes[order[static_cast<size_t>(k)]];
+    size = grow ? size + 1 : (size > 0 ? size - 1 : 0);
+  }
+}
+
 }  // namespace
 
 void CGridCtrl::FitColumnsToClient(bool includeFixed) {
@@ -448,7 +472,7 @@ void CGridCtrl::FitRowsToClient(bool includeFixed) {
     barState_ &= ~kBarVert;
   }
   const Rect client = HasWindow() ? host_->ClientRect() : Rect{};
-  ShareOut(rowHeights_, includeFixed ? 0 : fixedRowCount_, client.Height() - GetContentHeight());
+  ShareOutLevel(rowHeights_, includeFixed ? 0 : fixedRowCount_, client.Height() - GetContentHeight());
   InvalidateGrid();
   UpdateScrollBars();
 }

@@ -60,6 +60,28 @@ TEST_F(PaintScrollTest, ScrollBarsFollowTheContent) {
   }
 }
 
+TEST_F(PaintScrollTest, ColumnsWidenedPastAFittedGridScrollToTheirLastPixel) {
+  // A fitted table (disabled vertical bar) whose last column then grows a
+  // little, and whose rows are fitted again to what the bar leaves, as
+  // FitColumnsToText does: the horizontal bar must stay, and at its end the
+  // last column lies whole inside the client area.
+  auto grid = MakeGrid(9, 9, 0, 1);
+  grid->FitToClientArea(true);
+  grid->SetColumnWidth(8, grid->GetColumnWidth(8) + 5);
+  grid->FitRowsToClient(true);
+  const platform::Rect client = host.ClientRect();
+  ASSERT_GT(grid->GetContentWidth(), client.Width());
+  EXPECT_TRUE(host.hbar.shown);
+  EXPECT_EQ(grid->GetContentHeight(), client.Height());
+  grid->OnHScroll(SB_RIGHT);
+  for (int r = 0; r < 9; ++r) {
+    platform::Rect cell;
+    ASSERT_TRUE(grid->GetCellBounds(r, 8, &cell)) << r;
+    EXPECT_LE(cell.right, client.right - 1) << r;
+    EXPECT_LE(cell.bottom, client.bottom - 1) << r;
+  }
+}
+
 TEST_F(PaintScrollTest, VisibleRangeFollowsTheScrollPosition) {
   auto grid = MakeGrid(20, 20, 1, 1);  // 20 x 50 cells in 383 x 183
   platform::Rect rect;

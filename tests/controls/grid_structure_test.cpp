@@ -163,6 +163,25 @@ TEST_F(StructureTest, FitColumnsSharesTheClientWidthOut) {
   }
 }
 
+TEST_F(StructureTest, RowsFittedAgainAndAgainStayWithinAPixelOfEachOther) {
+  // 32 rows of 19 fitted to a window, then to the height a horizontal bar
+  // leaves, and on through other heights (the sizes a 31 x 31 table goes
+  // through): every time the rows fill the window exactly and differ by one
+  // pixel at most.
+  auto grid = MakeGrid(32, 3, 0, 1, 19);
+  for (int height : {502, 488, 502, 300, 488, 711, 33}) {
+    host.height = height;
+    grid->FitRowsToClient(true);
+    int low = 1 << 30, high = 0;
+    for (int r = 0; r < 32; ++r) {
+      low = std::min(low, grid->GetRowHeight(r));
+      high = std::max(high, grid->GetRowHeight(r));
+    }
+    EXPECT_LE(high - low, 1) << "height " << height;
+    EXPECT_EQ(grid->GetContentHeight(), host.ClientRect().Height()) << "height " << height;
+  }
+}
+
 TEST_F(StructureTest, FitToClientAreaFillsTheWindowExactly) {
   host.width = 403;
   host.height = 187;

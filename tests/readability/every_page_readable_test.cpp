@@ -1,17 +1,28 @@
 // Opens the two example tunes in the real frame and form view, selects every
 // item of the tree in each display mode and paints the form: no text that a
 // grid cell, an axis or the graph draws may come out shortened or clipped.
+// On the way every grid shown is scrolled to its end, as a person would with
+// the keyboard and the scroll bars: its last column and last row must then
+// be whole in sight, its rows evenly high, and the "KVX1:"/"KVX2:" labels
+// beside a curve grid level with their rows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Comparison/controls/grid_cell_base.h"
+#include "Comparison/controls/grid_ctrl.h"
+#include "Comparison/controls/qt/grid_widget.h"
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
@@ -57,6 +68,100 @@ class EveryPageReadableTest : public ::testing::Test, protected testing_support:
     view->Form()->grab();
   }
 
+  // Reports what a person would see wrong in the grids of the page on show.
+  std::vector<std::string> GridFaults() {
+    std::vector<std::string> faults;
+    for (GridWidget* w : view->Form()->findChildren<GridWidget*>()) {
+      if (!w->isVisibleTo(view->Form())) continue;
+      const std::string name = w->objectName().toStdString();
+      for (std::string& f : RowHeightFaults(w->Grid())) faults.push_back(name + ": " + f);
+      for (std::string& f : LabelFaults(w)) faults.push_back(name + ": " + f);
+      // A click on the first data cell, Ctrl+End, then both bars dragged
+      // to their ends. A curve grid has no data cell: only its bars.
+      CGridCtrl& g = w->Grid();
+      platform::Rect first;
+      const bool keys = !g.IsCellFixed(g.GetFixedRowCount(), g.GetFixedColumnCount()) &&
+                        g.GetCellBounds(g.GetFixedRowCount(), g.GetFixedColumnCount(), &first);
+      if (keys) {
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, {}, QPoint((first.left + first.right) / 2,
+                                                                    (first.top + first.bottom) / 2));
+        QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+        for (std::string& f : EndFaults(w)) faults.push_back(name + " after Ctrl+End: " + f);
+      }
+      for (QScrollBar* bar : {w->horizontalScrollBar(), w->verticalScrollBar()})
+        if (bar->isVisibleTo(w)) bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      for (std::string& f : EndFaults(w)) faults.push_back(name + " with its bars at the end: " + f);
+      // Back to the start, so that the page is painted as it first shows.
+      if (keys) QTest::keyClick(w, Qt::Key_Home, Qt::ControlModifier);
+      for (QScrollBar* bar : {w->horizontalScrollBar(), w->verticalScrollBar()})
+        if (bar->isVisibleTo(w)) bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    }
+    return faults;
+  }
+
+  // Rows shared out over the grid's height differ by one pixel at most.
+  static std::vector<std::string> RowHeightFaults(CGridCtrl& g) {
+    int low = 1 << 30, high = 0;
+    for (int r = 0; r < g.GetRowCount(); ++r) {
+      low = std::min(low, g.GetRowHeight(r));
+      high = std::max(high, g.GetRowHeight(r));
+    }
+    if (g.GetRowCount() == 0 || high - low <= 1) return {};
+    return {"rows from " + std::to_string(low) + " to " + std::to_string(high) + " px high"};
+  }
+
+  // Every cell of the last row and of the last column that is on screen lies
+  // whole inside the viewport, which the scroll bars do not cover, and its
+  // text fits it. At most one report, with the number of others.
+  static std::vector<std::string> EndFaults(GridWidget* w) {
+    CGridCtrl& g = w->Grid();
+    const QRect view = w->viewport()->rect();
+    std::vector<std::string> faults;
+    auto check = [&](int r, int c) {
+      platform::Rect box;
+      if (g.GetColumnWidth(c) == 0 || !g.GetCellBounds(r, c, &box)) return;
+      const std::string at = "cell " + std::to_string(r) + "," + std::to_string(c) + " '" + g.GetCellText(r, c) + "'";
+      if (box.right > view.right() || box.bottom > view.bottom())
+        faults.push_back(at + " ends at " + std::to_string(box.right) + "," + std::to_string(box.bottom) +
+                         ", outside the viewport " + std::to_string(view.width()) + " x " +
+                         std::to_string(view.height()));
+      CGridCellBase* cell = g.GetCell(r, c);
+      if (!cell || !*cell->GetText()) return;
+      const platform::Size need = cell->GetCellExtent(nullptr);
+      const int glyphs = cell->GetTextExtent(cell->GetText(), nullptr).cy - 2 * static_cast<int>(cell->GetMargin());
+      if (need.cx > g.GetColumnWidth(c) || glyphs > g.GetRowHeight(r))
+        faults.push_back(at + " needs " + std::to_string(need.cx) + " x " + std::to_string(glyphs) + " in " +
+                         std::to_string(g.GetColumnWidth(c)) + " x " + std::to_string(g.GetRowHeight(r)));
+    };
+    const int lastRow = g.GetRowCount() - 1, lastCol = g.GetColumnCount() - 1;
+    for (int r = 0; r <= lastRow; ++r) check(r, lastCol);
+    for (int c = 0; c < lastCol; ++c) check(lastRow, c);
+    // One line per grid is enough to see what is wrong.
+    if (faults.size() > 1) faults = {faults.front() + " (and " + std::to_string(faults.size() - 1) + " more)"};
+    return faults;
+  }
+
+  // The labels beside a curve grid name its rows: each label's middle lies
+  // within its row (rows 0 and 1 of the grid, at the grid's start).
+  std::vector<std::string> LabelFaults(GridWidget* w) {
+    const int first = w == view->CurveGrid(1) ? tune::view::ctl::kCurve1Kvx1
+                      : w == view->CurveGrid(2) ? tune::view::ctl::kCurve2Kvx1
+                                                : 0;
+    if (!first) return {};
+    std::vector<std::string> faults;
+    for (int row = 0; row < 2; ++row) {
+      QLabel* label = view->Label(first + row);
+      if (!label->isVisibleTo(view->Form())) continue;
+      const int middle = w->viewport()->mapFrom(view->Form(), label->geometry().center()).y();
+      platform::Rect box;
+      if (!w->Grid().GetCellBounds(row, w->Grid().GetTopLeftScrollCell(false).col, &box)) continue;
+      if (middle < box.top || middle > box.bottom)
+        faults.push_back("'" + label->text().toStdString() + "' is centred at y " + std::to_string(middle) +
+                         ", outside its row " + std::to_string(box.top) + ".." + std::to_string(box.bottom));
+    }
+    return faults;
+  }
+
   platform::QtDeviceContext::TextCutListener previous;
   std::vector<std::string> cuts;
   testing_support::TempDir dir;
@@ -89,6 +194,11 @@ TEST_F(EveryPageReadableTest, NoNumberOfTheExampleTunesIsCutInAnyDisplayMode) {
         ADD_FAILURE() << "mode " << mode << ", page " << id << " ("
                       << item->text(0).toStdString() << "): " << cut;
       reported += cuts.size();
+      const std::vector<std::string> faults = GridFaults();
+      for (const std::string& fault : faults)
+        ADD_FAILURE() << "mode " << mode << ", page " << id << " (" << item->text(0).toStdString() << "), "
+                      << fault;
+      reported += faults.size();
       if (reported > 60) return;  // enough to see what is wrong
     }
   }

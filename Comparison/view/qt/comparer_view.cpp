@@ -293,8 +293,10 @@ int CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& t
     for (int i = 0; i < kCurvePoints; ++i) g.FormatCellText(row, i, "%s", texts[row][i].c_str());
   g.FitColumnsToText();
   // Columns widened past the grid scroll sideways; the grid grows by the
-  // bar so that both rows keep the height the layout gave them.
-  const int extra = grid->horizontalScrollBar()->isVisibleTo(grid)
+  // bar so that both rows keep the height the layout gave them, level with
+  // their labels. Asked of the grid's window, not of Qt's bar widget, which
+  // is not laid out yet while the grid is hidden.
+  const int extra = grid->IsScrollBarShown(platform::ScrollBarKind::Horizontal)
                         ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid)
                         : 0;
   const QRect place = PixelRect(placeId).adjusted(0, 0, 0, extra);
