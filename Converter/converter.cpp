@@ -268,14 +268,14 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
   return folder;
 }
 
-bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
+bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace) {
   const bool lone = output_ == nullptr;
   std::string name;
   const int folder = OutputFolderOf(path, name, why);
   bool ok = folder >= 0;
   if (ok) {
-    const int old = OutputTree::OldFile(folder, name);  // lends its mode, as a save's target does
-    ok = tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old);
+    const int old = OutputTree::OldFile(folder, name);  // lends its attributes, as a save's target does
+    ok = replace(folder, name, old);
     if (old >= 0) ::close(old);
   }
   if (lone) output_.reset();
@@ -283,19 +283,18 @@ bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes
   return ok;
 }
 
+bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
+  return ReplaceOutput(path, why, [&](int folder, const std::string& name, int old) {
+    if (tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old)) return true;
+    why = std::strerror(errno);
+    return false;
+  });
+}
+
 bool Converter::CopyOutput(int from, const fs::path& path, std::string& why) {
-  const bool lone = output_ == nullptr;
-  std::string name;
-  const int folder = OutputFolderOf(path, name, why);
-  bool ok = folder >= 0;
-  if (ok) {
-    const int old = OutputTree::OldFile(folder, name);
-    ok = CopyFileAt(from, folder, name, old, why);
-    if (old >= 0) ::close(old);
-  }
-  if (lone) output_.reset();
-  if (ok) wroteAny_ = true;
-  return ok;
+  return ReplaceOutput(path, why, [&](int folder, const std::string& name, int old) {
+    return CopyFileAt(from, folder, name, old, why);
+  });
 }
 
 // Every file of the run reaches the disk here, once, instead of one flush

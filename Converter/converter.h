@@ -125,6 +125,10 @@ class Converter {
   bool WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why);
   // Copies the open file `from` there the same way, in bounded memory.
   bool CopyOutput(int from, const fs::path& path, std::string& why);
+  // What both do: finds the output folder of `path` and lets `replace` put
+  // the entry there, given the folder, the name and the old file (or -1).
+  using ReplaceStep = std::function<bool(int folder, const std::string& name, int old)>;
+  bool ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace);
   // The open output folder of `path` and the name it gets there; -1 with `why` set.
   int OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
   // One entry's step: any exception it raises fails that entry, not the run.

@@ -9,29 +9,14 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <random>
+
+#include "Comparison/tunefile/file_replace.h"
 
 namespace converter {
 namespace {
 
 constexpr size_t kChunk = size_t{8} << 20;   // one kernel copy call
 constexpr size_t kBuffer = size_t{64} << 10;  // the fallback's one buffer
-
-// A short name of its own beside the target, made exclusively, so nothing
-// that is there, a planted link included, is ever opened.
-int CreateTemporary(int folder, std::string& name) {
-  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device seed;
-  std::mt19937 pick(seed());
-  std::uniform_int_distribution<size_t> index(0, sizeof kChars - 2);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = ".tune-";
-    for (int i = 0; i < 6; ++i) name += kChars[index(pick)];
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
 
 class Copier {
  public:
@@ -109,36 +94,11 @@ bool CopyData(int from, int to) {
 }  // namespace
 
 bool CopyFileAt(int from, int folder, const std::string& name, int attributesFrom, std::string& why) {
-  std::string tmp;
-  const int to = CreateTemporary(folder, tmp);
-  if (to < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  mode_t mode = 0;
-  struct stat old {};
-  if (attributesFrom >= 0 && ::fstat(attributesFrom, &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(to, mode) == 0 && CopyData(from, to);
-  int error = ok ? 0 : errno;
-  if (::close(to) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::renameat(folder, tmp.c_str(), folder, name.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlinkat(folder, tmp.c_str(), 0);
-    why = std::strerror(error);
-  }
-  return ok;
+  if (tune::ReplaceFileWith(folder, name, [from](int to) { return CopyData(from, to); }, tune::Durability::Deferred,
+                            attributesFrom))
+    return true;
+  why = std::strerror(errno);
+  return false;
 }
 
 }  // namespace converter

@@ -5,13 +5,12 @@
 namespace converter {
 
 // Copies the open regular file `from` as the entry `name` of the open folder
-// `folder` the way a replacement is written: into a new file made
-// exclusively under a temporary name in that folder, renamed over `name`
-// once complete, so a failure leaves nothing behind and nothing at `name` is
-// written through. The kernel copies (or one fixed buffer does), and holes
-// stay holes: a sparse file costs neither memory nor disk. With
-// `attributesFrom` (an open file, or -1) the copy takes that file's mode;
-// otherwise 0666 less the umask. False with `why` set when anything fails.
+// `folder` the way every replacement is written (tune::ReplaceFileWith): a
+// failure leaves nothing behind and nothing at `name` is written through. The
+// kernel copies (or one fixed buffer does), and holes stay holes: a sparse
+// file costs neither memory nor disk. With `attributesFrom` (an open file, or
+// -1) the copy takes that file's attributes. False with `why` set when
+// anything fails.
 bool CopyFileAt(int from, int folder, const std::string& name, int attributesFrom, std::string& why);
 
 }  // namespace converter

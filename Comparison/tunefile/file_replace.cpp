@@ -77,8 +77,8 @@ bool NameUnnamed(int fd, int folder, std::string& name) {
 
 }  // namespace
 
-bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
-                   int attributesFrom) {
+bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                     Durability durability, int attributesFrom) {
   const bool syncNow = durability == Durability::Now;
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
@@ -91,22 +91,33 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
     named = fd >= 0;
   }
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && (attributesFrom < 0 || CopyAttributes(attributesFrom, fd)) &&
+  bool ok = fill(fd) && (attributesFrom < 0 || CopyAttributes(attributesFrom, fd)) &&
             (!syncNow || Calls().syncFile(fd) == 0);
   if (ok && !named) ok = named = NameUnnamed(fd, folder, tmp);
-  ok = (::close(fd) == 0) && ok;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (ok) {
     Calls().beforeRename(folder);
     ok = Calls().renameat(folder, tmp.c_str(), folder, name.c_str()) == 0;
+    error = errno;
   }
   if (!ok) {
     if (named) ::unlinkat(folder, tmp.c_str(), 0);
+    errno = error;
     return false;
   }
   // The target now holds the new bytes, but until the folder reaches the disk
   // a crash may bring the old name back: a folder that cannot be synced makes
   // the save a failure, so the user is told and the file stays marked changed.
   return !syncNow || Calls().syncFolder(folder) == 0;
+}
+
+bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
+                   int attributesFrom) {
+  return ReplaceFileWith(folder, name, [bytes](int fd) { return WriteAll(fd, bytes); }, durability, attributesFrom);
 }
 
 }  // namespace tune

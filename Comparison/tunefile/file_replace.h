@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -20,9 +21,14 @@ enum class Durability { Now, Deferred };
 // and its other extended attributes; otherwise it is made as any new file.
 // With Durability::Now the file and then the folder are synced, and a folder
 // that cannot be synced after the rename makes the result false although the
-// target then holds the new bytes. False when anything fails; no temporary
-// file is then left behind.
+// target then holds the new bytes. False when anything fails, with errno
+// telling the first failure; no temporary file is then left behind.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
                    int attributesFrom = -1);
+
+// The same, with the new file's content written by `fill` into the empty file
+// it is given (open for writing); `fill` returns false, errno set, on failure.
+bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                     Durability durability, int attributesFrom = -1);
 
 }  // namespace tune
