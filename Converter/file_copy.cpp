@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_replace.h"
 
 namespace converter {
@@ -53,13 +54,7 @@ class Copier {
     if (!buffer_) buffer_ = std::make_unique<uint8_t[]>(kBuffer);
     const ssize_t n = ::pread(from_, buffer_.get(), std::min(want, kBuffer), at);
     if (n <= 0) return n;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::pwrite(to_, buffer_.get() + done, static_cast<size_t>(n - done), at + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return -1;
-      done += w;
-    }
-    return n;
+    return tune::WriteAllAt(to_, {buffer_.get(), static_cast<size_t>(n)}, at) ? n : -1;
   }
 
   int from_, to_;

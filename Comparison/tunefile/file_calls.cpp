@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <utility>
@@ -30,6 +31,23 @@ FileCalls RealFileCalls() {
 }
 
 const FileCalls& Calls() { return InForce(); }
+
+bool WriteAllAt(int fd, std::span<const uint8_t> bytes, off_t at) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = Calls().pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
 
 ScopedFileCalls::ScopedFileCalls(FileCalls calls) : previous_(std::exchange(InForce(), std::move(calls))) {}
 

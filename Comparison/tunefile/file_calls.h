@@ -1,7 +1,9 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 
 namespace tune {
 
@@ -21,6 +23,10 @@ struct FileCalls {
 
 // The calls in force: the real ones, or a test's.
 const FileCalls& Calls();
+
+// Writes all of `bytes` at offset `at` through the calls in force, going on
+// after a short write; false with errno set when a write fails.
+bool WriteAllAt(int fd, std::span<const uint8_t> bytes, off_t at = 0);
 
 // The real calls, for a test to start from.
 FileCalls RealFileCalls();

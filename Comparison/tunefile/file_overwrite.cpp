@@ -27,14 +27,8 @@ bool ReadAll(int fd, std::vector<uint8_t>& out) {
 // The file holds `bytes` and no more: written from the start, which extends a
 // shorter file, then cut to their length where the old file was longer.
 bool SetContents(int fd, std::span<const uint8_t> bytes, bool sync) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = Calls().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<size_t>(w);
-  }
-  return ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && (!sync || Calls().syncFile(fd) == 0);
+  return WriteAllAt(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         (!sync || Calls().syncFile(fd) == 0);
 }
 
 }  // namespace

@@ -13,23 +13,6 @@
 namespace tune {
 namespace {
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = Calls().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (w == 0) {
-      errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // A short name of its own beside the target (whose own name may already be as
 // long as the file system allows).
 std::string TemporaryName(std::mt19937& pick) {
@@ -117,7 +100,7 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
 
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
                    int attributesFrom) {
-  return ReplaceFileWith(folder, name, [bytes](int fd) { return WriteAll(fd, bytes); }, durability, attributesFrom);
+  return ReplaceFileWith(folder, name, [bytes](int fd) { return WriteAllAt(fd, bytes); }, durability, attributesFrom);
 }
 
 }  // namespace tune

@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyle>
 
 #include "Comparison/controls/grid_ctrl.h"
