@@ -191,10 +191,9 @@ inline constexpr Group kAdvancedGroups[] = {
     {14006, 95212, 3 * iofn::kSize},                 // the three I/O functions
 };
 
-inline constexpr Layout kAdvancedLayout{"AdvancedSection", static_cast<int32_t>(SectionId::Advanced),
-                                        Record(SectionId::Advanced).size, kAdvancedFields, kAdvancedGroups};
+inline constexpr Layout kAdvancedLayout = RecordLayout("AdvancedSection", SectionId::Advanced,
+                                                       kAdvancedFields, kAdvancedGroups);
 static_assert(Tiles(kAdvancedLayout));
-static_assert(kAdvancedLayout.size == 95416);
 static_assert(kUserTable2DGearLayout.size == 96 + 8 * kUserTableGridLayout.size);
 static_assert(OffsetOf(kAdvancedLayout, "tables2DPerGear") + 8 * 9312 == OffsetOf(kAdvancedLayout, "atShiftInput"));
 static_assert(OffsetOf(kUserTable1DLayout, "secondaryValue") == 88 && OffsetOf(kUserTable2DLayout, "secondaryValue") == 92);

@@ -165,9 +165,9 @@ inline constexpr Group kBoostGroups[] = {
     {7124, 5776, 748},   // the eleven I/O functions
 };
 
-inline constexpr Layout kBoostLayout{"BoostSection", 164, 6524, kBoostFields, kBoostGroups};
+inline constexpr Layout kBoostLayout = RecordLayout("BoostSection", SectionId::Boost, kBoostFields, kBoostGroups);
 static_assert(Tiles(kBoostLayout));
-static_assert(12 + 2564 + 128 + 128 + 1060 + 1056 + 788 + 40 + 748 == 6524);
+static_assert(12 + 2564 + 128 + 128 + 1060 + 1056 + 788 + 40 + 748 == kBoostLayout.size);
 static_assert(OffsetOf(kBoostLayout, "gearSetup") == 2832 && OffsetOf(kBoostLayout, "rpmSetup") == 3892);
 static_assert(OffsetOf(kBoostLayout, "numberOfStages") == 4948 && OffsetOf(kBoostLayout, "ioFunctions") == 5776);
 

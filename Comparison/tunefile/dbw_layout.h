@@ -50,11 +50,9 @@ inline constexpr Group kDBWGroups[] = {
     {11010, 100, 748},  // IO
 };
 
-inline constexpr Layout kDBWLayout{"DBWSection", static_cast<int32_t>(SectionId::DBW), Record(SectionId::DBW).size,
-                                   kDBWFields, kDBWGroups};
+inline constexpr Layout kDBWLayout = RecordLayout("DBWSection", SectionId::DBW, kDBWFields, kDBWGroups);
 static_assert(Tiles(kDBWLayout));
-static_assert(kDBWLayout.size == 848);
-static_assert(OffsetOf(kDBWLayout, "ioFunctions") + 11 * iofn::kSize == 848);
+static_assert(OffsetOf(kDBWLayout, "ioFunctions") + 11 * iofn::kSize == kDBWLayout.size);
 
 }  // namespace tune::layout
 

@@ -69,11 +69,11 @@ inline constexpr Group kFuelGroups[] = {
     {1030, 9476, 256},    // the four start-up enrichment curves
 };
 
-inline constexpr Layout kFuelLayout{"FuelSection", 160, 10956, kFuelFields, kFuelGroups};
+inline constexpr Layout kFuelLayout = RecordLayout("FuelSection", SectionId::Fuel, kFuelFields, kFuelGroups);
 static_assert(Tiles(kFuelLayout));
 static_assert(OffsetOf(kFuelLayout, "loadAxis") == 3860 && OffsetOf(kFuelLayout, "rpmAxis") == 3984);
 static_assert(OffsetOf(kFuelLayout, "fuelLearn") == 4108 && OffsetOf(kFuelLayout, "targetAfr") == 9732);
-static_assert(OffsetOf(kFuelLayout, "alphaNTpsAxis") + 6 * 4 == 10956);
+static_assert(OffsetOf(kFuelLayout, "alphaNTpsAxis") + 6 * 4 == kFuelLayout.size);
 
 }  // namespace tune::layout
 

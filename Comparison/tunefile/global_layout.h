@@ -18,7 +18,7 @@ inline constexpr Field kGlobalFields[] = {
     {272, Type::Char, 1024, "comment", Text("Blank Global File"), P(28)},
     {1296, Type::Record, 13, "slots", None(), NoPage(), &kSectionSlotLayout},
 };
-inline constexpr Layout kGlobalLayout{"GlobalRecord", 239, 4728, kGlobalFields};
+inline constexpr Layout kGlobalLayout = RecordLayout("GlobalRecord", SectionId::Global, kGlobalFields);
 static_assert(Tiles(kGlobalLayout));
 static_assert(OffsetOf(kGlobalLayout, "slots") == 1296);
 

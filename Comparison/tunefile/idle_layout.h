@@ -50,7 +50,7 @@ inline constexpr Group kIdleGroups[] = {
     {4031, 224, 68},  // the I/O heading: iacPwmOutput as a whole
 };
 
-inline constexpr Layout kIdleLayout{"IdleSection", 162, 292, kIdleFields, kIdleGroups};
+inline constexpr Layout kIdleLayout = RecordLayout("IdleSection", SectionId::Idle, kIdleFields, kIdleGroups);
 static_assert(Tiles(kIdleLayout));
 static_assert(OffsetOf(kIdleLayout, "targetIdleSpeed") == 96 && OffsetOf(kIdleLayout, "iacPwmOutput") == 224);
 

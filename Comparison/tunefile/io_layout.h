@@ -208,11 +208,10 @@ inline constexpr Group kIOGroups[] = {
     {io::kInputsPage, io::kInputs, io::kInputSize * io::kInputCount},
     {io::kOutputsPage, io::kOutputs, io::kOutputSize * io::kOutputCount},
 };
-inline constexpr Layout kIOLayout{"IOSection", static_cast<int32_t>(SectionId::IO), 119004, kIOFields, kIOGroups};
+inline constexpr Layout kIOLayout = RecordLayout("IOSection", SectionId::IO, kIOFields, kIOGroups);
 
 static_assert(Tiles(kIOLayout));
-static_assert(kIOLayout.size == Record(SectionId::IO).size);
-static_assert(12 + 80 * 328 + 62 * 1496 == 119004);
+static_assert(12 + 80 * 328 + 62 * 1496 == kIOLayout.size);
 static_assert(OffsetOf(kIOLayout, "outputs") == 26252);
 static_assert(OffsetOf(kInputChannelLayout, "typeData") == 276 && OffsetOf(kInputChannelLayout, "canBusNumber") == 312);
 static_assert(OffsetOf(kOutputChannelLayout, "pwmCells") == 304 && OffsetOf(kOutputChannelLayout, "timerEnabled") == 1472);

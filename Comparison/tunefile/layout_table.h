@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "Comparison/tunefile/section_id.h"
+
 namespace tune::layout {
 
 enum class Type : uint8_t {
@@ -122,6 +124,13 @@ struct Layout {
   std::span<const Field> fields;
   std::span<const Group> groups = {};
 };
+
+// A record's layout: its id and size are the record table's, so a layout's
+// fields are checked against the size the file and KVXData use.
+constexpr Layout RecordLayout(std::string_view name, SectionId id, std::span<const Field> fields,
+                              std::span<const Group> groups = {}) {
+  return {name, static_cast<int32_t>(id), Record(id).size, fields, groups};
+}
 
 constexpr uint32_t ElementSize(const Field& f) {
   switch (f.type) {

@@ -151,12 +151,11 @@ inline constexpr Group kNitrousGroups[] = {
     {9474, 4312, 1836}, // the 27 I/O functions
 };
 
-inline constexpr Layout kNitrousLayout{"NitrousSection", static_cast<int32_t>(SectionId::Nitrous), 6148,
-                                       kNitrousFields, kNitrousGroups};
+inline constexpr Layout kNitrousLayout = RecordLayout("NitrousSection", SectionId::Nitrous,
+                                                      kNitrousFields, kNitrousGroups);
 
 static_assert(Tiles(kNitrousLayout));
-static_assert(kNitrousLayout.size == Record(SectionId::Nitrous).size);
-static_assert(12 + 184 + 32 + 512 + 3552 + 20 + 1836 == 6148);
+static_assert(12 + 184 + 32 + 512 + 3552 + 20 + 1836 == kNitrousLayout.size);
 static_assert(OffsetOf(kNitrousLayout, "stages") == 740 && OffsetOf(kNitrousLayout, "purgeActivate") == 4292);
 static_assert(OffsetOf(kNitrousLayout, "purgeOutput") == 6080);
 static_assert(OffsetOf(kNitrousStageLayout, "progressiveTimeAxis") == 380);

@@ -59,13 +59,23 @@ inline constexpr std::array<RecordInfo, 14> kRecords = {{
 inline constexpr uint32_t kKVXDataSize = 318228;
 inline constexpr int kSlotCount = 13;
 
+// A record id's place in kRecords, which is also its place in every table
+// kept in id order: 0 for the global record, 1 to 13 for the sections 160 to
+// 172; -1 for any other id. Wide enough for a file's unsigned type word.
+constexpr int RecordIndex(int64_t id) {
+  if (id == static_cast<int32_t>(SectionId::Global)) return 0;
+  constexpr int64_t kFirst = static_cast<int32_t>(SectionId::Fuel), kLast = static_cast<int32_t>(SectionId::Advanced);
+  if (id >= kFirst && id <= kLast) return static_cast<int>(id - kFirst) + 1;
+  return -1;
+}
+constexpr size_t RecordIndex(SectionId id) { return static_cast<size_t>(RecordIndex(static_cast<int32_t>(id))); }
+
 constexpr const RecordInfo* FindRecord(int32_t id) {
-  if (id == 239) return &kRecords[0];
-  if (id >= 160 && id <= 172) return &kRecords[static_cast<size_t>(id - 159)];
-  return nullptr;
+  const int k = RecordIndex(id);
+  return k < 0 ? nullptr : &kRecords[static_cast<size_t>(k)];
 }
 
-constexpr const RecordInfo& Record(SectionId id) { return *FindRecord(static_cast<int32_t>(id)); }
+constexpr const RecordInfo& Record(SectionId id) { return kRecords[RecordIndex(id)]; }
 
 // Slot order: Fuel, Sensor, System, Idle, Spark, Inputs/Outputs, Boost,
 // Water/Methanol, Nitrous, Transmission, Drive By Wire, Traction, Advanced.
@@ -73,6 +83,14 @@ inline constexpr std::array<SectionId, 13> kSlotOrder = {
     SectionId::Fuel, SectionId::Sensor, SectionId::System, SectionId::Idle, SectionId::Spark,
     SectionId::IO, SectionId::Boost, SectionId::WM, SectionId::Nitrous, SectionId::Transmission,
     SectionId::DBW, SectionId::Traction, SectionId::Advanced};
+
+// The sections from Inputs/Outputs on in slot order are optional: a tune may
+// leave them out, their present flag guards their branch of the tree and
+// travels with their whole-record page. The first five are in every tune.
+inline constexpr int kFirstOptionalSlot = 5;
+constexpr bool IsOptionalSlot(int slot) { return slot >= kFirstOptionalSlot && slot < kSlotCount; }
+// The slot whose present flag a section has when it is optional; -1 otherwise.
+constexpr int OptionalSlot(SectionId id) { return IsOptionalSlot(Record(id).slot) ? Record(id).slot : -1; }
 
 // File write order: Fuel, Spark, Idle, System, Sensor, Inputs/Outputs, Boost,
 // Water/Methanol, Nitrous, Transmission, Drive By Wire, Traction, Advanced.
@@ -89,6 +107,12 @@ constexpr bool RecordTableConsistent() {
     at += r.size;
   }
   if (at != kKVXDataSize) return false;
+  for (size_t k = 0; k < kRecords.size(); ++k)
+    if (FindRecord(static_cast<int32_t>(kRecords[k].id)) != &kRecords[k]) return false;
+  // The ids just outside the two ranges name no record.
+  for (int64_t id : std::array<int64_t, 4>{159, 173, 238, 240})
+    if (RecordIndex(id) >= 0) return false;
+  if (kSlotOrder[kFirstOptionalSlot] != SectionId::IO) return false;
   for (int k = 0; k < 13; ++k) {
     if (Record(kSlotOrder[k]).slot != k) return false;
     if (Record(kFileWriteOrder[k]).writePosition != k + 1) return false;

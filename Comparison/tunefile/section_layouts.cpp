@@ -25,6 +25,8 @@ constexpr const layout::Layout* kLayouts[14] = {
     &layout::kSystemLayout,  &layout::kTransmissionLayout, &layout::kSensorLayout, &layout::kDBWLayout,
     &layout::kTractionLayout, &layout::kAdvancedLayout};
 
+// Each layout takes its id and size from the record table; this keeps each
+// one at its record's place in the list.
 constexpr bool LayoutsMatchRecords() {
   for (size_t i = 0; i < 14; ++i) {
     if (kLayouts[i]->id != static_cast<int32_t>(kRecords[i].id) || kLayouts[i]->size != kRecords[i].size) return false;
@@ -35,9 +37,6 @@ static_assert(LayoutsMatchRecords());
 
 }  // namespace
 
-const layout::Layout& LayoutOf(SectionId id) {
-  const RecordInfo* r = FindRecord(static_cast<int32_t>(id));
-  return *kLayouts[static_cast<size_t>(r - kRecords.data())];
-}
+const layout::Layout& LayoutOf(SectionId id) { return *kLayouts[RecordIndex(id)]; }
 
 }  // namespace tune

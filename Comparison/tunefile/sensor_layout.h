@@ -58,7 +58,7 @@ inline constexpr Field kSensorFields[] = {
     {572, Type::Record, 1, "fuelPressure", None(), P(2017), &kSensorCalibrationLayout<4>},
 };
 
-inline constexpr Layout kSensorLayout{"SensorSection", 169, 712, kSensorFields};
+inline constexpr Layout kSensorLayout = RecordLayout("SensorSection", SectionId::Sensor, kSensorFields);
 static_assert(Tiles(kSensorLayout));
 static_assert(sensor_defaults::OffsetCheckOf(0.0f) == 0xFFFFFFFFu);
 

@@ -29,7 +29,7 @@ inline constexpr Group kSparkGroups[] = {
     {5008, 4372, 128},  // the two timing modifiers
 };
 
-inline constexpr Layout kSparkLayout{"SparkSection", 161, 4500, kSparkFields, kSparkGroups};
+inline constexpr Layout kSparkLayout = RecordLayout("SparkSection", SectionId::Spark, kSparkFields, kSparkGroups);
 static_assert(Tiles(kSparkLayout));
 // The frame lies where the Fuel section's does, so the two share one cell rule.
 static_assert(OffsetOf(kSparkLayout, "baseTiming") == OffsetOf(kFuelLayout, "baseFuel"));

@@ -20,10 +20,9 @@ inline constexpr auto kSystemFields =
 inline constexpr auto kSystemGroups =
     system_detail::Join(kSystemEngineGroups, kSystemIgnitionGroups, kSystemSensorGroups, kSystemCylinderGroups);
 
-inline constexpr Layout kSystemLayout{"SystemSection", 167, 62588, kSystemFields, kSystemGroups};
+inline constexpr Layout kSystemLayout = RecordLayout("SystemSection", SectionId::System, kSystemFields, kSystemGroups);
 
 static_assert(Tiles(kSystemLayout));
-static_assert(kSystemLayout.size == 62588);
 // Where each group starts, by the record map.
 static_assert(OffsetOf(kSystemLayout, "ecuType") == 12);
 static_assert(OffsetOf(kSystemLayout, "cylinderCount") == 16);

@@ -100,10 +100,9 @@ inline constexpr Group kTractionGroups[] = {
     {12051, 1616, 4 * iofn::kSize},  // Inputs/Outputs
 };
 
-inline constexpr Layout kTractionLayout{"TractionSection", static_cast<int32_t>(SectionId::Traction),
-                                        Record(SectionId::Traction).size, kTractionFields, kTractionGroups};
+inline constexpr Layout kTractionLayout = RecordLayout("TractionSection", SectionId::Traction,
+                                                       kTractionFields, kTractionGroups);
 static_assert(Tiles(kTractionLayout));
-static_assert(kTractionLayout.size == 1888);
 static_assert(OffsetOf(kTractionLayout, "boost") == 848 && OffsetOf(kTractionLayout, "dbw") == 1232);
 
 }  // namespace tune::layout

@@ -84,11 +84,9 @@ inline constexpr Group kTransmissionGroups[] = {
     {10103, 2740, 4 * iofn::kSize},  // Inputs/Outputs
 };
 
-inline constexpr Layout kTransmissionLayout{"TransmissionSection", static_cast<int32_t>(SectionId::Transmission),
-                                            Record(SectionId::Transmission).size, kTransmissionFields,
-                                            kTransmissionGroups};
+inline constexpr Layout kTransmissionLayout = RecordLayout("TransmissionSection", SectionId::Transmission,
+                                                           kTransmissionFields, kTransmissionGroups);
 static_assert(Tiles(kTransmissionLayout));
-static_assert(kTransmissionLayout.size == 3012);
 static_assert(OffsetOf(kTransmissionLayout, "wotUpshiftRpm") == 996);
 static_assert(OffsetOf(kTransmissionLayout, "torqueManagement") == 2292);
 static_assert(OffsetOf(kTransmissionLayout, "manualUpshiftInput") == 2740);

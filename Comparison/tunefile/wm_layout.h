@@ -53,9 +53,9 @@ inline constexpr Group kWMGroups[] = {
     {8014, 1204, 408},  // the six I/O functions
 };
 
-inline constexpr Layout kWMLayout{"WMSection", 165, 1612, kWMFields, kWMGroups};
+inline constexpr Layout kWMLayout = RecordLayout("WMSection", SectionId::WM, kWMFields, kWMGroups);
 static_assert(Tiles(kWMLayout));
-static_assert(12 + 40 + 1152 + 408 == 1612);
+static_assert(12 + 40 + 1152 + 408 == kWMLayout.size);
 static_assert(OffsetOf(kWMLayout, "dutyYAxis") == 1076 && OffsetOf(kWMLayout, "pumpOutput") == 1544);
 
 }  // namespace tune::layout
