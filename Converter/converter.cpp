@@ -27,7 +27,11 @@ namespace {
 
 using tune::SectionId;
 
-size_t IndexOf(SectionId id) { return id == SectionId::Global ? 0 : static_cast<size_t>(static_cast<int32_t>(id) - 159); }
+// The most of a legacy file that is ever read: its header and the larger of
+// any record's old and version-4 size. Anything past it is never looked at.
+constexpr size_t kLegacyReadLimit =
+    DWXFileHeader::kSize +
+    std::max<size_t>(kLargestOldRecord, std::ranges::max(tune::kRecords, {}, &tune::RecordInfo::size).size);
 
 // Reads at most `limit` bytes of a regular file; nothing when it cannot be
 // read. Opened without blocking, so a FIFO met by name never stalls the run.
@@ -66,14 +70,6 @@ class Reading {
  private:
   const fs::path*& slot_;
 };
-
-// The type word of a legacy file's bytes, 0 when they do not start with the magic.
-uint32_t TypeOf(std::span<const uint8_t> bytes) {
-  uint8_t head[DWXFileHeader::kSize] = {};
-  std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof head), head);
-  if (tune::ReadLE<uint32_t>(head, DWXFileHeader::kMagicAt) != DWXFileHeader::kMagic) return 0;
-  return tune::ReadLE<uint32_t>(head, DWXFileHeader::kTypeAt);
-}
 
 // Why an entry met by name cannot be read as a legacy file or note.
 std::string NotAFile(EntryKind kind) {
@@ -150,7 +146,7 @@ void Converter::Failed(const std::string& line) {
   AddToLog(line);
 }
 
-bool Converter::Filled(SectionId id) const { return filled_[IndexOf(id)]; }
+bool Converter::Filled(SectionId id) const { return filled_[tune::RecordIndex(id)]; }
 
 // ---- The dialog's commands ---------------------------------------------------
 
@@ -317,7 +313,7 @@ void Converter::Guarded(const fs::path& entry, Step step) {
 // ---- Legacy files ---------------------------------------------------------------
 
 LoadResult Converter::LoadFile(const fs::path& path, Expect expect) {
-  auto bytes = ReadHead(path, DWXFileHeader::kSize + std::max<size_t>(tune::Record(SectionId::IO).size, kLargestOldRecord));
+  auto bytes = ReadHead(path, kLegacyReadLimit);
   if (!bytes) return {LoadStatus::Unreadable};
   if (bytes->empty()) return {LoadStatus::Empty};
   const Reading reading(reading_, path);
@@ -367,7 +363,7 @@ LoadResult Converter::MySerialize(std::span<const uint8_t> bytes, const std::str
       return r;
     }
     std::memcpy(record.data(), body.data(), info.size);
-    filled_[IndexOf(type->id)] = true;
+    filled_[tune::RecordIndex(type->id)] = true;
   } else if (h.version >= 1 && type->upgrade != nullptr) {
     if (body.size() < type->oldSize) {
       r.status = LoadStatus::TooShort;
@@ -375,7 +371,7 @@ LoadResult Converter::MySerialize(std::span<const uint8_t> bytes, const std::str
     }
     NotifyUpgrade(type->displayName);
     type->upgrade(record, body.first(type->oldSize));
-    filled_[IndexOf(type->id)] = true;
+    filled_[tune::RecordIndex(type->id)] = true;
     if (type->id == SectionId::Boost) boostSpeedPending_ = true;
   } else {
     r.status = LoadStatus::NoRecord;  // version 0, or an old Advanced record
@@ -388,11 +384,17 @@ LoadResult Converter::MySerialize(std::span<const uint8_t> bytes, const std::str
 }
 
 int64_t Converter::GetDWXType(const fs::path& path) {
-  auto bytes = ReadHead(path, DWXFileHeader::kSize);
+  const auto bytes = ReadHead(path, DWXFileHeader::kSize);
   if (!bytes) return -1;
-  bytes->resize(DWXFileHeader::kSize, 0);
-  if (U32(*bytes, 0) != DWXFileHeader::kMagic) return 0;
-  return U32(*bytes, DWXFileHeader::kTypeAt);
+  return GetDWXType(*bytes);
+}
+
+uint32_t Converter::GetDWXType(std::span<const uint8_t> bytes) {
+  // A short file reads as a zeroed header.
+  uint8_t head[DWXFileHeader::kSize] = {};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof head), head);
+  if (tune::ReadLE<uint32_t>(head, DWXFileHeader::kMagicAt) != DWXFileHeader::kMagic) return 0;
+  return tune::ReadLE<uint32_t>(head, DWXFileHeader::kTypeAt);
 }
 
 bool Converter::WriteDWXFile(int32_t type, const fs::path& path) {
@@ -555,12 +557,12 @@ bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::stri
 
 void Converter::TryDWXConversion(const fs::path& source, const fs::path& destination) {
   // One read serves both the type and the record.
-  const auto bytes = ReadHead(source, DWXFileHeader::kSize + std::max<size_t>(tune::Record(SectionId::IO).size, kLargestOldRecord));
+  const auto bytes = ReadHead(source, kLegacyReadLimit);
   if (!bytes) {
     Failed("TryDWXConversion " + LogText(source) + " FAILED: " + ReasonText(LoadStatus::Unreadable));
     return;
   }
-  const uint32_t type = TypeOf(*bytes);
+  const uint32_t type = GetDWXType(*bytes);
   if (type == 0) {
     AddToLog("TryDWXConversion " + LogText(source) + " NOT AN DWX");
     return;

@@ -87,6 +87,8 @@ class Converter {
   // The type word of a legacy file, 0 when it does not start with the magic;
   // -1 when the file cannot be read.
   static int64_t GetDWXType(const fs::path& path);
+  // The same for the file's first bytes, already read.
+  static uint32_t GetDWXType(std::span<const uint8_t> bytes);
   // Writes the tune's record of that type as a version-4 legacy file.
   bool WriteDWXFile(int32_t type, const fs::path& path);
   bool WriteDWXFile(int32_t type, const fs::path& path, std::string& why);

@@ -69,7 +69,7 @@ std::vector<uint8_t> OldRecordOf(SectionId id, int version) {
 }
 
 std::vector<uint8_t> OldGlobal(const std::string& name) {
-  std::vector<uint8_t> g(5212, 0);
+  std::vector<uint8_t> g(kOldGlobal, 0);
   tune::WriteText(g, 2904, 260, name);
   tune::WriteText(g, 3164, 1024, "An example tune in an old layout");
   for (const OldSection& s : kOldSections) {

@@ -1,6 +1,7 @@
 #pragma once
 // Legacy global and section files: a 76-byte DWXFileHeader and one record of
 // version 0 to 4 (versions 1 to 3 in an older layout without a header).
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -30,6 +31,14 @@ struct LegacyType {
 // The record types a legacy file may hold; nullptr for any other type word.
 const LegacyType* FindLegacyType(uint32_t type);
 
-inline constexpr uint32_t kLargestOldRecord = 111464;
+// Record sizes in the older layout of versions 1 to 3, which has no record
+// header. The Advanced record has no older layout that can be converted.
+inline constexpr uint32_t kOldGlobal = 5212, kOldFuel = 11512, kOldSpark = 4520, kOldIdle = 852, kOldIO = 111464,
+                          kOldBoost = 6576, kOldWM = 2356, kOldNitrous = 4340, kOldSystem = 7020,
+                          kOldTransmission = 4888, kOldSensor = 740, kOldDBW = 1552, kOldTraction = 5512;
+
+inline constexpr uint32_t kLargestOldRecord =
+    std::max({kOldGlobal, kOldFuel, kOldSpark, kOldIdle, kOldIO, kOldBoost, kOldWM, kOldNitrous, kOldSystem,
+              kOldTransmission, kOldSensor, kOldDBW, kOldTraction});
 
 }  // namespace converter

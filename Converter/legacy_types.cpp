@@ -6,21 +6,21 @@ namespace {
 
 using tune::SectionId;
 
-// In id order: the global record, then the sections 160 to 172.
+// In id order, like the record table: the global record, then the sections.
 constexpr LegacyType kTypes[] = {
-    {SectionId::Global, "Global Folder", 5212, UpgradeGlobal},
-    {SectionId::Fuel, "Fuel DWX", 11512, UpgradeFuel},
-    {SectionId::Spark, "Spark DWX", 4520, UpgradeSpark},
-    {SectionId::Idle, "Idle DWX", 852, UpgradeIdle},
-    {SectionId::IO, "I/O DWX", 111464, UpgradeIO},
-    {SectionId::Boost, "Boost DWX", 6576, UpgradeBoost},
-    {SectionId::WM, "Water/Methanol DWX", 2356, UpgradeWaterMethanol},
-    {SectionId::Nitrous, "Nitrous DWX", 4340, UpgradeNitrous},
-    {SectionId::System, "System DWX", 7020, UpgradeSystem},
-    {SectionId::Transmission, "Transmission DWX", 4888, UpgradeTransmission},
-    {SectionId::Sensor, "Sensor DWX", 740, UpgradeSensor},
-    {SectionId::DBW, "Drive By Wire DWX", 1552, UpgradeDriveByWire},
-    {SectionId::Traction, "Traction DWX", 5512, UpgradeTraction},
+    {SectionId::Global, "Global Folder", kOldGlobal, UpgradeGlobal},
+    {SectionId::Fuel, "Fuel DWX", kOldFuel, UpgradeFuel},
+    {SectionId::Spark, "Spark DWX", kOldSpark, UpgradeSpark},
+    {SectionId::Idle, "Idle DWX", kOldIdle, UpgradeIdle},
+    {SectionId::IO, "I/O DWX", kOldIO, UpgradeIO},
+    {SectionId::Boost, "Boost DWX", kOldBoost, UpgradeBoost},
+    {SectionId::WM, "Water/Methanol DWX", kOldWM, UpgradeWaterMethanol},
+    {SectionId::Nitrous, "Nitrous DWX", kOldNitrous, UpgradeNitrous},
+    {SectionId::System, "System DWX", kOldSystem, UpgradeSystem},
+    {SectionId::Transmission, "Transmission DWX", kOldTransmission, UpgradeTransmission},
+    {SectionId::Sensor, "Sensor DWX", kOldSensor, UpgradeSensor},
+    {SectionId::DBW, "Drive By Wire DWX", kOldDBW, UpgradeDriveByWire},
+    {SectionId::Traction, "Traction DWX", kOldTraction, UpgradeTraction},
     {SectionId::Advanced, "Advanced DWX", 0, nullptr},
 };
 
@@ -36,9 +36,8 @@ static_assert(std::size(kTypes) == tune::kRecords.size() && TableMatchesRecords(
 }  // namespace
 
 const LegacyType* FindLegacyType(uint32_t type) {
-  if (type == 239) return &kTypes[0];
-  if (type >= 160 && type <= 172) return &kTypes[type - 159];
-  return nullptr;
+  const int k = tune::RecordIndex(type);
+  return k < 0 ? nullptr : &kTypes[static_cast<size_t>(k)];
 }
 
 }  // namespace converter

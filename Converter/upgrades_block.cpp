@@ -1,13 +1,11 @@
 // Upgrades that build the version-4 record from blocks of the old one.
 #include <array>
 
+#include "Converter/legacy_format.h"
 #include "Converter/upgrades.h"
 
 namespace converter {
 namespace {
-
-constexpr uint32_t kOldGlobal = 5212, kOldFuel = 11512, kOldSpark = 4520, kOldIdle = 852, kOldSensor = 740,
-                   kOldWM = 2356, kOldTransmission = 4888, kOldDBW = 1552;
 
 constexpr Plan MakePlan(const char* name, tune::SectionId id, uint32_t oldSize, std::span<const Step> steps) {
   return {name, static_cast<int32_t>(id), tune::Record(id).size, oldSize, oldSize, steps};

@@ -6,6 +6,7 @@
 #include "Comparison/tunefile/byte_field.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/system_layout_cylinders.h"
+#include "Converter/legacy_format.h"
 #include "Converter/legacy_series.h"
 #include "Converter/upgrades.h"
 
@@ -19,8 +20,6 @@ using tune::ReadLE;
 using tune::WriteLE;
 using tune::layout::IOFunctionDef;
 namespace series_ = converter::series;
-
-constexpr uint32_t kOldSystem = 7020, kOldIO = 111464, kOldBoost = 6576, kOldNitrous = 4340, kOldTraction = 5512;
 
 constexpr Plan MakePlan(const char* name, tune::SectionId id, uint32_t oldSize, std::span<const Step> steps) {
   return {name, static_cast<int32_t>(id), tune::Record(id).size, oldSize, oldSize, steps};

@@ -121,6 +121,34 @@ TEST_F(LegacyFileTest, AcceptedWithoutARecord) {
   }
 }
 
+// Every record type lands in its own record, flag and slot, from the global
+// record and the first section to the last; the type words just outside those
+// ranges are no record at all.
+TEST_F(LegacyFileTest, EachTypeFillsItsOwnRecordAndNoOther) {
+  for (const tune::RecordInfo& r : tune::kRecords) {
+    SCOPED_TRACE(r.messageName);
+    conv.Blank();
+    const auto record = V4Record(r.id);
+    ASSERT_EQ(conv.LoadFile(Put("f.dwx", LegacyFile(static_cast<uint32_t>(r.id), 4, record))).status,
+              LoadStatus::Loaded);
+    const auto held = conv.tune().Record(r.id);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), record.begin(), record.end()));
+    for (const tune::RecordInfo& other : tune::kRecords)
+      EXPECT_EQ(conv.Filled(other.id), other.id == r.id) << other.messageName;
+    // The global record brings its own flags; a section sets its slot's.
+    if (r.slot < 0) continue;
+    for (int s = 0; s < tune::kSlotCount; ++s) EXPECT_EQ(SlotPresent(s), s == r.slot ? 1 : 0) << s;
+  }
+  for (uint32_t type : {0u, 159u, 173u, 238u, 240u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(type);
+    conv.Blank();
+    EXPECT_EQ(converter::FindLegacyType(type), nullptr);
+    EXPECT_EQ(conv.LoadFile(Put("f.dwx", LegacyFile(type, 4, V4Record(SectionId::Fuel)))).status,
+              LoadStatus::UnknownType);
+    for (const tune::RecordInfo& other : tune::kRecords) EXPECT_FALSE(conv.Filled(other.id)) << other.messageName;
+  }
+}
+
 TEST_F(LegacyFileTest, DWXTypeLooksOnlyAtTheMagic) {
   EXPECT_EQ(converter::Converter::GetDWXType(Put("a", LegacyFile(167, 9, {}))), 167);
   EXPECT_EQ(converter::Converter::GetDWXType(Put("b", {0x7F, 0x99, 0x53})), 0);
