@@ -2,6 +2,7 @@
 // The fourteen branches in the order the tree adds them: Global, then the
 // sections in slot order.
 #include <array>
+#include <span>
 
 #include "Comparison/shell/outline.h"
 #include "Comparison/shell/outline_advanced.h"
@@ -18,6 +19,7 @@
 #include "Comparison/shell/outline_traction.h"
 #include "Comparison/shell/outline_transmission.h"
 #include "Comparison/shell/outline_water_meth.h"
+#include "Comparison/tunefile/section_id.h"
 
 namespace shell::outline {
 
@@ -27,21 +29,36 @@ enum BranchIndex : int {
   kAdvancedBranch, kBranchCount
 };
 
+// A section's branch: its heading, slot and whether it is optional are the
+// record table's.
+constexpr OutlineBranch Branch(tune::SectionId id, std::span<const OutlineLine> lines) {
+  const tune::RecordInfo& r = tune::Record(id);
+  return {r.treeHeading.data(), r.slot, tune::IsOptionalSlot(r.slot), lines};
+}
+
 inline constexpr std::array<OutlineBranch, kBranchCount> kBranches = {{
-    {"Global", -1, false, kGlobal},
-    {"Fuel", 0, false, kFuel},
-    {"Sensor", 1, false, kSensor},
-    {"System", 2, false, kSystem},
-    {"Idle", 3, false, kIdle},
-    {"Spark", 4, false, kSpark},
-    {"Inputs/Outputs", 5, true, kIO},
-    {"Boost", 6, true, kBoost},
-    {"Water/Methanol", 7, true, kWaterMeth},
-    {"Nitrous", 8, true, kNitrous},
-    {"Transmission", 9, true, kTransmission},
-    {"Drive By Wire", 10, true, kDBW},
-    {"Traction", 11, true, kTraction},
-    {"Advanced", 12, true, kAdvanced},
+    Branch(tune::SectionId::Global, kGlobal),
+    Branch(tune::SectionId::Fuel, kFuel),
+    Branch(tune::SectionId::Sensor, kSensor),
+    Branch(tune::SectionId::System, kSystem),
+    Branch(tune::SectionId::Idle, kIdle),
+    Branch(tune::SectionId::Spark, kSpark),
+    Branch(tune::SectionId::IO, kIO),
+    Branch(tune::SectionId::Boost, kBoost),
+    Branch(tune::SectionId::WM, kWaterMeth),
+    Branch(tune::SectionId::Nitrous, kNitrous),
+    Branch(tune::SectionId::Transmission, kTransmission),
+    Branch(tune::SectionId::DBW, kDBW),
+    Branch(tune::SectionId::Traction, kTraction),
+    Branch(tune::SectionId::Advanced, kAdvanced),
 }};
+
+// The tree adds the branches in slot order, each at its BranchIndex.
+constexpr bool BranchesInSlotOrder() {
+  for (size_t b = 0; b < kBranches.size(); ++b)
+    if (kBranches[b].slot != static_cast<int>(b) - 1) return false;
+  return true;
+}
+static_assert(BranchesInSlotOrder());
 
 }  // namespace shell::outline

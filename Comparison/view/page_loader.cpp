@@ -17,20 +17,21 @@ namespace {
 
 using namespace pages;
 
+// A section's header page shows its present flags when the section is optional.
 constexpr PageBlock kBlocks[] = {
-    {0, 28, "Global DWX", -1, &kGlobalPages},
-    {1000, 1034, "Fuel DWX", -1, &kFuelPages},
-    {2000, 2020, "Sensor DWX", -1, &kSensorPages},
-    {3000, 3582, "System DWX", -1, &kSystemPages},
-    {4000, 4035, "Idle DWX", -1, &kIdlePages},
-    {5000, 5010, "Spark DWX", -1, &kSparkPages},
-    {7000, 7168, "Boost DWX", 6, &kBoostPages},
-    {8000, 8038, "Water/Methanol DWX", 7, &kWaterMethPages},
-    {9000, 9582, "Nitrous DWX", 8, &kNitrousPages},
-    {10000, 10119, "Transmission DWX", 9, &kTransmissionPages},
-    {11000, 11054, "Drive By Wire DWX", 10, &kDbwPages},
-    {12000, 12067, "Traction DWX", 11, &kTractionPages},
-    {13000, 13676, "Advanced DWX", 12, &kAdvancedPages},
+    {0, 28, "Global DWX", OptionalSlot(SectionId::Global), &kGlobalPages},
+    {1000, 1034, "Fuel DWX", OptionalSlot(SectionId::Fuel), &kFuelPages},
+    {2000, 2020, "Sensor DWX", OptionalSlot(SectionId::Sensor), &kSensorPages},
+    {3000, 3582, "System DWX", OptionalSlot(SectionId::System), &kSystemPages},
+    {4000, 4035, "Idle DWX", OptionalSlot(SectionId::Idle), &kIdlePages},
+    {5000, 5010, "Spark DWX", OptionalSlot(SectionId::Spark), &kSparkPages},
+    {7000, 7168, "Boost DWX", OptionalSlot(SectionId::Boost), &kBoostPages},
+    {8000, 8038, "Water/Methanol DWX", OptionalSlot(SectionId::WM), &kWaterMethPages},
+    {9000, 9582, "Nitrous DWX", OptionalSlot(SectionId::Nitrous), &kNitrousPages},
+    {10000, 10119, "Transmission DWX", OptionalSlot(SectionId::Transmission), &kTransmissionPages},
+    {11000, 11054, "Drive By Wire DWX", OptionalSlot(SectionId::DBW), &kDbwPages},
+    {12000, 12067, "Traction DWX", OptionalSlot(SectionId::Traction), &kTractionPages},
+    {13000, 13676, "Advanced DWX", OptionalSlot(SectionId::Advanced), &kAdvancedPages},
     {13741, 14018, nullptr, -1, &kAdvancedUpperPages},  // 13677-13740 is a hole
 };
 constexpr int kIOSlot = Record(SectionId::IO).slot;
