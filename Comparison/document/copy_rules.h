@@ -2,10 +2,12 @@
 // The pages whose copy is not simply "copy the compared bytes": refusals,
 // confirmations and extents larger than the page. Every extent is named by
 // page id, so the bytes come from the same page index as the difference test.
+// Below the page index, which marks each page with its row.
+#include <cstdint>
 #include <span>
 #include <string>
 
-#include "Comparison/document/page_index.h"
+#include "Comparison/document/page_id.h"
 
 namespace tune::doc {
 

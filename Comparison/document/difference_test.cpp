@@ -20,7 +20,15 @@ bool CKORAKVXComparerDoc::IsDifferent(PageId id) {
     Ask({platform::Owner::None, "IsDifferent - no match", "IsDiff", platform::Buttons::Ok, platform::Icon::None});
     return false;
   }
-  return !PageIndex::SameBytes(page, kvx1.data.All().data(), kvx2.data.All().data());
+  const uint8_t* a = kvx1.data.All().data();
+  const uint8_t* b = kvx2.data.All().data();
+  if (page.kind == PageKind::IOFunctionPart) {
+    // The four pages of an IOFunction group: the group's own test.
+    const uint32_t start = IOFunctionStart(page);
+    return IOFunctionDiffers(id - page.ioPart, id, reinterpret_cast<const IOFunction*>(a + start),
+                             reinterpret_cast<const IOFunction*>(b + start));
+  }
+  return !PageIndex::SameBytes(page, a, b);
 }
 
 }  // namespace tune::doc

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Comparison/document/parameter_copy.h"
+#include "Comparison/document/copy_rules.h"
 #include "Comparison/tunefile/io_layout.h"
 #include "Comparison/tunefile/section_layouts.h"
 
@@ -19,22 +19,11 @@ constexpr PageId kIOBlockEnd = 111001;
 
 }  // namespace
 
-PageId PageIndex::SectionPage(int slot) {
-  return slot == kIOSlot ? io::kSectionPage : kBlockStride * (slot + 1);
-}
-
-int PageIndex::SlotOfSectionPage(PageId id) {
-  if (id == io::kSectionPage) return kIOSlot;
-  if (id <= 0 || id % kBlockStride != 0) return -1;
-  const int slot = id / kBlockStride - 1;
-  return (slot >= 0 && slot < kSlotCount && slot != kIOSlot) ? slot : -1;
-}
-
 PageIndex::PageIndex() {
   for (size_t r = 0; r < kRecords.size(); ++r) {
     const RecordInfo& rec = kRecords[r];
     Block& block = blocks_[rec.slot + 1];
-    block.first = rec.slot < 0 ? kGlobalFirst : SectionPage(rec.slot);
+    block.first = rec.slot < 0 ? kGlobalFirst : doc::SectionPage(rec.slot);
 
     // A page numbered into a neighbour's block would be shadowed by it.
     const PageId limit = rec.slot < 0 ? kBlockStride

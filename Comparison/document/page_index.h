@@ -9,14 +9,12 @@
 #include <functional>
 #include <vector>
 
+#include "Comparison/document/page_id.h"
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/io_layout.h"
 #include "Comparison/tunefile/section_id.h"
 
 namespace tune::doc {
-
-using PageId = int32_t;
-inline constexpr PageId kNoPage = -1;
 
 // One embedded 68-byte IOFunction, seen as raw bytes.
 struct IOFunction {
@@ -102,10 +100,9 @@ class PageIndex {
     return true;
   }
 
-  // The first id of a slot's block: the page of the whole section record.
-  static PageId SectionPage(int slot);
-  // The slot whose whole record page `id` is; -1 when it is none.
-  static int SlotOfSectionPage(PageId id);
+  // The first id of a slot's block: the page of the whole section record
+  // (numbered in page_id.h).
+  static constexpr PageId SectionPage(int slot) { return doc::SectionPage(slot); }
 
   // Every id that names a page (Empty ones included), in ascending order.
   void ForEachId(const std::function<void(PageId, const PageBytes&)>& fn) const;
@@ -119,7 +116,6 @@ class PageIndex {
   // blocks_[0] is the global record, blocks_[1 + slot] the section of that slot.
   Block blocks_[1 + kSlotCount];
 
-  static constexpr PageId kBlockStride = 1000;
   static constexpr int kIOSlot = Record(SectionId::IO).slot;
   static constexpr int kLastSlot = kSlotCount - 1;
   // The Advanced block runs past the next thousand.

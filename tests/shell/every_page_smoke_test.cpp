@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -255,7 +256,9 @@ TEST_F(EveryPageTest, CopyingADifferingPageOfEveryKindMakesItEqual) {
     const PageDescription page = DescribePage(id, doc->kvx1, doc->kvx2, DisplayMode::KVX1Base);
     // A section's own page stands for its whole record, which is copied only
     // when one file lacks the section.
-    const bool sectionPage = id == 0 || tune::doc::PageIndex::SlotOfSectionPage(id) >= 0;
+    const bool sectionPage = id == 0 || std::ranges::any_of(std::views::iota(0, tune::kSlotCount), [id](int slot) {
+                               return tune::doc::PageIndex::SectionPage(slot) == id;
+                             });
     if (item->font(0).bold() && page.outcome == Outcome::Drawn && !sectionPage) bold[page.kind].push_back(id);
   }
   std::vector<PageId> sample;
