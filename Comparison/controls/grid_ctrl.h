@@ -11,7 +11,11 @@
 #include "platform/device_context.h"
 #include "platform/window_host.h"
 
-// Scroll-bar request codes, as scroll bars report them.
+// Scroll-bar request codes, as scroll bars report them, and the dialog codes
+// that say which keys the grid wants from a dialog-like parent. Kept out of
+// the global namespace: every includer of the grid would get them otherwise.
+namespace grid::win {
+
 constexpr int SB_LINEUP = 0;
 constexpr int SB_LINELEFT = 0;
 constexpr int SB_LINEDOWN = 1;
@@ -28,10 +32,11 @@ constexpr int SB_BOTTOM = 7;
 constexpr int SB_RIGHT = 7;
 constexpr int SB_ENDSCROLL = 8;
 
-// Dialog codes: what keys the grid wants from a dialog-like parent.
 constexpr unsigned DLGC_WANTARROWS = 0x01;
 constexpr unsigned DLGC_WANTTAB = 0x02;
 constexpr unsigned DLGC_WANTCHARS = 0x80;
+
+}  // namespace grid::win
 
 // A table of cells with fixed rows at the top and fixed columns at the left
 // that stay put while the rest scrolls. The grid draws through the device

@@ -9,6 +9,7 @@ using platform::CursorShape;
 using platform::Point;
 using platform::Rect;
 using platform::ScrollBarKind;
+using namespace grid::win;
 
 namespace {
 bool KeyDown(unsigned vk) { return platform::SystemSettings().IsKeyDown(vk); }

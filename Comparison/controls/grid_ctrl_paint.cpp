@@ -8,6 +8,7 @@ using platform::Point;
 using platform::Rect;
 using platform::ScrollBarKind;
 using platform::SysColor;
+using namespace grid::win;
 
 void CGridCtrl::OnPaint(platform::IDeviceContext* dc) { PaintBuffered(dc); }
 

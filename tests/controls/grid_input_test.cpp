@@ -5,6 +5,7 @@
 
 using platform::CursorShape;
 using platform::Point;
+using grid::win::SB_LINEDOWN;
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 using platform::RecordingDeviceContext;
 using platform::ScrollBarKind;
+using namespace grid::win;
 using Op = RecordingDeviceContext::Op;
 
 namespace {
