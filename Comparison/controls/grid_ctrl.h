@@ -252,7 +252,9 @@ class CGridCtrl {
   int gridLines_ = 3;
   bool editable_ = true;
   bool modified_ = false;
-  bool listMode_ = false;
+  // Settings fixed when the grid is made: no grid of the programs changes
+  // them. listMode_ still picks the selection mode where the grid reads it.
+  const bool listMode_ = false;
   bool singleRowSelection_ = false;
   bool singleColSelection_ = false;
   bool allowDraw_ = true;
@@ -260,10 +262,14 @@ class CGridCtrl {
   bool fixedColumnSelection_ = true;
   bool fixedRowSelection_ = true;
   bool handleTabKey_ = true;
-  bool doubleBuffer_ = true;
+  // Painting goes off screen; the window host always buffers a paint, so
+  // the grid itself never reads this.
+  const bool doubleBuffer_ = true;
   bool titleTips_ = true;
   int barState_ = 0;
-  bool hiddenColumnUnhide_ = true, hiddenRowUnhide_ = true, allowColumnHide_ = true, allowRowHide_ = true;
+  // Fixed when made, like listMode_; no operation of the grid reads them.
+  const bool hiddenColumnUnhide_ = true, hiddenRowUnhide_ = true;
+  bool allowColumnHide_ = true, allowRowHide_ = true;
   bool trackFocusCell_ = true;
   bool frameFocusCell_ = true;
   int autoSizeStyle_ = 3;
