@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,14 @@ class CGridCtrl {
  protected:
   static constexpr int kBarHorz = 1;
   static constexpr int kBarVert = 2;
+  // Rows scroll under the vertical bar, columns under the horizontal one.
+  enum class Axis { Rows, Columns };
+
+  // One scroll request on the bar of `axis`.
+  void Scroll(Axis axis, int code);
+  // From `from`, stepping by `step` (1 or -1) up to `last` included, the
+  // first row or column whose size is above 0; none when every one is hidden.
+  std::optional<int> FirstShown(Axis axis, int from, int last, int step) const;
 
   void InvalidateGrid();
   std::unique_ptr<platform::IDeviceContext> ClientDC();
