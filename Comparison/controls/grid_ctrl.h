@@ -261,8 +261,8 @@ class CGridCtrl {
   int gridLines_ = 3;
   bool editable_ = true;
   bool modified_ = false;
-  // Settings fixed when the grid is made: no grid of the programs changes
-  // them. listMode_ still picks the selection mode where the grid reads it.
+  // Fixed when the grid is made: no grid of the programs selects whole rows
+  // as a list does. The selection code still reads it.
   const bool listMode_ = false;
   bool singleRowSelection_ = false;
   bool singleColSelection_ = false;
