@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,11 @@
 #include "platform/device_context.h"
 #include "platform/window_host.h"
 
-// Scroll-bar request codes, as scroll bars report them.
+// Scroll-bar request codes, as scroll bars report them, and the dialog codes
+// that say which keys the grid wants from a dialog-like parent. Kept out of
+// the global namespace: every includer of the grid would get them otherwise.
+namespace grid::win {
+
 constexpr int SB_LINEUP = 0;
 constexpr int SB_LINELEFT = 0;
 constexpr int SB_LINEDOWN = 1;
@@ -28,10 +33,11 @@ constexpr int SB_BOTTOM = 7;
 constexpr int SB_RIGHT = 7;
 constexpr int SB_ENDSCROLL = 8;
 
-// Dialog codes: what keys the grid wants from a dialog-like parent.
 constexpr unsigned DLGC_WANTARROWS = 0x01;
 constexpr unsigned DLGC_WANTTAB = 0x02;
 constexpr unsigned DLGC_WANTCHARS = 0x80;
+
+}  // namespace grid::win
 
 // A table of cells with fixed rows at the top and fixed columns at the left
 // that stay put while the rest scrolls. The grid draws through the device
@@ -213,6 +219,14 @@ class CGridCtrl {
  protected:
   static constexpr int kBarHorz = 1;
   static constexpr int kBarVert = 2;
+  // Rows scroll under the vertical bar, columns under the horizontal one.
+  enum class Axis { Rows, Columns };
+
+  // One scroll request on the bar of `axis`.
+  void Scroll(Axis axis, int code);
+  // From `from`, stepping by `step` (1 or -1) up to `last` included, the
+  // first row or column whose size is above 0; none when every one is hidden.
+  std::optional<int> FirstShown(Axis axis, int from, int last, int step) const;
 
   void InvalidateGrid();
   std::unique_ptr<platform::IDeviceContext> ClientDC();
@@ -247,7 +261,9 @@ class CGridCtrl {
   int gridLines_ = 3;
   bool editable_ = true;
   bool modified_ = false;
-  bool listMode_ = false;
+  // Fixed when the grid is made: no grid of the programs selects whole rows
+  // as a list does. The selection code still reads it.
+  const bool listMode_ = false;
   bool singleRowSelection_ = false;
   bool singleColSelection_ = false;
   bool allowDraw_ = true;
@@ -255,10 +271,14 @@ class CGridCtrl {
   bool fixedColumnSelection_ = true;
   bool fixedRowSelection_ = true;
   bool handleTabKey_ = true;
-  bool doubleBuffer_ = true;
+  // Painting goes off screen; the window host always buffers a paint, so
+  // the grid itself never reads this.
+  const bool doubleBuffer_ = true;
   bool titleTips_ = true;
   int barState_ = 0;
-  bool hiddenColumnUnhide_ = true, hiddenRowUnhide_ = true, allowColumnHide_ = true, allowRowHide_ = true;
+  // Fixed when made, like listMode_; no operation of the grid reads them.
+  const bool hiddenColumnUnhide_ = true, hiddenRowUnhide_ = true;
+  bool allowColumnHide_ = true, allowRowHide_ = true;
   bool trackFocusCell_ = true;
   bool frameFocusCell_ = true;
   int autoSizeStyle_ = 3;

@@ -9,6 +9,7 @@ using platform::CursorShape;
 using platform::Point;
 using platform::Rect;
 using platform::ScrollBarKind;
+using namespace grid::win;
 
 namespace {
 bool KeyDown(unsigned vk) { return platform::SystemSettings().IsKeyDown(vk); }
@@ -259,6 +260,12 @@ unsigned CGridCtrl::OnGetDlgCode() const {
   return code;
 }
 
+std::optional<int> CGridCtrl::FirstShown(Axis axis, int from, int last, int step) const {
+  for (int line = from; step > 0 ? line <= last : line >= last; line += step)
+    if ((axis == Axis::Rows ? GetRowHeight(line) : GetColumnWidth(line)) > 0) return line;
+  return std::nullopt;
+}
+
 void CGridCtrl::OnKeyDown(unsigned nChar, unsigned, unsigned) {
   using namespace platform;
   if (!IsValidCell(focusCell_)) return;
@@ -271,49 +278,25 @@ void CGridCtrl::OnKeyDown(unsigned nChar, unsigned, unsigned) {
   const bool forwardTab = nChar == VK_TAB && !shift;
   const bool backTab = nChar == VK_TAB && shift;
   if (nChar == VK_DOWN) {
-    for (int r = next.row + 1; r < rowCount_; ++r)
-      if (GetRowHeight(r) > 0) {
-        next.row = r;
-        break;
-      }
+    next.row = FirstShown(Axis::Rows, next.row + 1, rowCount_ - 1, 1).value_or(next.row);
   } else if (nChar == VK_UP) {
-    for (int r = next.row - 1; r >= fixedRowCount_; --r)
-      if (GetRowHeight(r) > 0) {
-        next.row = r;
-        break;
-      }
+    next.row = FirstShown(Axis::Rows, next.row - 1, fixedRowCount_, -1).value_or(next.row);
   } else if (nChar == VK_RIGHT || forwardTab) {
     int col = next.col + 1;
     if (forwardTab && col == columnCount_ && next.row < rowCount_ - 1) {
-      for (int r = next.row + 1; r < rowCount_; ++r)
-        if (GetRowHeight(r) > 0) {
-          next.row = r;
-          break;
-        }
+      next.row = FirstShown(Axis::Rows, next.row + 1, rowCount_ - 1, 1).value_or(next.row);
       col = fixedColumnCount_;
       changeLine = true;
     }
-    for (; col < columnCount_; ++col)
-      if (GetColumnWidth(col) > 0) {
-        next.col = col;
-        break;
-      }
+    next.col = FirstShown(Axis::Columns, col, columnCount_ - 1, 1).value_or(next.col);
   } else if (nChar == VK_LEFT || backTab) {
     int col = next.col - 1;
     if (backTab && col == fixedColumnCount_ - 1 && next.row > fixedRowCount_) {
-      for (int r = next.row - 1; r >= fixedRowCount_; --r)
-        if (GetRowHeight(r) > 0) {
-          next.row = r;
-          break;
-        }
+      next.row = FirstShown(Axis::Rows, next.row - 1, fixedRowCount_, -1).value_or(next.row);
       col = columnCount_ - 1;
       changeLine = true;
     }
-    for (; col >= fixedColumnCount_; --col)
-      if (GetColumnWidth(col) > 0) {
-        next.col = col;
-        break;
-      }
+    next.col = FirstShown(Axis::Columns, col, fixedColumnCount_, -1).value_or(next.col);
   } else if (nChar == VK_NEXT || nChar == VK_PRIOR) {
     const CCellID old = GetTopLeftScrollCell(false);
     OnVScroll(nChar == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP);

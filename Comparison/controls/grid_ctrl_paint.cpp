@@ -8,6 +8,7 @@ using platform::Point;
 using platform::Rect;
 using platform::ScrollBarKind;
 using platform::SysColor;
+using namespace grid::win;
 
 void CGridCtrl::OnPaint(platform::IDeviceContext* dc) { PaintBuffered(dc); }
 
@@ -308,120 +309,76 @@ void CGridCtrl::SetScrollPosition(ScrollBarKind bar, int pos, bool) {
   if (HasWindow()) host_->SetScrollPos(bar, pos);
 }
 
-void CGridCtrl::OnVScroll(int code) {
+void CGridCtrl::OnVScroll(int code) { Scroll(Axis::Rows, code); }
+
+void CGridCtrl::OnHScroll(int code) { Scroll(Axis::Columns, code); }
+
+// Each request code means the same on both bars (SB_LINEDOWN is
+// SB_LINERIGHT, SB_TOP is SB_LEFT, and so on).
+void CGridCtrl::Scroll(Axis axis, int code) {
   if (!HasWindow()) return;
-  const int p = GetScrollPosition(ScrollBarKind::Vertical);
+  const bool rows = axis == Axis::Rows;
+  const ScrollBarKind bar = rows ? ScrollBarKind::Vertical : ScrollBarKind::Horizontal;
+  const int scrollMax = rows ? vScrollMax_ : hScrollMax_;
+  const int count = rows ? rowCount_ : columnCount_;
+  const int fixedCount = rows ? fixedRowCount_ : fixedColumnCount_;
+  auto size = [&](int line) { return rows ? GetRowHeight(line) : GetColumnWidth(line); };
+  const int p = GetScrollPosition(bar);
   const CCellID t = GetTopLeftScrollCell(false);
+  const int top = rows ? t.row : t.col;  // the first scrolling row or column shown
   const Rect cr = host_->ClientRect();
-  const int fh = GetFixedRowHeight();
-  auto repaint = [&] { host_->InvalidateRect({cr.left, fh, cr.right, cr.bottom}, true); };
+  const int fixedSize = rows ? GetFixedRowHeight() : GetFixedColumnWidth();
+  const int page = (rows ? cr.Height() : cr.Width()) - fixedSize;
+  // What scrolls: the client area beside the fixed rows or columns.
+  const Rect scrolled =
+      rows ? Rect{cr.left, fixedSize, cr.right, cr.bottom} : Rect{fixedSize, cr.top, cr.right, cr.bottom};
+  auto repaint = [&] { host_->InvalidateRect(scrolled, true); };
   switch (code) {
     case SB_LINEDOWN:
-      if (p < vScrollMax_) {
-        int row = t.row;
-        while (row < rowCount_ - 1 && GetRowHeight(row) <= 0) ++row;
-        SetScrollPosition(ScrollBarKind::Vertical, p + std::max(0, GetRowHeight(row)), true);
-        if (GetScrollPosition(ScrollBarKind::Vertical) == p) return;
+      if (p < scrollMax) {
+        int line = top;
+        while (line < count - 1 && size(line) <= 0) ++line;
+        SetScrollPosition(bar, p + std::max(0, size(line)), true);
+        if (GetScrollPosition(bar) == p) return;
         repaint();
       }
       break;
     case SB_LINEUP:
-      if (p > 0 && t.row > fixedRowCount_) {
-        int row = t.row - 1;
-        while (row > fixedRowCount_ && GetRowHeight(row) <= 0) --row;
-        SetScrollPosition(ScrollBarKind::Vertical, std::max(0, p - GetRowHeight(row)), true);
+      if (p > 0 && top > fixedCount) {
+        int line = top - 1;
+        while (line > fixedCount && size(line) <= 0) --line;
+        SetScrollPosition(bar, std::max(0, p - size(line)), true);
         repaint();
       }
       break;
     case SB_PAGEDOWN:
-      if (p < vScrollMax_) {
-        SetScrollPosition(ScrollBarKind::Vertical, std::min(vScrollMax_, p + cr.Height() - fh), true);
+      if (p < scrollMax) {
+        SetScrollPosition(bar, std::min(scrollMax, p + page), true);
         repaint();
       }
       break;
     case SB_PAGEUP:
       if (p > 0) {
-        SetScrollPosition(ScrollBarKind::Vertical, std::max(0, p - (cr.Height() - fh)), true);
+        SetScrollPosition(bar, std::max(0, p - page), true);
         repaint();
       }
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
-      SetScrollPosition(ScrollBarKind::Vertical, host_->ScrollTrackPos(ScrollBarKind::Vertical), true);
+      SetScrollPosition(bar, host_->ScrollTrackPos(bar), true);
       const CCellID now = GetTopLeftScrollCell(true);
       if (!(now == t)) repaint();
       break;
     }
     case SB_TOP:
       if (p > 0) {
-        SetScrollPosition(ScrollBarKind::Vertical, 0, true);
+        SetScrollPosition(bar, 0, true);
         host_->Invalidate(true);
       }
       break;
     case SB_BOTTOM:
-      if (p < vScrollMax_) {
-        SetScrollPosition(ScrollBarKind::Vertical, vScrollMax_, true);
-        host_->Invalidate(true);
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void CGridCtrl::OnHScroll(int code) {
-  if (!HasWindow()) return;
-  const int p = GetScrollPosition(ScrollBarKind::Horizontal);
-  const CCellID t = GetTopLeftScrollCell(false);
-  const Rect cr = host_->ClientRect();
-  const int fw = GetFixedColumnWidth();
-  auto repaint = [&] { host_->InvalidateRect({fw, cr.top, cr.right, cr.bottom}, true); };
-  switch (code) {
-    case SB_LINERIGHT:
-      if (p < hScrollMax_) {
-        int col = t.col;
-        while (col < columnCount_ - 1 && GetColumnWidth(col) <= 0) ++col;
-        SetScrollPosition(ScrollBarKind::Horizontal, p + std::max(0, GetColumnWidth(col)), true);
-        if (GetScrollPosition(ScrollBarKind::Horizontal) == p) return;
-        repaint();
-      }
-      break;
-    case SB_LINELEFT:
-      if (p > 0 && t.col > fixedColumnCount_) {
-        int col = t.col - 1;
-        while (col > fixedColumnCount_ && GetColumnWidth(col) <= 0) --col;
-        SetScrollPosition(ScrollBarKind::Horizontal, std::max(0, p - GetColumnWidth(col)), true);
-        repaint();
-      }
-      break;
-    case SB_PAGERIGHT:
-      if (p < hScrollMax_) {
-        SetScrollPosition(ScrollBarKind::Horizontal, std::min(hScrollMax_, p + cr.Width() - fw), true);
-        repaint();
-      }
-      break;
-    case SB_PAGELEFT:
-      if (p > 0) {
-        SetScrollPosition(ScrollBarKind::Horizontal, std::max(0, p - (cr.Width() - fw)), true);
-        repaint();
-      }
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-      SetScrollPosition(ScrollBarKind::Horizontal, host_->ScrollTrackPos(ScrollBarKind::Horizontal), true);
-      const CCellID now = GetTopLeftScrollCell(true);
-      if (!(now == t)) repaint();
-      break;
-    }
-    case SB_LEFT:
-      if (p > 0) {
-        SetScrollPosition(ScrollBarKind::Horizontal, 0, true);
-        host_->Invalidate(true);
-      }
-      break;
-    case SB_RIGHT:
-      if (p < hScrollMax_) {
-        SetScrollPosition(ScrollBarKind::Horizontal, hScrollMax_, true);
+      if (p < scrollMax) {
+        SetScrollPosition(bar, scrollMax, true);
         host_->Invalidate(true);
       }
       break;

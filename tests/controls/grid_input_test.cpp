@@ -5,6 +5,7 @@
 
 using platform::CursorShape;
 using platform::Point;
+using grid::win::SB_LINEDOWN;
 
 namespace {
 
@@ -92,6 +93,57 @@ TEST_F(InputTest, ArrowsSkipHiddenRowsAndColumns) {
   grid->OnKeyDown(platform::VK_DOWN, 1, 0);
   grid->OnKeyDown(platform::VK_RIGHT, 1, 0);
   EXPECT_EQ(grid->GetFocusCell(), CCellID(4, 4));
+}
+
+struct HiddenCase {
+  const char* name;
+  unsigned key;
+  bool shift, ctrl;
+  CCellID start;
+  std::vector<int> hiddenRows, hiddenCols;
+  CCellID focus;
+};
+
+// Every way the keys step over rows and columns sized to 0, in a 7 x 7 grid
+// (row 0 and column 0 fixed) that fits its window; the start cell is clicked
+// before the rows and columns are hidden.
+TEST_F(InputTest, KeysStepOverHiddenRowsAndColumnsInEveryDirection) {
+  const HiddenCase cases[] = {
+      {"down over a hidden row", platform::VK_DOWN, false, false, {2, 2}, {3, 4}, {}, {5, 2}},
+      {"down with every row below hidden", platform::VK_DOWN, false, false, {4, 2}, {5, 6}, {}, {4, 2}},
+      {"up over a hidden row", platform::VK_UP, false, false, {5, 2}, {3, 4}, {}, {2, 2}},
+      {"up never into the fixed row", platform::VK_UP, false, false, {2, 2}, {1}, {}, {2, 2}},
+      {"right over a hidden column", platform::VK_RIGHT, false, false, {2, 2}, {}, {3, 4}, {2, 5}},
+      {"right with every column after hidden", platform::VK_RIGHT, false, false, {2, 4}, {}, {5, 6}, {2, 4}},
+      {"left over a hidden column", platform::VK_LEFT, false, false, {2, 5}, {}, {3, 4}, {2, 2}},
+      {"left never into the fixed column", platform::VK_LEFT, false, false, {2, 2}, {}, {1}, {2, 2}},
+      {"tab over a hidden column", platform::VK_TAB, false, false, {2, 2}, {}, {3}, {2, 4}},
+      {"tab wraps past a hidden row and column", platform::VK_TAB, false, false, {2, 6}, {3}, {1}, {4, 2}},
+      {"tab wraps in place when every row below is hidden", platform::VK_TAB, false, false, {4, 6}, {5, 6}, {},
+       {4, 1}},
+      {"shift+tab over a hidden column", platform::VK_TAB, true, false, {2, 4}, {}, {3}, {2, 2}},
+      {"shift+tab wraps past a hidden row and column", platform::VK_TAB, true, false, {4, 1}, {3}, {6}, {2, 5}},
+      {"home past hidden first columns", platform::VK_HOME, false, false, {3, 4}, {}, {1, 2}, {3, 3}},
+      {"home stops at the last column", platform::VK_HOME, false, false, {3, 6}, {}, {1, 2, 3, 4, 5}, {3, 6}},
+      {"ctrl+home past a hidden first row and column", platform::VK_HOME, false, true, {3, 4}, {1}, {1}, {2, 2}},
+      {"end past a hidden last column", platform::VK_END, false, false, {3, 2}, {}, {6}, {3, 5}},
+      {"end stops at the second data column", platform::VK_END, false, false, {3, 1}, {}, {2, 3, 4, 5, 6}, {3, 2}},
+      {"ctrl+end past a hidden last row and column", platform::VK_END, false, true, {3, 2}, {6}, {6}, {5, 5}},
+  };
+  for (const HiddenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    host = platform::FakeWindowHost{};
+    auto grid = MakeGrid(7, 7, 1, 1);
+    Click(*grid, Centre(*grid, c.start.row, c.start.col));
+    ASSERT_EQ(grid->GetFocusCell(), c.start);
+    for (int r : c.hiddenRows) grid->SetRowHeight(r, 0);
+    for (int col : c.hiddenCols) grid->SetColumnWidth(col, 0);
+    sys.keysDown.clear();
+    if (c.shift) sys.keysDown.insert(platform::VK_SHIFT);
+    if (c.ctrl) sys.keysDown.insert(platform::VK_CONTROL);
+    grid->OnKeyDown(c.key, 1, 0);
+    EXPECT_EQ(grid->GetFocusCell(), c.focus);
+  }
 }
 
 TEST_F(InputTest, DownScrollsTheFocusIntoView) {

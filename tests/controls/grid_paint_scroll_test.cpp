@@ -4,6 +4,7 @@
 
 using platform::RecordingDeviceContext;
 using platform::ScrollBarKind;
+using namespace grid::win;
 using Op = RecordingDeviceContext::Op;
 
 namespace {
@@ -121,6 +122,101 @@ TEST_F(PaintScrollTest, ThumbTrackUsesTheBarsTrackPosition) {
   grid->OnVScroll(SB_THUMBTRACK);
   EXPECT_EQ(host.vbar.pos, 100);
   EXPECT_EQ(grid->GetTopLeftScrollCell(false).row, 6);
+}
+
+// Where a scroll request starts and ends: a position, or the bar's last.
+constexpr int kBarEnd = -1;
+
+enum class Repaint { None, Scrolled, Whole };
+
+struct ScrollCase {
+  const char* name;
+  ScrollBarKind bar;
+  int code;
+  int start;
+  int hidden;  // a row (vertical) or column (horizontal) sized to 0; -1 none
+  int track;   // the bar's track position, for thumb requests
+  int end;
+  Repaint repaint;
+};
+
+// Each request on each bar of a 30 x 30 grid (row 0 and column 0 fixed;
+// rows 20 high, columns 50 wide) that scrolls both ways: the client area is
+// 383 x 183 beside the bars, so a page is 163 rows' pixels or 333 columns'.
+TEST_F(PaintScrollTest, ScrollRequestsMoveEachBar) {
+  const auto V = ScrollBarKind::Vertical, H = ScrollBarKind::Horizontal;
+  const ScrollCase cases[] = {
+      {"line down", V, SB_LINEDOWN, 0, -1, 0, 20, Repaint::Scrolled},
+      {"line down over a hidden top row", V, SB_LINEDOWN, 0, 1, 0, 20, Repaint::Scrolled},
+      {"line down at the end", V, SB_LINEDOWN, kBarEnd, -1, 0, kBarEnd, Repaint::None},
+      {"line up", V, SB_LINEUP, 60, -1, 0, 40, Repaint::Scrolled},
+      {"line up at the top", V, SB_LINEUP, 0, -1, 0, 0, Repaint::None},
+      {"page down", V, SB_PAGEDOWN, 0, -1, 0, 163, Repaint::Scrolled},
+      {"page down stops at the end", V, SB_PAGEDOWN, 400, -1, 0, kBarEnd, Repaint::Scrolled},
+      {"page up", V, SB_PAGEUP, 200, -1, 0, 37, Repaint::Scrolled},
+      {"page up stops at the top", V, SB_PAGEUP, 100, -1, 0, 0, Repaint::Scrolled},
+      {"page up at the top", V, SB_PAGEUP, 0, -1, 0, 0, Repaint::None},
+      {"thumb track", V, SB_THUMBTRACK, 0, -1, 100, 100, Repaint::Scrolled},
+      {"thumb position", V, SB_THUMBPOSITION, 0, -1, 100, 100, Repaint::Scrolled},
+      {"thumb on the same top row", V, SB_THUMBTRACK, 100, -1, 95, 95, Repaint::None},
+      {"top", V, SB_TOP, 100, -1, 0, 0, Repaint::Whole},
+      {"top at the top", V, SB_TOP, 0, -1, 0, 0, Repaint::None},
+      {"bottom", V, SB_BOTTOM, 0, -1, 0, kBarEnd, Repaint::Whole},
+      {"end of scrolling", V, SB_ENDSCROLL, 100, -1, 0, 100, Repaint::None},
+      {"line right", H, SB_LINERIGHT, 0, -1, 0, 50, Repaint::Scrolled},
+      {"line right over a hidden first column", H, SB_LINERIGHT, 0, 1, 0, 50, Repaint::Scrolled},
+      {"line right at the end", H, SB_LINERIGHT, kBarEnd, -1, 0, kBarEnd, Repaint::None},
+      {"line left", H, SB_LINELEFT, 150, -1, 0, 100, Repaint::Scrolled},
+      {"line left at the left", H, SB_LINELEFT, 0, -1, 0, 0, Repaint::None},
+      {"page right", H, SB_PAGERIGHT, 0, -1, 0, 333, Repaint::Scrolled},
+      {"page right stops at the end", H, SB_PAGERIGHT, 1000, -1, 0, kBarEnd, Repaint::Scrolled},
+      {"page left", H, SB_PAGELEFT, 400, -1, 0, 67, Repaint::Scrolled},
+      {"page left stops at the left", H, SB_PAGELEFT, 200, -1, 0, 0, Repaint::Scrolled},
+      {"page left at the left", H, SB_PAGELEFT, 0, -1, 0, 0, Repaint::None},
+      {"thumb track", H, SB_THUMBTRACK, 0, -1, 120, 120, Repaint::Scrolled},
+      {"thumb position", H, SB_THUMBPOSITION, 0, -1, 120, 120, Repaint::Scrolled},
+      {"thumb on the same left column", H, SB_THUMBTRACK, 250, -1, 210, 210, Repaint::None},
+      {"left", H, SB_LEFT, 100, -1, 0, 0, Repaint::Whole},
+      {"left at the left", H, SB_LEFT, 0, -1, 0, 0, Repaint::None},
+      {"right", H, SB_RIGHT, 0, -1, 0, kBarEnd, Repaint::Whole},
+      {"end of scrolling", H, SB_ENDSCROLL, 100, -1, 0, 100, Repaint::None},
+  };
+  for (const ScrollCase& c : cases) {
+    const bool vertical = c.bar == V;
+    SCOPED_TRACE(::testing::Message() << (vertical ? "vertical: " : "horizontal: ") << c.name);
+    host = platform::FakeWindowHost{};
+    auto grid = MakeGrid(30, 30, 1, 1);
+    if (c.hidden >= 0) vertical ? grid->SetRowHeight(c.hidden, 0) : grid->SetColumnWidth(c.hidden, 0);
+    grid->UpdateScrollBars();
+    const platform::Rect client = host.ClientRect();
+    ASSERT_EQ(client, (platform::Rect{0, 0, 383, 183}));
+    const auto& bar = host.BarOf(c.bar);
+    const int last = bar.max - bar.page + 1;
+    grid->SetScrollPosition(c.bar, c.start == kBarEnd ? last : c.start, true);
+    host.BarOf(c.bar).track = c.track;
+    host.invalidations.clear();
+    vertical ? grid->OnVScroll(c.code) : grid->OnHScroll(c.code);
+    EXPECT_EQ(bar.pos, c.end == kBarEnd ? last : c.end);
+    // The other bar stays where it was.
+    EXPECT_EQ(host.BarOf(vertical ? H : V).pos, 0);
+    switch (c.repaint) {
+      case Repaint::None:
+        EXPECT_TRUE(host.invalidations.empty());
+        break;
+      case Repaint::Scrolled: {
+        // What scrolls: everything beside the fixed rows, or the fixed columns.
+        const platform::Rect scrolled =
+            vertical ? platform::Rect{0, 20, 383, 183} : platform::Rect{50, 0, 383, 183};
+        ASSERT_EQ(host.invalidations.size(), 1u);
+        EXPECT_EQ(host.invalidations[0].rect, scrolled);
+        break;
+      }
+      case Repaint::Whole:
+        ASSERT_EQ(host.invalidations.size(), 1u);
+        EXPECT_FALSE(host.invalidations[0].rect.has_value());
+        break;
+    }
+  }
 }
 
 struct WheelCase {

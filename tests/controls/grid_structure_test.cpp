@@ -5,6 +5,8 @@
 namespace {
 
 using StructureTest = GridFixture;
+using grid::win::SB_LINEDOWN;
+using grid::win::SB_LINERIGHT;
 
 TEST_F(StructureTest, FixedRowsAddedToAnEmptyGridAreMadeFixed) {
   auto grid = MakeGrid(0, 3, 0, 1);

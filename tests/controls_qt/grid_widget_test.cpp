@@ -11,6 +11,8 @@
 
 namespace {
 
+using grid::win::SB_LINERIGHT;
+
 // The test main has made the one application object.
 QApplication& App() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 

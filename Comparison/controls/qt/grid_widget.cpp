@@ -20,6 +20,7 @@
 #include "platform/qt/qt_text.h"
 
 using platform::ScrollBarKind;
+using namespace grid::win;
 
 namespace {
 
