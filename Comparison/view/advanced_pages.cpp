@@ -127,16 +127,17 @@ static_assert(table2DGear::GridOffset(1) - table2DGear::GridOffset(0) == kGrid);
 
 // The pages of a user table's head, the same for every kind: a family of
 // kTables members per field, titled after the kind ("Advanced - 2D Table #%i"
-// and so on). `head` is the first byte of table #1; the 2D kinds add the y
-// axis channel.
+// and so on), from id `first` on. `head` is the first byte of table #1; the
+// 2D kinds add the y axis channel.
 template <bool TwoD>
-constexpr auto HeadRows(const char* kind, uint32_t head, uint32_t stride) {
+constexpr auto HeadRows(PageId first, const char* kind, uint32_t head, uint32_t stride) {
   const HeadRefs& h = TwoD ? head2D : head1D;
   std::array<PageRow, TwoD ? 25 : 24> rows{};
   size_t n = 0;
   auto add = [&](PageRow row) {
     row.titleHead = kind;
-    rows[n++] = Family(row, kTables, stride);
+    rows[n] = Id(first + static_cast<PageId>(n) * kTables, Family(row, kTables, stride));
+    ++n;
   };
   auto at = [&](uint32_t offset) { return At(A, head + offset); };
   add(Header(""));
@@ -181,12 +182,15 @@ constexpr std::array<PageRow, sizeof...(R)> List(R... rows) {
   return {rows...};
 }
 
-// One table page per gear of a per-gear kind; its title names the gear.
+// One table page per gear of a per-gear kind, from id `first` on; its title
+// names the gear.
 template <class Spec, class Make>
-constexpr std::array<PageRow, kGears> PerGear(const char* const (&titles)[kGears], const std::array<Spec, kGears>& specs,
-                                              Where head, uint32_t stride, Make make) {
+constexpr std::array<PageRow, kGears> PerGear(PageId first, const char* const (&titles)[kGears],
+                                              const std::array<Spec, kGears>& specs, Where head, uint32_t stride,
+                                              Make make) {
   std::array<PageRow, kGears> rows{};
-  for (size_t g = 0; g < kGears; ++g) rows[g] = Family(make(titles[g], head, specs[g]), kTables, stride);
+  for (size_t g = 0; g < kGears; ++g)
+    rows[g] = Id(first + static_cast<PageId>(g) * kTables, Family(make(titles[g], head, specs[g]), kTables, stride));
   return rows;
 }
 
@@ -203,40 +207,46 @@ constexpr const char* kGearTableTitles[kGears] = {
     "Advanced - 2D Per Gear #5 Table #%i - Table", "Advanced - 2D Per Gear #6 Table #%i - Table",
     "Advanced - 2D Per Gear #7 Table #%i - Table", "Advanced - 2D Per Gear #8 Table #%i - Table"};
 
-// 13001 to 13676.
 constexpr auto kRows = Rows(
-    List(Header("Advanced - Setup"),                                                                   // 13001
-         Number("Advanced - Setup - Number of Gears", At(A, numberOfGears.offset), Value::UInt32, "%.0f"),
-         Option("Advanced - Setup - Shift Recognition", At(A, shiftRecognition.offset), ShiftRecognitionText),
-         Number("Advanced - Setup - Automatic Gear Reset RPM", At(A, autoGearResetRpm.offset), Value::Float,
-                "%.0f RPM"),
-         Number("Advanced - Setup - Automatic Gear Reset Time", At(A, autoGearResetTime.offset), Value::Float,
-                "%.1f sec"),
-         Number("Advanced - Setup - RPM Drop for Shift Detect", At(A, rpmDropForShiftDetect.offset), Value::Float,
-                "%.0f RPM"),
-         Check("Advanced - Setup - Manual Gear Reset", At(A, manualGearReset.offset), "Enabled"),
-         Channel("Advanced - Setup - Gear Input", At(A, gearInputChannel.offset)),                     // 13008
-         Number("Advanced - Setup - Min RPM for Shift Detect", At(A, minRpmForShiftDetect.offset), Value::UInt32,
-                "%.0f RPM"),                                                                            // 13009
-         Header("Advanced - 1D Tables")),                                                               // 13010
-    HeadRows<false>("Advanced - 1D Table #%i", tables1D, k1D),                                          // 13011
-    List(Family(UserCurve("Advanced - 1D Table #%i - Table", At(A, tables1D + head1D.enabled.offset), kCurve1D), kTables, k1D),  // 13203
-         Header("Advanced - 2D Tables")),                                                               // 13211
-    HeadRows<true>("Advanced - 2D Table #%i", tables2D, k2D),                                           // 13212
-    List(Family(UserTable("Advanced - 2D Table #%i - Table", At(A, tables2D + head2D.enabled.offset), kTable2D), kTables, k2D),  // 13412
-         Header("Advanced - 1D Per Gear Tables")),                                                      // 13420
-    HeadRows<false>("Advanced - 1D Per Gear Table #%i", tables1DPerGear, k1DGear),                      // 13421
-    PerGear(kGearCurveTitles, kGearCurves, At(A, tables1DPerGear + head1D.enabled.offset), k1DGear, UserCurve));                // 13613
+    List(
+        Id(13001, Header("Advanced - Setup")),
+        Id(13002, Number("Advanced - Setup - Number of Gears", At(A, numberOfGears.offset), Value::UInt32, "%.0f")),
+        Id(13003, Option("Advanced - Setup - Shift Recognition", At(A, shiftRecognition.offset), ShiftRecognitionText)),
+        Id(13004, Number("Advanced - Setup - Automatic Gear Reset RPM", At(A, autoGearResetRpm.offset), Value::Float,
+                         "%.0f RPM")),
+        Id(13005, Number("Advanced - Setup - Automatic Gear Reset Time", At(A, autoGearResetTime.offset), Value::Float,
+                         "%.1f sec")),
+        Id(13006, Number("Advanced - Setup - RPM Drop for Shift Detect", At(A, rpmDropForShiftDetect.offset),
+                         Value::Float, "%.0f RPM")),
+        Id(13007, Check("Advanced - Setup - Manual Gear Reset", At(A, manualGearReset.offset), "Enabled")),
+        Id(13008, Channel("Advanced - Setup - Gear Input", At(A, gearInputChannel.offset))),
+        Id(13009, Number("Advanced - Setup - Min RPM for Shift Detect", At(A, minRpmForShiftDetect.offset),
+                         Value::UInt32, "%.0f RPM")),
+        Id(13010, Header("Advanced - 1D Tables"))),
+    HeadRows<false>(13011, "Advanced - 1D Table #%i", tables1D, k1D),
+    List(Id(13203,
+            Family(UserCurve("Advanced - 1D Table #%i - Table", At(A, tables1D + head1D.enabled.offset), kCurve1D),
+                   kTables, k1D)),
+         Id(13211, Header("Advanced - 2D Tables"))),
+    HeadRows<true>(13212, "Advanced - 2D Table #%i", tables2D, k2D),
+    List(Id(13412,
+            Family(UserTable("Advanced - 2D Table #%i - Table", At(A, tables2D + head2D.enabled.offset), kTable2D),
+                   kTables, k2D)),
+         Id(13420, Header("Advanced - 1D Per Gear Tables"))),
+    HeadRows<false>(13421, "Advanced - 1D Per Gear Table #%i", tables1DPerGear, k1DGear),
+    PerGear(13613, kGearCurveTitles, kGearCurves, At(A, tables1DPerGear + head1D.enabled.offset), k1DGear, UserCurve));
+static_assert(FirstMisnumberedRow(kRows, kAdvancedIds.first, kAdvancedIds.last) == -1);
 
-// 13741 to 14018 (13677 to 13740 name no page).
+// 13677 to 13740 name no page.
 constexpr auto kUpperRows = Rows(
-    List(Header("Advanced - 2D Per Gear Tables")),                                                      // 13741
-    HeadRows<true>("Advanced - 2D Per Gear Table #%i", tables2DPerGear, k2DGear),                       // 13742
-    PerGear(kGearTableTitles, kGearTables, At(A, tables2DPerGear + head2D.enabled.offset), k2DGear, UserTable),                 // 13942
-    List(Header("Advanced - Inputs/Outputs"),                                                           // 14006
-         Pins("Advanced - Inputs/Outputs - AT Shift Input", At(A, atShiftInput)),                       // 14007-14010
-         Pins("Advanced - Inputs/Outputs - AT Launch Input", At(A, atLaunchInput)),                     // 14011-14014
-         Pins("Advanced - Inputs/Outputs - AT Manual Reset Input", At(A, atManualResetInput))));        // 14015-14018
+    List(Id(13741, Header("Advanced - 2D Per Gear Tables"))),
+    HeadRows<true>(13742, "Advanced - 2D Per Gear Table #%i", tables2DPerGear, k2DGear),
+    PerGear(13942, kGearTableTitles, kGearTables, At(A, tables2DPerGear + head2D.enabled.offset), k2DGear, UserTable),
+    List(Id(14006, Header("Advanced - Inputs/Outputs")),
+         Id(14007, Pins("Advanced - Inputs/Outputs - AT Shift Input", At(A, atShiftInput))),
+         Id(14011, Pins("Advanced - Inputs/Outputs - AT Launch Input", At(A, atLaunchInput))),
+         Id(14015, Pins("Advanced - Inputs/Outputs - AT Manual Reset Input", At(A, atManualResetInput)))));
+static_assert(FirstMisnumberedRow(kUpperRows, kAdvancedUpperIds.first, kAdvancedUpperIds.last) == -1);
 
 }  // namespace
 

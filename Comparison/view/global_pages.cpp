@@ -13,35 +13,37 @@ constexpr Where Name(int slot) { return At(G, static_cast<uint32_t>(global::Slot
 constexpr uint32_t kSlotName = global::kSlotNameSize;
 
 constexpr PageRow kRows[] = {
-    Check("Global - Fuel Present", Present(0), "DWX Present"),              // 1
-    Check("Global - Sensor Present", Present(1), "DWX Present"),
-    Check("Global - System Present", Present(2), "DWX Present"),
-    Check("Global - Idle Present", Present(3), "DWX Present"),
-    Check("Global - Spark Present", Present(4), "DWX Present"),
-    Check("Global - I/O Present", Present(5), "DWX Present"),
-    Check("Global - Boost Present", Present(6), "DWX Present"),
-    Check("Global - Water/Meth Present", Present(7), "DWX Present"),
-    Check("Global - Nitrous Present", Present(8), "DWX Present"),
-    Check("Global - Transmission Present", Present(9), "DWX Present"),
-    Check("Global - DBW Present", Present(10), "DWX Present"),
-    Check("Global - Traction Present", Present(11), "DWX Present"),
-    Check("Global - Advanced Present", Present(12), "DWX Present"),         // 13
-    Text("Global - Fuel Name", Name(0), kSlotName),                         // 14
-    Text("Global - Sensor Name", Name(1), kSlotName),
-    Text("Global - System Name", Name(2), kSlotName),
-    Text("Global - Idle Name", Name(3), kSlotName),
-    Text("Global - Spark Name", Name(4), kSlotName),
-    Text("Global - I/O Name", Name(5), kSlotName),
-    Text("Global - Boost Name", Name(6), kSlotName),
-    Text("Global - Water/Meth Name", Name(7), kSlotName),
-    Text("Global - Nitrous Name", Name(8), kSlotName),
-    Text("Global - Transmission Name", Name(9), kSlotName),
-    Text("Global - DBW Name", Name(10), kSlotName),
-    Text("Global - Traction Name", Name(11), kSlotName),
-    Text("Global - Advanced Name", Name(12), kSlotName),                    // 26
-    Text("Global - Name", At(G, global::kName), global::kNameSize),         // 27
-    Text("Global - Comment", At(G, global::kComment), global::kCommentSize),  // 28
+    Id(1, Check("Global - Fuel Present", Present(0), "DWX Present")),
+    Id(2, Check("Global - Sensor Present", Present(1), "DWX Present")),
+    Id(3, Check("Global - System Present", Present(2), "DWX Present")),
+    Id(4, Check("Global - Idle Present", Present(3), "DWX Present")),
+    Id(5, Check("Global - Spark Present", Present(4), "DWX Present")),
+    Id(6, Check("Global - I/O Present", Present(5), "DWX Present")),
+    Id(7, Check("Global - Boost Present", Present(6), "DWX Present")),
+    Id(8, Check("Global - Water/Meth Present", Present(7), "DWX Present")),
+    Id(9, Check("Global - Nitrous Present", Present(8), "DWX Present")),
+    Id(10, Check("Global - Transmission Present", Present(9), "DWX Present")),
+    Id(11, Check("Global - DBW Present", Present(10), "DWX Present")),
+    Id(12, Check("Global - Traction Present", Present(11), "DWX Present")),
+    Id(13, Check("Global - Advanced Present", Present(12), "DWX Present")),
+    Id(14, Text("Global - Fuel Name", Name(0), kSlotName)),
+    Id(15, Text("Global - Sensor Name", Name(1), kSlotName)),
+    Id(16, Text("Global - System Name", Name(2), kSlotName)),
+    Id(17, Text("Global - Idle Name", Name(3), kSlotName)),
+    Id(18, Text("Global - Spark Name", Name(4), kSlotName)),
+    Id(19, Text("Global - I/O Name", Name(5), kSlotName)),
+    Id(20, Text("Global - Boost Name", Name(6), kSlotName)),
+    Id(21, Text("Global - Water/Meth Name", Name(7), kSlotName)),
+    Id(22, Text("Global - Nitrous Name", Name(8), kSlotName)),
+    Id(23, Text("Global - Transmission Name", Name(9), kSlotName)),
+    Id(24, Text("Global - DBW Name", Name(10), kSlotName)),
+    Id(25, Text("Global - Traction Name", Name(11), kSlotName)),
+    Id(26, Text("Global - Advanced Name", Name(12), kSlotName)),
+    Id(27, Text("Global - Name", At(G, global::kName), global::kNameSize)),
+    Id(28, Text("Global - Comment", At(G, global::kComment), global::kCommentSize)),
 };
+
+static_assert(FirstMisnumberedRow(kRows, kGlobalIds.first, kGlobalIds.last) == -1);
 
 }  // namespace
 

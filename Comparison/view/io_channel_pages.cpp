@@ -109,21 +109,51 @@ PageDescription Calibration(const PageContext& ctx) {
   const auto b1 = ReadAxis(ctx, ctx.file1, inputs, kCurvePoints);
   const auto b2 = ReadAxis(ctx, ctx.file2, inputs, kCurvePoints);
   const std::string format = ChannelFormat(ctx);
-  const GraphAxis y{ChannelText(ctx, ctx.file1, iofn::kName, iofn::kNameSize),
-                    ChannelText(ctx, ctx.file1, in::units.offset, in::units.count),
-                    format,
-                    format,
-                    Read<float>(ctx, ctx.file1, F(in::sensorMin.offset)),
-                    Read<float>(ctx, ctx.file1, F(in::sensorMax.offset)),
-                    1,
-                    1,
-                    0,
-                    1};
+  const GraphAxis y{.title = ChannelText(ctx, ctx.file1, iofn::kName, iofn::kNameSize),
+                    .units = ChannelText(ctx, ctx.file1, in::units.offset, in::units.count),
+                    .valueFormat = format,
+                    .labelFormat = format,
+                    .min = Read<float>(ctx, ctx.file1, F(in::sensorMin.offset)),
+                    .max = Read<float>(ctx, ctx.file1, F(in::sensorMax.offset)),
+                    .showTitle = 1,
+                    .showLabels = 1,
+                    .autoScale = 0,
+                    .scale = 1};
   GraphAxis x;
   switch (Read<int32_t>(ctx, ctx.file1, F(iofn::kType))) {
-    case Volt20: x = {"Voltage", "volts", "%.1f", "%.1f", 0, 20, 1, 0, 0, 1}; break;
-    case Thermistor: x = {"Sensor Resistance", "ohms", "%.0f", "%.0f", 0, 999999, 1, 0, 0, 1}; break;
-    default: x = {"Voltage", "volts", "%.2f", "%.2f", 0, 5, 1, 0, 0, 1}; break;
+    case Volt20:
+      x = {.title = "Voltage",
+           .units = "volts",
+           .valueFormat = "%.1f",
+           .labelFormat = "%.1f",
+           .min = 0,
+           .max = 20,
+           .showTitle = 1,
+           .showLabels = 0,
+           .limitToBreakpoints = 0};
+      break;
+    case Thermistor:
+      x = {.title = "Sensor Resistance",
+           .units = "ohms",
+           .valueFormat = "%.0f",
+           .labelFormat = "%.0f",
+           .min = 0,
+           .max = 999999,
+           .showTitle = 1,
+           .showLabels = 0,
+           .limitToBreakpoints = 0};
+      break;
+    default:
+      x = {.title = "Voltage",
+           .units = "volts",
+           .valueFormat = "%.2f",
+           .labelFormat = "%.2f",
+           .min = 0,
+           .max = 5,
+           .showTitle = 1,
+           .showLabels = 0,
+           .limitToBreakpoints = 0};
+      break;
   }
   const CurveArgs args{v1.data(), v2.data(), y, b1.data(), b2.data(), x};
   return CurvePage(ctx.title, ctx.id, args);
@@ -140,62 +170,64 @@ constexpr PageRow OwnFormat(const char* title, const layout::Ref<float>& f) {
 }
 
 constexpr PageRow kInputRows[] = {
-    Header(""),                                                                     // 1
-    Text(" - Name", F(iofn::kName), iofn::kNameSize),                                // 2
-    Check(" - Enabled", F(iofn::kEnabled), "Enabled"),                               // 3
-    Option(" - Type", F(iofn::kType), &PinTypeText),                                 // 4
-    CodeAt(" - ECU Pin", F(iofn::kEcuPin), Value::Int32, &EcuPin),                   // 5
-    Header(" - Sensor Settings"),                                                   // 6
-    CodeAt(" - Sensor Settings - Type", F(in::sensorType.offset), Value::Int32, &SensorType),  // 7
-    OwnFormat(" - Sensor Settings - Sensor Min", in::sensorMin),                    // 8
-    OwnFormat(" - Sensor Settings - Sensor Max", in::sensorMax),
-    OwnFormat(" - Sensor Settings - Display Min", in::displayMin),
-    OwnFormat(" - Sensor Settings - Display Max", in::displayMax),
-    OwnFormat(" - Sensor Settings - Normal Min", in::normalMin),
-    OwnFormat(" - Sensor Settings - Normal Max", in::normalMax),
-    OwnFormat(" - Sensor Settings - Caution Min", in::cautionMin),
-    OwnFormat(" - Sensor Settings - Caution Max", in::cautionMax),                  // 15
-    Text(" - Sensor Settings - Units", F(in::units.offset), in::units.count),       // 16
-    Text(" - Sensor Settings - Format", F(in::format.offset), in::format.count),    // 17
-    Check(" - Sensor Settings - Enable PC/LCD Caution Output", F(in::pcLcdCautionOutput.offset), "Enabled"),
-    Check(" - Sensor Settings - Enable Switched Caution Output", F(in::switchedCautionOutput.offset), "Enabled"),
-    Check(" - Sensor Settings - Enable PC/LCD Warning Output", F(in::pcLcdWarningOutput.offset), "Enabled"),
-    Check(" - Sensor Settings - Enable Switched Warning Output", F(in::switchedWarningOutput.offset), "Enabled"),
-    Check(" - Sensor Settings - Warning Enabled Timing Offset", F(in::timingOffsetEnabled.offset), "Enabled"),  // 22
-    Number(" - Sensor Settings - Warning Timing Offset", F(in::timingOffset.offset), Value::Float, "%.0f"),
-    Check(" - Sensor Settings - Warning Enabled Filtering", F(in::filteringEnabled.offset), "Enabled"),
-    Number(" - Sensor Settings - Warning Filtering", F(in::filtering.offset), Value::Float, "%.1f"),  // 25
-    CodeAt(" - Sensor Settings  - Type Data - Calibration", F(in::calibrationInputs.offset), Value::Float,
-           &Calibration),                                                                             // 26
-    Nothing(),                                                                                        // 27
-    Nothing(),                                                                                        // 28
-    Header(" - Sensor Settings  - Type Data"),                                                         // 29
-    Header(" - Sensor Settings  - Type Data - Speed"),                                                // 30
-    Number(" - Sensor Settings - Type Data - Speed - Pulses", F(in::speedView::pulses.offset), Value::UInt32,
-           "%.0f pprot"),
-    Number(" - Sensor Settings - Type Data - Speed - Pulses to Average", F(in::speedView::pulsesToAverage.offset),
-           Value::UInt32, "%.0f"),
-    Number(" - Sensor Settings - Type Data - Speed - Tire Diameter", F(in::speedView::tireDiameter.offset),
-           Value::Float, "%.1f inch"),
-    Number(" - Sensor Settings - Type Data - Speed - Gear Ratio", F(in::speedView::gearRatio.offset), Value::Float,
-           "%.2f"),
-    Number(" - Sensor Settings - Type Data - Speed - Frequency", F(in::speedView::frequency.offset), Value::Float,
-           "%.0f Hz"),
-    Number(" - Sensor Settings - Type Data - Speed - Minimum Signal Voltage",
-           F(in::speedView::minSignalVoltage.offset), Value::Float, "%.2f V"),                        // 36
-    Header(" - Sensor Settings  - Type Data - Gear"),                                                  // 37
-    Number(" - Sensor Settings - Type Data - Gear - Number of Gears", F(in::gearView::numberOfGears.offset),
-           Value::UInt32, "%.0f"),                                                                     // 38
-    Family(Number(" - Sensor Settings - Type Data - Gear #%i Voltage", F(in::gearView::gearVoltage.offset),
-                  Value::Float, "%.2f volts"),
-           static_cast<int32_t>(in::gearView::gearVoltage.count), 4),                                  // 39-46
-    Number(" - Sensor Settings - Type Data - Offset", F(in::offsetView::offset.offset), Value::Float, "%.2f"),  // 47
-    Nothing(),                                                                                          // 48
-    Header(" - CANBus"),                                                                                // 49
-    Option(" - CANBus - Bus Number", F(in::canBusNumber.offset), &CanBusNumberText),
-    Number(" - CANBus - Channel", F(in::canChannel.offset), Value::UInt32, "%.0f"),
-    CodeAt(" - CANBus - Device", F(in::canDevice.offset), Value::UInt32, &InputDevice),
-    Number(" - CANBus - Device Serial", F(in::canDeviceSerial.offset), Value::UInt32, "%.0f"),        // 53
+    Id(1, Header("")),
+    Id(2, Text(" - Name", F(iofn::kName), iofn::kNameSize)),
+    Id(3, Check(" - Enabled", F(iofn::kEnabled), "Enabled")),
+    Id(4, Option(" - Type", F(iofn::kType), &PinTypeText)),
+    Id(5, CodeAt(" - ECU Pin", F(iofn::kEcuPin), Value::Int32, &EcuPin)),
+    Id(6, Header(" - Sensor Settings")),
+    Id(7, CodeAt(" - Sensor Settings - Type", F(in::sensorType.offset), Value::Int32, &SensorType)),
+    Id(8, OwnFormat(" - Sensor Settings - Sensor Min", in::sensorMin)),
+    Id(9, OwnFormat(" - Sensor Settings - Sensor Max", in::sensorMax)),
+    Id(10, OwnFormat(" - Sensor Settings - Display Min", in::displayMin)),
+    Id(11, OwnFormat(" - Sensor Settings - Display Max", in::displayMax)),
+    Id(12, OwnFormat(" - Sensor Settings - Normal Min", in::normalMin)),
+    Id(13, OwnFormat(" - Sensor Settings - Normal Max", in::normalMax)),
+    Id(14, OwnFormat(" - Sensor Settings - Caution Min", in::cautionMin)),
+    Id(15, OwnFormat(" - Sensor Settings - Caution Max", in::cautionMax)),
+    Id(16, Text(" - Sensor Settings - Units", F(in::units.offset), in::units.count)),
+    Id(17, Text(" - Sensor Settings - Format", F(in::format.offset), in::format.count)),
+    Id(18, Check(" - Sensor Settings - Enable PC/LCD Caution Output", F(in::pcLcdCautionOutput.offset), "Enabled")),
+    Id(19,
+       Check(" - Sensor Settings - Enable Switched Caution Output", F(in::switchedCautionOutput.offset), "Enabled")),
+    Id(20, Check(" - Sensor Settings - Enable PC/LCD Warning Output", F(in::pcLcdWarningOutput.offset), "Enabled")),
+    Id(21,
+       Check(" - Sensor Settings - Enable Switched Warning Output", F(in::switchedWarningOutput.offset), "Enabled")),
+    Id(22, Check(" - Sensor Settings - Warning Enabled Timing Offset", F(in::timingOffsetEnabled.offset), "Enabled")),
+    Id(23, Number(" - Sensor Settings - Warning Timing Offset", F(in::timingOffset.offset), Value::Float, "%.0f")),
+    Id(24, Check(" - Sensor Settings - Warning Enabled Filtering", F(in::filteringEnabled.offset), "Enabled")),
+    Id(25, Number(" - Sensor Settings - Warning Filtering", F(in::filtering.offset), Value::Float, "%.1f")),
+    Id(26, CodeAt(" - Sensor Settings  - Type Data - Calibration", F(in::calibrationInputs.offset), Value::Float,
+                  &Calibration)),
+    Id(27, Nothing()),
+    Id(28, Nothing()),
+    Id(29, Header(" - Sensor Settings  - Type Data")),
+    Id(30, Header(" - Sensor Settings  - Type Data - Speed")),
+    Id(31, Number(" - Sensor Settings - Type Data - Speed - Pulses", F(in::speedView::pulses.offset), Value::UInt32,
+                  "%.0f pprot")),
+    Id(32, Number(" - Sensor Settings - Type Data - Speed - Pulses to Average",
+                  F(in::speedView::pulsesToAverage.offset), Value::UInt32, "%.0f")),
+    Id(33, Number(" - Sensor Settings - Type Data - Speed - Tire Diameter", F(in::speedView::tireDiameter.offset),
+                  Value::Float, "%.1f inch")),
+    Id(34, Number(" - Sensor Settings - Type Data - Speed - Gear Ratio", F(in::speedView::gearRatio.offset),
+                  Value::Float, "%.2f")),
+    Id(35, Number(" - Sensor Settings - Type Data - Speed - Frequency", F(in::speedView::frequency.offset),
+                  Value::Float, "%.0f Hz")),
+    Id(36, Number(" - Sensor Settings - Type Data - Speed - Minimum Signal Voltage",
+                  F(in::speedView::minSignalVoltage.offset), Value::Float, "%.2f V")),
+    Id(37, Header(" - Sensor Settings  - Type Data - Gear")),
+    Id(38, Number(" - Sensor Settings - Type Data - Gear - Number of Gears", F(in::gearView::numberOfGears.offset),
+                  Value::UInt32, "%.0f")),
+    Id(39, Family(Number(" - Sensor Settings - Type Data - Gear #%i Voltage", F(in::gearView::gearVoltage.offset),
+                         Value::Float, "%.2f volts"),
+                  static_cast<int32_t>(in::gearView::gearVoltage.count), 4)),
+    Id(47, Number(" - Sensor Settings - Type Data - Offset", F(in::offsetView::offset.offset), Value::Float, "%.2f")),
+    Id(48, Nothing()),
+    Id(49, Header(" - CANBus")),
+    Id(50, Option(" - CANBus - Bus Number", F(in::canBusNumber.offset), &CanBusNumberText)),
+    Id(51, Number(" - CANBus - Channel", F(in::canChannel.offset), Value::UInt32, "%.0f")),
+    Id(52, CodeAt(" - CANBus - Device", F(in::canDevice.offset), Value::UInt32, &InputDevice)),
+    Id(53, Number(" - CANBus - Device Serial", F(in::canDeviceSerial.offset), Value::UInt32, "%.0f")),
 };
 
 // --- output channel, row j-1 is field j ---
@@ -208,68 +240,64 @@ constexpr TableSpec kPwmTable{TableGrid::G16x16, {F(out::pwmCells.offset)}, "%.2
                               "%.2f",            {F(out::pwmYAxis.offset)}, "%.2f", false};
 
 constexpr PageRow kOutputRows[] = {
-    Header(""),                                                                     // 1
-    Text(" - Name", F(iofn::kName), iofn::kNameSize),
-    Check(" - Enabled", F(iofn::kEnabled), "Enabled"),
-    Option(" - Type", F(iofn::kType), &PinTypeText),
-    CodeAt(" - ECU Pin", F(iofn::kEcuPin), Value::Int32, &EcuPin),                   // 5
-    Header(" - Input Triggers"),
-    Header(" - Input Triggers - Switched"),
-    Number(" - Input Triggers - Switched - Number", F(out::switchedNumber.offset), Value::UInt32, "%.0f"),
-    Option(" - Input Triggers - Switched - Activate", F(out::switchedActivate.offset), &TriggerActivateText),  // 9
-    Five(ChannelName(" - Input Triggers - Switched - Input #%i", out::switchedInputs.offset)),                 // 10-14
-    Five(Option(" - Input Triggers - Switched - Input #%i Enabled", F(out::switchedInputEnabled.offset),
-                &EnabledWord)),                                                                               // 15-19
-    Option(" - Input Triggers - And/Or", F(out::andOr.offset), &AndOrWord),                                   // 20
-    Header(" - Input Triggers - Sensor"),
-    Number(" - Input Triggers - Sensor - Number", F(out::sensorNumber.offset), Value::UInt32, "%.0f"),
-    Option(" - Input Triggers - Sensor - Activate", F(out::sensorActivate.offset), &TriggerActivateText),     // 23
-    Five(ChannelName(" - Input Triggers - Sensor - Input #%i", out::sensorInputs.offset)),                     // 24-28
-    Five(Option(" - Input Triggers - Sensor - Input #%i Condition", F(out::sensorConditions.offset),
-                &TriggerConditionText)),                                                                      // 29-33
-    Five(Number(" - Input Triggers - Sensor - Input #%i Value", F(out::sensorValues.offset), Value::Float,
-                "%.2f")),                                                                                     // 34-38
-    Five(Check(" - Input Triggers - Sensor - Input #%i Secondary Deactivation",
-               F(out::secondaryDeactivation.offset), "Enabled")),                                             // 39-43
-    Five(Number(" - Input Triggers - Sensor - Input #%i Secondary Deactivation Value",
-                F(out::secondaryDeactivationValues.offset), Value::Float, "%.2f")),                           // 44-48
-    Header(" - Linked Outputs"),                                                                              // 49
-    Number(" - Linked Outputs - Number", F(out::linkedNumber.offset), Value::UInt32, "%.0f"),
-    Option(" - Linked Outputs - Activate", F(out::linkedActivate.offset), &TriggerActivateText),              // 51
-    Five(ChannelName(" - Linked Outputs - Input #%i", out::linkedInputs.offset)),                              // 52-56
-    Five(Option(" - Linked Outputs - Input #%i Enabled", F(out::linkedInputEnabled.offset), &EnabledWord)),   // 57-61
-    Header(" - PWM Setup"),                                                                                   // 62
-    Option(" - PWM Setup - Type", F(out::pwmType.offset), &PwmTypeText),
-    Number(" - PWM Setup - Frequency", F(out::pwmFrequency.offset), Value::UInt32, "%.0f"),
-    Number(" - PWM Setup - Multiplier", F(out::pwmMultiplier.offset), Value::UInt32, "%.0f"),
-    Number(" - PWM Setup - Divider", F(out::pwmDivider.offset), Value::UInt32, "%.0f"),
-    Option(" - PWM Setup - Table Units", F(out::pwmTableUnits.offset), &PwmTableUnitsText),
-    ChannelName(" - PWM Setup - X Axis Sensor", out::pwmXAxisChannel.offset),
-    ChannelName(" - PWM Setup - Y Axis Sensor", out::pwmYAxisChannel.offset),                                // 69
-    Table(" - PWM Setup - Table", kPwmTable),                                                                 // 70
-    Nothing(),                                                                                                // 71
-    Nothing(),                                                                                                // 72
-    Header(" - CAN Bus"),                                                                                     // 73
-    Number(" - CAN Bus - Bus Number", F(out::canBusNumber.offset), Value::UInt32, "%.0f"),
-    Number(" - CAN Bus - Channel", F(out::canChannel.offset), Value::UInt32, "%.0f"),
-    Number(" - CAN Bus - Device", F(out::canDevice.offset), Value::UInt32, "%.0f"),
-    Number(" - CAN Bus - Device Serial", F(out::canDeviceSerial.offset), Value::UInt32, "%.0f"),             // 77
-    Header(" - Timer"),                                                                                       // 78
-    Check(" - Timer - Enabled", F(out::timerEnabled.offset), "Enabled"),
-    Number(" - Timer - Start Activation Delay", F(out::startActivationDelay.offset), Value::Float, "%.3f sec"),
-    Check(" - Timer - Active Time Enabled", F(out::activeTimeEnabled.offset), "Enabled"),
-    Number(" - Timer - Output Duration", F(out::outputDuration.offset), Value::Float, "%.3f sec"),
-    Check(" - Timer - Repeat Enabled", F(out::repeatEnabled.offset), "Enabled"),
-    Number(" - Timer - Inactive Time", F(out::inactiveTime.offset), Value::Float, "%.3f sec"),               // 84
+    Id(1, Header("")),
+    Id(2, Text(" - Name", F(iofn::kName), iofn::kNameSize)),
+    Id(3, Check(" - Enabled", F(iofn::kEnabled), "Enabled")),
+    Id(4, Option(" - Type", F(iofn::kType), &PinTypeText)),
+    Id(5, CodeAt(" - ECU Pin", F(iofn::kEcuPin), Value::Int32, &EcuPin)),
+    Id(6, Header(" - Input Triggers")),
+    Id(7, Header(" - Input Triggers - Switched")),
+    Id(8, Number(" - Input Triggers - Switched - Number", F(out::switchedNumber.offset), Value::UInt32, "%.0f")),
+    Id(9, Option(" - Input Triggers - Switched - Activate", F(out::switchedActivate.offset), &TriggerActivateText)),
+    Id(10, Five(ChannelName(" - Input Triggers - Switched - Input #%i", out::switchedInputs.offset))),
+    Id(15, Five(Option(" - Input Triggers - Switched - Input #%i Enabled", F(out::switchedInputEnabled.offset),
+                       &EnabledWord))),
+    Id(20, Option(" - Input Triggers - And/Or", F(out::andOr.offset), &AndOrWord)),
+    Id(21, Header(" - Input Triggers - Sensor")),
+    Id(22, Number(" - Input Triggers - Sensor - Number", F(out::sensorNumber.offset), Value::UInt32, "%.0f")),
+    Id(23, Option(" - Input Triggers - Sensor - Activate", F(out::sensorActivate.offset), &TriggerActivateText)),
+    Id(24, Five(ChannelName(" - Input Triggers - Sensor - Input #%i", out::sensorInputs.offset))),
+    Id(29, Five(Option(" - Input Triggers - Sensor - Input #%i Condition", F(out::sensorConditions.offset),
+                       &TriggerConditionText))),
+    Id(34,
+       Five(Number(" - Input Triggers - Sensor - Input #%i Value", F(out::sensorValues.offset), Value::Float, "%.2f"))),
+    Id(39, Five(Check(" - Input Triggers - Sensor - Input #%i Secondary Deactivation",
+                      F(out::secondaryDeactivation.offset), "Enabled"))),
+    Id(44, Five(Number(" - Input Triggers - Sensor - Input #%i Secondary Deactivation Value",
+                       F(out::secondaryDeactivationValues.offset), Value::Float, "%.2f"))),
+    Id(49, Header(" - Linked Outputs")),
+    Id(50, Number(" - Linked Outputs - Number", F(out::linkedNumber.offset), Value::UInt32, "%.0f")),
+    Id(51, Option(" - Linked Outputs - Activate", F(out::linkedActivate.offset), &TriggerActivateText)),
+    Id(52, Five(ChannelName(" - Linked Outputs - Input #%i", out::linkedInputs.offset))),
+    Id(57, Five(Option(" - Linked Outputs - Input #%i Enabled", F(out::linkedInputEnabled.offset), &EnabledWord))),
+    Id(62, Header(" - PWM Setup")),
+    Id(63, Option(" - PWM Setup - Type", F(out::pwmType.offset), &PwmTypeText)),
+    Id(64, Number(" - PWM Setup - Frequency", F(out::pwmFrequency.offset), Value::UInt32, "%.0f")),
+    Id(65, Number(" - PWM Setup - Multiplier", F(out::pwmMultiplier.offset), Value::UInt32, "%.0f")),
+    Id(66, Number(" - PWM Setup - Divider", F(out::pwmDivider.offset), Value::UInt32, "%.0f")),
+    Id(67, Option(" - PWM Setup - Table Units", F(out::pwmTableUnits.offset), &PwmTableUnitsText)),
+    Id(68, ChannelName(" - PWM Setup - X Axis Sensor", out::pwmXAxisChannel.offset)),
+    Id(69, ChannelName(" - PWM Setup - Y Axis Sensor", out::pwmYAxisChannel.offset)),
+    Id(70, Table(" - PWM Setup - Table", kPwmTable)),
+    Id(71, Nothing()),
+    Id(72, Nothing()),
+    Id(73, Header(" - CAN Bus")),
+    Id(74, Number(" - CAN Bus - Bus Number", F(out::canBusNumber.offset), Value::UInt32, "%.0f")),
+    Id(75, Number(" - CAN Bus - Channel", F(out::canChannel.offset), Value::UInt32, "%.0f")),
+    Id(76, Number(" - CAN Bus - Device", F(out::canDevice.offset), Value::UInt32, "%.0f")),
+    Id(77, Number(" - CAN Bus - Device Serial", F(out::canDeviceSerial.offset), Value::UInt32, "%.0f")),
+    Id(78, Header(" - Timer")),
+    Id(79, Check(" - Timer - Enabled", F(out::timerEnabled.offset), "Enabled")),
+    Id(80, Number(" - Timer - Start Activation Delay", F(out::startActivationDelay.offset), Value::Float, "%.3f sec")),
+    Id(81, Check(" - Timer - Active Time Enabled", F(out::activeTimeEnabled.offset), "Enabled")),
+    Id(82, Number(" - Timer - Output Duration", F(out::outputDuration.offset), Value::Float, "%.3f sec")),
+    Id(83, Check(" - Timer - Repeat Enabled", F(out::repeatEnabled.offset), "Enabled")),
+    Id(84, Number(" - Timer - Inactive Time", F(out::inactiveTime.offset), Value::Float, "%.3f sec")),
 };
 
-constexpr int32_t IdsCovered(std::span<const PageRow> rows) {
-  int32_t n = 0;
-  for (const PageRow& r : rows) n += r.count;
-  return n;
-}
-static_assert(IdsCovered(kInputRows) == io::kInputLastField, "one input row per field number");
-static_assert(IdsCovered(kOutputRows) == io::kOutputLastField, "one output row per field number");
+// One row per field number, each carrying its number.
+static_assert(FirstMisnumberedRow(kInputRows, kInputChannelIds.first, kInputChannelIds.last) == -1);
+static_assert(FirstMisnumberedRow(kOutputRows, kOutputChannelIds.first, kOutputChannelIds.last) == -1);
 
 }  // namespace
 

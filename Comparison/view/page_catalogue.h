@@ -6,7 +6,10 @@
 //
 // A section's table covers the ids after its header page without a gap: row
 // k covers `count` ids starting where row k-1 ended, and the last row ends
-// with the block.
+// with the block. Each row names its first id, and every table is checked
+// against that numbering where it is defined, so a row out of place or a
+// renumbering fails the build.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -88,6 +91,7 @@ struct TableSpec {
   bool autoDecimals = false;
 };
 
+// A curve's axis as its page names it; the graph's options as in GraphAxis.
 struct AxisSpec {
   const char* title;
   const char* units;
@@ -95,18 +99,19 @@ struct AxisSpec {
   const char* labelFormat;
   float min;
   float max;
-  uint8_t flag1;
-  uint8_t flag2;
-  uint8_t flag3;
-  int scale = 1;  // y only
+  uint8_t showTitle = 0;
+  uint8_t showLabels = 0;
+  uint8_t autoScale = 0;           // y only
+  int scale = 1;                   // y only
+  uint8_t limitToBreakpoints = 0;  // x only
 };
 
 struct CurveSpec {
-  ArraySpec values;
-  AxisSpec y;
-  bool hasBreakpoints;
-  ArraySpec breakpoints;
-  AxisSpec x;
+  ArraySpec values{};
+  AxisSpec y{};
+  bool hasBreakpoints = false;
+  ArraySpec breakpoints{};  // when hasBreakpoints
+  AxisSpec x{};
   bool fixedRange = false;  // after drawing: the graph's y scale always takes in [fixedLo, fixedHi]
   float fixedLo = 0;
   float fixedHi = 0;
@@ -116,7 +121,8 @@ struct PageContext;
 using CodeBody = PageDescription (*)(const PageContext& ctx);
 
 struct PageRow {
-  int32_t count = 1;  // ids covered: 1 for a page, n for a family
+  PageId id = kNoPage;  // the first id covered (a channel page: its field number)
+  int32_t count = 1;    // ids covered: 1 for a page, n for a family
   Body body = Body::Header;
   const char* titleHead = "";  // the title's opening, shared by a set of families
   const char* title = "";      // after titleHead; a family's "%i" takes index + titleBase
@@ -178,6 +184,23 @@ constexpr PageRow Family(PageRow row, int32_t n, uint32_t stride, int32_t titleB
 constexpr PageRow WithCheck(PageRow row, const CheckSpec& check) {
   row.check = &check;
   return row;
+}
+// The row as the table's row for `id` (a family's first id).
+constexpr PageRow Id(PageId id, PageRow row) {
+  row.id = id;
+  return row;
+}
+
+// The index of the first row whose id is not the one the loader gives it
+// (`first` for row 0, then where the row before ended), rows.size() when the
+// ids run on to `last` but not exactly, and -1 when every row is in place.
+constexpr std::ptrdiff_t FirstMisnumberedRow(std::span<const PageRow> rows, PageId first, PageId last) {
+  PageId next = first;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id != next) return static_cast<std::ptrdiff_t>(i);
+    next += rows[i].count;
+  }
+  return next == last + 1 ? -1 : static_cast<std::ptrdiff_t>(rows.size());
 }
 
 // Everything a page body sees.

@@ -61,7 +61,10 @@ struct TableView {
   }
 };
 
-// The arguments of one graph axis as the graph takes them.
+// The arguments of one graph axis as the graph takes them. Each axis takes
+// three options: the title and the labels shown, and on the y axis automatic
+// scaling, on the x axis a range kept to the breakpoints. The x-only option
+// comes last: values listed in order fill title to scale.
 struct GraphAxis {
   std::string title;
   std::string units;
@@ -69,10 +72,11 @@ struct GraphAxis {
   std::string labelFormat;
   double min = 0;
   double max = 0;
-  uint8_t flag1 = 0;
-  uint8_t flag2 = 0;
-  uint8_t flag3 = 0;  // y: automatic scaling; x: limit to the breakpoints
-  int scale = 1;      // y only
+  uint8_t showTitle = 0;
+  uint8_t showLabels = 0;
+  uint8_t autoScale = 0;           // y only
+  int scale = 1;                   // y only
+  uint8_t limitToBreakpoints = 0;  // x only
 };
 
 inline constexpr int kCurvePoints = 16;

@@ -36,6 +36,34 @@ constexpr PageBlock kBlocks[] = {
 };
 constexpr int kIOSlot = Record(SectionId::IO).slot;
 
+// Every block hands its table the ids the table's rows carry: its rows start
+// after its header and end with it.
+struct BlockTable {
+  const SectionPages* pages;
+  IdRange ids;
+};
+constexpr BlockTable kBlockTables[] = {
+    {&kGlobalPages, kGlobalIds},     {&kFuelPages, kFuelIds},
+    {&kSensorPages, kSensorIds},     {&kSystemPages, kSystemIds},
+    {&kIdlePages, kIdleIds},         {&kSparkPages, kSparkIds},
+    {&kBoostPages, kBoostIds},       {&kWaterMethPages, kWaterMethIds},
+    {&kNitrousPages, kNitrousIds},   {&kTransmissionPages, kTransmissionIds},
+    {&kDbwPages, kDbwIds},           {&kTractionPages, kTractionIds},
+    {&kAdvancedPages, kAdvancedIds}, {&kAdvancedUpperPages, kAdvancedUpperIds},
+};
+constexpr bool BlocksGiveTheirTablesTheirIds() {
+  if (std::size(kBlocks) != std::size(kBlockTables)) return false;
+  for (size_t b = 0; b < std::size(kBlocks); ++b) {
+    const PageBlock& block = kBlocks[b];
+    const BlockTable& table = kBlockTables[b];
+    if (block.pages != table.pages || block.first + (block.headerTitle ? 1 : 0) != table.ids.first ||
+        block.last != table.ids.last)
+      return false;
+  }
+  return true;
+}
+static_assert(BlocksGiveTheirTablesTheirIds());
+
 // Block of each thousand of ids below 15000; -1 for none. The 13000s hold
 // two blocks; the upper one is the next entry.
 constexpr int kThousands[15] = {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, 9, 10, 11, 12, 13};
@@ -229,7 +257,17 @@ PageDescription DrawTable(const PageContext& ctx, const std::string& title, cons
 namespace {
 
 GraphAxis AxisOf(const AxisSpec& a) {
-  return {a.title, a.units, a.valueFormat, a.labelFormat, a.min, a.max, a.flag1, a.flag2, a.flag3, a.scale};
+  return {.title = a.title,
+          .units = a.units,
+          .valueFormat = a.valueFormat,
+          .labelFormat = a.labelFormat,
+          .min = a.min,
+          .max = a.max,
+          .showTitle = a.showTitle,
+          .showLabels = a.showLabels,
+          .autoScale = a.autoScale,
+          .scale = a.scale,
+          .limitToBreakpoints = a.limitToBreakpoints};
 }
 
 PageDescription DrawCurve(const PageContext& ctx, const CurveSpec& spec) {

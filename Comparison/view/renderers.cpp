@@ -242,7 +242,7 @@ PageDescription CurvePage(std::string title, PageId id, const CurveArgs& args) {
   c.x = args.x;
   // The graph's x axis always shows its title and labels and keeps to the
   // breakpoints; the flags a page passes have never changed that.
-  c.x.flag1 = c.x.flag2 = c.x.flag3 = 1;
+  c.x.showTitle = c.x.showLabels = c.x.limitToBreakpoints = 1;
   c.values1 = Copy16(args.values1);
   c.values2 = Copy16(args.values2);
   if (args.xs1) c.xs1 = Copy16(args.xs1);
@@ -262,12 +262,27 @@ PageDescription UserCurvePage(std::string title, PageId id, const float* values1
   CurveArgs a{};
   a.values1 = values1;
   a.values2 = values2;
-  a.y = {TableTypeText(tableType), "", "%.2f", "%.2f", -99999.0, 999999.0, 1, 1, 1, 1};
+  a.y = {.title = TableTypeText(tableType),
+         .units = "",
+         .valueFormat = "%.2f",
+         .labelFormat = "%.2f",
+         .min = -99999.0,
+         .max = 999999.0,
+         .showTitle = 1,
+         .showLabels = 1,
+         .autoScale = 1,
+         .scale = 1};
   a.xs1 = xs1;
   a.xs2 = xs2;
-  a.x = {DataLogChannelName(file1, axisChannel), "", "%.2f", "%.2f",
-         static_cast<double>(std::min(xs1[0], xs2[0])), static_cast<double>(std::max(xs1[15], xs2[15])),
-         1, 1, 1, 1};
+  a.x = {.title = DataLogChannelName(file1, axisChannel),
+         .units = "",
+         .valueFormat = "%.2f",
+         .labelFormat = "%.2f",
+         .min = static_cast<double>(std::min(xs1[0], xs2[0])),
+         .max = static_cast<double>(std::max(xs1[15], xs2[15])),
+         .showTitle = 1,
+         .showLabels = 1,
+         .limitToBreakpoints = 1};
   return CurvePage(std::move(title), id, a);
 }
 

@@ -61,10 +61,10 @@ PageDescription TablePage(std::string title, PageId id, TableGrid grid, const Ta
 struct CurveArgs {
   const float* values1;
   const float* values2;
-  GraphAxis y;            // title, units, formats, min, max, three flags, scale
+  GraphAxis y;            // title, units, formats, min, max, its options, scale
   const float* xs1;       // null: evenly spread over the x range
   const float* xs2;
-  GraphAxis x;            // title, units, formats, min, max; its flags are the page's
+  GraphAxis x;  // title, units, formats, min, max; always with title, labels, kept to the breakpoints
 };
 PageDescription CurvePage(std::string title, PageId id, const CurveArgs& args);
 // A user curve of the Advanced section: axis titles from the channel and the

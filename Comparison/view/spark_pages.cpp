@@ -48,30 +48,67 @@ constexpr TableSpec kMaxTimingRetard{TableGrid::G8x8,   {InSpark(spark::escMaxTi
                                      {Scaling(system::rpmScaling), 2}, "%.0f", {Scaling(system::mapScaling), 2},
                                      "%.0f"};
 
-constexpr CurveSpec kTimingVsCoolant{{InSpark(spark::timingVsCoolant)},
-                                     {"Timing", "\xB0", "%.0f", "%.0f", -20, 20, 1, 1, 0, 1},
-                                     true,
-                                     {Scaling(system::ctsScaling)},
-                                     {"Coolant Temperature", "\xB0" "F", "%.0f", "%.0f", -40, 999, 1, 0, 0}};
-constexpr CurveSpec kTimingVsMat{{InSpark(spark::timingVsMat)},
-                                 {"Timing", "\xB0", "%.0f", "%.0f", -20, 20, 1, 1, 0, 1},
-                                 true,
-                                 {Scaling(system::matScaling)},
-                                 {"Manifold Air Temperature", "\xB0" "F", "%.0f", "%.0f", -40, 999, 1, 0, 0}};
+constexpr CurveSpec kTimingVsCoolant{.values = {InSpark(spark::timingVsCoolant)},
+                                     .y = {.title = "Timing",
+                                           .units = "\xB0",
+                                           .valueFormat = "%.0f",
+                                           .labelFormat = "%.0f",
+                                           .min = -20,
+                                           .max = 20,
+                                           .showTitle = 1,
+                                           .showLabels = 1,
+                                           .autoScale = 0,
+                                           .scale = 1},
+                                     .hasBreakpoints = true,
+                                     .breakpoints = {Scaling(system::ctsScaling)},
+                                     .x = {.title = "Coolant Temperature",
+                                           .units = "\xB0" "F",
+                                           .valueFormat = "%.0f",
+                                           .labelFormat = "%.0f",
+                                           .min = -40,
+                                           .max = 999,
+                                           .showTitle = 1,
+                                           .showLabels = 0,
+                                           .limitToBreakpoints = 0}};
+constexpr CurveSpec kTimingVsMat{.values = {InSpark(spark::timingVsMat)},
+                                 .y = {.title = "Timing",
+                                       .units = "\xB0",
+                                       .valueFormat = "%.0f",
+                                       .labelFormat = "%.0f",
+                                       .min = -20,
+                                       .max = 20,
+                                       .showTitle = 1,
+                                       .showLabels = 1,
+                                       .autoScale = 0,
+                                       .scale = 1},
+                                 .hasBreakpoints = true,
+                                 .breakpoints = {Scaling(system::matScaling)},
+                                 .x = {.title = "Manifold Air Temperature",
+                                       .units = "\xB0" "F",
+                                       .valueFormat = "%.0f",
+                                       .labelFormat = "%.0f",
+                                       .min = -40,
+                                       .max = 999,
+                                       .showTitle = 1,
+                                       .showLabels = 0,
+                                       .limitToBreakpoints = 0}};
 
 constexpr PageRow kRows[] = {
-    Header("Spark Base Timing"),                                                                    // 5001
-    Check("Spark Base Timing - Large Table", kLargeFlag, "Large Table"),
-    WithCheck(Code("Spark Base Timing - Table", BaseTimingTable), kTimingSizes),                    // 5003
-    Header("Spark ESC Parameters"),
-    Number("Spark ESC Parameters - Retard Per Ring", InSpark(spark::escRetardPerRing), Value::UInt32, "%.0f\xB0"),
-    Number("Spark ESC Parameters - Timing Restore Rate", InSpark(spark::escTimingRestoreRate), Value::UInt32,
-           "%.0f\xB0"),                                                                             // 5006
-    Table("Spark ESC Parameters - Max Timing Retard", kMaxTimingRetard),
-    Header("Spark Modifiers"),                                                                      // 5008
-    Curve("Spark Modifiers - Timing vs Coolant Temperature", kTimingVsCoolant),
-    Curve("Spark Modifiers - Timing vs Manifold Air Temperature", kTimingVsMat),                   // 5010
+    Id(5001, Header("Spark Base Timing")),
+    Id(5002, Check("Spark Base Timing - Large Table", kLargeFlag, "Large Table")),
+    Id(5003, WithCheck(Code("Spark Base Timing - Table", BaseTimingTable), kTimingSizes)),
+    Id(5004, Header("Spark ESC Parameters")),
+    Id(5005,
+       Number("Spark ESC Parameters - Retard Per Ring", InSpark(spark::escRetardPerRing), Value::UInt32, "%.0f\xB0")),
+    Id(5006, Number("Spark ESC Parameters - Timing Restore Rate", InSpark(spark::escTimingRestoreRate), Value::UInt32,
+                    "%.0f\xB0")),
+    Id(5007, Table("Spark ESC Parameters - Max Timing Retard", kMaxTimingRetard)),
+    Id(5008, Header("Spark Modifiers")),
+    Id(5009, Curve("Spark Modifiers - Timing vs Coolant Temperature", kTimingVsCoolant)),
+    Id(5010, Curve("Spark Modifiers - Timing vs Manifold Air Temperature", kTimingVsMat)),
 };
+
+static_assert(FirstMisnumberedRow(kRows, kSparkIds.first, kSparkIds.last) == -1);
 
 }  // namespace
 

@@ -82,9 +82,29 @@ PageDescription OffTimeCurve(const PageContext& ctx) {
   const auto v2 = ReadAxis(ctx, ctx.file2, values, kCurvePoints);
   CurveArray volts{};
   for (int i = 0; i < kCurvePoints; ++i) volts[static_cast<size_t>(i)] = static_cast<float>(8.0 + 12.0 * i / 15.0);
-  const CurveArgs args{
-      v1.data(),    v2.data(),    GraphAxis{"Time", "sec", "%.2f", "%.2f sec", -9.99f, 9.99f, 1, 1, 0, 1},
-      volts.data(), volts.data(), GraphAxis{"Voltage", "V", "%.1f", "%.1f V", 8, 20, 1, 0, 0}};
+  const CurveArgs args{v1.data(),
+                       v2.data(),
+                       GraphAxis{.title = "Time",
+                                 .units = "sec",
+                                 .valueFormat = "%.2f",
+                                 .labelFormat = "%.2f sec",
+                                 .min = -9.99f,
+                                 .max = 9.99f,
+                                 .showTitle = 1,
+                                 .showLabels = 1,
+                                 .autoScale = 0,
+                                 .scale = 1},
+                       volts.data(),
+                       volts.data(),
+                       GraphAxis{.title = "Voltage",
+                                 .units = "V",
+                                 .valueFormat = "%.1f",
+                                 .labelFormat = "%.1f V",
+                                 .min = 8,
+                                 .max = 20,
+                                 .showTitle = 1,
+                                 .showLabels = 0,
+                                 .limitToBreakpoints = 0}};
   return CurvePage(ctx.title, ctx.id, args);
 }
 
@@ -135,11 +155,36 @@ PageDescription RetardCurve(const PageContext& ctx) {
   const bool overRpm = Read<int32_t>(ctx, ctx.file1, Retard(0, retard::axisKind)) == 0;
   const CurveArgs args{v1.data(),
                        v2.data(),
-                       GraphAxis{"Timing Retard", "\xB0", "%.1f", "%.1f\xB0", 0, 60, 1, 1, 0, 1},
+                       GraphAxis{.title = "Timing Retard",
+                                 .units = "\xB0",
+                                 .valueFormat = "%.1f",
+                                 .labelFormat = "%.1f\xB0",
+                                 .min = 0,
+                                 .max = 60,
+                                 .showTitle = 1,
+                                 .showLabels = 1,
+                                 .autoScale = 0,
+                                 .scale = 1},
                        b1.data(),
                        b2.data(),
-                       overRpm ? GraphAxis{"RPM", "RPM", "%.0f", "%.0f RPM", 0, 20000, 1, 1, 0}
-                               : GraphAxis{"Time", "sec", "%.2f", "%.2f sec", 0, 5, 1, 0, 0}};
+                       overRpm ? GraphAxis{.title = "RPM",
+                                           .units = "RPM",
+                                           .valueFormat = "%.0f",
+                                           .labelFormat = "%.0f RPM",
+                                           .min = 0,
+                                           .max = 20000,
+                                           .showTitle = 1,
+                                           .showLabels = 1,
+                                           .limitToBreakpoints = 0}
+                               : GraphAxis{.title = "Time",
+                                           .units = "sec",
+                                           .valueFormat = "%.2f",
+                                           .labelFormat = "%.2f sec",
+                                           .min = 0,
+                                           .max = 5,
+                                           .showTitle = 1,
+                                           .showLabels = 0,
+                                           .limitToBreakpoints = 0}};
   return CurvePage(ctx.title, ctx.id, args);
 }
 PageDescription RetardTable(const PageContext& ctx) { return Checked(ctx, *ctx.row.check, &RetardCurve); }
@@ -231,339 +276,350 @@ constexpr CheckSpec kTimingAxisSensorCheck{TimingTable(timingtable::xSensor), 8,
 // The group page shows the scaling row for some sensors, its title only for the others.
 #define SENSOR_GROUP_Row(NAME, K, FMT) Row(SENSOR_TITLE NAME, Scaling(K, scaling::breakpoints), FMT)
 #define SENSOR_GROUP_Title(NAME, K, FMT) Header(SENSOR_TITLE NAME)
-#define SENSOR_PAGES(NAME, GROUP, K, FMT)                                                                        \
-  SENSOR_GROUP_##GROUP(NAME, K, FMT), Row(SENSOR_TITLE NAME " Table", Scaling(K, scaling::breakpoints), FMT),    \
-      Header(SENSOR_TITLE NAME " Info"),                                                                         \
-      Number(SENSOR_TITLE NAME " Sensor Min", Scaling(K, scaling::sensorMin), Value::Float, FMT),                \
-      Number(SENSOR_TITLE NAME " Sensor Max", Scaling(K, scaling::sensorMax), Value::Float, FMT),                \
-      Number(SENSOR_TITLE NAME " Display Min", Scaling(K, scaling::displayMin), Value::Float, FMT),              \
-      Number(SENSOR_TITLE NAME " Display Max", Scaling(K, scaling::displayMax), Value::Float, FMT),              \
-      Number(SENSOR_TITLE NAME " Normal Min", Scaling(K, scaling::normalMin), Value::Float, FMT),                \
-      Number(SENSOR_TITLE NAME " Normal Max", Scaling(K, scaling::normalMax), Value::Float, FMT),                \
-      Number(SENSOR_TITLE NAME " Caution Min", Scaling(K, scaling::cautionMin), Value::Float, FMT),              \
-      Number(SENSOR_TITLE NAME " Caution Max", Scaling(K, scaling::cautionMax), Value::Float, FMT),              \
-      Check(SENSOR_TITLE NAME " Enable PC/LCD Caution Output", Scaling(K, scaling::pcCautionOutput), "Enable"),  \
-      Check(SENSOR_TITLE NAME " Enable Switched Caution Output", Scaling(K, scaling::switchedCautionOutput),     \
-            "Enable"),                                                                                           \
-      Check(SENSOR_TITLE NAME " Enable PC/LCD Warning Output", Scaling(K, scaling::pcWarningOutput), "Enable"),  \
-      Check(SENSOR_TITLE NAME " Enable Switched Warning Output", Scaling(K, scaling::switchedWarningOutput),     \
-            "Enable"),                                                                                           \
-      Check(SENSOR_TITLE NAME " Warning Enabled Timing Offset", Scaling(K, scaling::warningTimingOffsetEnabled), \
-            "Enable"),                                                                                           \
-      Number(SENSOR_TITLE NAME " Timing Offset", Scaling(K, scaling::timingOffset), Value::Float, "%.0f")
+#define SENSOR_PAGES(ID, NAME, GROUP, K, FMT)                                                                       \
+  Id(ID, SENSOR_GROUP_##GROUP(NAME, K, FMT)),                                                                       \
+      Id(ID + 1, Row(SENSOR_TITLE NAME " Table", Scaling(K, scaling::breakpoints), FMT)),                           \
+      Id(ID + 2, Header(SENSOR_TITLE NAME " Info")),                                                                \
+      Id(ID + 3, Number(SENSOR_TITLE NAME " Sensor Min", Scaling(K, scaling::sensorMin), Value::Float, FMT)),       \
+      Id(ID + 4, Number(SENSOR_TITLE NAME " Sensor Max", Scaling(K, scaling::sensorMax), Value::Float, FMT)),       \
+      Id(ID + 5, Number(SENSOR_TITLE NAME " Display Min", Scaling(K, scaling::displayMin), Value::Float, FMT)),     \
+      Id(ID + 6, Number(SENSOR_TITLE NAME " Display Max", Scaling(K, scaling::displayMax), Value::Float, FMT)),     \
+      Id(ID + 7, Number(SENSOR_TITLE NAME " Normal Min", Scaling(K, scaling::normalMin), Value::Float, FMT)),       \
+      Id(ID + 8, Number(SENSOR_TITLE NAME " Normal Max", Scaling(K, scaling::normalMax), Value::Float, FMT)),       \
+      Id(ID + 9, Number(SENSOR_TITLE NAME " Caution Min", Scaling(K, scaling::cautionMin), Value::Float, FMT)),     \
+      Id(ID + 10, Number(SENSOR_TITLE NAME " Caution Max", Scaling(K, scaling::cautionMax), Value::Float, FMT)),    \
+      Id(ID + 11,                                                                                                   \
+         Check(SENSOR_TITLE NAME " Enable PC/LCD Caution Output", Scaling(K, scaling::pcCautionOutput), "Enable")), \
+      Id(ID + 12, Check(SENSOR_TITLE NAME " Enable Switched Caution Output",                                        \
+                        Scaling(K, scaling::switchedCautionOutput), "Enable")),                                     \
+      Id(ID + 13,                                                                                                   \
+         Check(SENSOR_TITLE NAME " Enable PC/LCD Warning Output", Scaling(K, scaling::pcWarningOutput), "Enable")), \
+      Id(ID + 14, Check(SENSOR_TITLE NAME " Enable Switched Warning Output",                                        \
+                        Scaling(K, scaling::switchedWarningOutput), "Enable")),                                     \
+      Id(ID + 15, Check(SENSOR_TITLE NAME " Warning Enabled Timing Offset",                                         \
+                        Scaling(K, scaling::warningTimingOffsetEnabled), "Enable")),                                \
+      Id(ID + 16, Number(SENSOR_TITLE NAME " Timing Offset", Scaling(K, scaling::timingOffset), Value::Float, "%.0f"))
 
 // ---- the table: ids 3001-3582 in order ----
 
 constexpr PageRow kRows[] = {
-    Option("System - ECU Configuration - ECU Type", Sys(ecuType), &EcuTypeText),                                 // 3001
-    Header("System - Engine"),                                                                                   // 3002
-    Number("System - Engine - Number of Cylinders", Sys(cylinderCount), Value::UInt32, "%.0f"),                  // 3003
-    Number("System - Engine - Engine Displacement", Sys(displacement), Value::Float, "%.0f CI"),                 // 3004
-    Option("System - Engine - Load Sensing", Sys(loadSensing), &LoadSensingText),                                // 3005
-    Option("System - Engine - Fuel Type", Sys(fuelType), &FuelTypeText),                                         // 3006
-    Option("System - Engine - Wideband O2 Sensor Type", Sys(widebandSensorType), &WidebandSensorTypeText),       // 3007
-    Number("System - Engine - Number of Wideband O2 Sensors", Sys(widebandSensorCount), Value::UInt32, "%.0f"),  // 3008
-    Option("System - Engine - Wideband O2 Sensor Averaging", Sys(widebandAveraging), &WidebandAveragingText),    // 3009
-    Number("System - Engine - Clear Flood TPS", Sys(clearFloodTps), Value::Float, "%.1f%%"),                     // 3010
-    Check("System - Engine - Enable Fuel Prime", Sys(fuelPrimeEnabled), "Enable"),                               // 3011
-    Number("System - Engine - Fuel Prime Percent", Sys(fuelPrimePercent), Value::Float, "%.1f%%"),               // 3012
-    WithCheck(Option("System - Engine - Injection Type", Sys(injectionType), &InjectionTypeText),
-              kInjectionTypeCheck),                                                                           // 3013
-    Number("System - Engine - Fuel Pump Prime", Sys(fuelPumpPrime), Value::Float, "%.1f sec"),                // 3014
-    Number("System - Engine - Actual System Pressure", Sys(actualSystemPressure), Value::Float, "%.1f psi"),  // 3015
-    Number("System - Engine - Minimum Injector Opening Time", Sys(minInjectorOpeningTime), Value::Float,
-           "%.2f msec"),  // 3016
-    Family(CodeAt("System - Engine - Injector Set #%i Off Time", &OffTimeCurve, Sys(injectorSet1OffTime), Value::Float),
-           3, kOffTimeStride),                   // 3017-3019
-    Header("System - Engine - Injection Data"),  // 3020
-    Option("System - Engine - TBI Fuel System - System Type", Sys(tbi::tbiSystemType), &TbiSystemTypeText),  // 3021
-    Option("System - Engine - TBI Fuel System - Injector Type", Sys(tbi::tbiInjectorType),
-           &InjectorImpedanceText),  // 3022
-    Number("System - Engine - TBI Fuel System - Number of Injectors per TBI Unit", Sys(tbi::injectorsPerTbiUnit),
-           Value::UInt32, "%.0f"),  // 3023
-    Number("System - Engine - TBI Fuel System - Rated Flow per Injector", Sys(tbi::tbiRatedFlow), Value::Float,
-           "%.1f lb/hr"),  // 3024
-    Number("System - Engine - TBI Fuel System - Rated Injector Pressure", Sys(tbi::tbiRatedPressure), Value::Float,
-           "%.1f psi"),  // 3025
-    Number("System - Engine - TBI Fuel System - TBI 2-4 Switch", Sys(tbi::tbi24Switch), Value::Float,
-           "%.1f%%"),                                                                                          // 3026
-    Check("System - Engine - TBI Fuel System - Check for Dual TBI Setup", Sys(tbi::dualTbiCheck), "Enabled"),  // 3027
-    Check("System - Engine - TBI Fuel System - Check for Progressive Throttle Linkage",
-          Sys(tbi::progressiveLinkageCheck), "Enabled"),  // 3028
-    Option("System - Engine - Multiport Fuel System - System Type", Sys(multiport::multiportSystemType),
-           &MultiportSystemTypeText),  // 3029
-    Number("System - Engine - Multiport Fuel System - Number of Injector Sets", Sys(multiport::injectorSetCount),
-           Value::UInt32, "%.0f"),  // 3030
-    Number("System - Engine - Multiport Fuel System - Injector End Angle", Sys(multiport::injectorEndAngle),
-           Value::Float, "%.1f \xB0"),  // 3031
-    Option("System - Engine - Multiport Fuel System - Injection Strategy", Sys(multiport::injectionStrategy),
-           &InjectionStrategyText),  // 3032
-    Option("System - Engine - Multiport Fuel System - Injector Set #1 Type", Sys(multiport::injectorSetType.At(0)),
-           &InjectorImpedanceText),  // 3033
-    Number("System - Engine - Multiport Fuel System - Injector Set #1 Rated Flow per Injector",
-           Sys(multiport::injectorSetRatedFlow.At(0)), Value::Float, "%.1f lb/hr"),  // 3034
-    Number("System - Engine - Multiport Fuel System - Injector Set #1 Rated Injector Pressure",
-           Sys(multiport::injectorSetRatedPressure.At(0)), Value::Float, "%.1f psi"),  // 3035
-    Number("System - Engine - Multiport Fuel System - Injector Set #1 Max Duty Cycle",
-           Sys(multiport::injectorSet1MaxDutyCycle), Value::Float, "%.2f %%"),  // 3036
-    Option("System - Engine - Multiport Fuel System - Injector Set #2 Type", Sys(multiport::injectorSetType.At(1)),
-           &InjectorImpedanceText),  // 3037
-    Number("System - Engine - Multiport Fuel System - Injector Set #2 Rated Flow per Injector",
-           Sys(multiport::injectorSetRatedFlow.At(1)), Value::Float, "%.1f lb/hr"),  // 3038
-    Number("System - Engine - Multiport Fuel System - Injector Set #2 Rated Injector Pressure",
-           Sys(multiport::injectorSetRatedPressure.At(1)), Value::Float, "%.1f psi"),  // 3039
-    Number("System - Engine - Multiport Fuel System - Injector Set #2 Duty Cycle",
-           Sys(multiport::injectorSet2DutyCycle), Value::Float, "%.1f %%"),  // 3040
-    Option("System - Engine - Multiport Fuel System - Injector Set #3 Type", Sys(multiport::injectorSetType.At(2)),
-           &InjectorImpedanceText),  // 3041
-    Number("System - Engine - Multiport Fuel System - Injector Set #3 Rated Flow per Injector",
-           Sys(multiport::injectorSetRatedFlow.At(2)), Value::Float, "%.1f lb/hr"),  // 3042
-    Number("System - Engine - Multiport Fuel System - Injector Set #3 Rated Injector Pressure",
-           Sys(multiport::injectorSetRatedPressure.At(2)), Value::Float, "%.1f psi"),  // 3043
-    Number("System - Engine - Multiport Fuel System - Injector Set #3 Duty Cycle",
-           Sys(multiport::injectorSet3DutyCycle), Value::Float, "%.1f %%"),                                     // 3044
-    Header("System - Engine - Phase Map"),                                                                      // 3045
-    Check("System - Engine - Phase Map - Table Enabled", Sys(phaseMapEnabled), "Table Enabled"),                // 3046
-    Number("System - Engine - Phase Map - CAM Intake Open", Sys(camIntakeOpen), Value::Float, "%.1f\xB0"),      // 3047
-    Number("System - Engine - Phase Map - CAM Intake Close", Sys(camIntakeClose), Value::Float, "%.1f\xB0"),    // 3048
-    Number("System - Engine - Phase Map - CAM Exhaust Open", Sys(camExhaustOpen), Value::Float, "%.1f\xB0"),    // 3049
-    Number("System - Engine - Phase Map - CAM Exhaust Close", Sys(camExhaustClose), Value::Float, "%.1f\xB0"),  // 3050
-    Number("System - Engine - Phase Map - CAM Advance/Retard", Sys(camAdvanceRetard), Value::Float,
-           "%.1f\xB0"),  // 3051
-    Number("System - Engine - Phase Map - Injector Placement", Sys(injectorPlacement), Value::Float,
-           "%.1f inches"),  // 3052
-    Number("System - Engine - Phase Map - Injector Phase Offset", Sys(injectorPhaseOffset), Value::Float,
-           "%.1f\xB0"),                                                                                         // 3053
-    Code("System - Engine - Phase Map - Table", &PhaseMapTable),                                                // 3054
-    Header("System - Engine - DI Target Fuel Pressure"),                                                        // 3055
-    Channel("System - Engine - DI Target Fuel Pressure - X Axis Sensor", Sys(diPressureXSensor)),               // 3056
-    Channel("System - Engine - DI Target Fuel Pressure - Y Axis Sensor", Sys(diPressureYSensor)),               // 3057
-    Table("System - Engine - DI Target Fuel Pressure - Table", kDiPressureTable),                               // 3058
-    Header("System - Ignition"),                                                                                // 3059
-    Option("System - Ignition - Type", Sys(ignitionType), &IgnitionTypeText),                                   // 3060
-    Number("System - Ignition - Reference Angle", Sys(referenceAngle), Value::Float, "%.1f\xB0"),               // 3061
-    Number("System - Ignition - Inductive Delay", Sys(inductiveDelay), Value::Float, "%.1f usec"),              // 3062
-    Number("System - Ignition - Timing Offset", Sys(ignitionTimingOffset), Value::Float, "%.1f\xB0"),           // 3063
-    Option("System - Ignition - Crank Type", Sys(crankType), &CrankTypeText),                                   // 3064
-    Option("System - Ignition - Crank Sensor Type", Sys(crankSensorType), &SensorEdgeText),                     // 3065
-    Number("System - Ignition - Crank TDC Tooth Number", Sys(crankTdcTooth), Value::Float, "%.0f"),             // 3066
-    Option("System - Ignition - CAM Type", Sys(camType), &CamTypeText),                                         // 3067
-    Option("System - Ignition - CAM Sensor Type", Sys(camSensorType), &SensorEdgeText),                         // 3068
-    Option("System - Ignition - Output Type", Sys(ignitionOutputType), &IgnitionOutputTypeText),                // 3069
-    Number("System - Ignition - Output Dwell Time", Sys(dwellTime), Value::Float, "%.1f msec"),                 // 3070
-    Check("System - Ignition - Output Dwell Time Table Enable", Sys(dwellTableEnabled), "Table Enabled"),       // 3071
-    Channel("System - Ignition - Output Dwell Time Table X Axis Sensor", Sys(dwellXSensor)),                    // 3072
-    Channel("System - Ignition - Output Dwell Time Table Y Axis Sensor", Sys(dwellYSensor)),                    // 3073
-    Table("System - Ignition - Output Dwell Time Table", kDwellTable),                                          // 3074
-    Code("System - Ignition - Firing Order", &FiringOrder),                                                     // 3075
-    Number("System - Ignition - Crank Timing", Sys(crankTiming), Value::Float, "%.1f\xB0"),                     // 3076
-    Number("System - Ignition - Crank To Run RPM", Sys(crankToRunRpm), Value::Float, "%.0f RPM"),               // 3077
-    Option("System - Ignition - Rev Limiter - Main Over-Rev Type", Sys(mainOverRevType), &RevLimiterTypeText),  // 3078
-    Number("System - Ignition - Rev Limiter - Main Over-Rev High RPM", Sys(mainOverRevHighRpm), Value::Float,
-           "%.0f RPM"),  // 3079
-    Number("System - Ignition - Rev Limiter - Main Over-Rev Low RPM", Sys(mainOverRevLowRpm), Value::Float,
-           "%.0f RPM"),                                                                                          // 3080
-    Check("System - Ignition - Rev Limiter - Rev Limiter #1 Enable", Sys(revLimiter1Enabled), "Enable"),         // 3081
-    Option("System - Ignition - Rev Limiter - Rev Limiter #1 Type", Sys(revLimiter1Type), &RevLimiterTypeText),  // 3082
-    Number("System - Ignition - Rev Limiter - Rev Limiter #1 On RPM", Sys(revLimiter1OnRpm), Value::Float,
-           "%.0f RPM"),  // 3083
-    Number("System - Ignition - Rev Limiter - Rev Limiter #1 Off RPM", Sys(revLimiter1OffRpm), Value::Float,
-           "%.0f RPM"),                                                                                          // 3084
-    Check("System - Ignition - Rev Limiter - Rev Limiter #2 Enable", Sys(revLimiter2Enabled), "Enable"),         // 3085
-    Option("System - Ignition - Rev Limiter - Rev Limiter #2 Type", Sys(revLimiter2Type), &RevLimiterTypeText),  // 3086
-    Number("System - Ignition - Rev Limiter - Rev Limiter #2 On RPM", Sys(revLimiter2OnRpm), Value::Float,
-           "%.0f RPM"),  // 3087
-    Number("System - Ignition - Rev Limiter - Rev Limiter #2 Off RPM", Sys(revLimiter2OffRpm), Value::Float,
-           "%.0f RPM"),                                                                                   // 3088
-    Option("System - Ignition - Knock Sensor Type", Sys(knockSensorType), &KnockSensorTypeText),          // 3089
-    Number("System - Ignition - Number of Knock Sensors", Sys(knockSensorCount), Value::UInt32, "%.0f"),  // 3090
-    Number("System - Ignition - Knock Sensitivity", Sys(knockSensitivity), Value::UInt32, "%.0f"),        // 3091
-    Number("System - Ignition - Knock Frequency", Sys(knockFrequency), Value::Float, "%.1f kHz"),         // 3092
-    Number("System - Ignition - Crank Minimum Signal Voltage", Sys(crankMinSignalVoltage), Value::Float,
-           "%.2f V"),                                                                                            // 3093
-    Number("System - Ignition - CAM Minimum Signal Voltage", Sys(camMinSignalVoltage), Value::Float, "%.2f V"),  // 3094
-    Number("System - Ignition - Crank Filtering", Sys(crankFiltering), Value::UInt32, "%.0f"),                   // 3095
-    Number("System - Ignition - CAM Filtering", Sys(camFiltering), Value::UInt32, "%.0f"),                       // 3096
-    Header("System - Basic I/O"),                                                                                // 3097
-    Header("System - Basic I/O - Fans/Pumps/AC"),                                                                // 3098
-    Check("System - Basic I/O - Fans/Pumps/AC - Electric Fan #1 Enable", Sys(fan1Enabled), "Enable"),            // 3099
-    Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #1 On", Sys(fan1On), Value::Float,
-           kDegF0),  // 3100
-    Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #1 Off", Sys(fan1Off), Value::Float,
-           kDegF0),                                                                                    // 3101
-    Check("System - Basic I/O - Fans/Pumps/AC - Electric Fan #2 Enable", Sys(fan2Enabled), "Enable"),  // 3102
-    Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #2 On", Sys(fan2On), Value::Float,
-           kDegF0),  // 3103
-    Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #2 Off", Sys(fan2Off), Value::Float,
-           kDegF0),                                                                                              // 3104
-    Check("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump Enable", Sys(secondPumpEnabled), "Enable"),  // 3105
-    Number("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump TPS", Sys(secondPumpTps), Value::Float,
-           "%.1f %%"),  // 3106
-    Number("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump RPM", Sys(secondPumpRpm), Value::Float,
-           "%.0f RPM"),  // 3107
-    Number("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump MAP", Sys(secondPumpMap), Value::Float,
-           "%.0f kPa"),                                                                                   // 3108
-    Check("System - Basic I/O - Fans/Pumps/AC - A/C Shutdown Enable", Sys(acShutdownEnabled), "Enable"),  // 3109
-    Number("System - Basic I/O - Fans/Pumps/AC - A/C Shutdown Max TPS", Sys(acShutdownMaxTps), Value::Float,
-           "%.0f %%"),  // 3110
-    Number("System - Basic I/O - Fans/Pumps/AC - A/C Shutdown Max Coolant Temp", Sys(acShutdownMaxCoolant),
-           Value::Float,
-           kDegF1),                                                                                              // 3111
-    Check("System - Basic I/O - Fans/Pumps/AC - IAC Kick Enable", Sys(iacKickEnabled), "Enable"),                // 3112
-    Number("System - Basic I/O - Fans/Pumps/AC - IAC Kick", Sys(iacKick), Value::Float, "%.0f %%"),              // 3113
-    Header("System - Basic I/O - CAN Bus"),                                                                      // 3114
-    Option("System - Basic I/O - CAN Bus 1 Type", Sys(canBus1Type), &CanBusTypeText),                            // 3115
-    Option("System - Basic I/O - CAN Bus 2 Type", Sys(canBus2Type), &CanBusTypeText),                            // 3116
-    Header("System - Basic I/O - TCC"),                                                                          // 3117
-    Check("System - Basic I/O - TCC - Torque Converter Clutch Output Enable", Sys(tccOutputEnabled), "Enable"),  // 3118
-    Number("System - Basic I/O - TCC - Min TPS for Lockup", Sys(tccMinTps), Value::Float, "%.1f %%"),            // 3119
-    Number("System - Basic I/O - TCC - Min RPM for Lockup", Sys(tccMinRpm), Value::Float, "%.0f RPM"),           // 3120
-    Number("System - Basic I/O - TCC - WOT Unlock TPS", Sys(tccWotUnlockTps), Value::Float, "%.1f %%"),          // 3121
-    Number("System - Basic I/O - TCC - WOT Unlock MAP", Sys(tccWotUnlockMap), Value::Float, "%.0f kPa"),         // 3122
-    Number("System - Basic I/O - TCC - WOT Unlock Time", Sys(tccWotUnlockTime), Value::Float, "%.1f sec"),       // 3123
-    Check("System - Basic I/O - TCC - WOT Unlock TPS Enable", Sys(tccWotUnlockTpsEnabled), "Enable"),            // 3124
-    Check("System - Basic I/O - TCC - WOT Unlock MAP Enable", Sys(tccWotUnlockMapEnabled), "Enable"),            // 3125
-    Check("System - Basic I/O - TCC - WOT Unlock Time Enable", Sys(tccWotUnlockTimeEnabled), "Enable"),          // 3126
-    Number("System - Basic I/O - TCC - Min Coolant Temp for Lockup", Sys(tccMinCoolant), Value::Float,
-           kDegF0),                                                                                              // 3127
-    Header("System - Basic I/O - Timing Retard"),                                                                // 3128
-    Header("System - Basic I/O - Timing Retard #1"),                                                             // 3129
-    Header("System - Basic I/O - Timing Retard #2"),                                                             // 3130
-    Header("System - Basic I/O - Timing Retard #3"),                                                             // 3131
-    Check("System - Basic I/O - Timing Retard #1 Enable", Retard(0, retard::enabled), "Enable"),                 // 3132
-    Check("System - Basic I/O - Timing Retard #2 Enable", Retard(1, retard::enabled), "Enable"),                 // 3133
-    Check("System - Basic I/O - Timing Retard #3 Enable", Retard(2, retard::enabled), "Enable"),                 // 3134
-    Option("System - Basic I/O - Timing Retard #1 Type", Retard(0, retard::activation), &TimingRetardTypeText),  // 3135
-    Option("System - Basic I/O - Timing Retard #2 Type", Retard(1, retard::activation), &TimingRetardTypeText),  // 3136
-    Option("System - Basic I/O - Timing Retard #3 Type", Retard(2, retard::activation), &TimingRetardTypeText),  // 3137
-    WithCheck(Family(Code("System - Basic I/O - Timing Retard #%i Table", &RetardTable), 3, kRetardStride),
-              kRetardAxisCheck),  // 3138-3140
-    Option("System - Basic I/O - Timing Retard #1 Axis", Retard(0, retard::axisKind), &TimingRetardAxisText),   // 3141
-    Option("System - Basic I/O - Timing Retard #2 Axis", Retard(1, retard::axisKind), &TimingRetardAxisText),   // 3142
-    Option("System - Basic I/O - Timing Retard #3 Axis", Retard(2, retard::axisKind), &TimingRetardAxisText),   // 3143
-    Header("System - Basic I/O - Datalog"),                                                                     // 3144
-    Check("System - Basic I/O - Datalog - Enable Input for Internal ECU Log", Sys(logInputEnabled), "Enable"),  // 3145
-    Option("System - Basic I/O - Datalog - Start Method", Sys(logStartMethod), &DatalogStartMethodText),        // 3146
-    Number("System - Basic I/O - Datalog - Logging Rate", Sys(logRate), Value::UInt32, "%.0f FPS"),             // 3147
-    Number("System - Basic I/O - Datalog - Max Log Time", Sys(maxLogTime), Value::UInt32, "%.0f sec"),          // 3148
-    Channel("System - Basic I/O - Datalog - Trigger Input", Sys(logTriggerChannel)),                            // 3149
-    CodeAt("System - Basic I/O - Datalog - Trigger Greater Than", &TriggerDirection, Sys(logTriggerAbove),
-           Value::Int32),                                                                                // 3150
-    Number("System - Basic I/O - Datalog - Trigger Point", Sys(logTriggerPoint), Value::Float, "%.2f"),  // 3151
-    Option("System - Basic I/O - Datalog - Log Type", Sys(logType), &DatalogLogTypeText),                // 3152
-    CodeAt("System - Basic I/O - Datalog - Diagnostic Type", &DiagnosticType, Sys(diagnosticType),
-           Value::UInt32),                                                                            // 3153
-    Header("System - Sensor Scaling/Warning"),                                                        // 3154
-    SENSOR_PAGES("TPS", Row, 0, "%.0f"),                                                              // 3155-3171
-    SENSOR_PAGES("MAP", Row, 1, "%.0f"),                                                              // 3172-3188
-    SENSOR_PAGES("CTS", Title, 2, "%.0f"),                                                            // 3189-3205
-    SENSOR_PAGES("MAT", Title, 3, "%.0f"),                                                            // 3206-3222
-    SENSOR_PAGES("Speed", Row, 4, "%.0f"),                                                            // 3223-3239
-    SENSOR_PAGES("RPM", Row, 5, "%.0f"),                                                              // 3240-3256
-    SENSOR_PAGES("Battery", Title, 6, "%.1f"),                                                        // 3257-3273
-    SENSOR_PAGES("Oil Pressure", Title, 7, "%.0f"),                                                   // 3274-3290
-    SENSOR_PAGES("Fuel Pressure", Title, 8, "%.0f"),                                                  // 3291-3307
-    Header("System - Closed Loop/Learn"),                                                             // 3308
-    Header("System - Closed Loop Parameters"),                                                        // 3309
-    Check("System - Closed Loop Parameters - Enable Closed Loop", Sys(closedLoopEnabled), "Enable"),  // 3310
-    Check("System - Closed Loop Parameters - Enable RPM to Enter Closed Loop", Sys(closedLoopRpmEnabled),
-          "Enable"),  // 3311
-    Check("System - Closed Loop Parameters - Enable TPS to Enter Closed Loop", Sys(closedLoopTpsEnabled),
-          "Enable"),  // 3312
-    Check("System - Closed Loop Parameters - Enable TPS to Enter Open Loop", Sys(openLoopTpsEnabled),
-          "Enable"),  // 3313
-    Check("System - Closed Loop Parameters - Enable Minimum Coolant Temp to Enter Closed Loop",
-          Sys(closedLoopCoolantEnabled), "Enable"),  // 3314
-    Number("System - Closed Loop Parameters - RPM to Enter Closed Loop", Sys(closedLoopRpm), Value::Float,
-           "%.0f RPM"),  // 3315
-    Number("System - Closed Loop Parameters - TPS to Enter Closed Loop", Sys(closedLoopTps), Value::Float,
-           "%.0f %%"),  // 3316
-    Number("System - Closed Loop Parameters - TPS to Enter Open Loop", Sys(openLoopTps), Value::Float,
-           "%.0f %%"),  // 3317
-    Number("System - Closed Loop Parameters - Minimum Coolant Temp for Closed Loop", Sys(closedLoopMinCoolant),
-           Value::Float,
-           kSpacedDegF0),                                                                                      // 3318
-    Option("System - Closed Loop Parameters - Advanced Control", Sys(advancedControl), &AdvancedControlText),  // 3319
-    Compensation("System - Closed Loop Parameters - Positive Compensation Limits",
-                 Sys(closedLoopPositiveLimits)),  // 3320
-    Compensation("System - Closed Loop Parameters - Negative Compensation Limits",
-                 Sys(closedLoopNegativeLimits)),                                                                 // 3321
-    Header("System - Closed Loop Learn - Advanced Control"),                                                     // 3322
-    Number("System - Closed Loop Learn - Advanced Control - Base P", Sys(advancedBaseP), Value::Float, "%.1f"),  // 3323
-    Number("System - Closed Loop Learn - Advanced Control - Base I", Sys(advancedBaseI), Value::Float, "%.1f"),  // 3324
-    Number("System - Closed Loop Learn - Advanced Control - Lean A/F Offset Above Target to Enable",
-           Sys(leanOffsetToEnable), Value::Float, "%.1f"),                                                   // 3325
-    Number("System - Closed Loop Learn - Advanced Control - Lean P", Sys(leanGainP), Value::Float, "%.1f"),  // 3326
-    Number("System - Closed Loop Learn - Advanced Control - Lean I", Sys(leanGainI), Value::Float, "%.1f"),  // 3327
-    Number("System - Closed Loop Learn - Advanced Control - Rich A/F Offset Above Target to Enable",
-           Sys(richOffsetToEnable), Value::Float, "%.1f"),                                                   // 3328
-    Number("System - Closed Loop Learn - Advanced Control - Rich P", Sys(richGainP), Value::Float, "%.1f"),  // 3329
-    Number("System - Closed Loop Learn - Advanced Control - Rich I", Sys(richGainI), Value::Float, "%.1f"),  // 3330
-    Code("System - Closed Loop Learn - Gain Multiplier", &GainMultiplier),                                   // 3331
-    Header("System - Closed Loop Learn"),                                                                    // 3332
-    Check("System - Closed Loop Learn - Enable", Sys(learnEnabled), "Enable"),                               // 3333
-    Check("System - Closed Loop Learn - Enable RPM to Enter Learn", Sys(learnRpmEnabled), "Enable"),         // 3334
-    Check("System - Closed Loop Learn - Enable TPS to Enter Learn", Sys(learnTpsEnabled), "Enable"),         // 3335
-    Number("System - Closed Loop Learn - Base Fuel Learn Gain", Sys(baseFuelLearnGain), Value::Float,
-           "%.0f %%"),                                                                                    // 3336
-    Number("System - Closed Loop Learn - RPM to Enter Learn", Sys(learnRpm), Value::Float, "%.0f RPM"),   // 3337
-    Number("System - Closed Loop Learn - TPS to Enter Learn", Sys(learnTps), Value::Float, "%.0f %%"),    // 3338
-    Compensation("System - Closed Loop Learn - Positive Compensation Limits", Sys(learnPositiveLimits)),  // 3339
-    Compensation("System - Closed Loop Learn - Negative Compensation Limits", Sys(learnNegativeLimits)),  // 3340
-    Header("System - Individual Cylinder"),                                                               // 3341
-    Header("System - Individual Cylinder - Fuel Correction"),                                             // 3342
-    Check("System - Individual Cylinder - Fuel Correction Table Enable", Sys(fuelCorrectionTablesEnabled),
-          "Table Enabled"),  // 3343
-    Family(Number("System - Individual Cylinder - Fuel Correction - Cylinder #%i", Sys(cylinderFuelCorrection),
-                  Value::Float, "%.1f%%"),
-           16, kCylinderValueStride),  // 3344-3359
-    Family(Table("System - Individual Cylinder - Fuel Correction Table - Cylinder #%i", kCylinderFuelTable,
-                 &kFuelAxisSensorCheck),
-           16, kFuelTableStride),  // 3360-3375
-    Family(Channel("System - Individual Cylinder - Fuel Correction Table - Cylinder #%i - X Axis Sensor",
-                   FuelTable(fueltable::xSensor)),
-           16, kFuelTableStride),  // 3376-3391
-    Family(Channel("System - Individual Cylinder - Fuel Correction Table - Cylinder #%i - Y Axis Sensor",
-                   FuelTable(fueltable::ySensor)),
-           16, kFuelTableStride),                                // 3392-3407
-    Header("System - Individual Cylinder - Timing Correction"),  // 3408
-    Check("System - Individual Cylinder - Timing Correction Table Enable", Sys(timingCorrectionTablesEnabled),
-          "Table Enabled"),  // 3409
-    Family(Number("System - Individual Cylinder - Timing Correction - Cylinder #%i", Sys(cylinderTimingCorrection),
-                  Value::Float, "%.1f\xB0"),
-           16, kCylinderValueStride),  // 3410-3425
-    Family(Table("System - Individual Cylinder - Timing Correction Table - Cylinder #%i", kCylinderTimingTable,
-                 &kTimingAxisSensorCheck),
-           16, kTimingTableStride),  // 3426-3441
-    Family(Channel("System - Individual Cylinder - Timing Correction Table - Cylinder #%i - X Axis Sensor",
-                   TimingTable(timingtable::xSensor)),
-           16, kTimingTableStride),  // 3442-3457
-    Family(Channel("System - Individual Cylinder - Timing Correction Table - Cylinder #%i - Y Axis Sensor",
-                   TimingTable(timingtable::ySensor)),
-           16, kTimingTableStride),                                                                 // 3458-3473
-    Header("System - Inputs/Outputs"),                                                              // 3474
-    Pins("System - Inputs/Outputs - Rev Limiter #1 Input", Io(0)),                                  // 3475
-    Pins("System - Inputs/Outputs - Rev Limiter #2 Input", Io(1)),                                  // 3479
-    Pins("System - Inputs/Outputs - AC Kick Input", Io(2)),                                         // 3483
-    Pins("System - Inputs/Outputs - Timing Retard #1 Input", Io(3)),                                // 3487
-    Pins("System - Inputs/Outputs - Timing Retard #2 Input", Io(4)),                                // 3491
-    Pins("System - Inputs/Outputs - Timing Retard #3 Input", Io(5)),                                // 3495
-    Pins("System - Inputs/Outputs - ECU Log Trigger Input", Io(6)),                                 // 3499
-    Pins("System - Inputs/Outputs - Electric Fan #1 Output", Io(7)),                                // 3503
-    Pins("System - Inputs/Outputs - Electric Fan #2 Output", Io(8)),                                // 3507
-    Pins("System - Inputs/Outputs - Second Fuel Pump Output", Io(9)),                               // 3511
-    Pins("System - Inputs/Outputs - AC Shutdown Output", Io(10)),                                   // 3515
-    Pins("System - Inputs/Outputs - TCC Lockup Output", Io(11)),                                    // 3519
-    Pins("System - Inputs/Outputs - Warning Output", Io(12)),                                       // 3523
-    Pins("System - Inputs/Outputs - Caution Output", Io(13)),                                       // 3527
-    Pins("System - Inputs/Outputs - DI PWM Output", Io(14)),                                        // 3531
-    Family(Pins("System - Inputs/Outputs - Injector Driver #%i Output", Io(15)), 12, iofn::kSize),  // 3535-3582
+    Id(3001, Option("System - ECU Configuration - ECU Type", Sys(ecuType), &EcuTypeText)),
+    Id(3002, Header("System - Engine")),
+    Id(3003, Number("System - Engine - Number of Cylinders", Sys(cylinderCount), Value::UInt32, "%.0f")),
+    Id(3004, Number("System - Engine - Engine Displacement", Sys(displacement), Value::Float, "%.0f CI")),
+    Id(3005, Option("System - Engine - Load Sensing", Sys(loadSensing), &LoadSensingText)),
+    Id(3006, Option("System - Engine - Fuel Type", Sys(fuelType), &FuelTypeText)),
+    Id(3007, Option("System - Engine - Wideband O2 Sensor Type", Sys(widebandSensorType), &WidebandSensorTypeText)),
+    Id(3008,
+       Number("System - Engine - Number of Wideband O2 Sensors", Sys(widebandSensorCount), Value::UInt32, "%.0f")),
+    Id(3009, Option("System - Engine - Wideband O2 Sensor Averaging", Sys(widebandAveraging), &WidebandAveragingText)),
+    Id(3010, Number("System - Engine - Clear Flood TPS", Sys(clearFloodTps), Value::Float, "%.1f%%")),
+    Id(3011, Check("System - Engine - Enable Fuel Prime", Sys(fuelPrimeEnabled), "Enable")),
+    Id(3012, Number("System - Engine - Fuel Prime Percent", Sys(fuelPrimePercent), Value::Float, "%.1f%%")),
+    Id(3013, WithCheck(Option("System - Engine - Injection Type", Sys(injectionType), &InjectionTypeText),
+                       kInjectionTypeCheck)),
+    Id(3014, Number("System - Engine - Fuel Pump Prime", Sys(fuelPumpPrime), Value::Float, "%.1f sec")),
+    Id(3015, Number("System - Engine - Actual System Pressure", Sys(actualSystemPressure), Value::Float, "%.1f psi")),
+    Id(3016, Number("System - Engine - Minimum Injector Opening Time", Sys(minInjectorOpeningTime), Value::Float,
+                    "%.2f msec")),
+    Id(3017, Family(CodeAt("System - Engine - Injector Set #%i Off Time", &OffTimeCurve, Sys(injectorSet1OffTime),
+                           Value::Float),
+                    3, kOffTimeStride)),
+    Id(3020, Header("System - Engine - Injection Data")),
+    Id(3021, Option("System - Engine - TBI Fuel System - System Type", Sys(tbi::tbiSystemType), &TbiSystemTypeText)),
+    Id(3022,
+       Option("System - Engine - TBI Fuel System - Injector Type", Sys(tbi::tbiInjectorType), &InjectorImpedanceText)),
+    Id(3023, Number("System - Engine - TBI Fuel System - Number of Injectors per TBI Unit",
+                    Sys(tbi::injectorsPerTbiUnit), Value::UInt32, "%.0f")),
+    Id(3024, Number("System - Engine - TBI Fuel System - Rated Flow per Injector", Sys(tbi::tbiRatedFlow), Value::Float,
+                    "%.1f lb/hr")),
+    Id(3025, Number("System - Engine - TBI Fuel System - Rated Injector Pressure", Sys(tbi::tbiRatedPressure),
+                    Value::Float, "%.1f psi")),
+    Id(3026,
+       Number("System - Engine - TBI Fuel System - TBI 2-4 Switch", Sys(tbi::tbi24Switch), Value::Float, "%.1f%%")),
+    Id(3027, Check("System - Engine - TBI Fuel System - Check for Dual TBI Setup", Sys(tbi::dualTbiCheck), "Enabled")),
+    Id(3028, Check("System - Engine - TBI Fuel System - Check for Progressive Throttle Linkage",
+                   Sys(tbi::progressiveLinkageCheck), "Enabled")),
+    Id(3029, Option("System - Engine - Multiport Fuel System - System Type", Sys(multiport::multiportSystemType),
+                    &MultiportSystemTypeText)),
+    Id(3030, Number("System - Engine - Multiport Fuel System - Number of Injector Sets",
+                    Sys(multiport::injectorSetCount), Value::UInt32, "%.0f")),
+    Id(3031, Number("System - Engine - Multiport Fuel System - Injector End Angle", Sys(multiport::injectorEndAngle),
+                    Value::Float, "%.1f \xB0")),
+    Id(3032, Option("System - Engine - Multiport Fuel System - Injection Strategy", Sys(multiport::injectionStrategy),
+                    &InjectionStrategyText)),
+    Id(3033, Option("System - Engine - Multiport Fuel System - Injector Set #1 Type",
+                    Sys(multiport::injectorSetType.At(0)), &InjectorImpedanceText)),
+    Id(3034, Number("System - Engine - Multiport Fuel System - Injector Set #1 Rated Flow per Injector",
+                    Sys(multiport::injectorSetRatedFlow.At(0)), Value::Float, "%.1f lb/hr")),
+    Id(3035, Number("System - Engine - Multiport Fuel System - Injector Set #1 Rated Injector Pressure",
+                    Sys(multiport::injectorSetRatedPressure.At(0)), Value::Float, "%.1f psi")),
+    Id(3036, Number("System - Engine - Multiport Fuel System - Injector Set #1 Max Duty Cycle",
+                    Sys(multiport::injectorSet1MaxDutyCycle), Value::Float, "%.2f %%")),
+    Id(3037, Option("System - Engine - Multiport Fuel System - Injector Set #2 Type",
+                    Sys(multiport::injectorSetType.At(1)), &InjectorImpedanceText)),
+    Id(3038, Number("System - Engine - Multiport Fuel System - Injector Set #2 Rated Flow per Injector",
+                    Sys(multiport::injectorSetRatedFlow.At(1)), Value::Float, "%.1f lb/hr")),
+    Id(3039, Number("System - Engine - Multiport Fuel System - Injector Set #2 Rated Injector Pressure",
+                    Sys(multiport::injectorSetRatedPressure.At(1)), Value::Float, "%.1f psi")),
+    Id(3040, Number("System - Engine - Multiport Fuel System - Injector Set #2 Duty Cycle",
+                    Sys(multiport::injectorSet2DutyCycle), Value::Float, "%.1f %%")),
+    Id(3041, Option("System - Engine - Multiport Fuel System - Injector Set #3 Type",
+                    Sys(multiport::injectorSetType.At(2)), &InjectorImpedanceText)),
+    Id(3042, Number("System - Engine - Multiport Fuel System - Injector Set #3 Rated Flow per Injector",
+                    Sys(multiport::injectorSetRatedFlow.At(2)), Value::Float, "%.1f lb/hr")),
+    Id(3043, Number("System - Engine - Multiport Fuel System - Injector Set #3 Rated Injector Pressure",
+                    Sys(multiport::injectorSetRatedPressure.At(2)), Value::Float, "%.1f psi")),
+    Id(3044, Number("System - Engine - Multiport Fuel System - Injector Set #3 Duty Cycle",
+                    Sys(multiport::injectorSet3DutyCycle), Value::Float, "%.1f %%")),
+    Id(3045, Header("System - Engine - Phase Map")),
+    Id(3046, Check("System - Engine - Phase Map - Table Enabled", Sys(phaseMapEnabled), "Table Enabled")),
+    Id(3047, Number("System - Engine - Phase Map - CAM Intake Open", Sys(camIntakeOpen), Value::Float, "%.1f\xB0")),
+    Id(3048, Number("System - Engine - Phase Map - CAM Intake Close", Sys(camIntakeClose), Value::Float, "%.1f\xB0")),
+    Id(3049, Number("System - Engine - Phase Map - CAM Exhaust Open", Sys(camExhaustOpen), Value::Float, "%.1f\xB0")),
+    Id(3050, Number("System - Engine - Phase Map - CAM Exhaust Close", Sys(camExhaustClose), Value::Float, "%.1f\xB0")),
+    Id(3051,
+       Number("System - Engine - Phase Map - CAM Advance/Retard", Sys(camAdvanceRetard), Value::Float, "%.1f\xB0")),
+    Id(3052,
+       Number("System - Engine - Phase Map - Injector Placement", Sys(injectorPlacement), Value::Float, "%.1f inches")),
+    Id(3053, Number("System - Engine - Phase Map - Injector Phase Offset", Sys(injectorPhaseOffset), Value::Float,
+                    "%.1f\xB0")),
+    Id(3054, Code("System - Engine - Phase Map - Table", &PhaseMapTable)),
+    Id(3055, Header("System - Engine - DI Target Fuel Pressure")),
+    Id(3056, Channel("System - Engine - DI Target Fuel Pressure - X Axis Sensor", Sys(diPressureXSensor))),
+    Id(3057, Channel("System - Engine - DI Target Fuel Pressure - Y Axis Sensor", Sys(diPressureYSensor))),
+    Id(3058, Table("System - Engine - DI Target Fuel Pressure - Table", kDiPressureTable)),
+    Id(3059, Header("System - Ignition")),
+    Id(3060, Option("System - Ignition - Type", Sys(ignitionType), &IgnitionTypeText)),
+    Id(3061, Number("System - Ignition - Reference Angle", Sys(referenceAngle), Value::Float, "%.1f\xB0")),
+    Id(3062, Number("System - Ignition - Inductive Delay", Sys(inductiveDelay), Value::Float, "%.1f usec")),
+    Id(3063, Number("System - Ignition - Timing Offset", Sys(ignitionTimingOffset), Value::Float, "%.1f\xB0")),
+    Id(3064, Option("System - Ignition - Crank Type", Sys(crankType), &CrankTypeText)),
+    Id(3065, Option("System - Ignition - Crank Sensor Type", Sys(crankSensorType), &SensorEdgeText)),
+    Id(3066, Number("System - Ignition - Crank TDC Tooth Number", Sys(crankTdcTooth), Value::Float, "%.0f")),
+    Id(3067, Option("System - Ignition - CAM Type", Sys(camType), &CamTypeText)),
+    Id(3068, Option("System - Ignition - CAM Sensor Type", Sys(camSensorType), &SensorEdgeText)),
+    Id(3069, Option("System - Ignition - Output Type", Sys(ignitionOutputType), &IgnitionOutputTypeText)),
+    Id(3070, Number("System - Ignition - Output Dwell Time", Sys(dwellTime), Value::Float, "%.1f msec")),
+    Id(3071, Check("System - Ignition - Output Dwell Time Table Enable", Sys(dwellTableEnabled), "Table Enabled")),
+    Id(3072, Channel("System - Ignition - Output Dwell Time Table X Axis Sensor", Sys(dwellXSensor))),
+    Id(3073, Channel("System - Ignition - Output Dwell Time Table Y Axis Sensor", Sys(dwellYSensor))),
+    Id(3074, Table("System - Ignition - Output Dwell Time Table", kDwellTable)),
+    Id(3075, Code("System - Ignition - Firing Order", &FiringOrder)),
+    Id(3076, Number("System - Ignition - Crank Timing", Sys(crankTiming), Value::Float, "%.1f\xB0")),
+    Id(3077, Number("System - Ignition - Crank To Run RPM", Sys(crankToRunRpm), Value::Float, "%.0f RPM")),
+    Id(3078, Option("System - Ignition - Rev Limiter - Main Over-Rev Type", Sys(mainOverRevType), &RevLimiterTypeText)),
+    Id(3079, Number("System - Ignition - Rev Limiter - Main Over-Rev High RPM", Sys(mainOverRevHighRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3080, Number("System - Ignition - Rev Limiter - Main Over-Rev Low RPM", Sys(mainOverRevLowRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3081, Check("System - Ignition - Rev Limiter - Rev Limiter #1 Enable", Sys(revLimiter1Enabled), "Enable")),
+    Id(3082,
+       Option("System - Ignition - Rev Limiter - Rev Limiter #1 Type", Sys(revLimiter1Type), &RevLimiterTypeText)),
+    Id(3083, Number("System - Ignition - Rev Limiter - Rev Limiter #1 On RPM", Sys(revLimiter1OnRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3084, Number("System - Ignition - Rev Limiter - Rev Limiter #1 Off RPM", Sys(revLimiter1OffRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3085, Check("System - Ignition - Rev Limiter - Rev Limiter #2 Enable", Sys(revLimiter2Enabled), "Enable")),
+    Id(3086,
+       Option("System - Ignition - Rev Limiter - Rev Limiter #2 Type", Sys(revLimiter2Type), &RevLimiterTypeText)),
+    Id(3087, Number("System - Ignition - Rev Limiter - Rev Limiter #2 On RPM", Sys(revLimiter2OnRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3088, Number("System - Ignition - Rev Limiter - Rev Limiter #2 Off RPM", Sys(revLimiter2OffRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3089, Option("System - Ignition - Knock Sensor Type", Sys(knockSensorType), &KnockSensorTypeText)),
+    Id(3090, Number("System - Ignition - Number of Knock Sensors", Sys(knockSensorCount), Value::UInt32, "%.0f")),
+    Id(3091, Number("System - Ignition - Knock Sensitivity", Sys(knockSensitivity), Value::UInt32, "%.0f")),
+    Id(3092, Number("System - Ignition - Knock Frequency", Sys(knockFrequency), Value::Float, "%.1f kHz")),
+    Id(3093,
+       Number("System - Ignition - Crank Minimum Signal Voltage", Sys(crankMinSignalVoltage), Value::Float, "%.2f V")),
+    Id(3094,
+       Number("System - Ignition - CAM Minimum Signal Voltage", Sys(camMinSignalVoltage), Value::Float, "%.2f V")),
+    Id(3095, Number("System - Ignition - Crank Filtering", Sys(crankFiltering), Value::UInt32, "%.0f")),
+    Id(3096, Number("System - Ignition - CAM Filtering", Sys(camFiltering), Value::UInt32, "%.0f")),
+    Id(3097, Header("System - Basic I/O")),
+    Id(3098, Header("System - Basic I/O - Fans/Pumps/AC")),
+    Id(3099, Check("System - Basic I/O - Fans/Pumps/AC - Electric Fan #1 Enable", Sys(fan1Enabled), "Enable")),
+    Id(3100, Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #1 On", Sys(fan1On), Value::Float, kDegF0)),
+    Id(3101, Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #1 Off", Sys(fan1Off), Value::Float, kDegF0)),
+    Id(3102, Check("System - Basic I/O - Fans/Pumps/AC - Electric Fan #2 Enable", Sys(fan2Enabled), "Enable")),
+    Id(3103, Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #2 On", Sys(fan2On), Value::Float, kDegF0)),
+    Id(3104, Number("System - Basic I/O - Fans/Pumps/AC - Electric Fan #2 Off", Sys(fan2Off), Value::Float, kDegF0)),
+    Id(3105,
+       Check("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump Enable", Sys(secondPumpEnabled), "Enable")),
+    Id(3106, Number("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump TPS", Sys(secondPumpTps), Value::Float,
+                    "%.1f %%")),
+    Id(3107, Number("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump RPM", Sys(secondPumpRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3108, Number("System - Basic I/O - Fans/Pumps/AC - Secondary Fuel Pump MAP", Sys(secondPumpMap), Value::Float,
+                    "%.0f kPa")),
+    Id(3109, Check("System - Basic I/O - Fans/Pumps/AC - A/C Shutdown Enable", Sys(acShutdownEnabled), "Enable")),
+    Id(3110, Number("System - Basic I/O - Fans/Pumps/AC - A/C Shutdown Max TPS", Sys(acShutdownMaxTps), Value::Float,
+                    "%.0f %%")),
+    Id(3111, Number("System - Basic I/O - Fans/Pumps/AC - A/C Shutdown Max Coolant Temp", Sys(acShutdownMaxCoolant),
+                    Value::Float, kDegF1)),
+    Id(3112, Check("System - Basic I/O - Fans/Pumps/AC - IAC Kick Enable", Sys(iacKickEnabled), "Enable")),
+    Id(3113, Number("System - Basic I/O - Fans/Pumps/AC - IAC Kick", Sys(iacKick), Value::Float, "%.0f %%")),
+    Id(3114, Header("System - Basic I/O - CAN Bus")),
+    Id(3115, Option("System - Basic I/O - CAN Bus 1 Type", Sys(canBus1Type), &CanBusTypeText)),
+    Id(3116, Option("System - Basic I/O - CAN Bus 2 Type", Sys(canBus2Type), &CanBusTypeText)),
+    Id(3117, Header("System - Basic I/O - TCC")),
+    Id(3118,
+       Check("System - Basic I/O - TCC - Torque Converter Clutch Output Enable", Sys(tccOutputEnabled), "Enable")),
+    Id(3119, Number("System - Basic I/O - TCC - Min TPS for Lockup", Sys(tccMinTps), Value::Float, "%.1f %%")),
+    Id(3120, Number("System - Basic I/O - TCC - Min RPM for Lockup", Sys(tccMinRpm), Value::Float, "%.0f RPM")),
+    Id(3121, Number("System - Basic I/O - TCC - WOT Unlock TPS", Sys(tccWotUnlockTps), Value::Float, "%.1f %%")),
+    Id(3122, Number("System - Basic I/O - TCC - WOT Unlock MAP", Sys(tccWotUnlockMap), Value::Float, "%.0f kPa")),
+    Id(3123, Number("System - Basic I/O - TCC - WOT Unlock Time", Sys(tccWotUnlockTime), Value::Float, "%.1f sec")),
+    Id(3124, Check("System - Basic I/O - TCC - WOT Unlock TPS Enable", Sys(tccWotUnlockTpsEnabled), "Enable")),
+    Id(3125, Check("System - Basic I/O - TCC - WOT Unlock MAP Enable", Sys(tccWotUnlockMapEnabled), "Enable")),
+    Id(3126, Check("System - Basic I/O - TCC - WOT Unlock Time Enable", Sys(tccWotUnlockTimeEnabled), "Enable")),
+    Id(3127,
+       Number("System - Basic I/O - TCC - Min Coolant Temp for Lockup", Sys(tccMinCoolant), Value::Float, kDegF0)),
+    Id(3128, Header("System - Basic I/O - Timing Retard")),
+    Id(3129, Header("System - Basic I/O - Timing Retard #1")),
+    Id(3130, Header("System - Basic I/O - Timing Retard #2")),
+    Id(3131, Header("System - Basic I/O - Timing Retard #3")),
+    Id(3132, Check("System - Basic I/O - Timing Retard #1 Enable", Retard(0, retard::enabled), "Enable")),
+    Id(3133, Check("System - Basic I/O - Timing Retard #2 Enable", Retard(1, retard::enabled), "Enable")),
+    Id(3134, Check("System - Basic I/O - Timing Retard #3 Enable", Retard(2, retard::enabled), "Enable")),
+    Id(3135,
+       Option("System - Basic I/O - Timing Retard #1 Type", Retard(0, retard::activation), &TimingRetardTypeText)),
+    Id(3136,
+       Option("System - Basic I/O - Timing Retard #2 Type", Retard(1, retard::activation), &TimingRetardTypeText)),
+    Id(3137,
+       Option("System - Basic I/O - Timing Retard #3 Type", Retard(2, retard::activation), &TimingRetardTypeText)),
+    Id(3138, WithCheck(Family(Code("System - Basic I/O - Timing Retard #%i Table", &RetardTable), 3, kRetardStride),
+                       kRetardAxisCheck)),
+    Id(3141, Option("System - Basic I/O - Timing Retard #1 Axis", Retard(0, retard::axisKind), &TimingRetardAxisText)),
+    Id(3142, Option("System - Basic I/O - Timing Retard #2 Axis", Retard(1, retard::axisKind), &TimingRetardAxisText)),
+    Id(3143, Option("System - Basic I/O - Timing Retard #3 Axis", Retard(2, retard::axisKind), &TimingRetardAxisText)),
+    Id(3144, Header("System - Basic I/O - Datalog")),
+    Id(3145, Check("System - Basic I/O - Datalog - Enable Input for Internal ECU Log", Sys(logInputEnabled), "Enable")),
+    Id(3146, Option("System - Basic I/O - Datalog - Start Method", Sys(logStartMethod), &DatalogStartMethodText)),
+    Id(3147, Number("System - Basic I/O - Datalog - Logging Rate", Sys(logRate), Value::UInt32, "%.0f FPS")),
+    Id(3148, Number("System - Basic I/O - Datalog - Max Log Time", Sys(maxLogTime), Value::UInt32, "%.0f sec")),
+    Id(3149, Channel("System - Basic I/O - Datalog - Trigger Input", Sys(logTriggerChannel))),
+    Id(3150, CodeAt("System - Basic I/O - Datalog - Trigger Greater Than", &TriggerDirection, Sys(logTriggerAbove),
+                    Value::Int32)),
+    Id(3151, Number("System - Basic I/O - Datalog - Trigger Point", Sys(logTriggerPoint), Value::Float, "%.2f")),
+    Id(3152, Option("System - Basic I/O - Datalog - Log Type", Sys(logType), &DatalogLogTypeText)),
+    Id(3153,
+       CodeAt("System - Basic I/O - Datalog - Diagnostic Type", &DiagnosticType, Sys(diagnosticType), Value::UInt32)),
+    Id(3154, Header("System - Sensor Scaling/Warning")),
+    SENSOR_PAGES(3155, "TPS", Row, 0, "%.0f"),
+    SENSOR_PAGES(3172, "MAP", Row, 1, "%.0f"),
+    SENSOR_PAGES(3189, "CTS", Title, 2, "%.0f"),
+    SENSOR_PAGES(3206, "MAT", Title, 3, "%.0f"),
+    SENSOR_PAGES(3223, "Speed", Row, 4, "%.0f"),
+    SENSOR_PAGES(3240, "RPM", Row, 5, "%.0f"),
+    SENSOR_PAGES(3257, "Battery", Title, 6, "%.1f"),
+    SENSOR_PAGES(3274, "Oil Pressure", Title, 7, "%.0f"),
+    SENSOR_PAGES(3291, "Fuel Pressure", Title, 8, "%.0f"),
+    Id(3308, Header("System - Closed Loop/Learn")),
+    Id(3309, Header("System - Closed Loop Parameters")),
+    Id(3310, Check("System - Closed Loop Parameters - Enable Closed Loop", Sys(closedLoopEnabled), "Enable")),
+    Id(3311,
+       Check("System - Closed Loop Parameters - Enable RPM to Enter Closed Loop", Sys(closedLoopRpmEnabled), "Enable")),
+    Id(3312,
+       Check("System - Closed Loop Parameters - Enable TPS to Enter Closed Loop", Sys(closedLoopTpsEnabled), "Enable")),
+    Id(3313,
+       Check("System - Closed Loop Parameters - Enable TPS to Enter Open Loop", Sys(openLoopTpsEnabled), "Enable")),
+    Id(3314, Check("System - Closed Loop Parameters - Enable Minimum Coolant Temp to Enter Closed Loop",
+                   Sys(closedLoopCoolantEnabled), "Enable")),
+    Id(3315, Number("System - Closed Loop Parameters - RPM to Enter Closed Loop", Sys(closedLoopRpm), Value::Float,
+                    "%.0f RPM")),
+    Id(3316, Number("System - Closed Loop Parameters - TPS to Enter Closed Loop", Sys(closedLoopTps), Value::Float,
+                    "%.0f %%")),
+    Id(3317,
+       Number("System - Closed Loop Parameters - TPS to Enter Open Loop", Sys(openLoopTps), Value::Float, "%.0f %%")),
+    Id(3318, Number("System - Closed Loop Parameters - Minimum Coolant Temp for Closed Loop", Sys(closedLoopMinCoolant),
+                    Value::Float, kSpacedDegF0)),
+    Id(3319, Option("System - Closed Loop Parameters - Advanced Control", Sys(advancedControl), &AdvancedControlText)),
+    Id(3320,
+       Compensation("System - Closed Loop Parameters - Positive Compensation Limits", Sys(closedLoopPositiveLimits))),
+    Id(3321,
+       Compensation("System - Closed Loop Parameters - Negative Compensation Limits", Sys(closedLoopNegativeLimits))),
+    Id(3322, Header("System - Closed Loop Learn - Advanced Control")),
+    Id(3323,
+       Number("System - Closed Loop Learn - Advanced Control - Base P", Sys(advancedBaseP), Value::Float, "%.1f")),
+    Id(3324,
+       Number("System - Closed Loop Learn - Advanced Control - Base I", Sys(advancedBaseI), Value::Float, "%.1f")),
+    Id(3325, Number("System - Closed Loop Learn - Advanced Control - Lean A/F Offset Above Target to Enable",
+                    Sys(leanOffsetToEnable), Value::Float, "%.1f")),
+    Id(3326, Number("System - Closed Loop Learn - Advanced Control - Lean P", Sys(leanGainP), Value::Float, "%.1f")),
+    Id(3327, Number("System - Closed Loop Learn - Advanced Control - Lean I", Sys(leanGainI), Value::Float, "%.1f")),
+    Id(3328, Number("System - Closed Loop Learn - Advanced Control - Rich A/F Offset Above Target to Enable",
+                    Sys(richOffsetToEnable), Value::Float, "%.1f")),
+    Id(3329, Number("System - Closed Loop Learn - Advanced Control - Rich P", Sys(richGainP), Value::Float, "%.1f")),
+    Id(3330, Number("System - Closed Loop Learn - Advanced Control - Rich I", Sys(richGainI), Value::Float, "%.1f")),
+    Id(3331, Code("System - Closed Loop Learn - Gain Multiplier", &GainMultiplier)),
+    Id(3332, Header("System - Closed Loop Learn")),
+    Id(3333, Check("System - Closed Loop Learn - Enable", Sys(learnEnabled), "Enable")),
+    Id(3334, Check("System - Closed Loop Learn - Enable RPM to Enter Learn", Sys(learnRpmEnabled), "Enable")),
+    Id(3335, Check("System - Closed Loop Learn - Enable TPS to Enter Learn", Sys(learnTpsEnabled), "Enable")),
+    Id(3336,
+       Number("System - Closed Loop Learn - Base Fuel Learn Gain", Sys(baseFuelLearnGain), Value::Float, "%.0f %%")),
+    Id(3337, Number("System - Closed Loop Learn - RPM to Enter Learn", Sys(learnRpm), Value::Float, "%.0f RPM")),
+    Id(3338, Number("System - Closed Loop Learn - TPS to Enter Learn", Sys(learnTps), Value::Float, "%.0f %%")),
+    Id(3339, Compensation("System - Closed Loop Learn - Positive Compensation Limits", Sys(learnPositiveLimits))),
+    Id(3340, Compensation("System - Closed Loop Learn - Negative Compensation Limits", Sys(learnNegativeLimits))),
+    Id(3341, Header("System - Individual Cylinder")),
+    Id(3342, Header("System - Individual Cylinder - Fuel Correction")),
+    Id(3343, Check("System - Individual Cylinder - Fuel Correction Table Enable", Sys(fuelCorrectionTablesEnabled),
+                   "Table Enabled")),
+    Id(3344, Family(Number("System - Individual Cylinder - Fuel Correction - Cylinder #%i", Sys(cylinderFuelCorrection),
+                           Value::Float, "%.1f%%"),
+                    16, kCylinderValueStride)),
+    Id(3360, Family(Table("System - Individual Cylinder - Fuel Correction Table - Cylinder #%i", kCylinderFuelTable,
+                          &kFuelAxisSensorCheck),
+                    16, kFuelTableStride)),
+    Id(3376, Family(Channel("System - Individual Cylinder - Fuel Correction Table - Cylinder #%i - X Axis Sensor",
+                            FuelTable(fueltable::xSensor)),
+                    16, kFuelTableStride)),
+    Id(3392, Family(Channel("System - Individual Cylinder - Fuel Correction Table - Cylinder #%i - Y Axis Sensor",
+                            FuelTable(fueltable::ySensor)),
+                    16, kFuelTableStride)),
+    Id(3408, Header("System - Individual Cylinder - Timing Correction")),
+    Id(3409, Check("System - Individual Cylinder - Timing Correction Table Enable", Sys(timingCorrectionTablesEnabled),
+                   "Table Enabled")),
+    Id(3410, Family(Number("System - Individual Cylinder - Timing Correction - Cylinder #%i",
+                           Sys(cylinderTimingCorrection), Value::Float, "%.1f\xB0"),
+                    16, kCylinderValueStride)),
+    Id(3426, Family(Table("System - Individual Cylinder - Timing Correction Table - Cylinder #%i", kCylinderTimingTable,
+                          &kTimingAxisSensorCheck),
+                    16, kTimingTableStride)),
+    Id(3442, Family(Channel("System - Individual Cylinder - Timing Correction Table - Cylinder #%i - X Axis Sensor",
+                            TimingTable(timingtable::xSensor)),
+                    16, kTimingTableStride)),
+    Id(3458, Family(Channel("System - Individual Cylinder - Timing Correction Table - Cylinder #%i - Y Axis Sensor",
+                            TimingTable(timingtable::ySensor)),
+                    16, kTimingTableStride)),
+    Id(3474, Header("System - Inputs/Outputs")),
+    Id(3475, Pins("System - Inputs/Outputs - Rev Limiter #1 Input", Io(0))),
+    Id(3479, Pins("System - Inputs/Outputs - Rev Limiter #2 Input", Io(1))),
+    Id(3483, Pins("System - Inputs/Outputs - AC Kick Input", Io(2))),
+    Id(3487, Pins("System - Inputs/Outputs - Timing Retard #1 Input", Io(3))),
+    Id(3491, Pins("System - Inputs/Outputs - Timing Retard #2 Input", Io(4))),
+    Id(3495, Pins("System - Inputs/Outputs - Timing Retard #3 Input", Io(5))),
+    Id(3499, Pins("System - Inputs/Outputs - ECU Log Trigger Input", Io(6))),
+    Id(3503, Pins("System - Inputs/Outputs - Electric Fan #1 Output", Io(7))),
+    Id(3507, Pins("System - Inputs/Outputs - Electric Fan #2 Output", Io(8))),
+    Id(3511, Pins("System - Inputs/Outputs - Second Fuel Pump Output", Io(9))),
+    Id(3515, Pins("System - Inputs/Outputs - AC Shutdown Output", Io(10))),
+    Id(3519, Pins("System - Inputs/Outputs - TCC Lockup Output", Io(11))),
+    Id(3523, Pins("System - Inputs/Outputs - Warning Output", Io(12))),
+    Id(3527, Pins("System - Inputs/Outputs - Caution Output", Io(13))),
+    Id(3531, Pins("System - Inputs/Outputs - DI PWM Output", Io(14))),
+    Id(3535, Family(Pins("System - Inputs/Outputs - Injector Driver #%i Output", Io(15)), 12, iofn::kSize)),
 };
 
 #undef SENSOR_PAGES
 #undef SENSOR_GROUP_Title
 #undef SENSOR_GROUP_Row
 #undef SENSOR_TITLE
+
+static_assert(FirstMisnumberedRow(kRows, kSystemIds.first, kSystemIds.last) == -1);
 
 }  // namespace
 

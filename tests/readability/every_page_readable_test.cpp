@@ -1,6 +1,7 @@
 // Opens the two example tunes in the real frame and form view, selects every
-// item of the tree in each display mode and paints the form: no text that a
-// grid cell, an axis or the graph draws may come out shortened or clipped.
+// item of the tree and paints the form, the table pages in each display mode:
+// no text that a grid cell, an axis or the graph draws may come out shortened
+// or clipped.
 // On the way every grid shown is scrolled to its end, as a person would with
 // the keyboard and the scroll bars: its last column and last row must then
 // be whole in sight, its rows evenly high, and the "KVX1:"/"KVX2:" labels
@@ -169,16 +170,19 @@ class EveryPageReadableTest : public ::testing::Test, protected testing_support:
 
 TEST_F(EveryPageReadableTest, NoNumberOfTheExampleTunesIsCutInAnyDisplayMode) {
   const std::vector<QTreeWidgetItem*> items = AllItems();
-  // A table page, where the display mode buttons are shown and can be clicked.
-  QTreeWidgetItem* tablePage = nullptr;
+  // The table pages, where the display mode buttons are shown and can be
+  // clicked. Only they show the display mode: the other pages look the same
+  // in every mode and are painted in the first one alone.
+  std::vector<QTreeWidgetItem*> tablePages;
   std::set<PageKind> kinds;
   for (QTreeWidgetItem* item : items) {
     const auto page = DescribePage(shell::CLeftView::PageOf(item), doc->kvx1, doc->kvx2, DisplayMode::KVX1Base);
     if (page.outcome != tune::view::Outcome::Drawn) continue;
     kinds.insert(page.kind);
-    if (!tablePage && page.kind == PageKind::Table) tablePage = item;
+    if (page.kind == PageKind::Table) tablePages.push_back(item);
   }
-  ASSERT_NE(tablePage, nullptr);
+  ASSERT_FALSE(tablePages.empty());
+  QTreeWidgetItem* const tablePage = tablePages.front();
   // The tunes reach every kind of page that shows numbers in grids or a graph.
   for (PageKind k : {PageKind::Table, PageKind::Curve, PageKind::Row}) EXPECT_TRUE(kinds.count(k)) << int(k);
 
@@ -186,7 +190,7 @@ TEST_F(EveryPageReadableTest, NoNumberOfTheExampleTunesIsCutInAnyDisplayMode) {
   for (int mode : {0, 1, 2, 3}) {
     ShowAndPaint(tablePage);
     view->Radio(mode)->click();
-    for (QTreeWidgetItem* item : items) {
+    for (QTreeWidgetItem* item : mode == 0 ? items : tablePages) {
       cuts.clear();
       ShowAndPaint(item);
       const PageId id = shell::CLeftView::PageOf(item);

@@ -244,7 +244,7 @@ TEST_F(BoostPagesTest, CurvePagesReadTheirValuesAndBreakpointsWithTheirAxes) {
     EXPECT_EQ(p.curve.y.title, c.yTitle) << c.id;
     EXPECT_EQ(p.curve.y.min, 0.0) << c.id;
     EXPECT_EQ(p.curve.y.max, static_cast<double>(c.yMax)) << c.id;
-    EXPECT_EQ(p.curve.y.flag3, c.yAuto) << c.id;
+    EXPECT_EQ(p.curve.y.autoScale, c.yAuto) << c.id;
     EXPECT_EQ(p.curve.x.title, c.xTitle) << c.id;
     EXPECT_EQ(p.curve.x.units, c.xUnits) << c.id;
     EXPECT_EQ(p.curve.x.valueFormat, c.xFormat) << c.id;

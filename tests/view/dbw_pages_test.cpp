@@ -103,7 +103,7 @@ TEST_F(DbwPages, PedalCurveLiesOverEvenPedalPositionsForBothFiles) {
   EXPECT_EQ(y.labelFormat, "%.0f");
   EXPECT_EQ(y.min, 0.0);
   EXPECT_EQ(y.max, 100.0);
-  EXPECT_EQ(y.flag3, 0) << "automatic scaling stays off";
+  EXPECT_EQ(y.autoScale, 0) << "automatic scaling stays off";
   EXPECT_EQ(p.curve.x.title, "Pedal Position");
   EXPECT_EQ(p.curve.x.units, "%");
   EXPECT_EQ(p.curve.x.max, 100.0);

@@ -244,9 +244,9 @@ TEST_F(IOPagesTest, CalibrationCurveTakesItsYAxisFromFileOneAndItsXAxisFromFileO
     EXPECT_EQ(v.y.labelFormat, "%.1f");
     EXPECT_EQ(v.y.min, -40.0);
     EXPECT_EQ(v.y.max, 300.0);
-    EXPECT_EQ(v.y.flag1, 1);
-    EXPECT_EQ(v.y.flag2, 1);
-    EXPECT_EQ(v.y.flag3, 0);
+    EXPECT_EQ(v.y.showTitle, 1);
+    EXPECT_EQ(v.y.showLabels, 1);
+    EXPECT_EQ(v.y.autoScale, 0);
     EXPECT_EQ(v.y.scale, 1);
     EXPECT_FALSE(v.fixedRange);
     ASSERT_TRUE(v.xs1 && v.xs2);

@@ -259,7 +259,7 @@ TEST_F(NitrousPagesTest, AddedFuelIsACurveOverEvenlySpreadDutyCycles) {
   EXPECT_EQ(p.curve.y.units, "lb/hr");
   EXPECT_EQ(p.curve.y.min, 0);
   EXPECT_EQ(p.curve.y.max, 600);
-  EXPECT_EQ(p.curve.y.flag3, 1);  // the y axis scales itself
+  EXPECT_EQ(p.curve.y.autoScale, 1);  // the y axis scales itself
   EXPECT_EQ(p.curve.x.title, "Solenoid Duty Cycle");
   EXPECT_EQ(p.curve.x.units, "%");
   EXPECT_EQ(p.curve.x.min, 0);

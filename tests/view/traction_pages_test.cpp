@@ -178,7 +178,7 @@ TEST_F(TractionPages, EveryCurveLiesOverTheAxisPageOfItsMethod) {
       EXPECT_EQ(p.curve.x.valueFormat, "%.0f") << id;
       EXPECT_EQ(p.curve.x.min, 0.0) << id;
       EXPECT_EQ(p.curve.x.max, 999999.0) << id;
-      EXPECT_EQ((std::array<int, 4>{p.curve.y.flag1, p.curve.y.flag2, p.curve.y.flag3, p.curve.y.scale}),
+      EXPECT_EQ((std::array<int, 4>{p.curve.y.showTitle, p.curve.y.showLabels, p.curve.y.autoScale, p.curve.y.scale}),
                 (std::array<int, 4>{1, 1, 0, 1})) << id;
       EXPECT_FALSE(p.curve.fixedRange) << id;
     }

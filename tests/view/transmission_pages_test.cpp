@@ -86,9 +86,9 @@ TEST_F(TransmissionPagesTest, CurvesReadTheirOwnValuesUnderTheirTitles) {
     EXPECT_EQ(p.curve.values1, Marked(c.offset, 1)) << c.id;
     EXPECT_EQ(p.curve.values2, Marked(c.offset, -1)) << c.id;
     // Every curve of the section: y flags 1, 1, 0 (no automatic scaling) and scale 1.
-    EXPECT_EQ(p.curve.y.flag1, 1);
-    EXPECT_EQ(p.curve.y.flag2, 1);
-    EXPECT_EQ(p.curve.y.flag3, 0);
+    EXPECT_EQ(p.curve.y.showTitle, 1);
+    EXPECT_EQ(p.curve.y.showLabels, 1);
+    EXPECT_EQ(p.curve.y.autoScale, 0);
     EXPECT_EQ(p.curve.y.scale, 1);
     EXPECT_FALSE(p.curve.fixedRange);
   }

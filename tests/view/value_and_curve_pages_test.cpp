@@ -109,10 +109,26 @@ struct Curve {
 
 TEST(CurvePagesTest, WithoutBreakpointsThePointsSpreadOverTheXRange) {
   Curve c;
-  CurveArgs args{c.v1.data(), c.v2.data(),
-                 GraphAxis{"Acceleration Enrichment", "lb/hr", "%.1f", "%.0f", 0, 999, 1, 1, 1, 1},
-                 nullptr, nullptr,
-                 GraphAxis{"TPS Rate of Change", "%/sec", "%.0f", "%.0f", 0, 1000, 1, 0, 0, 1}};
+  CurveArgs args{c.v1.data(),
+                 c.v2.data(),
+                 GraphAxis{.title = "Acceleration Enrichment",
+                           .units = "lb/hr",
+                           .valueFormat = "%.1f",
+                           .labelFormat = "%.0f",
+                           .min = 0,
+                           .max = 999,
+                           .showTitle = 1,
+                           .showLabels = 1,
+                           .autoScale = 1},
+                 nullptr,
+                 nullptr,
+                 GraphAxis{.title = "TPS Rate of Change",
+                           .units = "%/sec",
+                           .valueFormat = "%.0f",
+                           .labelFormat = "%.0f",
+                           .min = 0,
+                           .max = 1000,
+                           .showTitle = 1}};
   const auto p = CurvePage("T", 1011, args);
   ASSERT_EQ(p.kind, PageKind::Curve);
   EXPECT_TRUE(p.curve.withGraph);
@@ -126,9 +142,10 @@ TEST(CurvePagesTest, WithoutBreakpointsThePointsSpreadOverTheXRange) {
   EXPECT_EQ(p.curve.breakpointTexts[0][15], "1000");
   EXPECT_EQ(p.curve.valueTexts[0][3], "30.0");
   EXPECT_EQ(p.curve.valueTexts[1][3], "30.2");  // 30.25 rounds to even
-  // The graph's x axis always gets 1, 1, 1; the y flags and scale go through.
-  EXPECT_EQ(p.curve.x.flag1 + p.curve.x.flag2 * 2 + p.curve.x.flag3 * 4, 7);
-  EXPECT_EQ(p.curve.y.flag3, 1);
+  // The graph's x axis always shows its title and labels and keeps to the
+  // breakpoints; the y options and scale go through.
+  EXPECT_EQ(p.curve.x.showTitle + p.curve.x.showLabels * 2 + p.curve.x.limitToBreakpoints * 4, 7);
+  EXPECT_EQ(p.curve.y.autoScale, 1);
   EXPECT_EQ(p.curve.y.max, 999);
   EXPECT_EQ(p.curve.x.title, "TPS Rate of Change");
   EXPECT_FALSE(p.curve.fixedRange);
@@ -136,8 +153,26 @@ TEST(CurvePagesTest, WithoutBreakpointsThePointsSpreadOverTheXRange) {
 
 TEST(CurvePagesTest, BreakpointsOfEachFileGoToTheirOwnRow) {
   Curve c;
-  CurveArgs args{c.v1.data(), c.v2.data(), GraphAxis{"Y", "", "%.0f", "%.0f", 0, 100, 1, 1, 0, 10},
-                 c.b1.data(), c.b2.data(), GraphAxis{"X", "", "%.1f", "%.0f", -40, 999, 1, 0, 0, 1}};
+  CurveArgs args{c.v1.data(),
+                 c.v2.data(),
+                 GraphAxis{.title = "Y",
+                           .units = "",
+                           .valueFormat = "%.0f",
+                           .labelFormat = "%.0f",
+                           .min = 0,
+                           .max = 100,
+                           .showTitle = 1,
+                           .showLabels = 1,
+                           .scale = 10},
+                 c.b1.data(),
+                 c.b2.data(),
+                 GraphAxis{.title = "X",
+                           .units = "",
+                           .valueFormat = "%.1f",
+                           .labelFormat = "%.0f",
+                           .min = -40,
+                           .max = 999,
+                           .showTitle = 1}};
   const auto p = CurvePage("T", 4029, args);
   ASSERT_TRUE(p.curve.xs1 && p.curve.xs2);
   EXPECT_EQ((*p.curve.xs2)[15], 230.0f);
@@ -157,7 +192,7 @@ TEST(CurvePagesTest, UserCurveRangeTakesInBothFilesBreakpoints) {
   EXPECT_EQ(p.curve.x.max, 230.0);
   EXPECT_EQ(p.curve.y.min, -99999.0);
   EXPECT_EQ(p.curve.y.max, 999999.0);
-  EXPECT_EQ(p.curve.y.flag3, 1);
+  EXPECT_EQ(p.curve.y.autoScale, 1);
   EXPECT_EQ(p.curve.x.title, "Unknown");
   EXPECT_EQ(p.curve.breakpointTexts[0][0], "-5.00");
   EXPECT_EQ(p.curve.valueTexts[1][1], "10.25");

@@ -344,10 +344,11 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
       const CurveView& c = page.curve;
       CGDIPGraph& graph = graph_->Graph();
       graph.SetGraphTitle("");
-      graph.SetXAxis(c.x.title, c.x.units, c.x.valueFormat, c.x.labelFormat, c.x.min, c.x.max, c.x.flag1,
-                     c.x.flag2, c.x.flag3, c.xs1 ? c.xs1->data() : nullptr, c.xs2 ? c.xs2->data() : nullptr);
-      graph.SetYAxis(c.y.title, c.y.units, c.y.valueFormat, c.y.labelFormat, c.y.min, c.y.max, c.y.flag1,
-                     c.y.flag2, c.y.flag3, c.y.scale);
+      graph.SetXAxis(c.x.title, c.x.units, c.x.valueFormat, c.x.labelFormat, c.x.min, c.x.max, c.x.showTitle,
+                     c.x.showLabels, c.x.limitToBreakpoints, c.xs1 ? c.xs1->data() : nullptr,
+                     c.xs2 ? c.xs2->data() : nullptr);
+      graph.SetYAxis(c.y.title, c.y.units, c.y.valueFormat, c.y.labelFormat, c.y.min, c.y.max, c.y.showTitle,
+                     c.y.showLabels, c.y.autoScale, c.y.scale);
       graph.SetValues(c.values1.data(), c.values2.data(), 1, 0);
       if (c.fixedRange) {
         graph.SetFixedRange((*c.fixedRange)[0], (*c.fixedRange)[1]);
