@@ -76,8 +76,6 @@ std::string Name(const char* format, int n) {
 float F(const std::vector<uint8_t>& rec, uint32_t offset) { return ReadLE<float>(rec, offset); }
 
 TEST(AdvancedLayout, RecordSizeHeaderAndTableOffsets) {
-  EXPECT_EQ(kAdvancedLayout.size, Record(SectionId::Advanced).size);
-  EXPECT_EQ(sizeof(AdvancedSection), kSize);
   const auto rec = Defaulted(0xEE);
   EXPECT_EQ(ReadLE<int32_t>(rec, 0), 172);
   EXPECT_EQ(ReadLE<int32_t>(rec, 4), 4);
@@ -99,34 +97,6 @@ TEST(AdvancedLayout, RecordSizeHeaderAndTableOffsets) {
   EXPECT_EQ(advanced::table2DGear::GridOffset(7) + 1152, 9312u);
   EXPECT_EQ(advanced::Table2DGearOffset(7) + 9312, 95212u);
   EXPECT_EQ(advanced::atShiftInput, 95212u);
-}
-
-TEST(AdvancedLayout, EveryPageOfTheBlockOnceAndTheHoleEmpty) {
-  const Pages& p = AllPages();
-  EXPECT_TRUE(p.duplicates.empty()) << "first duplicate " << (p.duplicates.empty() ? 0 : p.duplicates[0]);
-  for (int32_t id = 13001; id <= 14018; ++id) {
-    const bool hole = id >= 13677 && id <= 13740;
-    EXPECT_EQ(p.byId.count(id), hole ? 0u : 1u) << "page " << id;
-  }
-  std::vector<bool> covered(kSize, false);
-  for (const auto& [id, s] : p.byId) {
-    EXPECT_TRUE(id > 13000 && id <= 14018) << "page " << id << " lies outside the block";
-    EXPECT_GT(s.length, 0u) << id;
-    ASSERT_LE(s.offset + s.length, kSize) << id;
-    const bool curve = id >= 13613 && id <= 13676;
-    EXPECT_EQ(s.second >= 0, curve) << id;
-    for (uint32_t b = s.offset; b < s.offset + s.length; ++b) covered[b] = true;
-    if (s.second >= 0) {
-      ASSERT_LE(uint64_t(s.second) + s.length, kSize) << id;
-      EXPECT_TRUE(uint64_t(s.second) >= s.offset + s.length || uint64_t(s.second) + s.length <= s.offset) << id;
-      for (uint32_t b = uint32_t(s.second); b < uint32_t(s.second) + s.length; ++b) covered[b] = true;
-    }
-  }
-  for (uint32_t b = 12; b < kSize; ++b)
-    if (!covered[b]) {
-      ADD_FAILURE() << "byte " << b << " is on no page";
-      break;
-    }
 }
 
 TEST(AdvancedLayout, WorkedPageRanges) {

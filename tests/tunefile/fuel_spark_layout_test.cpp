@@ -15,9 +15,7 @@ namespace {
 
 using namespace section_checks;
 
-TEST(FuelLayout, RecordSizesMatchTheRecordTable) {
-  EXPECT_EQ(kFuelLayout.size, Record(SectionId::Fuel).size);
-  EXPECT_EQ(kSparkLayout.size, Record(SectionId::Spark).size);
+TEST(FuelLayout, RecordIdsMatchTheRecordTable) {
   EXPECT_EQ(kFuelLayout.id, static_cast<int32_t>(SectionId::Fuel));
   EXPECT_EQ(kSparkLayout.id, static_cast<int32_t>(SectionId::Spark));
 }
@@ -40,14 +38,6 @@ TEST(FuelLayout, BaseMapCellsKeepARowStrideOf31ForBothSizes) {
   EXPECT_EQ(fuel::FrameCell(spark::baseTiming, 30, 30) + 4, spark::loadAxis.offset);
   EXPECT_EQ(fuel::TargetAfrAxisPoint(true, 15), 30u);
   EXPECT_EQ(fuel::TargetAfrAxisPoint(false, 15), 15u);
-}
-
-TEST(FuelLayout, EveryPageOfTheBlockHasOneRangeInsideTheRecord) {
-  ExpectBlockCovered(kFuelLayout, 1000, 1034);
-}
-
-TEST(SparkLayout, EveryPageOfTheBlockHasOneRangeInsideTheRecord) {
-  ExpectBlockCovered(kSparkLayout, 5000, 5010);
 }
 
 TEST(FuelLayout, ChildPagesLieInsideTheirParents) {

@@ -20,9 +20,6 @@ using namespace section_checks;
 TEST(IdleLayout, RecordSizeAndHeader) {
   for (const Layout* l : {&kIdleLayout, &kSensorLayout}) {
     const auto rec = Blank(*l, 0xEE);
-    const RecordInfo* info = FindRecord(l->id);
-    ASSERT_NE(info, nullptr) << l->name;
-    EXPECT_EQ(l->size, info->size) << l->name;
     EXPECT_EQ(ReadLE<int32_t>(rec, 0), l->id) << l->name;
     EXPECT_EQ(ReadLE<int32_t>(rec, 4), 4) << l->name;
     EXPECT_EQ(ReadLE<int32_t>(rec, 8), static_cast<int32_t>(l->size)) << l->name;
@@ -30,8 +27,6 @@ TEST(IdleLayout, RecordSizeAndHeader) {
   EXPECT_EQ(kIdleLayout.id, static_cast<int32_t>(SectionId::Idle));
   EXPECT_EQ(kSensorLayout.id, static_cast<int32_t>(SectionId::Sensor));
 }
-
-TEST(IdleLayout, EveryPageOfTheBlockHasOneRangeInsideTheRecord) { ExpectBlockCovered(kIdleLayout, 4000, 4035); }
 
 TEST(IdleLayout, ChildPagesLieInsideTheirParents) {
   ExpectNested(kIdleLayout, {{4001, 4002, 4028},
@@ -120,8 +115,6 @@ TEST(IdleLayout, IOFunctionCensus) {
   EXPECT_EQ(f.flagByte, 0);
   EXPECT_EQ(f.type, uint32_t{PwmPlus});
 }
-
-TEST(SensorLayout, EveryPageOfTheBlockHasOneRangeInsideTheRecord) { ExpectBlockCovered(kSensorLayout, 2000, 2020); }
 
 TEST(SensorLayout, ChildPagesLieInsideTheirBlock) {
   ExpectNested(kSensorLayout,

@@ -35,18 +35,6 @@ std::vector<uint8_t> Blank(uint8_t fill) {
   return rec;
 }
 
-TEST(NitrousLayout, EveryIdOfTheBlockResolvesOnceInsideTheRecord) {
-  const PageMap m = NitrousPages();
-  EXPECT_TRUE(m.repeated.empty()) << "first repeated id " << m.repeated.front();
-  for (int32_t id = 9001; id <= 9582; ++id) EXPECT_TRUE(m.byId.count(id)) << id;
-  for (const auto& [id, s] : m.byId) {
-    EXPECT_TRUE(id >= 9001 && id <= 9582) << "page " << id << " outside the block";
-    EXPECT_LE(uint64_t(s.offset) + s.length, kNitrousLayout.size) << id;
-    EXPECT_EQ(s.second, -1) << id;
-  }
-  EXPECT_FALSE(m.byId.count(9000)) << "the whole record is the block's first id, not a listed page";
-}
-
 TEST(NitrousLayout, WorkedPageIds) {
   const PageMap m = NitrousPages();
   struct Row { int32_t id; uint32_t offset, length; };

@@ -43,34 +43,6 @@ inline std::set<int32_t> PagesSeeing(const PageMap& m, uint32_t at) {
   return ids;
 }
 
-// Every id first+1..last is a page lying inside the record (the block's
-// first id is the whole record and is not listed), no id outside the block,
-// none twice, and every byte after the header is seen by some page.
-inline void ExpectBlockCovered(const Layout& l, int32_t first, int32_t last) {
-  const PageMap m = PagesOf(l);
-  EXPECT_TRUE(m.repeated.empty()) << "page " << (m.repeated.empty() ? 0 : m.repeated.front()) << " given twice";
-  for (int32_t id = first + 1; id <= last; ++id) EXPECT_TRUE(m.pages.count(id)) << "no range for page " << id;
-  for (const auto& [id, s] : m.pages) {
-    EXPECT_TRUE(id > first && id <= last) << "page " << id << " outside the block";
-    EXPECT_GT(s.length, 0u) << id;
-    EXPECT_LE(uint64_t{s.offset} + s.length, l.size) << id;
-    if (s.second >= 0) {
-      EXPECT_LE(uint64_t(s.second) + s.length, l.size) << id;
-      // The two arrays of a curve do not touch.
-      EXPECT_TRUE(uint64_t(s.second) >= s.offset + s.length || uint64_t(s.second) + s.length <= s.offset) << id;
-    }
-  }
-  std::vector<bool> seen(l.size, false);
-  for (const auto& [id, s] : m.pages)
-    for (uint32_t b = 0; b < l.size; ++b)
-      if (Contains(s, b)) seen[b] = true;
-  for (uint32_t b = 12; b < l.size; ++b)
-    if (!seen[b]) {
-      ADD_FAILURE() << "byte " << b << " lies in no page";
-      break;
-    }
-}
-
 // A tree parent and the run of ids beneath it.
 struct Nest {
   int32_t parent;

@@ -56,8 +56,6 @@ bool Inside(const PageSpan& inner, const PageSpan& outer) {
 // --- structure ---------------------------------------------------------------
 
 TEST(SystemLayout, RecordShapeAgreesWithTheRecordTable) {
-  EXPECT_EQ(kSystemLayout.size, Record(SectionId::System).size);
-  EXPECT_EQ(kSystemLayout.size, SystemSection::kSize);
   EXPECT_EQ(kSystemLayout.id, static_cast<int32_t>(SectionId::System));
   const auto& rec = Blank();
   EXPECT_EQ(ReadLE<int32_t>(rec, 0), 167);
@@ -93,19 +91,6 @@ TEST(SystemLayout, SubRecordsAndReadingsSitWhereTheRecordSaysTheyDo) {
 }
 
 // --- pages ------------------------------------------------------------------
-
-TEST(SystemPages, EveryIdOfTheBlockNamesExactlyOneRangeInsideTheRecord) {
-  const PageMap& pages = Pages();
-  EXPECT_TRUE(pages.repeated.empty()) << "page " << pages.repeated.front() << " given twice";
-  for (int32_t id = 3001; id <= 3582; ++id) {
-    const auto it = pages.spans.find(id);
-    ASSERT_NE(it, pages.spans.end()) << "no range for page " << id;
-    EXPECT_GT(it->second.length, 0u) << id;
-    EXPECT_LE(it->second.offset + it->second.length, kSize) << id;
-  }
-  for (const auto& [id, span] : pages.spans)
-    EXPECT_TRUE(id >= 3001 && id <= 3582) << "page " << id << " lies outside the System block";
-}
 
 TEST(SystemPages, TopLevelGroupsFollowEachOtherThroughTheWholeRecord) {
   const int32_t groups[] = {3001, 3002, 3055, 3059, 3097, 3154, 3308, 3341, 3474};

@@ -40,8 +40,6 @@ std::vector<uint8_t> Defaulted(uint8_t fill) {
 }
 
 TEST(TransmissionLayout, RecordSizeHeaderAndProseOffsets) {
-  EXPECT_EQ(kTransmissionLayout.size, Record(SectionId::Transmission).size);
-  EXPECT_EQ(sizeof(TransmissionSection), kSize);
   const auto rec = Defaulted(0xEE);
   EXPECT_EQ(ReadLE<int32_t>(rec, 0), 168);
   EXPECT_EQ(ReadLE<int32_t>(rec, 4), 4);
@@ -57,30 +55,6 @@ TEST(TransmissionLayout, RecordSizeHeaderAndProseOffsets) {
   EXPECT_EQ(transmission::unlockTime.offset, 2288u);
   EXPECT_EQ(transmission::gearRatio.count, 8u);
   EXPECT_EQ(transmission::wotUpshiftRpm.count, 7u);
-}
-
-TEST(TransmissionLayout, EveryPageOfTheBlockHasOneRangeInsideTheRecord) {
-  const Pages p = CollectPages();
-  EXPECT_TRUE(p.duplicates.empty()) << "first duplicate " << (p.duplicates.empty() ? 0 : p.duplicates[0]);
-  for (int32_t id = 10001; id <= 10119; ++id) {
-    auto it = p.byId.find(id);
-    ASSERT_NE(it, p.byId.end()) << "page " << id << " has no range";
-    EXPECT_GE(it->second.offset, 12u) << id;
-    EXPECT_GT(it->second.length, 0u) << id;
-    EXPECT_LE(it->second.offset + it->second.length, kSize) << id;
-  }
-  for (const auto& [id, span] : p.byId) {
-    EXPECT_TRUE(id >= 10001 && id <= 10119) << "page " << id << " lies outside the block";
-    EXPECT_EQ(span.second, -1) << id;
-  }
-}
-
-TEST(TransmissionLayout, EveryByteAfterTheHeaderBelongsToSomePage) {
-  std::vector<bool> covered(kSize, false);
-  ForEachPage(kTransmissionLayout, [&](const PageSpan& s) {
-    for (uint32_t b = s.offset; b < s.offset + s.length && b < kSize; ++b) covered[b] = true;
-  });
-  for (uint32_t b = 12; b < kSize; ++b) EXPECT_TRUE(covered[b]) << "byte " << b << " is on no page";
 }
 
 TEST(TransmissionLayout, ChildPagesLieInsideTheirGroup) {

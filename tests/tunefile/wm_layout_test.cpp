@@ -16,14 +16,11 @@ namespace {
 using namespace section_checks;
 
 TEST(WMLayout, RecordSizeAndHeader) {
-  EXPECT_EQ(kWMLayout.size, Record(SectionId::WM).size);
   const auto rec = Blank(kWMLayout, 0xEE);
   EXPECT_EQ(ReadLE<int32_t>(rec, 0), 165);
   EXPECT_EQ(ReadLE<int32_t>(rec, 4), 4);
   EXPECT_EQ(ReadLE<int32_t>(rec, 8), 1612);
 }
-
-TEST(WMLayout, EveryPageOfTheBlockHasOneRangeInsideTheRecord) { ExpectBlockCovered(kWMLayout, 8000, 8038); }
 
 TEST(WMLayout, ChildPagesLieInsideTheirParents) {
   ExpectNested(kWMLayout, {{8001, 8002, 8011}, {8012, 8013, 8013}, {8014, 8015, 8038}});

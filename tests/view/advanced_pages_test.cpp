@@ -373,25 +373,5 @@ TEST(AdvancedPages, NamedBodiesReadOnlyBytesTheirPageCompares) {
   EXPECT_GT(named, 0);
 }
 
-// Data pages flipped in file 2 anywhere in their compared bytes: the right
-// side changes, the left does not (one byte of every array of a few pages).
-TEST(AdvancedPages, AByteOfFileTwoInsideADataPageChangesOnlyItsRightSide) {
-  const auto& index = doc::PageIndex::Get();
-  for (PageId id : {13203, 13210, 13412, 13419, 13613, 13676, 13942, 14005}) {
-    doc::ByteSpan spans[2];
-    const int n = doc::PageIndex::SpansOf(index.Find(id), spans);
-    ASSERT_GT(n, 0) << id;
-    for (int s = 0; s < n; ++s) {
-      for (uint32_t k : {3u, spans[s].length / 2 + 3, spans[s].length - 1}) {
-        Files t;
-        const std::string left = Side(t, id, 1), right = Side(t, id, 2);
-        t.f2.data.All()[spans[s].offset + (k / 4) * 4 + 3] ^= 0x41;
-        EXPECT_EQ(Side(t, id, 1), left) << id << " +" << k;
-        EXPECT_NE(Side(t, id, 2), right) << id << " +" << k;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace tune::view

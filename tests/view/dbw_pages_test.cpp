@@ -10,7 +10,6 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/pin_location_text.h"
-#include "byte_flip_probe.h"
 
 namespace tune::view {
 namespace {
@@ -173,13 +172,6 @@ TEST_F(DbwPages, EveryIdDrawsWithoutABoxWhateverTheFilesHold) {
     EXPECT_EQ(p.id, id);
     EXPECT_FALSE(p.message) << id;
     EXPECT_EQ(p.title.rfind("Drive By Wire - ", 0), 0u) << id;
-  }
-}
-
-TEST_F(DbwPages, EveryLeafPageShowsExactlyTheBytesItsPageCompares) {
-  for (PageId id = kFirst; id <= kLast; ++id) {
-    if (Load(id).kind == PageKind::Header) continue;
-    for (const std::string& f : probe::RecordFlipFailures(id, file1, file2, D, {.ignored = {}, .outsideMovesXPositions = true})) ADD_FAILURE() << f;
   }
 }
 

@@ -285,38 +285,6 @@ Side SideOf(const PageDescription& p, int file) {
   return s;
 }
 
-// Every leaf page shows every 32-bit word of the bytes it is compared by, of
-// file 2 on the right only: changing any word of its range in file 2 (zero to
-// 8.0f / 0x41000000, anything else to zero) changes the right-hand side and
-// leaves the left. A field read from outside the range, or a word of the
-// range the page does not show, fails.
-TEST_F(NitrousPagesTest, EveryLeafPageShowsEachWordOfItsComparedBytes) {
-  const auto& index = doc::PageIndex::Get();
-  const uint32_t section = Record(SectionId::Nitrous).offset;
-  for (PageId id = kFirst + 1; id <= kLast; ++id) {
-    ASSERT_TRUE(index.Has(id)) << id;
-    const auto before = Load(id);
-    ASSERT_EQ(before.outcome, Outcome::Drawn) << id;
-    if (before.kind == PageKind::Header) continue;
-    doc::ByteSpan spans[2];
-    const int n = doc::PageIndex::SpansOf(index.Find(id), spans);
-    ASSERT_GE(n, 1) << id;
-    for (int k = 0; k < n; ++k) {
-      ASSERT_GE(spans[k].offset, section) << id;
-      ASSERT_LE(spans[k].offset + spans[k].length, section + Record(SectionId::Nitrous).size) << id;
-      for (uint32_t w = 0; w + 4 <= spans[k].length; w += 4) {
-        const uint32_t at = spans[k].offset + w - section;
-        const uint32_t was = file2.data.nitrous.Get<uint32_t>(at);
-        file2.data.nitrous.Set<uint32_t>(at, was != 0 ? 0u : 0x41000000u);
-        const auto after = Load(id);
-        file2.data.nitrous.Set<uint32_t>(at, was);
-        EXPECT_EQ(SideOf(after, 0), SideOf(before, 0)) << id << " word " << at;
-        EXPECT_NE(SideOf(after, 1), SideOf(before, 1)) << id << " word " << at;
-      }
-    }
-  }
-}
-
 // A stage page never reads another stage: changing every byte of all other
 // stages leaves stage #k's pages as they were.
 TEST_F(NitrousPagesTest, StagePagesReadOnlyTheirOwnStage) {

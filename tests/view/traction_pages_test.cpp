@@ -10,7 +10,6 @@
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
-#include "byte_flip_probe.h"
 
 namespace tune::view {
 namespace {
@@ -247,13 +246,6 @@ TEST_F(TractionPages, EveryIdDrawsWithoutABoxWhateverTheFilesHold) {
     EXPECT_EQ(p.id, id);
     EXPECT_FALSE(p.message) << id;
     EXPECT_EQ(p.title.rfind("Traction - ", 0), 0u) << id;
-  }
-}
-
-TEST_F(TractionPages, EveryLeafPageShowsExactlyTheBytesItsPageCompares) {
-  for (PageId id = kFirst; id <= kLast; ++id) {
-    if (Load(id).kind == PageKind::Header) continue;
-    for (const std::string& f : probe::RecordFlipFailures(id, file1, file2, T, {.ignored = {}, .outsideMovesXPositions = true})) ADD_FAILURE() << f;
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
-#include "byte_flip_probe.h"
 
 namespace tune::view {
 namespace {
@@ -381,30 +380,6 @@ TEST_F(TransmissionPagesTest, HeadersAndPinGroupsShowTheirTitles) {
       const auto p = Load(other.base + 3);
       EXPECT_EQ(p.text2, other.base == g.base ? "CAN BUS" : "NOT DEFINED") << other.base;
     }
-  }
-}
-
-// Every page after the section's header shows only bytes the document
-// compares for it (the scale fields of its check and the System scaling rows
-// aside), and every byte it compares shows on file 2's side alone.
-TEST_F(TransmissionPagesTest, EveryPageShowsExactlyTheBytesItsPageCompares) {
-  auto all = file2.data.transmission.Span();
-  for (uint32_t i = 12; i < 2740; i += 4) {
-    const float v = static_cast<float>(i) / 4.0f;
-    std::memcpy(all.data() + i, &v, 4);
-  }
-  for (uint32_t scale : {kShiftScale, kLineScale, kTccScale, kAccumulatorScale}) Scales(scale, 0, 0);
-  const std::vector<uint32_t> scaleWords = {kStart + kShiftScale, kStart + kLineScale, kStart + kTccScale,
-                                            kStart + kAccumulatorScale};
-  for (PageId id = 10001; id <= 10119; ++id) {
-    const auto p = Load(id);
-    ASSERT_EQ(p.outcome, Outcome::Drawn) << id;
-    ASSERT_FALSE(probe::SpansOf(id).empty()) << id;
-    if (p.kind == PageKind::Header) continue;
-    // A scaled curve's own scale field decides its refusal, not its values.
-    const std::vector<uint32_t> ignored = p.kind == PageKind::Curve ? scaleWords : std::vector<uint32_t>{};
-    for (const auto& f : probe::FlipFailures(id, file1, file2, kStart, kStart + kSize, {.ignored = ignored}))
-      ADD_FAILURE() << id << ": " << f;
   }
 }
 

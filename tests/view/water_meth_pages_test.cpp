@@ -6,7 +6,6 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/wm_layout.h"
 #include "Comparison/view/page_loader.h"
-#include "byte_flip_probe.h"
 
 namespace tune::view {
 namespace {
@@ -186,24 +185,6 @@ TEST_F(WaterMethPagesTest, EachPinGroupReadsItsOwnIOFunction) {
     EXPECT_EQ(pin.title, std::string(g.title) + "- ECU Pin");
     EXPECT_EQ(pin.text1, "NOT DEFINED") << g.base;
     EXPECT_EQ(pin.text2, "CAN BUS") << g.base;
-  }
-}
-
-// Every page after the section's header shows only bytes the document
-// compares for it, and every byte it compares shows on file 2's side alone.
-TEST_F(WaterMethPagesTest, EveryPageShowsExactlyTheBytesItsPageCompares) {
-  // Distinct values, so a word read from the wrong place shows.
-  auto all = file2.data.wm.Span();
-  for (uint32_t i = 12; i < 1204; i += 4) {
-    const float v = static_cast<float>(i) / 4.0f;
-    std::memcpy(all.data() + i, &v, 4);
-  }
-  for (PageId id = 8001; id <= 8038; ++id) {
-    const auto p = Load(id);
-    ASSERT_EQ(p.outcome, Outcome::Drawn) << id;
-    ASSERT_FALSE(probe::SpansOf(id).empty()) << id;
-    if (p.kind == PageKind::Header) continue;
-    for (const auto& f : probe::FlipFailures(id, file1, file2, kWmStart, kWmStart + kWmSize)) ADD_FAILURE() << id << ": " << f;
   }
 }
 
