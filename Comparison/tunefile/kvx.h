@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,12 @@
 #include "platform/preferences.h"
 
 namespace tune {
+
+// The most of a tune file the reader holds in memory at once. A tune file with
+// every section fits many times over and is read whole, with one read; only a
+// file swollen by unknown records or header bytes is read window by window, so
+// that no length from the file or the file system decides an allocation.
+inline constexpr size_t kReadWindowSize = size_t{1} << 20;
 
 // The platform services a tune file talks to; any may be null in a tool
 // that never opens a dialog.

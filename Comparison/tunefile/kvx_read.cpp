@@ -11,12 +11,7 @@
 namespace tune {
 namespace {
 
-// The most of a file held in memory at once. A tune file with every section
-// fits many times over and is read whole, with one read; only a file swollen
-// by unknown records or header bytes is read through a window of this size,
-// so that no length from the file or the file system decides an allocation.
-constexpr size_t kWindowSize = size_t{1} << 20;
-static_assert(kWindowSize > size_t{kKVXDataSize} + kFileHeaderSize + kEndRecordSize);
+static_assert(kReadWindowSize > size_t{kKVXDataSize} + kFileHeaderSize + kEndRecordSize);
 
 uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
@@ -44,7 +39,7 @@ class CKVX::FileRead {
   bool Start(std::unique_ptr<TuneSource> source) {
     source_ = std::move(source);
     unread_ = source_->Size();
-    capacity_ = static_cast<size_t>(std::min<uint64_t>(unread_, kWindowSize));
+    capacity_ = static_cast<size_t>(std::min<uint64_t>(unread_, kReadWindowSize));
     window_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
     return Fill();
   }
