@@ -128,12 +128,7 @@ void Converter::Message(const std::string& text, const std::string& caption, pla
 }
 
 void Converter::ReportNewerVersion(std::string_view name, uint32_t version) {
-  const std::string n(name);
-  Message("The " + n + " you are trying to load is a newer version (" + std::to_string(version) +
-              ") than this software supports and can not be loaded.  You must use the appropriate software "
-              "version to load this DWX. Please visit " +
-              tune::MakerWebSite() + " for a software update.",
-          n + " Incompatible", platform::Icon::Stop);
+  Message(tune::NewerVersionText(name, version), tune::NewerVersionCaption(name), platform::Icon::Stop);
 }
 
 void Converter::AddToLog(const std::string& line) {

@@ -1,33 +1,48 @@
-// Reading a full tune file through CKVX::Read (every record checked, the end
-// record's CRC-32 computed) beside a plain read of the same file's bytes: the
-// ratio of the two reads off one run. The CRC-32 alone over a tune-sized and a
-// cache-busting buffer shows how much of the read the checksum is.
+// Opening and reading a full tune file (the example street tune with every
+// section held) beside the floor: a plain read of the same file's bytes (open,
+// one read, close). Each iteration times the floor and the tune read one after
+// the other, in alternating order, and the "ratio" counter is the tune read's
+// total time over the floor's, so that both come from one run under one load.
+// The CRC-32 alone over a tune-sized and a cache-busting buffer shows how much
+// of the read the checksum is.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
+#include "platform/file_dialog.h"
+#ifdef TUNE_BENCH_EXAMPLE_TUNE
+#include "tools/example_tunes.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 struct TuneFile {
   fs::path path;
+  size_t size = 0;
   TuneFile() {
     path = fs::temp_directory_path() / ("tune_read_bench_" + std::to_string(::getpid()) + ".kora");
     tune::CKVX tune;
-    tune.Blank();
+#ifdef TUNE_BENCH_EXAMPLE_TUNE
+    examples::FillBaseTune(tune);
+#else
     for (int s = 0; s < tune::kSlotCount; ++s) tune.data.global.Set<int32_t>(tune::global::SlotPresent(s), 1);
+#endif
     if (!tune.SaveAs(path.string())) std::fprintf(stderr, "could not write %s\n", path.c_str());
+    size = fs::file_size(path);
   }
   ~TuneFile() { fs::remove(path); }
 };
@@ -37,44 +52,80 @@ const TuneFile& Shared() {
   return f;
 }
 
-size_t ReadBytes(const fs::path& path, std::vector<char>& buffer) {
-  std::ifstream in(path, std::ios::binary);
-  in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-  return static_cast<size_t>(in.gcount());
-}
-
-void BM_PlainRead(benchmark::State& state) {
-  const TuneFile& f = Shared();
-  std::vector<char> buffer(fs::file_size(f.path));
-  for (auto _ : state) benchmark::DoNotOptimize(ReadBytes(f.path, buffer));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
-}
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond);
-
-// Reports, beside its own time, how many plain reads of the file one CKVX::Read costs.
-void BM_CkvxRead(benchmark::State& state) {
-  const TuneFile& f = Shared();
-  using Clock = std::chrono::steady_clock;
-  std::vector<char> buffer(fs::file_size(f.path));
-  constexpr int kPlainRuns = 200;
-  benchmark::DoNotOptimize(ReadBytes(f.path, buffer));  // warm, as the reads below are after their first
-  const auto p0 = Clock::now();
-  for (int i = 0; i < kPlainRuns; ++i) benchmark::DoNotOptimize(ReadBytes(f.path, buffer));
-  const double plain = std::chrono::duration<double>(Clock::now() - p0).count() / kPlainRuns;
-
-  tune::CKVX tune;
-  bool ok = true;
-  double read = 0;
-  for (auto _ : state) {
-    const auto r0 = Clock::now();
-    ok &= tune.Read(f.path.string());
-    read += std::chrono::duration<double>(Clock::now() - r0).count();
+// The floor: the file's bytes into a buffer, as plainly as the system allows.
+bool PlainRead(const fs::path& path, std::vector<uint8_t>& buffer) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t got = 0;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
-  if (!ok) state.SkipWithError("CKVX::Read failed");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
-  state.counters["plain_reads_per_read"] = read / static_cast<double>(state.iterations()) / plain;
+  ::close(fd);
+  return got == buffer.size();
 }
-BENCHMARK(BM_CkvxRead)->Unit(benchmark::kMicrosecond);
+
+double Seconds(const std::function<bool()>& run, bool& ok) {
+  const auto t0 = Clock::now();
+  ok &= run();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// Times `measured` against the plain read, interleaved; the iteration time is
+// the measured code's alone.
+void Interleaved(benchmark::State& state, const std::function<bool()>& measured) {
+  const TuneFile& f = Shared();
+  std::vector<uint8_t> buffer(f.size);
+  const auto floor = [&] { return PlainRead(f.path, buffer); };
+  bool ok = floor() && measured();  // both warm, as every later run is
+  double floorTotal = 0, measuredTotal = 0;
+  bool floorFirst = true;
+  for (auto _ : state) {
+    double m = 0;
+    if (floorFirst) {
+      floorTotal += Seconds(floor, ok);
+      m = Seconds(measured, ok);
+    } else {
+      m = Seconds(measured, ok);
+      floorTotal += Seconds(floor, ok);
+    }
+    floorFirst = !floorFirst;
+    measuredTotal += m;
+    state.SetIterationTime(m);
+  }
+  if (!ok) state.SkipWithError("a read failed");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
+  state.counters["ratio"] = measuredTotal / floorTotal;
+  state.counters["floor_us"] = floorTotal / static_cast<double>(state.iterations()) * 1e6;
+}
+
+class ChooseFile final : public platform::IFileDialog {
+ public:
+  explicit ChooseFile(std::string path) : path_(std::move(path)) {}
+  std::optional<std::string> GetOpenFileName(const platform::OpenFileRequest&) override { return path_; }
+  std::optional<std::string> GetSaveFileName(const platform::SaveFileRequest&) override { return std::nullopt; }
+
+ private:
+  std::string path_;
+};
+
+// The whole Open command: its dialog answers at once, then the path check and the read.
+void BM_CkvxOpen(benchmark::State& state) {
+  ChooseFile dialog(Shared().path.string());
+  tune::KvxPorts ports;
+  ports.fileDialog = &dialog;
+  tune::CKVX tune(ports);
+  Interleaved(state, [&] { return tune.Open(); });
+}
+BENCHMARK(BM_CkvxOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CkvxRead(benchmark::State& state) {
+  tune::CKVX tune;
+  const std::string path = Shared().path.string();
+  Interleaved(state, [&] { return tune.Read(path); });
+}
+BENCHMARK(BM_CkvxRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Crc32(benchmark::State& state) {
   std::vector<uint8_t> bytes(static_cast<size_t>(state.range(0)));

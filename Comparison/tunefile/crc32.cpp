@@ -82,6 +82,7 @@ constexpr FoldPair kFold128 = FoldBy(128);    // x^191, x^127: one block on to t
 constexpr FoldPair kFold256 = FoldBy(256);    // x^319, x^255: two blocks on
 constexpr FoldPair kFold512 = FoldBy(512);    // x^575, x^511: four blocks on, for the four-lane loop
 constexpr FoldPair kFold1024 = FoldBy(1024);  // x^1087, x^1023: eight blocks on, for the wide loop
+constexpr FoldPair kFold2048 = FoldBy(2048);  // x^2111, x^2047: sixteen blocks on, for the widest loop
 
 // Each folding path only pays for its start and final reduction past these.
 constexpr size_t kFoldMin = 64;
@@ -172,6 +173,53 @@ __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1"))) uint32_t RunWide(uint32
   return RunTable(RunTable(0, last, sizeof last), p, n);
 }
 
+#define TUNE_CRC_WIDEST_TARGET __attribute__((target("vpclmulqdq,avx512f,avx2,pclmul,sse4.1")))
+
+TUNE_CRC_WIDEST_TARGET inline __m512i Fold4(__m512i x, __m512i k, __m512i next) {
+  const __m512i upper = _mm512_clmulepi64_epi128(x, k, 0x00);
+  const __m512i lower = _mm512_clmulepi64_epi128(x, k, 0x11);
+  return _mm512_ternarylogic_epi64(upper, lower, next, 0x96);  // upper ^ lower ^ next
+}
+
+TUNE_CRC_WIDEST_TARGET inline __m512i Constants4(FoldPair k) {
+  const auto u = static_cast<long long>(k.upper), l = static_cast<long long>(k.lower);
+  return _mm512_set_epi64(l, u, l, u, l, u, l, u);
+}
+
+TUNE_CRC_WIDEST_TARGET inline __m512i Load4(const uint8_t* p) { return _mm512_loadu_si512(p); }
+
+// The same folding with four blocks to a register, where the CPU multiplies
+// 512 bits at once: twice the bytes of the wide path to a multiply. Needs
+// n >= kWideMin. Register i's four lanes hold the blocks at 64i, 64i+16,
+// 64i+32 and 64i+48; once the four registers are folded into one, its lanes
+// are folded one onto the next.
+TUNE_CRC_WIDEST_TARGET uint32_t RunWidest(uint32_t reg, const uint8_t* p, size_t n) {
+  __m512i z0 = _mm512_xor_si512(Load4(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(reg))));
+  __m512i z1 = Load4(p + 64);
+  __m512i z2 = Load4(p + 128);
+  __m512i z3 = Load4(p + 192);
+  p += 256;
+  n -= 256;
+  const __m512i k2048 = Constants4(kFold2048);
+  for (; n >= 256; p += 256, n -= 256) {
+    z0 = Fold4(z0, k2048, Load4(p));
+    z1 = Fold4(z1, k2048, Load4(p + 64));
+    z2 = Fold4(z2, k2048, Load4(p + 128));
+    z3 = Fold4(z3, k2048, Load4(p + 192));
+  }
+  const __m512i k512 = Constants4(kFold512);
+  const __m512i z = Fold4(Fold4(Fold4(z0, k512, z1), k512, z2), k512, z3);
+  const __m128i k128 = Constants(kFold128);
+  // Zero-masking extracts: the plain one (and the cast) start from an undefined register.
+  __m128i x = Fold(_mm512_maskz_extracti32x4_epi32(0xF, z, 0), k128, _mm512_maskz_extracti32x4_epi32(0xF, z, 1));
+  x = Fold(x, k128, _mm512_maskz_extracti32x4_epi32(0xF, z, 2));
+  x = Fold(x, k128, _mm512_maskz_extracti32x4_epi32(0xF, z, 3));
+  for (; n >= 16; p += 16, n -= 16) x = Fold(x, k128, Load(p));
+  alignas(16) uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x);
+  return RunTable(RunTable(0, last, sizeof last), p, n);
+}
+
 bool CpuCanFold() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
@@ -182,15 +230,22 @@ bool CpuCanFoldWide() {
   return CpuCanFold() && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
 }
 
+bool CpuCanFoldWidest() {
+  __builtin_cpu_init();
+  return CpuCanFoldWide() && __builtin_cpu_supports("avx512f");
+}
+
 // Set during this file's static initialisation; a checksum taken earlier from
 // another file's initialiser sees false and takes the table, which is still right.
 const bool kCanFold = CpuCanFold();
 const bool kCanFoldWide = CpuCanFoldWide();
+const bool kCanFoldWidest = CpuCanFoldWidest();
 
 #endif
 
 inline uint32_t RunBest(uint32_t reg, const uint8_t* p, size_t n) {
 #if TUNE_CRC_FOLDING
+  if (n >= kWideMin && kCanFoldWidest) return RunWidest(reg, p, n);
   if (n >= kWideMin && kCanFoldWide) return RunWide(reg, p, n);
   if (n >= kFoldMin && kCanFold) return RunFolded(reg, p, n);
 #endif
@@ -205,12 +260,14 @@ bool Available(Path path) {
 #if TUNE_CRC_FOLDING
   if (path == Path::kFolded) return kCanFold;
   if (path == Path::kWide) return kCanFoldWide;
+  if (path == Path::kWidest) return kCanFoldWidest;
 #endif
   return path == Path::kTable;
 }
 
 uint32_t Run(Path path, uint32_t reg, const uint8_t* p, size_t n) {
 #if TUNE_CRC_FOLDING
+  if (path == Path::kWidest && n >= kWideMin) return RunWidest(reg, p, n);
   if (path == Path::kWide && n >= kWideMin) return RunWide(reg, p, n);
   if (path != Path::kTable && n >= kFoldMin) return RunFolded(reg, p, n);
 #else

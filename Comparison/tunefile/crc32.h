@@ -25,10 +25,10 @@ class Crc32 {
 namespace crc32_internal {
 
 // The ways the register is run over bytes. Folding by carry-less multiply,
-// 16 bytes (kFolded) or 32 bytes (kWide) to a multiply, is taken whenever the
-// CPU has it; each hands shorter inputs and its tail down to the narrower
-// path, the table last.
-enum class Path { kTable, kFolded, kWide };
+// 16 bytes (kFolded), 32 bytes (kWide) or 64 bytes (kWidest) to a multiply, is
+// taken whenever the CPU has it; each hands shorter inputs and its tail down
+// to the narrower path, the table last.
+enum class Path { kTable, kFolded, kWide, kWidest };
 
 // Whether this build and this CPU can take the path.
 bool Available(Path path);

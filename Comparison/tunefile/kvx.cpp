@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 #include "Comparison/tunefile/section_layouts.h"
@@ -22,52 +21,37 @@ const char* MakerWebSite() { return TUNE_MAKER_WEB_SITE; }
 
 std::string PathForMessage(const std::string& path) { return platform::PathText(path); }
 
-void BlankTune(KVXData& data) {
-  const CKVX blank;  // one path to the defaults: the tune object's own blanking
-  std::memcpy(&data, &blank.data, sizeof(KVXData));
-}
-
 namespace {
 
-// The thirteen section defaults, in blanking order after the global record.
-struct SectionDefaults {
-  SectionId id;
-  void (CKVX::*set)();
-};
-constexpr SectionDefaults kSectionDefaults[] = {
-    {SectionId::Spark, &CKVX::SetSparkDefaults},     {SectionId::Fuel, &CKVX::SetFuelDefaults},
-    {SectionId::Transmission, &CKVX::SetTransmissionDefaults}, {SectionId::Idle, &CKVX::SetIdleDefaults},
-    {SectionId::WM, &CKVX::SetWMDefaults},           {SectionId::Nitrous, &CKVX::SetNitrousDefaults},
-    {SectionId::Sensor, &CKVX::SetSensorDefaults},   {SectionId::IO, &CKVX::SetIODefaults},
-    {SectionId::System, &CKVX::SetSystemDefaults},   {SectionId::Boost, &CKVX::SetBoostDefaults},
-    {SectionId::DBW, &CKVX::SetDBWDefaults},         {SectionId::Traction, &CKVX::SetTractionDefaults},
-    {SectionId::Advanced, &CKVX::SetAdvancedDefaults},
-};
-consteval bool FollowsBlankOrder() {
-  if (kBlankOrder[0] != SectionId::Global || std::size(kSectionDefaults) + 1 != kBlankOrder.size()) return false;
-  for (size_t i = 0; i < std::size(kSectionDefaults); ++i) {
-    if (kSectionDefaults[i].id != kBlankOrder[i + 1]) return false;
-  }
-  return true;
-}
-static_assert(FollowsBlankOrder());
+void ApplyRecordDefaults(KVXData& data, SectionId id) { layout::ApplyDefaults(LayoutOf(id), data.Record(id)); }
 
 }  // namespace
 
-CKVX::CKVX(KvxPorts ports) : storage_(std::make_unique<KVXData>()), data(*storage_), ports_(std::move(ports)) {
+const KVXData& BlankTuneData() {
+  static const std::unique_ptr<const KVXData> blank = [] {
+    auto d = std::make_unique<KVXData>();  // value-initialised: every byte zero
+    for (const SectionId id : kBlankOrder) ApplyRecordDefaults(*d, id);
+    return std::unique_ptr<const KVXData>(std::move(d));
+  }();
+  return *blank;
+}
+
+void BlankTune(KVXData& data) { std::memcpy(&data, &BlankTuneData(), sizeof(KVXData)); }
+
+// The tune is left unset here: Blank writes every byte of it.
+CKVX::CKVX(KvxPorts ports)
+    : storage_(std::make_unique_for_overwrite<KVXData>()), data(*storage_), ports_(std::move(ports)) {
   Blank();
   BuildPinTable(pins);
 }
 
 void CKVX::Blank() {
   path.clear();
-  // Zero first: no byte of a file read earlier survives into a blank tune.
-  std::memset(&data, 0, sizeof(KVXData));
-  SetDefaults(SectionId::Global);
-  for (const SectionDefaults& s : kSectionDefaults) (this->*s.set)();
+  // A copy of the whole blank tune: no byte of a file read earlier survives.
+  BlankTune(data);
 }
 
-void CKVX::SetDefaults(SectionId id) { layout::ApplyDefaults(LayoutOf(id), data.Record(id)); }
+void CKVX::SetDefaults(SectionId id) { ApplyRecordDefaults(data, id); }
 void CKVX::SetFuelDefaults() { SetDefaults(SectionId::Fuel); }
 void CKVX::SetSparkDefaults() { SetDefaults(SectionId::Spark); }
 void CKVX::SetIdleDefaults() { SetDefaults(SectionId::Idle); }
@@ -114,26 +98,6 @@ bool CKVX::SaveIfModified() {
   return AskToSave("This KVX has changed. Would you like to save it?", platform::Owner::None);
 }
 
-bool CKVX::LoadFrom(const std::string& filePath) {
-  // Read into a blank tune of its own, so that the tune shown stays whole
-  // behind any message and survives a failed read.
-  CKVX staging;
-  switch (ReadInto(staging.data, filePath)) {
-    case ReadResult::Ok:
-      std::memcpy(&data, &staging.data, sizeof(KVXData));
-      path = filePath;
-      loaded = 1;
-      modified = 0;
-      return true;
-    case ReadResult::NotOpened:
-      ReportNotRead(filePath);
-      return false;
-    case ReadResult::Failed:
-      return false;  // the reader has shown its message
-  }
-  return false;
-}
-
 bool CKVX::Open() {
   if (!SavePrompt()) return false;
   if (ports_.fileDialog == nullptr) return false;
@@ -165,14 +129,17 @@ bool CKVX::SaveAs(const std::string& filePath) {
   return true;
 }
 
-bool CKVX::Read(const std::string& filePath) { return ReadInto(data, filePath) == ReadResult::Ok; }
+std::string NewerVersionText(std::string_view recordName, uint32_t version) {
+  return "The " + std::string(recordName) + " you are trying to load is a newer version (" + std::to_string(version) +
+         ") than this software supports and can not be loaded.  You must use the appropriate software "
+         "version to load this DWX. Please visit " +
+         MakerWebSite() + " for a software update.";
+}
+
+std::string NewerVersionCaption(std::string_view recordName) { return std::string(recordName) + " Incompatible"; }
 
 void CKVX::ReportNewerVersion(const std::string& recordName, uint32_t version) {
-  Message("The " + recordName + " you are trying to load is a newer version (" + std::to_string(version) +
-              ") than this software supports and can not be loaded.  You must use the appropriate software "
-              "version to load this DWX. Please visit " +
-              MakerWebSite() + " for a software update.",
-          recordName + " Incompatible", platform::Icon::Stop);
+  Message(NewerVersionText(recordName, version), NewerVersionCaption(recordName), platform::Icon::Stop);
 }
 
 // No routine upgrades an older record inside a tune file, so the message says

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Comparison/tunefile/kvx_data.h"
 #include "Comparison/tunefile/pin_table.h"
@@ -11,6 +13,12 @@
 #include "platform/preferences.h"
 
 namespace tune {
+
+// The most of a tune file the reader holds in memory at once. A tune file with
+// every section fits many times over and is read whole, with one read; only a
+// file swollen by unknown records or header bytes is read window by window, so
+// that no length from the file or the file system decides an allocation.
+inline constexpr size_t kReadWindowSize = size_t{1} << 20;
 
 // The platform services a tune file talks to; any may be null in a tool
 // that never opens a dialog.
@@ -40,8 +48,9 @@ class CKVX {
   KVXData& data;
   PinTable pins;
 
-  // Every byte zero, then the global record's defaults and the thirteen
-  // Set...Defaults below; `path` becomes empty.
+  // `data` becomes the blank tune (BlankTuneData: every byte zero, then the
+  // global record's defaults and the thirteen Set...Defaults below); `path`
+  // becomes empty.
   void Blank();
   std::string GetTitle() const;
   static bool IsValidPath(const std::string& path);
@@ -82,8 +91,13 @@ class CKVX {
  private:
   void SetDefaults(SectionId id);
   enum class ReadResult { Ok, Failed, NotOpened };
-  ReadResult ReadInto(KVXData& target, const std::string& filePath);
-  // Reads into a blank staging tune and takes it only when the read succeeds.
+  // A file's bytes as read, and where in them each record found lies (kvx_read.cpp).
+  class FileRead;
+  // Reads and checks the file, showing the reader's messages; the records
+  // found stay in `read` until the caller takes them.
+  ReadResult ReadInto(FileRead& read, const std::string& filePath);
+  // Reads the file and takes the blank tune overlaid with its records only
+  // when the read succeeds, so that a failed read leaves the tune shown whole.
   bool LoadFrom(const std::string& filePath);
   // "The KORA config %s could not be read."
   void ReportNotRead(const std::string& filePath);
@@ -103,10 +117,18 @@ class CKVX {
 // The maker's web-site address shown in the version messages (a build setting).
 const char* MakerWebSite();
 
+// The message for a record newer than this software supports, and its
+// caption: the tune reader and Tuneconv's loader say the same.
+std::string NewerVersionText(std::string_view recordName, uint32_t version);
+std::string NewerVersionCaption(std::string_view recordName);
+
 // A path as message text (display text, UTF-8; see platform/path_text.h).
 std::string PathForMessage(const std::string& path);
 
-// The tune as CKVX::Blank leaves it: zeroes and every record's defaults.
+// The tune as CKVX::Blank leaves it: zeroes and every record's defaults in
+// blanking order. Built once, on first use (thread-safe), and copied from then on.
+const KVXData& BlankTuneData();
+// Copies BlankTuneData() into `data`.
 void BlankTune(KVXData& data);
 
 }  // namespace tune

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "Comparison/tunefile/crc32.h"
@@ -10,167 +11,265 @@
 namespace tune {
 namespace {
 
-// The file being read, with the count of bytes it still holds, so that no
-// length taken from the file is trusted beyond what is there. Every read is
-// of bytes the file is known to hold: an error or an early end is a fault.
-// Small reads (record headers) are served from a buffer and a record's body
-// goes straight into its place, so a whole tune takes a handful of system
-// calls rather than two a record.
-class Input {
- public:
-  explicit Input(TuneSource& source) : source_(source), remaining_(source.Size()) {}
-  uint64_t remaining() const { return remaining_; }
-
-  // Reads exactly n bytes; false when the source fails or ends before them.
-  bool Read(uint8_t* dst, size_t n) {
-    if (n > remaining_) return false;
-    const size_t buffered = std::min(n, end_ - next_);
-    std::copy(buffer_.data() + next_, buffer_.data() + next_ + buffered, dst);
-    next_ += buffered;
-    dst += buffered;
-    n -= buffered;
-    remaining_ -= buffered;
-    if (n == 0) return true;
-    if (n >= buffer_.size()) return ReadFromSource(dst, n);
-    // Refill with what the file still holds, as much as fits.
-    const size_t fill = static_cast<size_t>(std::min<uint64_t>(remaining_, buffer_.size()));
-    if (!ReadFromSource(buffer_.data(), fill, false)) return false;
-    next_ = 0;
-    end_ = fill;
-    std::copy(buffer_.data(), buffer_.data() + n, dst);
-    next_ = n;
-    remaining_ -= n;
-    return true;
-  }
-
-  // Feeds the next n bytes to the CRC in bounded chunks; false on a fault.
-  bool SkipIntoCrc(uint64_t n) {
-    uint8_t chunk[4096];
-    while (n > 0) {
-      const size_t want = static_cast<size_t>(std::min<uint64_t>(n, sizeof chunk));
-      if (!Read(chunk, want)) return false;
-      Crc32Update(chunk, static_cast<uint32_t>(want), false);
-      n -= want;
-    }
-    return true;
-  }
-
- private:
-  // Exactly n bytes from the source; `count` says whether they leave the
-  // file's remaining count now (a refill counts them as they are handed out).
-  bool ReadFromSource(uint8_t* dst, size_t n, bool count = true) {
-    while (n > 0) {
-      const long got = source_.Read(dst, n);
-      if (got <= 0 || static_cast<size_t>(got) > n) return false;
-      dst += got;
-      n -= static_cast<size_t>(got);
-      if (count) remaining_ -= static_cast<uint64_t>(got);
-    }
-    return true;
-  }
-
-  TuneSource& source_;
-  uint64_t remaining_;
-  std::array<uint8_t, 65536> buffer_;
-  size_t next_ = 0, end_ = 0;
-};
+static_assert(kReadWindowSize > size_t{kKVXDataSize} + kFileHeaderSize + kEndRecordSize);
 
 uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
 constexpr const char* kCorrupt = "Corrupt Global File";
+// For a file too short for its header and for a wrong magic number alike.
+constexpr const char* kNotATuneText = "This is not a valid KORA gonfig.";
+constexpr const char* kNotATuneCaption = "Product ID Invalid";
+
+size_t IndexOf(const RecordInfo& rec) { return static_cast<size_t>(&rec - kRecords.data()); }
 
 }  // namespace
+
+// The file's bytes, in a window that holds the whole of any ordinary tune
+// file, with the count of bytes the file still holds, so that no length taken
+// from the file is trusted beyond what is there. Every read is of bytes the
+// file is known to hold: an error or an early end is a fault.
+//
+// The bytes consumed enter the CRC in one pass when the read ends or the
+// window moves on (FeedCrc), which leaves crcState as feeding them record by
+// record would. The records found are only noted where they lie; the caller
+// takes them once the read is over, so a read that fails has written nothing.
+class CKVX::FileRead {
+ public:
+  // Reads the first window: the whole file when it fits. False on a fault.
+  bool Start(std::unique_ptr<TuneSource> source) {
+    source_ = std::move(source);
+    unread_ = source_->Size();
+    capacity_ = static_cast<size_t>(std::min<uint64_t>(unread_, kReadWindowSize));
+    window_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
+    return Fill();
+  }
+
+  // The bytes of the file not consumed yet.
+  uint64_t remaining() const { return unread_ + (end_ - pos_); }
+
+  // Makes the next n bytes, which the file holds (n <= remaining()) and which
+  // fit in a window, readable at Next(). False on a fault.
+  bool Have(size_t n) {
+    if (end_ - pos_ >= n) return true;
+    return Fill() && end_ - pos_ >= n;
+  }
+  const uint8_t* Next() const { return window_.get() + pos_; }
+  void Consume(size_t n) { pos_ += n; }
+
+  // Consumes n bytes that the file holds, across as many windows as they span.
+  bool Skip(uint64_t n) {
+    while (n > 0) {
+      if (pos_ == end_ && (!Fill() || pos_ == end_)) return false;
+      const size_t step = static_cast<size_t>(std::min<uint64_t>(n, end_ - pos_));
+      pos_ += step;
+      n -= step;
+    }
+    return true;
+  }
+
+  // Notes the record at Next(), made readable whole, as found and consumes
+  // it; a record found again replaces the first.
+  void TakeRecord(const RecordInfo& rec) {
+    const size_t i = IndexOf(rec);
+    found_[i] = Next();
+    inWindow_[i] = true;
+    pos_ += rec.size;
+  }
+
+  // Feeds the bytes consumed since the last feed; the first feed of the
+  // file resets the register.
+  void FeedCrc() {
+    if (pos_ == fed_) return;
+    Crc32Update(window_.get() + fed_, static_cast<uint32_t>(pos_ - fed_), !crcStarted_);
+    crcStarted_ = true;
+    fed_ = pos_;
+  }
+
+  // Copies the records found into `data`, leaving its other records alone.
+  void CopyFoundTo(KVXData& data) const {
+    for (const RecordInfo& r : kRecords) {
+      if (const uint8_t* src = found_[IndexOf(r)]) std::memcpy(data.Record(r.id).data(), src, r.size);
+    }
+  }
+
+  // `data` becomes the blank tune overlaid with the records found: each
+  // record is copied once, from the file or from the blank tune.
+  void CopyOverBlankTo(KVXData& data) const {
+    const KVXData& blank = BlankTuneData();
+    for (const RecordInfo& r : kRecords) {
+      const uint8_t* src = found_[IndexOf(r)];
+      std::memcpy(data.Record(r.id).data(), src ? src : blank.Record(r.id).data(), r.size);
+    }
+  }
+
+ private:
+  // Moves the bytes not consumed to the front of the window and reads behind
+  // them as much as fits. False when the source fails or ends early.
+  bool Fill() {
+    FeedCrc();
+    SetAside();
+    const size_t kept = end_ - pos_;
+    if (pos_ > 0) std::memmove(window_.get(), window_.get() + pos_, kept);
+    pos_ = fed_ = 0;
+    end_ = kept;
+    size_t want = static_cast<size_t>(std::min<uint64_t>(unread_, capacity_ - kept));
+    while (want > 0) {
+      const long got = source_->Read(window_.get() + end_, want);
+      if (got <= 0 || static_cast<size_t>(got) > want) return false;
+      end_ += static_cast<size_t>(got);
+      unread_ -= static_cast<uint64_t>(got);
+      want -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  // Copies the records found in the window aside before the window moves on.
+  void SetAside() {
+    for (const RecordInfo& r : kRecords) {
+      const size_t i = IndexOf(r);
+      if (!inWindow_[i]) continue;
+      if (!aside_) aside_ = std::make_unique_for_overwrite<KVXData>();
+      const auto dst = aside_->Record(r.id);
+      std::memcpy(dst.data(), found_[i], r.size);
+      found_[i] = dst.data();
+      inWindow_[i] = false;
+    }
+  }
+
+  std::unique_ptr<TuneSource> source_;
+  std::unique_ptr<uint8_t[]> window_;
+  size_t capacity_ = 0;
+  size_t pos_ = 0;  // the next byte to consume
+  size_t end_ = 0;  // the end of the bytes read into the window
+  size_t fed_ = 0;  // the end of the bytes fed to the CRC
+  uint64_t unread_ = 0;  // bytes of the file not yet read into the window
+  bool crcStarted_ = false;
+  std::array<const uint8_t*, kRecords.size()> found_{};
+  std::array<bool, kRecords.size()> inWindow_{};
+  std::unique_ptr<KVXData> aside_;  // only for a file larger than a window
+};
 
 void CKVX::ReportNotRead(const std::string& filePath) {
   Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
 }
 
-CKVX::ReadResult CKVX::ReadInto(KVXData& data, const std::string& filePath) {
-  const std::unique_ptr<TuneSource> source = ports_.openFile ? ports_.openFile(filePath) : OpenTuneFile(filePath);
+CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath) {
+  std::unique_ptr<TuneSource> source = ports_.openFile ? ports_.openFile(filePath) : OpenTuneFile(filePath);
   if (!source) return ReadResult::NotOpened;
-  Input in(*source);
   const auto notRead = [&] {
     ReportNotRead(filePath);
     return ReadResult::Failed;
   };
-
-  uint8_t fh[kFileHeaderSize];
-  if (in.remaining() < sizeof fh) {
-    Message("This is not a valid KORA gonfig.", "Product ID Invalid");
+  if (source->Size() < kFileHeaderSize) {
+    Message(kNotATuneText, kNotATuneCaption);
     return ReadResult::Failed;
   }
-  if (!in.Read(fh, sizeof fh)) return notRead();
+  if (!in.Start(std::move(source))) return notRead();
+
+  const uint8_t* fh = in.Next();  // the first window holds at least the header
   if (U32LE(fh) != kFileMagic) {
-    Message("This is not a valid KORA gonfig.", "Product ID Invalid");
+    Message(kNotATuneText, kNotATuneCaption);
     return ReadResult::Failed;
   }
   if (U32LE(fh + 4) > kFileVersion) {
     Message("This KORA config is newer than this software can read, please upgrade.", "Upgrade Software");
     return ReadResult::Failed;
   }
-  Crc32Update(fh, sizeof fh, true);
   const uint32_t headerSize = U32LE(fh + 8);
-  if (headerSize > kFileHeaderSize) {
-    // Header bytes that run past the end of the file would swallow it whole.
-    if (headerSize - kFileHeaderSize > in.remaining()) {
-      Message("This KORA global file appears to be corrupt (Header Size). Please try again.", kCorrupt);
-      return ReadResult::Failed;
+  in.Consume(kFileHeaderSize);
+
+  const auto records = [&] {
+    if (headerSize > kFileHeaderSize) {
+      // Header bytes that run past the end of the file would swallow it whole.
+      if (headerSize - kFileHeaderSize > in.remaining()) {
+        Message("This KORA global file appears to be corrupt (Header Size). Please try again.", kCorrupt);
+        return ReadResult::Failed;
+      }
+      if (!in.Skip(headerSize - kFileHeaderSize)) return notRead();
     }
-    if (!in.SkipIntoCrc(headerSize - kFileHeaderSize)) return notRead();
-  }
 
-  for (;;) {
-    uint8_t rh[12];
-    if (in.remaining() < sizeof rh) return ReadResult::Ok;  // a file may end after any record
-    if (!in.Read(rh, sizeof rh)) return notRead();
-    const uint32_t id = U32LE(rh);
-    const uint32_t version = U32LE(rh + 4);
-    const uint32_t size = U32LE(rh + 8);
+    for (;;) {
+      // A record's header is consumed only once the record is taken, so a
+      // record refused leaves its header out of the CRC.
+      constexpr size_t kHeader = 12;
+      if (in.remaining() < kHeader) return ReadResult::Ok;  // a file may end after any record
+      if (!in.Have(kHeader)) return notRead();
+      const uint32_t id = U32LE(in.Next());
+      const uint32_t version = U32LE(in.Next() + 4);
+      const uint32_t size = U32LE(in.Next() + 8);
 
-    if (id == kEndRecordId) {
-      Crc32Update(rh, sizeof rh, false);
-      const uint32_t computed = ~crcState;
-      uint8_t stored[4];
-      if (in.remaining() >= sizeof stored) {
-        if (!in.Read(stored, sizeof stored)) return notRead();
-        if (((uint32_t(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3]) == computed) {
-          return ReadResult::Ok;
+      if (id == kEndRecordId) {
+        in.Consume(kHeader);
+        in.FeedCrc();
+        const uint32_t computed = ~crcState;
+        if (in.remaining() >= 4) {
+          if (!in.Have(4)) return notRead();
+          const uint8_t* stored = in.Next();
+          if (((uint32_t(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3]) == computed) {
+            return ReadResult::Ok;
+          }
         }
+        Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
+        return ReadResult::Failed;
       }
-      Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
-      return ReadResult::Failed;
-    }
 
-    if (const RecordInfo* rec = FindRecord(static_cast<int32_t>(id))) {
-      const std::string name(rec->messageName);
-      if (version > static_cast<uint32_t>(kCurrentVersion)) {
-        ReportNewerVersion(name, version);
-        return ReadResult::Failed;
+      if (const RecordInfo* rec = FindRecord(static_cast<int32_t>(id))) {
+        const std::string name(rec->messageName);
+        if (version > static_cast<uint32_t>(kCurrentVersion)) {
+          ReportNewerVersion(name, version);
+          return ReadResult::Failed;
+        }
+        if (version < static_cast<uint32_t>(kCurrentVersion)) {
+          ReportOlderVersion(name, kCurrentVersion);
+          return ReadResult::Failed;
+        }
+        // A record that runs past the end of the file is as corrupt as one of the wrong size.
+        if (size != rec->size || size > in.remaining()) {
+          Message("This KORA global file appears to be corrupt (" + name + " size incorrect). Please try again.",
+                  kCorrupt);
+          return ReadResult::Failed;
+        }
+        if (!in.Have(size)) return notRead();
+        in.TakeRecord(*rec);
+        continue;
       }
-      if (version < static_cast<uint32_t>(kCurrentVersion)) {
-        ReportOlderVersion(name, kCurrentVersion);
-        return ReadResult::Failed;
-      }
-      // A record that runs past the end of the file is as corrupt as one of the wrong size.
-      if (size != rec->size || size - 12 > in.remaining()) {
-        Message("This KORA global file appears to be corrupt (" + name + " size incorrect). Please try again.",
-                kCorrupt);
-        return ReadResult::Failed;
-      }
-      auto dst = data.Record(rec->id);
-      std::copy(rh, rh + 12, dst.begin());
-      if (!in.Read(dst.data() + 12, size - 12)) return notRead();
-      Crc32Update(dst.data(), size, false);
-      continue;
-    }
 
-    if (size < 12 || size - 12 > in.remaining()) {
-      Message("This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt);
-      return ReadResult::Failed;
+      if (size < kHeader || size > in.remaining()) {
+        Message("This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt);
+        return ReadResult::Failed;
+      }
+      in.Consume(kHeader);
+      if (!in.Skip(size - kHeader)) return notRead();
     }
-    Crc32Update(rh, sizeof rh, false);
-    if (!in.SkipIntoCrc(size - 12)) return notRead();
+  }();
+  in.FeedCrc();
+  return records;
+}
+
+bool CKVX::Read(const std::string& filePath) {
+  FileRead read;
+  const ReadResult result = ReadInto(read, filePath);
+  // In place: a failed read still leaves every record read before the failure.
+  read.CopyFoundTo(data);
+  return result == ReadResult::Ok;
+}
+
+bool CKVX::LoadFrom(const std::string& filePath) {
+  FileRead read;
+  switch (ReadInto(read, filePath)) {
+    case ReadResult::Ok:
+      read.CopyOverBlankTo(data);
+      path = filePath;
+      loaded = 1;
+      modified = 0;
+      return true;
+    case ReadResult::NotOpened:
+      ReportNotRead(filePath);
+      return false;
+    case ReadResult::Failed:
+      return false;  // the reader has shown its message
   }
+  return false;
 }
 
 }  // namespace tune

@@ -13,7 +13,9 @@
 
 namespace tune {
 namespace crc32_internal {
-const char* Name(Path path) { return path == Path::kTable ? "Table" : path == Path::kFolded ? "Folded" : "Wide"; }
+const char* Name(Path path) {
+  return path == Path::kTable ? "Table" : path == Path::kFolded ? "Folded" : path == Path::kWide ? "Wide" : "Widest";
+}
 void PrintTo(Path path, std::ostream* os) { *os << Name(path); }
 }  // namespace crc32_internal
 
@@ -135,7 +137,7 @@ TEST_P(CrcPath, LargeBuffersWholeAndInPieces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CrcPath, testing::Values(Path::kTable, Path::kFolded, Path::kWide),
+INSTANTIATE_TEST_SUITE_P(Paths, CrcPath, testing::Values(Path::kTable, Path::kFolded, Path::kWide, Path::kWidest),
                          [](const testing::TestParamInfo<Path>& i) { return std::string(crc32_internal::Name(i.param)); });
 
 }  // namespace

@@ -193,6 +193,61 @@ TEST(KvxOpen, StateTable) {
   }
 }
 
+// Open takes the blank tune overlaid with the file's records, each record
+// from one or the other whatever the tune held before, a file larger than the
+// reader's window too; the same file with a spoilt CRC leaves the tune as it was.
+TEST(KvxOpen, TakesTheBlankTuneOverlaidWithTheFilesRecordsOrNothing) {
+  using testing_support::TuneFileBuilder;
+  const auto big = static_cast<uint32_t>(kReadWindowSize);
+  const struct {
+    const char* name;
+    TuneFileBuilder file;
+  } cases[] = {
+      {"small", TuneFileBuilder().Header().Known(SectionId::Global, 0x21).Known(SectionId::Sensor, 0x42).End()},
+      {"larger than the window", TuneFileBuilder()
+                                     .Header()
+                                     .Known(SectionId::Global, 0x21)
+                                     .Record(4321, 4, big + 100, 0x66)
+                                     .Known(SectionId::Sensor, 0x42)
+                                     .Record(4321, 4, big, 0x77)
+                                     .End()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    std::memset(&f.kvx.data, 0xEE, sizeof(KVXData));
+    const std::string good = f.dir.File("good.kora"), bad = f.dir.File("bad.kora");
+    c.file.WriteTo(good);
+    std::vector<uint8_t> spoilt = c.file.bytes();
+    spoilt.back() ^= 1;
+    TuneFileBuilder().Raw(spoilt).WriteTo(bad);
+
+    f.dialog.Script(good);
+    ASSERT_TRUE(f.kvx.Open());
+    EXPECT_TRUE(f.box.shown.empty());
+    for (const RecordInfo& r : kRecords) {
+      const auto rec = f.kvx.data.Record(r.id);
+      const bool held = r.id == SectionId::Global || r.id == SectionId::Sensor;
+      if (held) {
+        const uint8_t fill = r.id == SectionId::Global ? 0x21 : 0x42;
+        EXPECT_EQ(ReadHeader(rec).size, static_cast<int32_t>(r.size)) << r.messageName;
+        EXPECT_TRUE(std::all_of(rec.begin() + 12, rec.end(), [&](uint8_t b) { return b == fill; })) << r.messageName;
+      } else {
+        EXPECT_TRUE(std::ranges::equal(rec, BlankTuneData().Record(r.id))) << r.messageName;
+      }
+    }
+
+    const auto before = std::make_unique<KVXData>();
+    std::memcpy(before.get(), &f.kvx.data, sizeof(KVXData));
+    f.dialog.Script(bad);
+    EXPECT_FALSE(f.kvx.Open());
+    ASSERT_EQ(f.box.shown.size(), 1u);
+    EXPECT_EQ(f.box.shown[0].caption, "Corrupt Global File");
+    EXPECT_EQ(std::memcmp(before.get(), &f.kvx.data, sizeof(KVXData)), 0);
+    EXPECT_EQ(f.kvx.path, good);
+  }
+}
+
 TEST(KvxOpen, InvalidPathMessageAndLastConfigBeforeTheCheck) {
   Fixture f;
   f.dialog.Script(f.dir.File("tune.kora.bak"));

@@ -58,6 +58,41 @@ TEST(ReadFaults, AFaultAtAnyByteFailsTheRead) {
   }
 }
 
+// A file larger than the reader's window fails the same way whichever window
+// the fault falls in.
+TEST(ReadFaults, AFaultInAnyWindowOfALargeFileFailsTheRead) {
+  const auto big = static_cast<uint32_t>(kReadWindowSize);
+  const std::vector<uint8_t> bytes = TuneFileBuilder()
+                                         .Header()
+                                         .Known(SectionId::Global, 0x21)
+                                         .Record(4321, 4, big + 100, 0x66)
+                                         .Known(SectionId::Sensor, 0x42)
+                                         .Record(4321, 4, big, 0x77)
+                                         .End()
+                                         .bytes();
+  const uint64_t sensor = 12 + 4728 + big + 100;
+  Fault fault = Fault::None;
+  uint64_t at = 0;
+  platform::RecordingMessageBox box;
+  KvxPorts ports;
+  ports.messages = &box;
+  ports.openFile = [&](const std::string&) { return std::make_unique<FaultySource>(bytes, fault, at); };
+  CKVX kvx(ports);
+  ASSERT_TRUE(kvx.Read("t.kora"));
+  ASSERT_TRUE(box.shown.empty());
+  for (const Fault f : {Fault::Error, Fault::EarlyEnd}) {
+    fault = f;
+    for (const uint64_t a : {uint64_t{0}, uint64_t{5000}, uint64_t{big} - 1, uint64_t{big} + 3000, sensor + 5,
+                             2 * uint64_t{big} + 7, bytes.size() - 2}) {
+      at = a;
+      box.shown.clear();
+      ASSERT_FALSE(kvx.Read("t.kora")) << "fault " << static_cast<int>(f) << " at byte " << at;
+      ASSERT_EQ(box.shown.size(), 1u) << at;
+      EXPECT_EQ(box.shown[0].text, NotRead("t.kora")) << at;
+    }
+  }
+}
+
 struct ReadFaultCase {
   const char* name;
   // Makes the file (or installs a faulty opener) and returns the path to open.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
@@ -191,6 +195,99 @@ TEST(Reader, ARecordThatOccursTwiceOverwritesTheFirst) {
   CKVX kvx({nullptr});
   ASSERT_TRUE(kvx.Read(dir.File("t.kora")));
   EXPECT_EQ(kvx.data.idle.bytes[100], 2);
+}
+
+// The register after a read holds exactly the bytes the reader consumed, in
+// file order: everything before the stored CRC, or before a refused record.
+TEST(Reader, TheRegisterHoldsTheBytesTheReadConsumed) {
+  const size_t global = 12 + 4728;
+  const struct {
+    const char* name;
+    TuneFileBuilder file;
+    size_t consumed;  // bytes from the start of the file
+  } cases[] = {
+      {"end record: up to its header", Base().Known(SectionId::Idle, 3).End(), global + 292 + 12},
+      {"no end record: every record", Base().Known(SectionId::Idle, 3), global + 292},
+      {"extra header bytes and an unknown record", TuneFileBuilder().Header(0xDEADBEEF, 4, 20).U32(1).U32(2)
+           .Known(SectionId::Global, 1).Record(1234, 4, 40, 0x77).End(Crc::Wrong),
+       20 + 4728 + 40 + 12},
+      {"refused record: not its header", Base().Record(161, 4, 4504, 1).End(), global},
+      {"header size past the end: the file header", TuneFileBuilder().Header(0xDEADBEEF, 4, 21).U32(1).U32(2), 12},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    c.file.WriteTo(dir.File("t.kora"));
+    CKVX kvx({nullptr});
+    Crc32Update(nullptr, 0, true);
+    kvx.Read(dir.File("t.kora"));
+    EXPECT_EQ(~crcState, Crc32::Of(std::span(c.file.bytes()).first(c.consumed))) << c.name;
+  }
+  // A file refused before its header is taken leaves the register alone.
+  TempDir dir;
+  TuneFileBuilder().Header(0xDEADBEEE).Known(SectionId::Global, 1).End().WriteTo(dir.File("t.kora"));
+  Crc32Update("x", 1, true);
+  const uint32_t before = crcState;
+  CKVX({nullptr}).Read(dir.File("t.kora"));
+  EXPECT_EQ(crcState, before);
+}
+
+// A file larger than the reader's window: extra header bytes, records on both
+// sides of the window's moves, unknown records that span them, and a record
+// found again after a move, which replaces the first.
+TuneFileBuilder LargeTune(const std::function<void(TuneFileBuilder&)>& last = nullptr) {
+  const auto big = static_cast<uint32_t>(kReadWindowSize);
+  TuneFileBuilder b;
+  b.Header(0xDEADBEEF, 4, 12 + 4000).Raw(std::vector<uint8_t>(4000, 0x3C));
+  b.Known(SectionId::Global, 0xA1).Known(SectionId::Fuel, 0x0F).Record(4321, 4, big + 777, 0x66);
+  b.Known(SectionId::System, 0x5E).Known(SectionId::Fuel, 0xF0).Record(4321, 4, big - 3000, 0x99);
+  b.Known(SectionId::Sensor, 0x42);
+  if (last) last(b);
+  return b;
+}
+
+struct LargeCase {
+  const char* name;
+  TuneFileBuilder file;
+  bool result;
+  std::optional<Expected> message;
+  size_t consumed;  // bytes that entered the register
+};
+
+TEST(Reader, FilesLargerThanTheWindowReadAsWholeFilesDo) {
+  const size_t records = LargeTune().bytes().size();
+  const LargeCase cases[] = {
+      {"right crc", LargeTune([](auto& b) { b.End(); }), true, {}, records + 12},
+      {"wrong crc", LargeTune([](auto& b) { b.End(Crc::Wrong); }), false, kCrc, records + 12},
+      {"no end record", LargeTune(), true, {}, records},
+      {"a record of the wrong size after the moves",
+       LargeTune([](auto& b) { b.Record(170, 4, 847, 1).End(); }), false, Expected{SizeMsg("DBW DWX"), kCorrupt},
+       records},
+  };
+  for (const LargeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GT(c.file.bytes().size(), 2 * kReadWindowSize);
+    TempDir dir;
+    c.file.WriteTo(dir.File("t.kora"));
+    platform::RecordingMessageBox box;
+    CKVX kvx({&box});
+    std::memset(&kvx.data, 0x11, sizeof(KVXData));
+    EXPECT_EQ(kvx.Read(dir.File("t.kora")), c.result);
+    ASSERT_EQ(box.shown.size(), c.message ? 1u : 0u);
+    if (c.message) {
+      EXPECT_EQ(box.shown[0].text, c.message->text);
+    }
+    EXPECT_EQ(~crcState, Crc32::Of(std::span(c.file.bytes()).first(c.consumed)));
+    // In place, failed or not: every record read, the later Fuel over the first.
+    for (const auto& [id, fill] : {std::pair{SectionId::Global, 0xA1}, std::pair{SectionId::Fuel, 0xF0},
+                                   std::pair{SectionId::System, 0x5E}, std::pair{SectionId::Sensor, 0x42}}) {
+      const auto rec = kvx.data.Record(id);
+      EXPECT_EQ(ReadHeader(rec).id, static_cast<int32_t>(id)) << Record(id).messageName;
+      EXPECT_TRUE(std::all_of(rec.begin() + 12, rec.end(), [&](uint8_t b) { return b == fill; }))
+          << Record(id).messageName;
+    }
+    const auto dbw = kvx.data.Record(SectionId::DBW);
+    EXPECT_TRUE(std::all_of(dbw.begin(), dbw.end(), [](uint8_t b) { return b == 0x11; }));
+  }
 }
 
 }  // namespace
