@@ -37,7 +37,7 @@ QString PromptPart(const char* prompt, int part) {
 
 }  // namespace
 
-FileCaption FileCaptionOf(const tune::CKVX& kvx, int file) {
+tune::view::FileCaption FileCaptionOf(const tune::CKVX& kvx, int file) {
   return {file == 1 ? "KVX1: " : "KVX2: ", tune::PathForMessage(kvx.GetTitle()), tune::PathForMessage(kvx.path)};
 }
 

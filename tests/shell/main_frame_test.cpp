@@ -30,6 +30,8 @@ namespace {
 using namespace shell;
 using platform::Answer;
 using tune::doc::PageId;
+using tune::view::FileCaption;
+using tune::view::IPageView;
 
 // A right-hand pane that records what it is asked to draw and refuses the
 // ids in `refuse` the way a page refused without drawing does: nothing
