@@ -96,7 +96,4 @@ class CMainFrame : public QMainWindow {
 // The file's label: "KVX1: " or "KVX2: ", the title of its path, and the path.
 tune::view::FileCaption FileCaptionOf(const tune::CKVX& kvx, int file);
 
-// The folder of a file's path (with its final separator); empty for a bare name.
-std::string FolderOf(const std::string& path);
-
 }  // namespace shell
