@@ -13,9 +13,8 @@ void CKORAKVXComparerApp::SetSettingsNames() {
 
 bool CKORAKVXComparerApp::InitInstance(CMainFrame::PageViewFactory makePageView) {
   SetSettingsNames();
-  prefs_ = std::make_unique<CPrefs>();
-  thePrefs = prefs_.get();
-  doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages_, &fileDialog_, prefs_.get()});
+  thePrefs = std::make_unique<CPrefs>();
+  doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages_, &fileDialog_, thePrefs.get()});
   frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView), &lockKeys_);
   messages_.SetOwner(platform::Owner::MainWindow, frame_.get());
   messages_.SetOwner(platform::Owner::View, frame_->Pane()->Widget());
@@ -27,8 +26,7 @@ bool CKORAKVXComparerApp::InitInstance(CMainFrame::PageViewFactory makePageView)
 int CKORAKVXComparerApp::ExitInstance(int result) {
   frame_.reset();
   doc_.reset();
-  thePrefs = nullptr;
-  prefs_.reset();
+  thePrefs.reset();
   return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The application: the settings' names, the platform services, the one
-// document and the main window, made in start-up order and kept for the run.
+// The application: the settings' names, the platform services, the
+// preferences (thePrefs), the one document and the main window, made in
+// start-up order and kept for the run.
 #include <memory>
 
 #include "Comparison/document/comparer_doc.h"
@@ -32,7 +33,6 @@ class CKORAKVXComparerApp {
   platform::QtMessageBox messages_;
   platform::QtFileDialog fileDialog_;
   platform::X11LockKeys lockKeys_;
-  std::unique_ptr<CPrefs> prefs_;
   std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;
 };

@@ -5,6 +5,7 @@
 
 #include "Comparison/shell/outline_branches.h"
 #include "Comparison/shell/wait_cursor.h"
+#include "Comparison/view/family_title.h"
 #include "platform/qt/qt_text.h"
 
 namespace shell {
@@ -103,7 +104,7 @@ const QString& CLeftView::LabelOf(const OutlineLine& line, int number) {
   const bool numbered = line.form == LabelForm::Numbered;
   const auto [at, added] = labels_.try_emplace(LabelKey{line.label, numbered ? number : 0});
   if (added)
-    at->second = platform::ToQString(numbered ? FormatOutlineLabel(line.label, number) : std::string(line.label));
+    at->second = platform::ToQString(numbered ? tune::view::pages::FamilyTitle(line.label, number) : std::string(line.label));
   return at->second;
 }
 

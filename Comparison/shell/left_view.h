@@ -10,9 +10,11 @@
 
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/shell/outline.h"
-#include "Comparison/shell/page_view.h"
+#include "Comparison/view/page_view.h"
 
 namespace shell {
+
+using tune::doc::PageId;
 
 class CLeftView : public QTreeWidget, private IOutlineTarget {
   Q_OBJECT
@@ -20,7 +22,7 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
   explicit CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent = nullptr);
 
   // The pane whose pages the tree draws (the frame's right-hand pane).
-  void SetPageView(IPageView* view) { pageView_ = view; }
+  void SetPageView(tune::view::IPageView* view) { pageView_ = view; }
 
   // label is Windows-1252. Null when the page is left out (show differences
   // only, and the page does not differ).
@@ -88,7 +90,7 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
   std::unordered_map<LabelKey, QString, LabelKeyHash> labels_;
 
   tune::doc::CKORAKVXComparerDoc& doc_;
-  IPageView* pageView_ = nullptr;
+  tune::view::IPageView* pageView_ = nullptr;
   // While a rebuild runs, top-level items are held back and added in one go.
   bool collecting_ = false;
   QList<QTreeWidgetItem*> pendingTop_;

@@ -15,6 +15,7 @@
 #include "Comparison/shell/about_dlg.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/wait_cursor.h"
+#include "Comparison/tunefile/folder_prefix.h"
 #include "platform/qt/qt_text.h"
 
 namespace shell {
@@ -37,13 +38,8 @@ QString PromptPart(const char* prompt, int part) {
 
 }  // namespace
 
-FileCaption FileCaptionOf(const tune::CKVX& kvx, int file) {
+tune::view::FileCaption FileCaptionOf(const tune::CKVX& kvx, int file) {
   return {file == 1 ? "KVX1: " : "KVX2: ", tune::PathForMessage(kvx.GetTitle()), tune::PathForMessage(kvx.path)};
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 CMainFrame::CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
@@ -231,7 +227,7 @@ void CMainFrame::OnSaveKVX2() { SaveFile(doc_.kvx2); }
 void CMainFrame::SaveFileAs(tune::CKVX& kvx, int file) {
   if (kvx.loaded == 0) return;
   const auto chosen = saveDialog_.GetSaveFileName({file == 1 ? "Save KVX1 As" : "Save KVX2 As",
-                                                   "Tarvex EFI Global (*.kora)", "*.kora", FolderOf(kvx.path),
+                                                   "Tarvex EFI Global (*.kora)", "*.kora", tune::FolderPrefix(kvx.path),
                                                    kTuneSuffix});
   if (!chosen || chosen->empty()) return;
   // The open command reads back only names that end in the suffix.

@@ -9,7 +9,7 @@
 
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/shell/commands.h"
-#include "Comparison/shell/page_view.h"
+#include "Comparison/view/page_view.h"
 #include "platform/file_dialog.h"
 #include "platform/lock_keys.h"
 
@@ -26,7 +26,7 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
   // Makes the right-hand pane inside the splitter.
-  using PageViewFactory = std::function<IPageView*(tune::doc::CKORAKVXComparerDoc&, QWidget* parent)>;
+  using PageViewFactory = std::function<tune::view::IPageView*(tune::doc::CKORAKVXComparerDoc&, QWidget* parent)>;
 
   // saveDialog asks for Save As's new path; makePageView makes the right-hand
   // pane; the status bar's indicators follow lockKeys (unlit without one).
@@ -52,7 +52,7 @@ class CMainFrame : public QMainWindow {
 
   QAction* Action(int id) const;
   CLeftView* Tree() const { return tree_; }
-  IPageView* Pane() const { return pane_; }
+  tune::view::IPageView* Pane() const { return pane_; }
   QSplitter* Splitter() const { return splitter_; }
   QToolBar* ToolBar() const { return toolBar_; }
   // The status bar's lock indicators: 0 "CAP", 1 "NUM", 2 "SCRL".
@@ -88,15 +88,12 @@ class CMainFrame : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   QSplitter* splitter_ = nullptr;
   CLeftView* tree_ = nullptr;
-  IPageView* pane_ = nullptr;
+  tune::view::IPageView* pane_ = nullptr;
   QLabel* indicators_[3] = {};
   bool shownOnce_ = false;
 };
 
 // The file's label: "KVX1: " or "KVX2: ", the title of its path, and the path.
-FileCaption FileCaptionOf(const tune::CKVX& kvx, int file);
-
-// The folder of a file's path (with its final separator); empty for a bare name.
-std::string FolderOf(const std::string& path);
+tune::view::FileCaption FileCaptionOf(const tune::CKVX& kvx, int file);
 
 }  // namespace shell

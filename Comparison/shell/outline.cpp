@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "Comparison/view/family_title.h"
+
 namespace shell {
 namespace {
 
@@ -53,24 +55,8 @@ void AddLevel(const Walk& w, std::span<const OutlineLine> lines, IOutlineTarget:
 
 IOutlineTarget::Ref IOutlineTarget::AddOutlineLine(const OutlineLine& line, int number, int32_t id, Ref parent) {
   const std::string label =
-      line.form == LabelForm::Numbered ? FormatOutlineLabel(line.label, number) : std::string(line.label);
+      line.form == LabelForm::Numbered ? tune::view::pages::FamilyTitle(line.label, number) : std::string(line.label);
   return line.kind == LineKind::PinGroup ? AddOutlineGroup(label, id, parent) : AddOutlineItem(label, id, parent);
-}
-
-std::string FormatOutlineLabel(const char* label, int number) {
-  std::string out;
-  for (const char* p = label; *p != '\0'; ++p) {
-    if (p[0] == '%' && p[1] == 'i') {
-      out += std::to_string(number);
-      ++p;
-    } else if (p[0] == '%' && p[1] == '%') {
-      out += '%';
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
 }
 
 void BuildLines(std::span<const OutlineLine> lines, const tune::KVXData& file1, const tune::KVXData& file2,

@@ -33,7 +33,7 @@ enum class LineKind : uint8_t {
 
 enum class LabelForm : uint8_t {
   Literal,   // shown as written ("%" included)
-  Numbered,  // every "%i" becomes the member number of the innermost family or repeat
+  Numbered,  // "%i" becomes the member number of the innermost family or repeat (FamilyTitle)
 };
 
 // One line of an outline. `id` is the page id of the first member; member i
@@ -76,9 +76,6 @@ class IOutlineTarget {
   // this to key them by the line's static text and the number.
   virtual Ref AddOutlineLine(const OutlineLine& line, int number, int32_t id, Ref parent);
 };
-
-// "%i" replaced by number; "%%" becomes "%". Other text is kept.
-std::string FormatOutlineLabel(const char* label, int number);
 
 // Adds the branch, guard included, in outline order.
 void BuildBranch(const OutlineBranch& branch, const tune::KVXData& file1, const tune::KVXData& file2,

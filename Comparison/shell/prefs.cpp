@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-CPrefs* thePrefs = nullptr;
+std::unique_ptr<CPrefs> thePrefs;
 
 CPrefs::CPrefs() {
   const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "platform/preferences.h"
@@ -19,4 +20,6 @@ class CPrefs : public platform::IPreferences {
   std::string settingsFile;  // the INI file in the user's configuration folder
 };
 
-extern CPrefs* thePrefs;
+// The application's one preferences object: made at start-up, once the
+// settings' names are set, and kept until the application exits.
+extern std::unique_ptr<CPrefs> thePrefs;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "Comparison/tunefile/folder_prefix.h"
+
 namespace tune {
 namespace {
 
@@ -14,10 +16,11 @@ enum class Found { Yes, Retry, No };
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// The folder to open ("." for a bare name, "/" for the root) and the entry in it.
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-  const auto slash = path.find_last_of('/');
-  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string prefix = FolderPrefix(path);
+  folder = prefix.empty() ? "." : prefix.size() == 1 ? "/" : prefix.substr(0, prefix.size() - 1);
+  name = path.substr(prefix.size());
 }
 
 // The path by which the kernel reached the open file.

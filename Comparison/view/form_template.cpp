@@ -1,16 +1,10 @@
 #include "Comparison/view/form_template.h"
 
-#include <cstdlib>
+#include <iterator>
 
 namespace tune::view {
 
 namespace {
-
-int MulDiv(int a, int b, int c) {
-  const long long p = static_cast<long long>(a) * b;
-  const long long q = (std::llabs(p) * 2 + c) / (2LL * c);  // nearest, halves away from zero
-  return static_cast<int>(p < 0 ? -q : q);
-}
 
 constexpr FormControl kControls[] = {
     {1001, ControlClass::Static, "", true, 7, 20, 393, 8},
@@ -40,14 +34,6 @@ constexpr FormControl kControls[] = {
 };
 
 }  // namespace
-
-int DialogXToPixels(int x, DialogBaseUnits base) { return MulDiv(x, base.x, 4); }
-int DialogYToPixels(int y, DialogBaseUnits base) { return MulDiv(y, base.y, 8); }
-
-platform::Rect DialogToPixels(const platform::Rect& du, DialogBaseUnits base) {
-  return {DialogXToPixels(du.left, base), DialogYToPixels(du.top, base), DialogXToPixels(du.right, base),
-          DialogYToPixels(du.bottom, base)};
-}
 
 std::span<const FormControl> FormTemplate() { return kControls; }
 

@@ -1,23 +1,18 @@
 #pragma once
-// The comparison form's layout (dialog template 101) in dialog units, and
-// the one conversion from dialog units to pixels of the form's font.
+// The comparison form's layout (dialog template 101) in dialog units; the
+// conversion to pixels of the form's font is the platform's, shared with
+// every other dialog.
 #include <cstdint>
 #include <span>
 
-#include "platform/gdi_types.h"
+#include "platform/dialog_units.h"
 
 namespace tune::view {
 
-// Average character width and height of the form's font, in pixels.
-struct DialogBaseUnits {
-  int x;
-  int y;
-};
-
-// x * baseX / 4 and y * baseY / 8, each rounded to the nearest pixel (halves away from zero).
-platform::Rect DialogToPixels(const platform::Rect& dialogUnits, DialogBaseUnits base);
-int DialogXToPixels(int x, DialogBaseUnits base);
-int DialogYToPixels(int y, DialogBaseUnits base);
+using platform::DialogBaseUnits;
+using platform::DialogToPixels;
+using platform::DialogXToPixels;
+using platform::DialogYToPixels;
 
 enum class ControlClass : uint8_t { Static, CheckBox, RadioButton };
 

@@ -201,19 +201,6 @@ std::vector<float> ReadCells(const PageContext& ctx, const CKVX& file, const Arr
   return v;
 }
 
-std::string FamilyTitle(const char* title, int n) {
-  std::string out;
-  for (const char* p = title; *p; ++p) {
-    if (p[0] == '%' && p[1] == 'i') {
-      out += std::to_string(n++);
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 bool FieldsDiffer(const PageContext& ctx, const Where& field, uint32_t size) {
   const auto a = Bytes(RecordOf(ctx.file1, field.record), OffsetOf(ctx, field), size);
   const auto b = Bytes(RecordOf(ctx.file2, field.record), OffsetOf(ctx, field), size);

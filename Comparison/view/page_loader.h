@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/view/family_title.h"
 #include "Comparison/view/page_catalogue.h"
 #include "Comparison/view/page_description.h"
 
@@ -43,8 +44,6 @@ T Read(const PageContext& ctx, const CKVX& file, const Where& w) {
 std::vector<float> ReadAxis(const PageContext& ctx, const CKVX& file, const ArraySpec& a, int n);
 // rows x cols cells, dense row-major, from a store `rowStride` floats wide.
 std::vector<float> ReadCells(const PageContext& ctx, const CKVX& file, const ArraySpec& a, int rows, int cols);
-// A family title: each "%i" in turn takes n, n + 1, ...; other text as it is.
-std::string FamilyTitle(const char* title, int n);
 // The body a row describes when it is not Body::Code, with its check.
 PageDescription DescribeRow(const PageContext& ctx);
 // The row's body without its check (for named bodies that check themselves).

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/path_text.h"
+#include "platform/qt/qt_dialog_units.h"
 #include "platform/qt/qt_text.h"
 
 namespace converter {
@@ -153,10 +153,8 @@ CTuneconvDlg::CTuneconvDlg(platform::IMessageBox* messages, platform::IFolderPic
 CTuneconvDlg::~CTuneconvDlg() = default;
 
 QRect CTuneconvDlg::Dlu(int x, int y, int w, int h) const {
-  const QFontMetrics fm(font());
-  const int bx = std::max(1, fm.averageCharWidth()), by = std::max(1, fm.height());
   const int top = menu_ ? menu_->sizeHint().height() : 0;
-  return QRect(x * bx / 4, top + y * by / 8, w * bx / 4, h * by / 8);
+  return platform::DialogRect(x, y, w, h, platform::BaseUnitsOf(font())).translated(0, top);
 }
 
 void CTuneconvDlg::keyPressEvent(QKeyEvent* event) {

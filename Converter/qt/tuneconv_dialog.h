@@ -39,6 +39,7 @@ class CTuneconvDlg : public QDialog {
   void OnBnClickedOutputDirectory();
   void OnBnClickedRun();
   void OnAbout();
+  // A template rectangle (dialog units of the dialog's font) in pixels, below the menu.
   QRect Dlu(int x, int y, int w, int h) const;
 
   QMenuBar* menu_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "platform/qt/qt_font.h"
+#include "platform/qt/qt_form_font.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -34,11 +35,7 @@ ColorRef QtSystemSettings::Color(SysColor which) const {
 // The grids' fixed cells and curve grids sit on the comparison form, whose
 // cells were sized for the form's own font (Arial 8 pt, or its metric twin);
 // the desktop's general font is wider and would not fit them.
-LogFont QtSystemSettings::MessageFont() const {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSize(8);
-  return FromQFont(f);
-}
+LogFont QtSystemSettings::MessageFont() const { return FromQFont(FormFont()); }
 
 int QtSystemSettings::WheelScrollLines() const {
   const int lines = QApplication::wheelScrollLines();

@@ -19,9 +19,11 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/main_frame.h"
+#include "Comparison/tunefile/folder_prefix.h"
 #include "platform/doubles/fake_lock_keys.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
+#include "platform/file_title.h"
 #include "platform/qt/qt_text.h"
 #include "support/temp_dir.h"
 
@@ -30,6 +32,8 @@ namespace {
 using namespace shell;
 using platform::Answer;
 using tune::doc::PageId;
+using tune::view::FileCaption;
+using tune::view::IPageView;
 
 // A right-hand pane that records what it is asked to draw and refuses the
 // ids in `refuse` the way a page refused without drawing does: nothing
@@ -411,8 +415,21 @@ TEST(SaveAsTarget, KeepsATuneEndingAndAddsOneOtherwise) {
   EXPECT_EQ(WithSuffix("/t/kora", ".kora"), "/t/kora.kora");
   EXPECT_EQ(WithSuffix("/t/dup.v2", ".kora"), "/t/dup.v2.kora");
   EXPECT_EQ(WithSuffix("", ".kora"), "");
-  EXPECT_EQ(FolderOf("/t/u/a.kora"), "/t/u/");
-  EXPECT_EQ(FolderOf("a.kora"), "");
+}
+
+// Save As starts in the file's folder, given with its final "/" (the dialog
+// then starts inside it); a bare name gives no folder.
+TEST(SaveAsTarget, StartsInTheFilesFolder) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {{"/t/u/a.kora", "/t/u/"}, {"/a.kora", "/"},     {"a.kora", ""},
+               {"t//a.kora", "t//"},     {"/t/u/", "/t/u/"}, {"", ""}};
+  for (const auto& c : cases) {
+    const std::string folder = tune::FolderPrefix(c.path);
+    EXPECT_EQ(folder, c.folder) << c.path;
+    EXPECT_EQ(folder + platform::FileTitle(c.path), c.path) << "the prefix and the file's title make the path";
+  }
 }
 
 TEST_F(FrameTest, ClosingWithBothFilesModifiedAsksTwiceFileOneFirst) {

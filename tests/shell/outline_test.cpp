@@ -107,8 +107,8 @@ TEST(Outline, EveryLineFormAddsItsItemsInOrderWithTheirParents) {
       {"Trigger 2", 554, 15, false},
       {"Trigger 2 Enable", 556, 15, false},
       {"Valve Output", 600, 0, true},
-      {"Gear 3-3", 800, 0, false},
-      {"Gear 4-4", 801, 0, false},
+      {"Gear 3-4", 800, 0, false},
+      {"Gear 4-5", 801, 0, false},
   };
   EXPECT_EQ(target.added, expected);
 }
@@ -128,6 +128,9 @@ TEST(Outline, ChildrenOfALeftOutItemGoToTheTopLevelAfterWhatIsThere) {
   EXPECT_EQ(topLevel, (std::vector<int32_t>{501, 510, 531, 533, 535, 534, 536, 550, 600, 800, 801}));
 }
 
+// A numbered item's label is formatted as the pages' family titles are: each
+// "%i" in turn takes the member number and the numbers after it, "%%" is one
+// "%", and any other "%" stays as written.
 TEST(Outline, PercentSignsAndNumbersInLabels) {
   struct Case {
     const char* label;
@@ -135,12 +138,27 @@ TEST(Outline, PercentSignsAndNumbersInLabels) {
     const char* shown;
   } cases[] = {
       {"Input #%i", 80, "Input #80"},
-      {"%i-%i", 2, "2-2"},
+      {"Table #%i", 12345, "Table #12345"},
+      {"Offset %i", -3, "Offset -3"},
+      {"%i-%i Upshift", 2, "2-3 Upshift"},
+      {"%i-%i", -1, "-1-0"},
+      {"No number", 5, "No number"},
       {"100%% Duty", 1, "100% Duty"},
+      {"%%i is literal, %i is not", 4, "%i is literal, 4 is not"},
       {"Rate %", 7, "Rate %"},
       {"%d stays", 3, "%d stays"},
+      {"50% %i", 9, "50% 9"},
   };
-  for (const Case& c : cases) EXPECT_EQ(shell::FormatOutlineLabel(c.label, c.number), c.shown) << c.label;
+  for (const Case& c : cases) {
+    // A repeat of one member numbered c.number around the numbered item.
+    const OutlineLine line[] = {{0, LineKind::Repeat, 0, "", LabelForm::Literal, 1, 0, c.number},
+                                {1, LineKind::Item, 900, c.label, LabelForm::Numbered}};
+    Tunes t;
+    RecordingTarget target;
+    shell::BuildLines(line, t.a.data, t.b.data, target, nullptr);
+    ASSERT_EQ(target.added.size(), 1u) << c.label;
+    EXPECT_EQ(target.added[0].label, c.shown) << c.label;
+  }
 }
 
 constexpr OutlineLine kOptional[] = {

@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -17,19 +16,13 @@
 #include "Comparison/view/qt/file_name_label.h"
 #include "Comparison/view/qt/value_box.h"
 #include "platform/cp1252.h"
+#include "platform/qt/qt_dialog_units.h"
+#include "platform/qt/qt_form_font.h"
 #include "platform/qt/qt_text.h"
 
 namespace tune::view {
 
 namespace {
-
-// The form's font. The template asks for the shell dialog font at 8 points;
-// here that is Arial 8 (a metric twin where Arial itself is missing).
-QFont FormFont() {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSize(8);
-  return f;
-}
 
 template <class Label = QLabel>
 Label* MakeLabel(QWidget* parent, const FormControl& c) {
@@ -57,19 +50,12 @@ struct GridPlan {
 
 }  // namespace
 
-// Average width of the alphabet and the line height, as dialog units count them.
-DialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics fm(font);
-  const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(width / 26 + 1) / 2, fm.height()};
-}
-
 CKORAKVXComparerView::CKORAKVXComparerView(doc::CKORAKVXComparerDoc& doc, platform::IMessageBox& messages,
                                            QWidget* parent)
     : QScrollArea(parent), doc_(doc), messages_(messages) {
   form_ = new QWidget;
-  form_->setFont(FormFont());
-  base_ = BaseUnitsOf(form_->font());
+  form_->setFont(platform::FormFont());
+  base_ = platform::BaseUnitsOf(form_->font());
   form_->setFixedSize(DialogXToPixels(kFormWidth, base_), DialogYToPixels(kFormHeight, base_));
   setWidget(form_);
   setWidgetResizable(false);
@@ -84,8 +70,7 @@ CKORAKVXComparerView::~CKORAKVXComparerView() = default;
 QRect CKORAKVXComparerView::PixelRect(int controlId) const {
   const FormControl* c = FindControl(controlId);
   if (!c) return {};
-  const platform::Rect r = DialogToPixels({c->x, c->y, c->x + c->width, c->y + c->height}, base_);
-  return QRect(r.left, r.top, r.Width(), r.bottom - r.top);
+  return platform::DialogRect(c->x, c->y, c->width, c->height, base_);
 }
 
 void CKORAKVXComparerView::BuildControls() {
@@ -192,7 +177,7 @@ QLabel* CKORAKVXComparerView::Label(int id) const {
   }
 }
 
-void CKORAKVXComparerView::SetFileLabel(int file, const shell::FileCaption& caption) {
+void CKORAKVXComparerView::SetFileLabel(int file, const FileCaption& caption) {
   if (file != 1 && file != 2) return;
   (file == 1 ? kvx1Label_ : kvx2Label_)
       ->SetCaption(platform::DisplayToQString(caption.prefix), platform::DisplayToQString(caption.title),

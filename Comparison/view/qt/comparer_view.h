@@ -7,14 +7,13 @@
 #include <string>
 
 #include "Comparison/document/comparer_doc.h"
-#include "Comparison/shell/page_view.h"
 #include "Comparison/view/form_template.h"
 #include "Comparison/view/page_description.h"
+#include "Comparison/view/page_view.h"
 #include "platform/message_box.h"
 
 class QButtonGroup;
 class QCheckBox;
-class QFont;
 class QLabel;
 class QRadioButton;
 class GridWidget;
@@ -25,21 +24,18 @@ namespace tune::view {
 class FileNameLabel;
 class ValueBox;
 
-// The dialog base units of a font: what a template's dialog units are measured in.
-DialogBaseUnits BaseUnitsOf(const QFont& font);
-
-class CKORAKVXComparerView : public QScrollArea, public shell::IPageView {
+class CKORAKVXComparerView : public QScrollArea, public IPageView {
   Q_OBJECT
 
  public:
   CKORAKVXComparerView(doc::CKORAKVXComparerDoc& doc, platform::IMessageBox& messages, QWidget* parent = nullptr);
   ~CKORAKVXComparerView() override;
 
-  // --- shell::IPageView ---
+  // --- IPageView ---
   QWidget* Widget() override { return this; }
   void LoadPage(PageId id) override;
   void ResetPage(const std::string& title, PageId id) override;
-  void SetFileLabel(int file, const shell::FileCaption& caption) override;
+  void SetFileLabel(int file, const FileCaption& caption) override;
   std::string FileLabel(int file) const override;
   int DisplayMode() const override { return static_cast<int>(displayMode_); }
 

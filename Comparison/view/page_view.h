@@ -1,15 +1,17 @@
 #pragma once
 // What the frame and the tree need of the right-hand pane, the comparison
-// form view: the two file labels, drawing a page and clearing the pane.
+// form view: the two file labels, drawing a page and clearing the pane. It
+// sits in the view layer so that the form view implements it without
+// looking up at the shell that holds it.
 #include <string>
 
 #include "Comparison/document/page_index.h"
 
 class QWidget;
 
-namespace shell {
+namespace tune::view {
 
-using tune::doc::PageId;
+using doc::PageId;
 
 // What a file label says, as display text (UTF-8): "KVX1: " or "KVX2: ",
 // the file's title and its full path.
@@ -43,4 +45,4 @@ class IPageView {
   virtual int DisplayMode() const = 0;
 };
 
-}  // namespace shell
+}  // namespace tune::view
