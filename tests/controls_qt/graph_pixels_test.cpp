@@ -5,6 +5,8 @@
 #include <QImage>
 #include <array>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "Comparison/controls/qt/graph_widget.h"
 #include "platform/qt/qt_gdiplus.h"
@@ -12,6 +14,7 @@
 namespace {
 
 namespace gdip = platform::gdip;
+using gdip::PointF;
 
 void EnsureApp() {
   if (QCoreApplication::instance()) return;
@@ -49,6 +52,54 @@ TEST_F(QtPort, LinesCentreOnWholePixels) {
   EXPECT_EQ(At(image, 10, 10).a, 255);
   EXPECT_EQ(At(image, 10, 9).a, 0);
   EXPECT_EQ(At(image, 10, 11).a, 0);
+}
+
+TEST_F(QtPort, SeparateSegmentsWithoutSmoothingCoverTheirWholePixelsOnly) {
+  auto bitmap = gdi.CreateBitmap(40, 240);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    const std::vector<gdip::LineF> lines{
+        {{3, 0}, {3, 230}},     // taller than one band of a fill
+        {{0, 235}, {30, 235}},  // level
+        {{20, 10}, {30, 20}},   // slanted
+    };
+    g->DrawLines(gdip::Pen{0xFFFFFFFFu, 1}, std::span<const gdip::LineF>(lines));
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  // A flat-capped end covers half its end pixel: which way it goes is free.
+  for (int y = 1; y < 230; ++y) {
+    ASSERT_EQ(At(image, 3, y).a, 255) << y;
+    ASSERT_EQ(At(image, 2, y).a, 0) << y;
+    ASSERT_EQ(At(image, 4, y).a, 0) << y;
+  }
+  EXPECT_EQ(At(image, 3, 231).a, 0);
+  for (int x = 1; x < 30; ++x) {
+    EXPECT_EQ(At(image, x, 235).a, 255) << x;
+    EXPECT_EQ(At(image, x, 234).a, 0) << x;
+    EXPECT_EQ(At(image, x, 236).a, 0) << x;
+  }
+  EXPECT_EQ(At(image, 25, 15).a, 255);
+  EXPECT_EQ(At(image, 25, 10).a, 0);
+}
+
+TEST_F(QtPort, CrossingSegmentsBlendTwiceAsTwoLinesDo) {
+  const gdip::Pen grid{0x80FFFFFFu, 1};
+  auto batch = gdi.CreateBitmap(20, 20);
+  auto single = gdi.CreateBitmap(20, 20);
+  {
+    auto g = gdi.CreateGraphics(*batch);
+    const std::vector<gdip::LineF> lines{{{10, 0}, {10, 20}}, {{0, 10}, {20, 10}}};
+    g->DrawLines(grid, std::span<const gdip::LineF>(lines));
+    auto h = gdi.CreateGraphics(*single);
+    h->DrawLine(grid, {10, 0}, {10, 20});
+    h->DrawLine(grid, {0, 10}, {20, 10});
+  }
+  const QImage& a = static_cast<gdip::QtBitmap&>(*batch).image;
+  const QImage& b = static_cast<gdip::QtBitmap&>(*single).image;
+  EXPECT_GT(At(a, 10, 10).a, At(a, 10, 5).a);
+  EXPECT_EQ(At(a, 10, 10).a, At(b, 10, 10).a);
+  EXPECT_EQ(At(a, 10, 5).a, At(b, 10, 5).a);
+  EXPECT_EQ(At(a, 5, 10).a, At(b, 5, 10).a);
 }
 
 TEST_F(QtPort, ExclusiveOrLeavesTheOverlapEmpty) {
@@ -134,6 +185,25 @@ TEST_F(QtPort, QuarterTurnPutsTextAlongTheLeftEdge) {
   EXPECT_EQ(outside, 0);
   // Centred on the height.
   EXPECT_NEAR((top + bottom) / 2.0, 100, 6);
+}
+
+TEST_F(QtPort, GradientFillDrawnAgainLooksTheSame) {
+  // The second fill of the same gradient is the kept one; a moved one is not.
+  const auto fill = [&](float dx) {
+    auto bitmap = gdi.CreateBitmap(40, 40);
+    {
+      auto g = gdi.CreateGraphics(*bitmap);
+      g->SetSmoothingMode(gdip::SmoothingMode::AntiAlias);
+      const std::vector<PointF> triangle{{20 + dx, 5}, {35 + dx, 35}, {5 + dx, 35}};
+      g->FillPolygon(gdip::PathGradientBrush{triangle, {15 + dx, 20}, 0xFFF0F0F0u, 0xFF0000FFu}, triangle);
+    }
+    return static_cast<gdip::QtBitmap&>(*bitmap).image.copy();
+  };
+  const QImage first = fill(0), again = fill(0), moved = fill(2.5f);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, moved);
+  EXPECT_TRUE(Near(At(first, 20, 25), At(moved, 22, 25).r, At(moved, 22, 25).g, At(moved, 22, 25).b, 40));
+  EXPECT_EQ(At(first, 2, 2).a, 0);
 }
 
 TEST_F(QtPort, CachedBitmapIsASnapshot) {
