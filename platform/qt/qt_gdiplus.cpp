@@ -64,6 +64,27 @@ const QTransform kHalfPixel = QTransform::fromTranslate(0.5, 0.5);
 // Rows of one band of a tall thin fill (see DrawLines).
 constexpr qreal kBandRows = 64;
 
+// Steps per device pixel at which a gradient fill is placed (see
+// FillPathGradient).
+constexpr qreal kGradientSteps = 4;
+
+// Draws a picture at a whole-pixel place in bands of rows: Qt hands an image
+// draw of more than 95 rows to its worker threads, whose wake-up costs more
+// than the draw.
+void DrawInBands(QPainter& painter, QPoint at, const QImage& image) {
+  const qreal ratio = image.devicePixelRatio();
+  const int rows = std::max(1, static_cast<int>(kBandRows * ratio / painter.device()->devicePixelRatio()));
+  if (image.height() <= rows) {
+    painter.drawImage(at, image);
+    return;
+  }
+  for (int top = 0; top < image.height(); top += rows) {
+    const QRect source(0, top, image.width(), std::min(rows, image.height() - top));
+    painter.drawImage(QRectF(at.x(), at.y() + top / ratio, source.width() / ratio, source.height() / ratio), image,
+                      source);
+  }
+}
+
 // The painter's surface in the units the painter draws in.
 QSizeF LogicalSize(const QPaintDevice* device) {
   if (const auto* image = dynamic_cast<const QImage*>(device)) return image->deviceIndependentSize();
@@ -213,7 +234,24 @@ void QtGraphics::PrepareImage() {
 void QtGraphics::Fill(const QPainterPath& area, const Brush& brush) {
   if (const auto* solid = std::get_if<SolidBrush>(&brush)) {
     PrepareVector();
-    painter_->fillPath(area, QBrush(ToQColor(solid->color)));
+    const QBrush fill(ToQColor(solid->color));
+    const QTransform world = painter_->worldTransform();
+    const QRectF bounds = world.mapRect(area.controlPointRect());
+    const qreal band = kBandRows / painter_->device()->devicePixelRatio();
+    // A tall fill goes in bands of whole rows, each clipped to its own (see
+    // DrawLines); clipping at row boundaries leaves every pixel's coverage as
+    // it is. A painter that clips already is left alone.
+    if (bounds.height() <= band || painter_->hasClipping()) {
+      painter_->fillPath(area, fill);
+      return;
+    }
+    for (qreal top = std::floor(bounds.top()); top < bounds.bottom(); top += band) {
+      painter_->setWorldTransform(QTransform());
+      painter_->setClipRect(QRectF(std::floor(bounds.left()) - 1, top, std::ceil(bounds.width()) + 3, band));
+      painter_->setWorldTransform(world);
+      painter_->fillPath(area, fill);
+    }
+    painter_->setClipping(false);
     return;
   }
   FillPathGradient(area, std::get<PathGradientBrush>(brush));
@@ -224,23 +262,59 @@ void QtGraphics::Fill(const QPainterPath& area, const Brush& brush) {
 // along every ray from the centre means for a straight edge. The fan is drawn
 // without anti-aliasing into a device-space picture (so the triangles meet
 // without seams), which then fills the area with smooth edges on a layer of
-// its own; the layer is kept, so the same fill drawn again (a background's
-// shadow on the next page, a marker that did not move) is one image draw.
+// its own. The layer is kept by shape, not by place: unless the transform
+// turns or shears, the fill is placed on a quarter of a device pixel (at most
+// an eighth of a pixel from where it was asked), so the same shape drawn
+// anywhere else (a marker at another value, a shadow on the next page) is one
+// image draw of the kept layer.
 void QtGraphics::FillPathGradient(const QPainterPath& area, const PathGradientBrush& brush) {
   if (brush.boundary.size() < 3) return;
-  const QTransform toDevice = state_.world * kHalfPixel * base_;
+  QTransform toDevice = state_.world * kHalfPixel * base_;
   const bool smooth = state_.smoothing == SmoothingMode::AntiAlias;
+  const bool bicubic = state_.interpolation == InterpolationMode::HighQualityBicubic;
+
+  // The layer goes at `whole` plus its kept offset.
+  QPoint whole(0, 0);
+  const bool movable = toDevice.type() <= QTransform::TxScale;
+  QPointF within;  // where the boundary's first point lies within its pixel
+  if (movable) {
+    const QPointF anchor = toDevice.map(ToQ(brush.boundary[0]));
+    const QPointF placed(std::round(anchor.x() * kGradientSteps) / kGradientSteps,
+                         std::round(anchor.y() * kGradientSteps) / kGradientSteps);
+    whole = QPoint(static_cast<int>(std::floor(placed.x())), static_cast<int>(std::floor(placed.y())));
+    within = placed - QPointF(whole);
+    toDevice = toDevice * QTransform::fromTranslate(placed.x() - anchor.x(), placed.y() - anchor.y());
+  }
 
   QByteArray key;
   if (layers_) {
     QDataStream out(&key, QIODevice::WriteOnly);
-    out << toDevice << smooth << brush.centerColor << brush.edgeColor << brush.center.x << brush.center.y;
-    for (PointF p : brush.boundary) out << p.x << p.y;
-    out << area;
+    out << smooth << bicubic << brush.centerColor << brush.edgeColor << movable;
+    if (movable) {
+      // The shape relative to its first point, on a fine grid: the same shape
+      // elsewhere differs from it only by rounding.
+      const PointF origin = brush.boundary[0];
+      const auto relative = [&](qreal x, qreal y) {
+        out << static_cast<qint32>(std::lround((x - origin.x) * 1024)) << static_cast<qint32>(std::lround((y - origin.y) * 1024));
+      };
+      out << toDevice.m11() << toDevice.m22() << within;
+      relative(brush.center.x, brush.center.y);
+      for (PointF p : brush.boundary) relative(p.x, p.y);
+      out << static_cast<qint32>(area.fillRule()) << static_cast<qint32>(area.elementCount());
+      for (int i = 0; i < area.elementCount(); ++i) {
+        const QPainterPath::Element e = area.elementAt(i);
+        out << static_cast<qint32>(e.type);
+        relative(e.x, e.y);
+      }
+    } else {
+      out << toDevice << brush.center.x << brush.center.y;
+      for (PointF p : brush.boundary) out << p.x << p.y;
+      out << area;
+    }
     if (const GradientLayer* kept = layers_->Find(key)) {
       Resume();
       painter_->setWorldTransform(QTransform());
-      painter_->drawImage(kept->at, kept->image);
+      DrawInBands(*painter_, whole + kept->at, kept->image);
       return;
     }
   }
@@ -291,7 +365,7 @@ void QtGraphics::FillPathGradient(const QPainterPath& area, const PathGradientBr
   {
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing, smooth);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, state_.interpolation == InterpolationMode::HighQualityBicubic);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, bicubic);
     p.setWorldTransform(toBox);
     QBrush texture(fan);
     texture.setTransform(QTransform::fromTranslate(box.x(), box.y()) * fromDevice);
@@ -300,8 +374,8 @@ void QtGraphics::FillPathGradient(const QPainterPath& area, const PathGradientBr
 
   Resume();
   painter_->setWorldTransform(QTransform());
-  painter_->drawImage(box.topLeft(), layer);
-  if (layers_) layers_->Keep(key, {std::move(layer), box.topLeft()});
+  DrawInBands(*painter_, box.topLeft(), layer);
+  if (layers_) layers_->Keep(key, {std::move(layer), box.topLeft() - whole});
 }
 
 const GradientLayer* GradientLayers::Find(const QByteArray& key) {
@@ -462,8 +536,15 @@ Status QtGraphics::DrawImage(const IBitmap& image, int x, int y) {
 }
 
 Status QtGraphics::DrawCachedBitmap(const ICachedBitmap& cached, int x, int y) {
+  const QImage& source = static_cast<const QtCachedBitmap&>(cached).image;
   PrepareImage();
-  painter_->drawImage(QPoint(x, y), static_cast<const QtCachedBitmap&>(cached).image);
+  const QPointF at = painter_->worldTransform().map(QPointF(x, y));
+  if (painter_->worldTransform().type() <= QTransform::TxTranslate && at == at.toPoint()) {
+    painter_->setWorldTransform(QTransform());
+    DrawInBands(*painter_, at.toPoint(), source);
+  } else {
+    painter_->drawImage(QPoint(x, y), source);
+  }
   return Status::Ok;
 }
 
