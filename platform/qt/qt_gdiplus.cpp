@@ -398,7 +398,36 @@ const GradientLayer& GradientLayers::Keep(const QByteArray& key, GradientLayer&&
   return recent_.insert_or_assign(key, std::move(layer)).first->second;
 }
 
+bool QtGraphics::FillRectInBands(const QRectF& rect, const QColor& color) {
+  PrepareVector();
+  const QTransform world = painter_->worldTransform();
+  if (world.type() > QTransform::TxScale || painter_->device()->devicePixelRatio() != 1 || painter_->hasClipping())
+    return false;
+  const QRectF r = world.mapRect(rect).normalized();
+  if (r.height() <= kBandRows) return false;
+  // Cut at whole rows only: every row keeps the coverage it has in the whole
+  // rectangle, and no row is drawn twice.
+  std::vector<qreal> cuts{r.top()};
+  for (qreal y = std::ceil(r.top()); y < r.bottom(); y += kBandRows) {
+    if (y > cuts.back()) cuts.push_back(y);
+  }
+  if (std::floor(r.bottom()) > cuts.back()) cuts.push_back(std::floor(r.bottom()));
+  cuts.push_back(r.bottom());
+  painter_->setWorldTransform(QTransform());
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    if (cuts[i + 1] <= cuts[i]) continue;
+    QPainterPath band;
+    band.addRect(QRectF(QPointF(r.left(), cuts[i]), QPointF(r.right(), cuts[i + 1])));
+    painter_->fillPath(band, color);
+  }
+  painter_->setWorldTransform(world);
+  return true;
+}
+
 Status QtGraphics::FillRectangle(const Brush& brush, const RectF& rect) {
+  if (const auto* solid = std::get_if<SolidBrush>(&brush)) {
+    if (FillRectInBands(ToQ(rect), ToQColor(solid->color))) return Status::Ok;
+  }
   QPainterPath path;
   path.addRect(ToQ(rect));
   Fill(path, brush);

@@ -119,6 +119,8 @@ class QtGraphics : public IGraphics {
   void PrepareVector();
   void PrepareImage();
   void Fill(const QPainterPath& area, const Brush& brush);
+  // A solid upright rectangle taller than a band, in bands of its own shape.
+  bool FillRectInBands(const QRectF& rect, const QColor& color);
   void FillPathGradient(const QPainterPath& area, const PathGradientBrush& brush);
 
   std::unique_ptr<QPainter> own_;
