@@ -64,6 +64,12 @@ const QTransform kHalfPixel = QTransform::fromTranslate(0.5, 0.5);
 // Rows of one band of a tall thin fill (see DrawLines).
 constexpr qreal kBandRows = 64;
 
+// Adds the bytes of plain values (no padding inside) to a key.
+template <typename... T>
+void Append(QByteArray& key, const T&... values) {
+  (key.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+}
+
 // Steps per device pixel at which a gradient fill is placed (see
 // FillPathGradient).
 constexpr qreal kGradientSteps = 4;
@@ -144,11 +150,13 @@ QtCachedBitmap::~QtCachedBitmap() {
   if (spares_) spares_->Give(std::move(image));
 }
 
-QtGraphics::QtGraphics(QtBitmap& bitmap, std::shared_ptr<GradientLayers> layers)
+QtGraphics::QtGraphics(QtBitmap& bitmap, std::shared_ptr<GradientLayers> layers,
+                       std::shared_ptr<TextMeasures> measures)
     : own_(std::make_unique<QPainter>(&bitmap.image)),
       painter_(own_.get()),
       bitmap_(&bitmap),
       layers_(std::move(layers)),
+      measures_(std::move(measures)),
       base_(painter_->worldTransform()) {
   bitmap.painter = own_.get();
 }
@@ -288,25 +296,26 @@ void QtGraphics::FillPathGradient(const QPainterPath& area, const PathGradientBr
 
   QByteArray key;
   if (layers_) {
-    QDataStream out(&key, QIODevice::WriteOnly);
-    out << smooth << bicubic << brush.centerColor << brush.edgeColor << movable;
+    Append(key, smooth, bicubic, brush.centerColor, brush.edgeColor, movable);
     if (movable) {
       // The shape relative to its first point, on a fine grid: the same shape
       // elsewhere differs from it only by rounding.
       const PointF origin = brush.boundary[0];
       const auto relative = [&](qreal x, qreal y) {
-        out << static_cast<qint32>(std::lround((x - origin.x) * 1024)) << static_cast<qint32>(std::lround((y - origin.y) * 1024));
+        Append(key, static_cast<qint32>(std::lround((x - origin.x) * 1024)),
+               static_cast<qint32>(std::lround((y - origin.y) * 1024)));
       };
-      out << toDevice.m11() << toDevice.m22() << within;
+      Append(key, toDevice.m11(), toDevice.m22(), within.x(), within.y());
       relative(brush.center.x, brush.center.y);
       for (PointF p : brush.boundary) relative(p.x, p.y);
-      out << static_cast<qint32>(area.fillRule()) << static_cast<qint32>(area.elementCount());
+      Append(key, static_cast<qint32>(area.fillRule()), static_cast<qint32>(area.elementCount()));
       for (int i = 0; i < area.elementCount(); ++i) {
         const QPainterPath::Element e = area.elementAt(i);
-        out << static_cast<qint32>(e.type);
+        Append(key, static_cast<qint32>(e.type));
         relative(e.x, e.y);
       }
     } else {
+      QDataStream out(&key, QIODevice::WriteOnly | QIODevice::Append);
       out << toDevice << brush.center.x << brush.center.y;
       for (PointF p : brush.boundary) out << p.x << p.y;
       out << area;
@@ -396,6 +405,18 @@ const GradientLayer& GradientLayers::Keep(const QByteArray& key, GradientLayer&&
     recent_.clear();
   }
   return recent_.insert_or_assign(key, std::move(layer)).first->second;
+}
+
+const QRectF* TextMeasures::Find(const QByteArray& key) const {
+  const auto it = kept_.find(key);
+  return it == kept_.end() ? nullptr : &it->second;
+}
+
+void TextMeasures::Keep(const QByteArray& key, const QRectF& bounds) {
+  // Enough for the labels of many pages; past that, start afresh.
+  constexpr size_t kKept = 1024;
+  if (kept_.size() >= kKept) kept_.clear();
+  kept_.insert_or_assign(key, bounds);
 }
 
 bool QtGraphics::FillRectInBands(const QRectF& rect, const QColor& color) {
@@ -548,9 +569,22 @@ Status QtGraphics::DrawString(std::string_view text, const Font& font, const Rec
 
 Status QtGraphics::MeasureString(std::string_view text, const Font& font, const RectF& layout,
                                  const StringFormat& format, RectF* bounds) {
-  const QFontMetricsF metrics(ToQFont(font));
-  const QRectF r = metrics.boundingRect(ToQ(layout), static_cast<int>(ToQAlignment(format)) | Qt::TextWordWrap,
-                                        ToQString(text));
+  QByteArray key;
+  if (measures_) {
+    Append(key, font.emSizePoints, font.style, layout, format.alignment, format.lineAlignment,
+           static_cast<qsizetype>(font.family.size()), static_cast<qsizetype>(text.size()));
+    key.append(font.family.data(), static_cast<qsizetype>(font.family.size()));
+    key.append(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  QRectF r;
+  if (const QRectF* kept = measures_ ? measures_->Find(key) : nullptr) {
+    r = *kept;
+  } else {
+    const QFontMetricsF metrics(ToQFont(font));
+    r = metrics.boundingRect(ToQ(layout), static_cast<int>(ToQAlignment(format)) | Qt::TextWordWrap,
+                             ToQString(text));
+    if (measures_) measures_->Keep(key, r);
+  }
   if (bounds) {
     *bounds = {static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
                static_cast<float>(r.height())};
@@ -585,7 +619,7 @@ std::unique_ptr<IBitmap> QtGdiplus::CreateBitmap(int width, int height) {
 }
 
 std::unique_ptr<IGraphics> QtGdiplus::CreateGraphics(IBitmap& bitmap) {
-  return std::make_unique<QtGraphics>(static_cast<QtBitmap&>(bitmap), layers_);
+  return std::make_unique<QtGraphics>(static_cast<QtBitmap&>(bitmap), layers_, measures_);
 }
 
 std::unique_ptr<ICachedBitmap> QtGdiplus::CreateCachedBitmap(IBitmap& source, IGraphics&) {

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
 #include <QTransform>
 #include <map>
 #include <memory>
@@ -72,13 +73,25 @@ class GradientLayers {
   std::map<QByteArray, GradientLayer> recent_, older_;
 };
 
+// What text measured, by text, font, layout and format: the axis labels of a
+// page are measured for every page that shows them.
+class TextMeasures {
+ public:
+  const QRectF* Find(const QByteArray& key) const;
+  void Keep(const QByteArray& key, const QRectF& bounds);
+
+ private:
+  std::map<QByteArray, QRectF> kept_;
+};
+
 // Draws through a QPainter: its own on a bitmap, or a borrowed one (a
 // widget's paint event). World coordinates put pixel centres on whole
 // numbers, so everything vector is drawn half a pixel down and right of
 // Qt's own pixel grid; images are placed on the grid itself.
 class QtGraphics : public IGraphics {
  public:
-  explicit QtGraphics(QtBitmap& bitmap, std::shared_ptr<GradientLayers> layers = nullptr);
+  explicit QtGraphics(QtBitmap& bitmap, std::shared_ptr<GradientLayers> layers = nullptr,
+                      std::shared_ptr<TextMeasures> measures = nullptr);
   explicit QtGraphics(QPainter& borrowed);
   ~QtGraphics() override;
 
@@ -127,6 +140,7 @@ class QtGraphics : public IGraphics {
   QPainter* painter_;
   QtBitmap* bitmap_ = nullptr;  // the picture of our own painter
   std::shared_ptr<GradientLayers> layers_;
+  std::shared_ptr<TextMeasures> measures_;
   QTransform base_;  // the painter's own transform when we got it
   State state_;
   std::vector<State> saved_;
@@ -149,6 +163,7 @@ class QtGdiplus : public IGdiplus {
   qreal ratio_ = 1.0;
   std::shared_ptr<SparePictures> spares_ = std::make_shared<SparePictures>();
   std::shared_ptr<GradientLayers> layers_ = std::make_shared<GradientLayers>();
+  std::shared_ptr<TextMeasures> measures_ = std::make_shared<TextMeasures>();
 };
 
 // The Qt font a port font stands for, sized in pixels at 96 per inch.

@@ -289,6 +289,44 @@ TEST_F(QtPort, GradientFillKeptElsewhereMatchesOneDrawnFresh) {
   }
 }
 
+TEST_F(QtPort, TextMeasuredAgainMeasuresAsFresh) {
+  // One port measures them all in turn, twice; each must answer what a port
+  // that never measured anything answers, whatever it measured before.
+  const gdip::Font tick{"Arial Black", 10, gdip::FontStyle::Regular};
+  const gdip::Font bold{"Arial Black", 10, gdip::FontStyle::Bold};
+  const gdip::Font small{"Arial Black", 7.5f, gdip::FontStyle::Regular};
+  const gdip::StringFormat centred{gdip::StringAlignment::Center, gdip::StringAlignment::Near};
+  const gdip::StringFormat right{gdip::StringAlignment::Far, gdip::StringAlignment::Far};
+  const struct {
+    const char* text;
+    gdip::Font font;
+    gdip::RectF layout;
+    gdip::StringFormat format;
+  } cases[] = {
+      {"8", tick, {0, 0, 600, 20}, centred},
+      {"888", tick, {0, 0, 600, 20}, centred},
+      {"iii", tick, {0, 0, 600, 20}, centred},
+      {"WWW", tick, {0, 0, 600, 20}, centred},
+      {"888", bold, {0, 0, 600, 20}, centred},
+      {"888", small, {0, 0, 600, 20}, centred},
+      {"888", tick, {10, 5, 600, 20}, centred},
+      {"888", tick, {0, 0, 600, 20}, right},
+      {"Engine Speed (RPM)", tick, {0, 0, 40, 20}, centred},  // wraps
+  };
+  auto bitmap = gdi.CreateBitmap(10, 10);
+  auto g = gdi.CreateGraphics(*bitmap);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      gdip::QtGdiplus fresh;
+      auto freshBitmap = fresh.CreateBitmap(10, 10);
+      gdip::RectF kept{}, measured{};
+      g->MeasureString(c.text, c.font, c.layout, c.format, &kept);
+      fresh.CreateGraphics(*freshBitmap)->MeasureString(c.text, c.font, c.layout, c.format, &measured);
+      EXPECT_EQ(kept, measured) << c.text << " round " << round;
+    }
+  }
+}
+
 TEST_F(QtPort, TallFillsAndPicturesMatchOneDrawOfThemWhole) {
   // Tall fills and pictures go in bands of rows; translucent, so a row that
   // two bands both drew, or neither, shows.
