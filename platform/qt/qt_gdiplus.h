@@ -55,15 +55,17 @@ class QtCachedBitmap : public ICachedBitmap {
   std::shared_ptr<SparePictures> spares_;
 };
 
-// A path-gradient fill as drawn: its picture and where it goes on the
-// painter's surface.
+// A path-gradient fill as drawn: its picture and where it goes, counted from
+// the device pixel its boundary's first point lies in (from the surface's
+// origin when the transform turns or shears).
 struct GradientLayer {
   QImage image;
   QPoint at;
 };
 
-// Path-gradient fills kept by what they were drawn from (brush, area,
-// transform and smoothing), for the next paint that draws the same.
+// Path-gradient fills kept by what they were drawn from (brush and area
+// relative to their place, transform, smoothing, and where within a pixel
+// they lie), for the next fill of the same shape anywhere.
 class GradientLayers {
  public:
   const GradientLayer* Find(const QByteArray& key);
