@@ -307,6 +307,7 @@ void QtGraphics::FillPathGradient(const QPainterPath& area, const PathGradientBr
       };
       Append(key, toDevice.m11(), toDevice.m22(), within.x(), within.y());
       relative(brush.center.x, brush.center.y);
+      Append(key, brush.boundary.size());
       for (PointF p : brush.boundary) relative(p.x, p.y);
       Append(key, static_cast<qint32>(area.fillRule()), static_cast<qint32>(area.elementCount()));
       for (int i = 0; i < area.elementCount(); ++i) {
