@@ -31,6 +31,13 @@ struct PointF {
   bool operator==(const PointF&) const = default;
 };
 
+// One straight segment.
+struct LineF {
+  PointF from;
+  PointF to;
+  bool operator==(const LineF&) const = default;
+};
+
 struct RectF {
   float x = 0;
   float y = 0;
@@ -162,6 +169,9 @@ class IGraphics {
   virtual Status DrawLine(const Pen& pen, PointF from, PointF to) = 0;
   // An open polyline through the points in order.
   virtual Status DrawLines(const Pen& pen, std::span<const PointF> points) = 0;
+  // Separate segments, each drawn as DrawLine draws it, in one call: a grid
+  // of many lines costs one trip to the renderer.
+  virtual Status DrawLines(const Pen& pen, std::span<const LineF> lines) = 0;
   virtual Status FillPolygon(const Brush& brush, std::span<const PointF> points) = 0;
   virtual Status DrawPolygon(const Pen& pen, std::span<const PointF> points) = 0;
   virtual Status FillPath(const Brush& brush, const Path& path) = 0;

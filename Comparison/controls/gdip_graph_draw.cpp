@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "Comparison/controls/gdip_graph.h"
 #include "Comparison/controls/gdip_graph_axes.h"
@@ -33,6 +35,20 @@ void Smooth(gdip::IGraphics* g) {
   g->SetInterpolationMode(gdip::InterpolationMode::HighQualityBicubic);
 }
 
+// A 1-pixel line on whole pixels needs no anti-aliasing: drawn without it,
+// it covers exactly the pixels it lies on and costs far less.
+gdip::LineF Crisp(gdip::PointF from, gdip::PointF to) {
+  return {{std::round(from.x), std::round(from.y)}, {std::round(to.x), std::round(to.y)}};
+}
+
+void DrawCrisp(gdip::IGraphics* g, const gdip::Pen& pen, const std::vector<gdip::LineF>& lines) {
+  if (lines.empty()) return;
+  const gdip::GraphicsContainer container = g->BeginContainer();
+  g->SetSmoothingMode(gdip::SmoothingMode::Default);
+  g->DrawLines(pen, std::span<const gdip::LineF>(lines));
+  g->EndContainer(container);
+}
+
 }  // namespace
 
 void CGDIPGraph::DrawBackground(gdip::IGraphics* g) {
@@ -55,8 +71,10 @@ void CGDIPGraph::DrawBackground(gdip::IGraphics* g) {
                   kCentered, kTextBrush);
   }
 
+  // Ticks and grid lines are drawn crisp, each on the whole pixel nearest
+  // its value, one call per pen.
+  std::vector<gdip::LineF> ticks;
   if (xShowLabels) {
-    const gdip::Pen tickPen{kWhite, 1};
     const float w = plotRect.width / 16;
     std::string labels[kPointCount];
     float widest = 0;
@@ -82,7 +100,7 @@ void CGDIPGraph::DrawBackground(gdip::IGraphics* g) {
       const float left = std::clamp(px - boxWidth / 2, static_cast<float>(clientRect.left),
                                     static_cast<float>(clientRect.left) + clientWidth - boxWidth);
       g->DrawString(labels[i], tickFont, {left, bottom + 10, boxWidth, 20}, kCentered, kTextBrush);
-      g->DrawLine(tickPen, {px, bottom}, {px, bottom + 10});
+      ticks.push_back(Crisp({px, bottom}, {px, bottom + 10}));
     }
   }
 
@@ -103,15 +121,15 @@ void CGDIPGraph::DrawBackground(gdip::IGraphics* g) {
   const double yDivisor = yScale != 0 ? yScale : 1;
 
   if (yShowLabels && yTicks) {
-    const gdip::Pen tickPen{kWhite, 1};
     const char* format = yAutoScale ? graph_axes::LabelFormatForStep(step) : yText.labelFormat.c_str();
     for (double v : graph_axes::TickValues(yMin, yMax, step, true)) {
       const float py = static_cast<float>(bottom - (v - yMin) / range * plotRect.height);
       g->DrawString(graph_axes::FormatValue(format, v / yDivisor), kTickFont,
                     {static_cast<float>(clientRect.left) + 20, py - 10, 40, 20}, kCentered, kTextBrush);
-      g->DrawLine(tickPen, {plotRect.x - 10, py}, {plotRect.x, py});
+      ticks.push_back(Crisp({plotRect.x - 10, py}, {plotRect.x, py}));
     }
   }
+  DrawCrisp(g, gdip::Pen{kWhite, 1}, ticks);
 
   gdip::Path plotPath;
   plotPath.AddRectangle(plotRect);
@@ -126,15 +144,16 @@ void CGDIPGraph::DrawBackground(gdip::IGraphics* g) {
   g->FillRectangle(gdip::SolidBrush{kPlotFill}, plotRect);
   g->DrawRectangle(gdip::Pen{kWhite, 1}, plotRect);
 
-  const gdip::Pen gridPen{kGrid, 1};
+  std::vector<gdip::LineF> grid;
   for (int i = 0; i < kPointCount; ++i) {
     const float px = plotRect.x + i * plotRect.width / (kPointCount - 1);
-    g->DrawLine(gridPen, {px, plotRect.y}, {px, bottom});
+    grid.push_back(Crisp({px, plotRect.y}, {px, bottom}));
   }
   for (double v : graph_axes::TickValues(yMin, yMax, yTicks ? step : 0, false)) {
     const float py = static_cast<float>(bottom - (v - yMin) / range * plotRect.height);
-    g->DrawLine(gridPen, {plotRect.x, py}, {plotRect.Right(), py});
+    grid.push_back(Crisp({plotRect.x, py}, {plotRect.Right(), py}));
   }
+  DrawCrisp(g, gdip::Pen{kGrid, 1}, grid);
 
   g->EndContainer(container);
 }

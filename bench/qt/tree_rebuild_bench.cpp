@@ -1,12 +1,14 @@
 // A full rebuild of the parameter tree for two full tunes that differ in a
 // few hundred bytes, with its parts timed apart: the difference sweep over
 // every page the branches offer, building the tree items, reselecting the
-// current page, and describing every page once. Beside the rebuild, the same
-// number of plain items inserted into the same tree widget: the floor its
-// ratio is read against.
+// current page, and describing every page once. A rebuild counts until the
+// tree is painted. Beside the rebuild, the same number of plain items
+// inserted into the same tree widget and painted: the floor its ratio is read
+// against.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTreeWidgetItem>
 #include <ctime>
 #include <memory>
@@ -93,33 +95,45 @@ double ThreadSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-// CPU seconds of one plain insertion, averaged over a few after a warming one.
-double PlainInsertionSeconds(QTreeWidget& tree, size_t n) {
-  constexpr int kRuns = 10;
-  InsertPlainItems(tree, n);
-  const double t0 = ThreadSeconds();
-  for (int i = 0; i < kRuns; ++i) InsertPlainItems(tree, n);
-  return (ThreadSeconds() - t0) / kRuns;
-}
+// The tree as a tuner waits for it: built, then painted (a shown widget
+// on the offscreen screen, drawn into a picture of its size).
+void Paint(QTreeWidget& tree, QImage& picture) { tree.render(&picture); }
 
-// Reports, beside its own time, how many plain insertions of as many items one
-// rebuild costs, in CPU time.
+// Reports, beside its own time, how many plain insertions of as many items
+// one rebuild costs, each painted after it is built, in CPU time. Floor and
+// rebuild alternate in every iteration, so the machine's busy moments fall
+// on both.
 void BM_TreeRebuild(benchmark::State& state) {
   Setup& s = S();
   shell::CLeftView tree(s.doc);
-  const double floor = PlainInsertionSeconds(tree, s.ids.size());
-  tree.RebuildTree();  // warm, as the rebuilds below are after their first
-  double rebuilt = 0;
+  tree.resize(320, 700);
+  tree.show();
+  QImage picture(tree.size(), QImage::Format_ARGB32_Premultiplied);
+  // Warm both, as every timed run is after its first.
+  InsertPlainItems(tree, s.ids.size());
+  Paint(tree, picture);
+  tree.RebuildTree();
+  Paint(tree, picture);
+  double plain = 0, rebuilt = 0;
   for (auto _ : state) {
-    const double r0 = ThreadSeconds();
+    // Each starts from an empty tree: neither pays for dropping the other's items.
+    tree.clear();
+    double t0 = ThreadSeconds();
+    InsertPlainItems(tree, s.ids.size());
+    Paint(tree, picture);
+    plain += ThreadSeconds() - t0;
+    tree.clear();
+    t0 = ThreadSeconds();
     tree.RebuildTree();
-    rebuilt += ThreadSeconds() - r0;
+    Paint(tree, picture);
+    rebuilt += ThreadSeconds() - t0;
   }
-  const double rebuild = rebuilt / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
   state.counters["items"] = static_cast<double>(s.ids.size());
-  state.counters["floor_cpu_ms"] = floor * 1e3;
-  state.counters["rebuild_cpu_ms"] = rebuild * 1e3;
-  state.counters["plain_insertions_per_rebuild"] = rebuild / floor;
+  state.counters["floor_cpu_ms"] = plain / n * 1e3;
+  state.counters["rebuild_cpu_ms"] = rebuilt / n * 1e3;
+  state.counters["plain_insertions_per_rebuild"] = rebuilt / plain;
+  state.counters["ratio"] = rebuilt / plain;
 }
 BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +141,13 @@ void BM_TreeRebuildShowDifferencesOnly(benchmark::State& state) {
   Setup& s = S();
   s.doc.showDifferencesOnly = 1;
   shell::CLeftView tree(s.doc);
-  for (auto _ : state) tree.RebuildTree();
+  tree.resize(320, 700);
+  tree.show();
+  QImage picture(tree.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    tree.RebuildTree();
+    Paint(tree, picture);
+  }
   s.doc.showDifferencesOnly = 0;
 }
 BENCHMARK(BM_TreeRebuildShowDifferencesOnly)->Unit(benchmark::kMillisecond);

@@ -131,6 +131,12 @@ class RecordingGraphics : public IGraphics {
     op.figures = {{points.begin(), points.end()}};
     return Status::Ok;
   }
+  Status DrawLines(const Pen& pen, std::span<const LineF> lines) override {
+    DrawOp& op = Record(OpKind::DrawSegments);
+    op.pen = pen;
+    for (const LineF& l : lines) op.figures.push_back({l.from, l.to});
+    return Status::Ok;
+  }
   Status FillPolygon(const Brush& brush, std::span<const PointF> points) override {
     DrawOp& op = Record(OpKind::FillPolygon);
     op.brush = brush;

@@ -23,6 +23,7 @@ enum class OpKind {
   DrawRectangle,
   DrawLine,
   DrawLines,
+  DrawSegments,  // DrawLines with separate segments
   FillPolygon,
   DrawPolygon,
   FillPath,
@@ -39,8 +40,9 @@ struct DrawOp {
   Pen pen;
   Brush brush;
   RectF rect;
-  // A line is one figure of two points; polylines and polygons one figure;
-  // paths and regions all their figures.
+  // A line is one figure of two points, separate segments one such figure
+  // each; polylines and polygons one figure; paths and regions all their
+  // figures.
   std::vector<std::vector<PointF>> figures;
   std::string text;
   Font font;

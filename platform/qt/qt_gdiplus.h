@@ -1,7 +1,10 @@
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
 #include <QTransform>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,28 +12,78 @@
 
 namespace platform::gdip {
 
+// Pictures of bitmaps that went away, kept for the next bitmaps of the same
+// size: a graph makes its buffers anew for every page it shows, and fresh
+// memory costs a page fault for every few kilobytes of picture.
+class SparePictures {
+ public:
+  // A cleared picture of that size and ratio, or a null image.
+  QImage Take(int width, int height, qreal ratio);
+  void Give(QImage&& image);
+
+ private:
+  std::vector<QImage> images_;
+};
+
 // A bitmap is a premultiplied ARGB image of `ratio` device pixels to the
 // logical pixel; its width and height, and all drawing on it, are logical.
 class QtBitmap : public IBitmap {
  public:
-  QtBitmap(int width, int height, qreal ratio = 1.0);
+  QtBitmap(int width, int height, qreal ratio = 1.0, std::shared_ptr<SparePictures> spares = nullptr);
+  ~QtBitmap() override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   QImage image;
+  QPainter* painter = nullptr;  // of the graphics drawing on it, if any
 
  private:
   int width_, height_;
+  std::shared_ptr<SparePictures> spares_;
 };
 
 class QtCachedBitmap : public ICachedBitmap {
  public:
-  QtCachedBitmap(QImage copy, int width, int height) : image(std::move(copy)), width_(width), height_(height) {}
+  QtCachedBitmap(QImage shared, int width, int height, std::shared_ptr<SparePictures> spares = nullptr)
+      : image(std::move(shared)), width_(width), height_(height), spares_(std::move(spares)) {}
+  ~QtCachedBitmap() override;
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   QImage image;
 
  private:
   int width_, height_;
+  std::shared_ptr<SparePictures> spares_;
+};
+
+// A path-gradient fill as drawn: its picture and where it goes, counted from
+// the device pixel its boundary's first point lies in (from the surface's
+// origin when the transform turns or shears).
+struct GradientLayer {
+  QImage image;
+  QPoint at;
+};
+
+// Path-gradient fills kept by what they were drawn from (brush and area
+// relative to their place, transform, smoothing, and where within a pixel
+// they lie), for the next fill of the same shape anywhere.
+class GradientLayers {
+ public:
+  const GradientLayer* Find(const QByteArray& key);
+  const GradientLayer& Keep(const QByteArray& key, GradientLayer&& layer);
+
+ private:
+  std::map<QByteArray, GradientLayer> recent_, older_;
+};
+
+// What text measured, by text, font, layout and format: the axis labels of a
+// page are measured for every page that shows them.
+class TextMeasures {
+ public:
+  const QRectF* Find(const QByteArray& key) const;
+  void Keep(const QByteArray& key, const QRectF& bounds);
+
+ private:
+  std::map<QByteArray, QRectF> kept_;
 };
 
 // Draws through a QPainter: its own on a bitmap, or a borrowed one (a
@@ -39,7 +92,8 @@ class QtCachedBitmap : public ICachedBitmap {
 // Qt's own pixel grid; images are placed on the grid itself.
 class QtGraphics : public IGraphics {
  public:
-  explicit QtGraphics(QtBitmap& bitmap);
+  explicit QtGraphics(QtBitmap& bitmap, std::shared_ptr<GradientLayers> layers = nullptr,
+                      std::shared_ptr<TextMeasures> measures = nullptr);
   explicit QtGraphics(QPainter& borrowed);
   ~QtGraphics() override;
 
@@ -56,6 +110,7 @@ class QtGraphics : public IGraphics {
   Status DrawRectangle(const Pen& pen, const RectF& rect) override;
   Status DrawLine(const Pen& pen, PointF from, PointF to) override;
   Status DrawLines(const Pen& pen, std::span<const PointF> points) override;
+  Status DrawLines(const Pen& pen, std::span<const LineF> lines) override;
   Status FillPolygon(const Brush& brush, std::span<const PointF> points) override;
   Status DrawPolygon(const Pen& pen, std::span<const PointF> points) override;
   Status FillPath(const Brush& brush, const Path& path) override;
@@ -74,13 +129,20 @@ class QtGraphics : public IGraphics {
     InterpolationMode interpolation = InterpolationMode::Default;
     TextRenderingHint textHint = TextRenderingHint::SystemDefault;
   };
+  // Begins our own painter again after a cached copy took its picture.
+  void Resume();
   void PrepareVector();
   void PrepareImage();
   void Fill(const QPainterPath& area, const Brush& brush);
+  // A solid upright rectangle taller than a band, in bands of its own shape.
+  bool FillRectInBands(const QRectF& rect, const QColor& color);
   void FillPathGradient(const QPainterPath& area, const PathGradientBrush& brush);
 
   std::unique_ptr<QPainter> own_;
   QPainter* painter_;
+  QtBitmap* bitmap_ = nullptr;  // the picture of our own painter
+  std::shared_ptr<GradientLayers> layers_;
+  std::shared_ptr<TextMeasures> measures_;
   QTransform base_;  // the painter's own transform when we got it
   State state_;
   std::vector<State> saved_;
@@ -95,10 +157,15 @@ class QtGdiplus : public IGdiplus {
 
   std::unique_ptr<IBitmap> CreateBitmap(int width, int height) override;
   std::unique_ptr<IGraphics> CreateGraphics(IBitmap& bitmap) override;
+  // Shares the source's pixels: the graphics drawing on the source stops,
+  // and gets pixels of its own should it draw again.
   std::unique_ptr<ICachedBitmap> CreateCachedBitmap(IBitmap& source, IGraphics& target) override;
 
  private:
   qreal ratio_ = 1.0;
+  std::shared_ptr<SparePictures> spares_ = std::make_shared<SparePictures>();
+  std::shared_ptr<GradientLayers> layers_ = std::make_shared<GradientLayers>();
+  std::shared_ptr<TextMeasures> measures_ = std::make_shared<TextMeasures>();
 };
 
 // The Qt font a port font stands for, sized in pixels at 96 per inch.

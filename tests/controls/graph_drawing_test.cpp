@@ -43,11 +43,18 @@ class GraphDrawing : public GraphFixture {
     }
     return nullptr;
   }
+  // Every separate segment drawn with `pen`, from every batch.
+  std::vector<std::vector<PointF>> Segments(const gdip::Pen& pen) const {
+    std::vector<std::vector<PointF>> out;
+    for (const DrawOp* op : gdi.OpsOf(OpKind::DrawSegments)) {
+      if (op->pen == pen) out.insert(out.end(), op->figures.begin(), op->figures.end());
+    }
+    return out;
+  }
   std::vector<float> HorizontalGridLines() const {
     std::vector<float> ys;
-    for (const DrawOp* op : gdi.OpsOf(OpKind::DrawLine)) {
-      const auto& f = op->figures[0];
-      if (op->pen.color == 0xDC969696u && f[0].y == f[1].y) ys.push_back(f[0].y);
+    for (const auto& f : Segments(gdip::Pen{0xDC969696u, 1})) {
+      if (f[0].y == f[1].y) ys.push_back(f[0].y);
     }
     return ys;
   }
@@ -81,11 +88,46 @@ TEST_F(GraphDrawing, YLabelsAndGridLinesFollowTheStep) {
     EXPECT_EQ(TextsIn(labels), c.labels) << c.name;
     const auto grid = HorizontalGridLines();
     EXPECT_EQ(grid.size(), c.gridLines) << c.name;
-    // Each grid line runs level with its label's centre.
+    // Each grid line runs level with its label's centre, on the nearest
+    // whole pixel.
     for (size_t i = 0; i < std::min(grid.size(), labels.size()); ++i) {
-      EXPECT_NEAR(grid[i], labels[i]->rect.y + 10, 1e-3) << c.name << " line " << i;
+      EXPECT_EQ(grid[i], std::round(labels[i]->rect.y + 10)) << c.name << " line " << i;
     }
   }
+}
+
+TEST_F(GraphDrawing, TicksAndGridLinesLieCrispOnTheNearestWholePixels) {
+  host.width = 601;  // 511 pixels over 15 steps: the x ticks fall between pixels
+  graph.OnSize();
+  ShowPage(Flat(1), Flat(2), 0, 999, false);  // and so do the y ticks
+  Paint();
+  constexpr float kWide = 511;
+  std::vector<std::vector<PointF>> ticks, uprights;
+  for (int i = 0; i < 16; ++i) {
+    const float px = std::round(kLeft + i * kWide / 15);
+    ticks.push_back({{px, kBottom}, {px, kBottom + 10}});
+    uprights.push_back({{px, kTop}, {px, kBottom}});
+  }
+  const auto labels = YLabels();
+  ASSERT_EQ(labels.size(), 10u);
+  for (const DrawOp* label : labels) {
+    const float py = std::round(label->rect.y + 10);
+    ticks.push_back({{kLeft - 10, py}, {kLeft, py}});
+  }
+  EXPECT_EQ(Segments(gdip::Pen{0xFFFFFFFFu, 1}), ticks);
+  const auto grid = Segments(gdip::Pen{0xDC969696u, 1});
+  ASSERT_EQ(grid.size(), 16u + 10u);
+  EXPECT_EQ(std::vector(grid.begin(), grid.begin() + 16), uprights);
+  for (size_t i = 16; i < grid.size(); ++i) {
+    EXPECT_EQ(grid[i][0].x, kLeft) << i;
+    EXPECT_EQ(grid[i][1].x, kLeft + kWide) << i;
+  }
+  // Whole pixels need no smoothing, and nothing else loses it.
+  const auto batches = gdi.OpsOf(OpKind::DrawSegments);
+  ASSERT_EQ(batches.size(), 2u);
+  for (const DrawOp* op : batches) EXPECT_EQ(op->smoothing, gdip::SmoothingMode::Default);
+  EXPECT_EQ(gdi.OpsOf(OpKind::DrawString).back()->smoothing, gdip::SmoothingMode::AntiAlias);
+  EXPECT_EQ(gdi.OpsOf(OpKind::FillPath)[0]->smoothing, gdip::SmoothingMode::AntiAlias);
 }
 
 TEST_F(GraphDrawing, TinyAutoScaledRangeShowsThreeDecimals) {

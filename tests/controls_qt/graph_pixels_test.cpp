@@ -3,8 +3,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "Comparison/controls/qt/graph_widget.h"
 #include "platform/qt/qt_gdiplus.h"
@@ -12,6 +17,7 @@
 namespace {
 
 namespace gdip = platform::gdip;
+using gdip::PointF;
 
 void EnsureApp() {
   if (QCoreApplication::instance()) return;
@@ -49,6 +55,54 @@ TEST_F(QtPort, LinesCentreOnWholePixels) {
   EXPECT_EQ(At(image, 10, 10).a, 255);
   EXPECT_EQ(At(image, 10, 9).a, 0);
   EXPECT_EQ(At(image, 10, 11).a, 0);
+}
+
+TEST_F(QtPort, SeparateSegmentsWithoutSmoothingCoverTheirWholePixelsOnly) {
+  auto bitmap = gdi.CreateBitmap(40, 240);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    const std::vector<gdip::LineF> lines{
+        {{3, 0}, {3, 230}},     // taller than one band of a fill
+        {{0, 235}, {30, 235}},  // level
+        {{20, 10}, {30, 20}},   // slanted
+    };
+    g->DrawLines(gdip::Pen{0xFFFFFFFFu, 1}, std::span<const gdip::LineF>(lines));
+  }
+  const QImage& image = static_cast<gdip::QtBitmap&>(*bitmap).image;
+  // A flat-capped end covers half its end pixel: which way it goes is free.
+  for (int y = 1; y < 230; ++y) {
+    ASSERT_EQ(At(image, 3, y).a, 255) << y;
+    ASSERT_EQ(At(image, 2, y).a, 0) << y;
+    ASSERT_EQ(At(image, 4, y).a, 0) << y;
+  }
+  EXPECT_EQ(At(image, 3, 231).a, 0);
+  for (int x = 1; x < 30; ++x) {
+    EXPECT_EQ(At(image, x, 235).a, 255) << x;
+    EXPECT_EQ(At(image, x, 234).a, 0) << x;
+    EXPECT_EQ(At(image, x, 236).a, 0) << x;
+  }
+  EXPECT_EQ(At(image, 25, 15).a, 255);
+  EXPECT_EQ(At(image, 25, 10).a, 0);
+}
+
+TEST_F(QtPort, CrossingSegmentsBlendTwiceAsTwoLinesDo) {
+  const gdip::Pen grid{0x80FFFFFFu, 1};
+  auto batch = gdi.CreateBitmap(20, 20);
+  auto single = gdi.CreateBitmap(20, 20);
+  {
+    auto g = gdi.CreateGraphics(*batch);
+    const std::vector<gdip::LineF> lines{{{10, 0}, {10, 20}}, {{0, 10}, {20, 10}}};
+    g->DrawLines(grid, std::span<const gdip::LineF>(lines));
+    auto h = gdi.CreateGraphics(*single);
+    h->DrawLine(grid, {10, 0}, {10, 20});
+    h->DrawLine(grid, {0, 10}, {20, 10});
+  }
+  const QImage& a = static_cast<gdip::QtBitmap&>(*batch).image;
+  const QImage& b = static_cast<gdip::QtBitmap&>(*single).image;
+  EXPECT_GT(At(a, 10, 10).a, At(a, 10, 5).a);
+  EXPECT_EQ(At(a, 10, 10).a, At(b, 10, 10).a);
+  EXPECT_EQ(At(a, 10, 5).a, At(b, 10, 5).a);
+  EXPECT_EQ(At(a, 5, 10).a, At(b, 5, 10).a);
 }
 
 TEST_F(QtPort, ExclusiveOrLeavesTheOverlapEmpty) {
@@ -136,6 +190,25 @@ TEST_F(QtPort, QuarterTurnPutsTextAlongTheLeftEdge) {
   EXPECT_NEAR((top + bottom) / 2.0, 100, 6);
 }
 
+TEST_F(QtPort, GradientFillDrawnAgainLooksTheSame) {
+  // The second fill of the same gradient is the kept one; a moved one is not.
+  const auto fill = [&](float dx) {
+    auto bitmap = gdi.CreateBitmap(40, 40);
+    {
+      auto g = gdi.CreateGraphics(*bitmap);
+      g->SetSmoothingMode(gdip::SmoothingMode::AntiAlias);
+      const std::vector<PointF> triangle{{20 + dx, 5}, {35 + dx, 35}, {5 + dx, 35}};
+      g->FillPolygon(gdip::PathGradientBrush{triangle, {15 + dx, 20}, 0xFFF0F0F0u, 0xFF0000FFu}, triangle);
+    }
+    return static_cast<gdip::QtBitmap&>(*bitmap).image.copy();
+  };
+  const QImage first = fill(0), again = fill(0), moved = fill(2.5f);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, moved);
+  EXPECT_TRUE(Near(At(first, 20, 25), At(moved, 22, 25).r, At(moved, 22, 25).g, At(moved, 22, 25).b, 40));
+  EXPECT_EQ(At(first, 2, 2).a, 0);
+}
+
 TEST_F(QtPort, CachedBitmapIsASnapshot) {
   auto bitmap = gdi.CreateBitmap(10, 10);
   auto g = gdi.CreateGraphics(*bitmap);
@@ -148,6 +221,180 @@ TEST_F(QtPort, CachedBitmapIsASnapshot) {
     tg->DrawCachedBitmap(*cached, 0, 0);
   }
   EXPECT_TRUE(Near(At(static_cast<gdip::QtBitmap&>(*target).image, 5, 5), 0, 0, 255, 0));
+}
+
+// A marker-sized gradient triangle with its apex at `apex`, on a picture of
+// its own.
+QImage Marker(gdip::QtGdiplus& gdi, PointF apex, int size = 60) {
+  auto bitmap = gdi.CreateBitmap(size, size);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    g->SetSmoothingMode(gdip::SmoothingMode::AntiAlias);
+    const std::vector<PointF> triangle{apex, {apex.x + 5, apex.y + 10}, {apex.x - 5, apex.y + 10}};
+    g->FillPolygon(gdip::PathGradientBrush{triangle, {apex.x - 2.5f, apex.y + 2.5f}, 0xFFF0F0F0u, 0xFF0000FFu},
+                   triangle);
+  }
+  return static_cast<gdip::QtBitmap&>(*bitmap).image.copy();
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const Rgba p = At(a, x, y), q = At(b, x, y);
+      largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+    }
+  }
+  return largest;
+}
+
+// Where the coverage of a picture lies on average.
+QPointF Centroid(const QImage& image) {
+  double sx = 0, sy = 0, total = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int a = At(image, x, y).a;
+      sx += a * x;
+      sy += a * y;
+      total += a;
+    }
+  }
+  return total > 0 ? QPointF(sx / total, sy / total) : QPointF(-1, -1);
+}
+
+TEST_F(QtPort, GradientFillKeptElsewhereMatchesOneDrawnFresh) {
+  // The same shape drawn first somewhere else is the kept picture placed
+  // anew; a port that never saw it draws it fresh.
+  const struct {
+    PointF first, then;
+  } cases[] = {
+      {{20, 10}, {20, 10}},           // same place
+      {{20, 10}, {33, 27}},           // whole pixels away
+      {{20.25f, 10}, {31.25f, 40}},   // same quarter
+      {{20, 10.5f}, {28.3f, 22.6f}},  // another fraction: not the kept one
+      {{41.9f, 44.2f}, {12.1f, 8.7f}},
+  };
+  // On whole pixels nothing is moved: where the fill lies against its apex.
+  const QPointF exact = Centroid(Marker(gdi, {20, 10})) - QPointF(20, 10);
+  for (const auto& c : cases) {
+    gdip::QtGdiplus fresh, kept;
+    Marker(kept, c.first);
+    const QImage reused = Marker(kept, c.then), drawn = Marker(fresh, c.then);
+    EXPECT_LE(LargestDifference(reused, drawn), 2) << c.then.x << "," << c.then.y;
+    // And it lies where it was asked, within an eighth of a pixel each way
+    // (and the little that edge smoothing adds to where coverage centres).
+    const QPointF off = Centroid(drawn) - QPointF(c.then.x, c.then.y) - exact;
+    EXPECT_LE(std::abs(off.x()), 0.15) << c.then.x;
+    EXPECT_LE(std::abs(off.y()), 0.15) << c.then.y;
+  }
+}
+
+TEST_F(QtPort, TextMeasuredAgainMeasuresAsFresh) {
+  // One port measures them all in turn, twice; each must answer what a port
+  // that never measured anything answers, whatever it measured before.
+  const gdip::Font tick{"Arial Black", 10, gdip::FontStyle::Regular};
+  const gdip::Font bold{"Arial Black", 10, gdip::FontStyle::Bold};
+  const gdip::Font small{"Arial Black", 7.5f, gdip::FontStyle::Regular};
+  const gdip::StringFormat centred{gdip::StringAlignment::Center, gdip::StringAlignment::Near};
+  const gdip::StringFormat right{gdip::StringAlignment::Far, gdip::StringAlignment::Far};
+  const struct {
+    const char* text;
+    gdip::Font font;
+    gdip::RectF layout;
+    gdip::StringFormat format;
+  } cases[] = {
+      {"8", tick, {0, 0, 600, 20}, centred},
+      {"888", tick, {0, 0, 600, 20}, centred},
+      {"iii", tick, {0, 0, 600, 20}, centred},
+      {"WWW", tick, {0, 0, 600, 20}, centred},
+      {"888", bold, {0, 0, 600, 20}, centred},
+      {"888", small, {0, 0, 600, 20}, centred},
+      {"888", tick, {10, 5, 600, 20}, centred},
+      {"888", tick, {0, 0, 600, 20}, right},
+      {"Engine Speed (RPM)", tick, {0, 0, 40, 20}, centred},  // wraps
+  };
+  auto bitmap = gdi.CreateBitmap(10, 10);
+  auto g = gdi.CreateGraphics(*bitmap);
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      gdip::QtGdiplus fresh;
+      auto freshBitmap = fresh.CreateBitmap(10, 10);
+      gdip::RectF kept{}, measured{};
+      g->MeasureString(c.text, c.font, c.layout, c.format, &kept);
+      fresh.CreateGraphics(*freshBitmap)->MeasureString(c.text, c.font, c.layout, c.format, &measured);
+      EXPECT_EQ(kept, measured) << c.text << " round " << round;
+    }
+  }
+}
+
+TEST_F(QtPort, TallFillsAndPicturesMatchOneDrawOfThemWhole) {
+  // Tall fills and pictures go in bands of rows; translucent, so a row that
+  // two bands both drew, or neither, shows.
+  constexpr int kW = 80, kH = 300;
+  constexpr QRgb kTint = 0xBEFF0000u;
+  const std::vector<std::vector<PointF>> figures{{{3.3f, 1.7f}, {70.6f, 30.2f}, {40.1f, 297.4f}},
+                                                 {{10, 100.5f}, {75, 120}, {20, 280.25f}}};
+  gdip::Region region;
+  for (const auto& f : figures) {
+    gdip::Path path;
+    path.AddPolygon(f);
+    region.Xor(gdip::Region(path));
+  }
+  gdip::Path both;
+  for (const auto& f : figures) both.AddPolygon(f);
+
+  auto bitmap = gdi.CreateBitmap(kW, kH);
+  auto copied = gdi.CreateBitmap(kW, kH);
+  {
+    auto g = gdi.CreateGraphics(*bitmap);
+    g->FillRectangle(gdip::SolidBrush{0x80000000u}, {0, 0, kW, kH});
+    g->SetSmoothingMode(gdip::SmoothingMode::AntiAlias);
+    g->FillPath(gdip::SolidBrush{kTint}, both);
+    g->FillRegion(gdip::SolidBrush{0x8000FF00u}, region);
+    auto cached = gdi.CreateCachedBitmap(*bitmap, *g);
+    auto c = gdi.CreateGraphics(*copied);
+    c->FillRectangle(gdip::SolidBrush{0x400000FFu}, {0, 0, kW, kH});
+    c->DrawCachedBitmap(*cached, 0, 0);
+  }
+
+  // The same drawing, each in one call, on pixel centres as the port puts them.
+  QImage expected(kW, kH, QImage::Format_ARGB32_Premultiplied);
+  expected.fill(Qt::transparent);
+  QPainterPath area, odd;
+  area.setFillRule(Qt::OddEvenFill);
+  odd.setFillRule(Qt::OddEvenFill);
+  for (const auto& f : figures) {
+    QPolygonF polygon;
+    for (PointF p : f) polygon << QPointF(p.x, p.y);
+    area.addPolygon(polygon);
+    area.closeSubpath();
+    odd.addPolygon(polygon);
+    odd.closeSubpath();
+  }
+  {
+    QPainter p(&expected);
+    p.translate(0.5, 0.5);
+    QPainterPath whole;
+    whole.addRect(0, 0, kW, kH);
+    p.fillPath(whole, QColor::fromRgba(0x80000000u));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(area, QColor::fromRgba(kTint));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillPath(odd, QColor::fromRgba(0x8000FF00u));
+  }
+  QImage expectedCopy(kW, kH, QImage::Format_ARGB32_Premultiplied);
+  expectedCopy.fill(Qt::transparent);
+  {
+    QPainter p(&expectedCopy);
+    QPainterPath whole;
+    whole.addRect(0, 0, kW, kH);
+    p.translate(0.5, 0.5);
+    p.fillPath(whole, QColor::fromRgba(0x400000FFu));
+    p.resetTransform();
+    p.drawImage(0, 0, expected);
+  }
+  EXPECT_EQ(static_cast<gdip::QtBitmap&>(*bitmap).image, expected);
+  EXPECT_EQ(static_cast<gdip::QtBitmap&>(*copied).image, expectedCopy);
 }
 
 using Curve = std::array<float, 16>;
@@ -222,6 +469,23 @@ TEST_F(GraphPixels, MarkersAreLitUpperLeftAndEdgedInTheirColour) {
   EXPECT_GT(yellowEdge.r, 150);
   EXPECT_GT(yellowEdge.g, 150);
   EXPECT_LT(yellowEdge.b, 130);
+}
+
+TEST_F(GraphPixels, MovedMarkersLeaveNothingBehindAndLookAsIfDrawnFresh) {
+  Show(Ramp(30, 30), Ramp(70, 70));
+  // Series 0 from value 30 (y 217.2) to 50 (y 158); series 1 stays at 70.
+  const QImage moved = Show(Ramp(50, 50), Ramp(70, 70));
+  EXPECT_TRUE(Near(At(moved, 239, 216), 200, 200, 200)) << "old place shows the plot again";
+  EXPECT_TRUE(Near(At(moved, 243, 221), 200, 200, 200));
+  EXPECT_GT(At(moved, 239, 157).r, 150) << "highlight at the new place";
+  const Rgba edge = At(moved, 243, 162);
+  EXPECT_GT(edge.b, edge.r + 60) << "blue towards the edge";
+  // A widget that never drew a marker draws the same picture.
+  widget = std::make_unique<GraphWidget>();
+  widget->resize(600, 350);
+  widget->show();
+  const QImage fresh = Show(Ramp(50, 50), Ramp(70, 70));
+  EXPECT_LE(LargestDifference(moved, fresh), 2);
 }
 
 TEST_F(GraphPixels, ResizingLaysThePlotOutAgain) {
