@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace tune {
@@ -68,7 +69,13 @@ constexpr int RecordIndex(int64_t id) {
   if (id >= kFirst && id <= kLast) return static_cast<int>(id - kFirst) + 1;
   return -1;
 }
-constexpr size_t RecordIndex(SectionId id) { return static_cast<size_t>(RecordIndex(static_cast<int32_t>(id))); }
+// Every enumerator names a record; a value cast into SectionId that names
+// none is a programming error, never an index.
+constexpr size_t RecordIndex(SectionId id) {
+  const int k = RecordIndex(static_cast<int32_t>(id));
+  if (k < 0) throw std::out_of_range("no record has this section id");
+  return static_cast<size_t>(k);
+}
 
 constexpr const RecordInfo* FindRecord(int32_t id) {
   const int k = RecordIndex(id);
