@@ -1,5 +1,5 @@
 #pragma once
-// The System section record (id 167, 62588 bytes) as one layout table, put
+// The System section record (its id and size are in the record table) as one layout table, put
 // together from the group headers below, and the typed handles on its
 // fields that the pages, the tree and the converter read.
 #include <array>
