@@ -94,25 +94,6 @@ constexpr TableSpec kCoolantAfrOffset{TableGrid::G8x16, {InFuel(fuel::coolantAfr
 
 // --- curves ---
 
-constexpr AxisSpec kCoolantX{.title = "Coolant Temperature",
-                             .units = "\xB0" "F",
-                             .valueFormat = "%.0f",
-                             .labelFormat = "%.0f",
-                             .min = -40,
-                             .max = 999,
-                             .showTitle = 1,
-                             .showLabels = 0,
-                             .limitToBreakpoints = 0};
-constexpr AxisSpec kAirTempX{.title = "Manifold Air Temperature",
-                             .units = "\xB0" "F",
-                             .valueFormat = "%.0f",
-                             .labelFormat = "%.0f",
-                             .min = -40,
-                             .max = 999,
-                             .showTitle = 1,
-                             .showLabels = 0,
-                             .limitToBreakpoints = 0};
-
 constexpr CurveSpec kAeVsTpsRoc{.values = {InFuel(fuel::aeVsTpsRoc)},
                                 .y = {.title = "Acceleration Enrichment",
                                       .units = "lb/hr",

@@ -17,15 +17,6 @@ constexpr Where InIdle(const layout::Ref<T>& ref) {
   return At(I, ref.offset);
 }
 constexpr Where kCoolantBreakpoints = Fixed(SectionId::System, system::ctsScaling + system::scaling::breakpoints.offset);
-constexpr AxisSpec kCoolantX{.title = "Coolant Temperature",
-                             .units = "\xB0" "F",
-                             .valueFormat = "%.0f",
-                             .labelFormat = "%.0f",
-                             .min = -40,
-                             .max = 999,
-                             .showTitle = 1,
-                             .showLabels = 0,
-                             .limitToBreakpoints = 0};
 
 constexpr CurveSpec kTargetIdleSpeed{.values = {InIdle(idle::targetIdleSpeed)},
                                      .y = {.title = "Target Idle Speed",

@@ -47,4 +47,24 @@ inline constexpr IdRange kInputChannelIds{1, io::kInputLastField};
 extern const SectionPages kOutputChannelPages;
 inline constexpr IdRange kOutputChannelIds{1, io::kOutputLastField};
 
+// Temperature x axes that several sections' curves share.
+inline constexpr AxisSpec kCoolantX{.title = "Coolant Temperature",
+                                    .units = "\xB0" "F",
+                                    .valueFormat = "%.0f",
+                                    .labelFormat = "%.0f",
+                                    .min = -40,
+                                    .max = 999,
+                                    .showTitle = 1,
+                                    .showLabels = 0,
+                                    .limitToBreakpoints = 0};
+inline constexpr AxisSpec kAirTempX{.title = "Manifold Air Temperature",
+                                    .units = "\xB0" "F",
+                                    .valueFormat = "%.0f",
+                                    .labelFormat = "%.0f",
+                                    .min = -40,
+                                    .max = 999,
+                                    .showTitle = 1,
+                                    .showLabels = 0,
+                                    .limitToBreakpoints = 0};
+
 }  // namespace tune::view::pages

@@ -61,15 +61,7 @@ constexpr CurveSpec kTimingVsCoolant{.values = {InSpark(spark::timingVsCoolant)}
                                            .scale = 1},
                                      .hasBreakpoints = true,
                                      .breakpoints = {Scaling(system::ctsScaling)},
-                                     .x = {.title = "Coolant Temperature",
-                                           .units = "\xB0" "F",
-                                           .valueFormat = "%.0f",
-                                           .labelFormat = "%.0f",
-                                           .min = -40,
-                                           .max = 999,
-                                           .showTitle = 1,
-                                           .showLabels = 0,
-                                           .limitToBreakpoints = 0}};
+                                     .x = kCoolantX};
 constexpr CurveSpec kTimingVsMat{.values = {InSpark(spark::timingVsMat)},
                                  .y = {.title = "Timing",
                                        .units = "\xB0",
@@ -83,15 +75,7 @@ constexpr CurveSpec kTimingVsMat{.values = {InSpark(spark::timingVsMat)},
                                        .scale = 1},
                                  .hasBreakpoints = true,
                                  .breakpoints = {Scaling(system::matScaling)},
-                                 .x = {.title = "Manifold Air Temperature",
-                                       .units = "\xB0" "F",
-                                       .valueFormat = "%.0f",
-                                       .labelFormat = "%.0f",
-                                       .min = -40,
-                                       .max = 999,
-                                       .showTitle = 1,
-                                       .showLabels = 0,
-                                       .limitToBreakpoints = 0}};
+                                 .x = kAirTempX};
 
 constexpr PageRow kRows[] = {
     Id(5001, Header("Spark Base Timing")),
