@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
 
 namespace converter {
@@ -115,7 +116,7 @@ bool OutputTree::MayReplace(int folder, const std::string& name, std::string& wh
     why = "a folder of that name is in the way";
     return false;
   }
-  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+  if (tune::IsReadOnlyFile(st)) {
     why = "the file there is read-only";
     return false;
   }

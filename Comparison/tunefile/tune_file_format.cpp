@@ -8,6 +8,7 @@
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/file_overwrite.h"
+#include "Comparison/tunefile/read_only_file.h"
 #include "Comparison/tunefile/save_target.h"
 
 namespace tune {
@@ -49,13 +50,11 @@ std::vector<uint8_t> SerializeTune(const KVXData& data) {
 
 namespace {
 
-// A target that is not a regular file, or that is read-only: its owner has no
-// write bit (refused even for root, who could write it anyway), or this user
-// may not write it.
+// A target that is not a regular file, that is read-only, or that this user
+// may not write.
 bool MayReplace(const SaveTarget& t) {
   struct stat st {};
-  if (::fstat(t.old, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & S_IWUSR) == 0) return false;
+  if (::fstat(t.old, &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnlyFile(st)) return false;
   return ::faccessat(t.folder, t.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
