@@ -26,6 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using legacy_fixture::Logged;
+using legacy_fixture::RunConverter;
 using legacy_fixture::WriteLegacyTune;
 using tune::SectionId;
 
@@ -79,16 +81,6 @@ struct Fixture {
   Fixture() {
     WriteLegacyTune(src / "T1", {"Demo", 1, -1, {SectionId::Fuel, SectionId::System}});
     legacy_fixture::WriteFile(src / "note.txt", {'n', 'o', 't', 'e'});
-  }
-  void Run(const fs::path& output, bool convertDWX = true) {
-    conv.sourceFolder = src.string();
-    conv.outputFolder = output.string();
-    conv.Run(convertDWX);
-  }
-  bool Logged(const std::string& part) const {
-    for (const auto& l : conv.log().lines())
-      if (l.find(part) != std::string::npos) return true;
-    return false;
   }
 };
 
@@ -165,15 +157,15 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
     Fixture f;
     const fs::path output = c.output(f);
     const auto before = Snapshot(f.root);
-    f.Run(output);
+    RunConverter(f.conv, f.src, output, true);
     EXPECT_EQ(Snapshot(f.root), before) << "something was written";
     ASSERT_EQ(f.messages.shown.size(), 1u);
     EXPECT_EQ(f.messages.shown[0].caption, "Output Directory Refused");
     EXPECT_EQ(f.messages.shown[0].icon, platform::Icon::Stop);
     EXPECT_EQ(f.messages.shown[0].text.find("is the source directory") != std::string::npos, c.outputIsSource)
         << f.messages.shown[0].text;
-    EXPECT_TRUE(f.Logged("Conversion refused"));
-    EXPECT_FALSE(f.Logged("Conversion Complete"));
+    EXPECT_TRUE(Logged(f.conv, "Conversion refused"));
+    EXPECT_FALSE(Logged(f.conv, "Conversion Complete"));
   }
 }
 
@@ -204,7 +196,7 @@ TEST(OutputSafety, OutputsThatStayOutOfTheSourceAreAllowed) {
     Fixture f;
     const fs::path output = c.output(f), where = output.lexically_normal();
     const auto before = Snapshot(f.src, where);
-    f.Run(output);
+    RunConverter(f.conv, f.src, output, true);
     EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
     EXPECT_EQ(f.conv.tunesWritten(), 1);
     EXPECT_EQ(f.conv.filesFailed(), 0);
@@ -250,7 +242,7 @@ TEST(OutputSafety, DanglingLinksInTheOutputNeverLeadIntoTheSource) {
     fs::create_directories(out);
     c.plant(f, out);
     const auto before = Snapshot(f.src);
-    f.Run(out);
+    RunConverter(f.conv, f.src, out, true);
     EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
@@ -259,8 +251,8 @@ TEST(OutputSafety, DanglingLinksInTheOutputNeverLeadIntoTheSource) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / c.replaced)));
     }
     if (c.failure) {
-      EXPECT_TRUE(f.Logged(std::string("FAILED ") + (out / "T1").string())) << "the failure names the path";
-      EXPECT_TRUE(f.Logged(c.failure));
+      EXPECT_TRUE(Logged(f.conv, std::string("FAILED ") + (out / "T1").string())) << "the failure names the path";
+      EXPECT_TRUE(Logged(f.conv, c.failure));
       EXPECT_GE(f.conv.filesFailed(), 1);
       EXPECT_TRUE(fs::is_symlink(out / "T1"));
       EXPECT_TRUE(fs::is_regular_file(out / "note.txt")) << "the rest of the run goes on";
@@ -312,12 +304,12 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     f.conv.beforeEntry = [&](const fs::path& entry) {
       if (entry == f.src / c.at) c.plant(f, out);
     };
-    f.Run(out, false);
+    RunConverter(f.conv, f.src, out, false);
     if (c.undo) c.undo(f, out);
     EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
     EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
     if (c.failure) {
-      EXPECT_TRUE(f.Logged(c.failure));
+      EXPECT_TRUE(Logged(f.conv, c.failure));
       EXPECT_EQ(f.conv.filesFailed(), 1);
     } else {
       EXPECT_EQ(f.conv.filesFailed(), 0);
@@ -331,8 +323,8 @@ TEST(OutputSafety, AnExceptionInOneEntryFailsThatEntryAlone) {
   f.conv.beforeEntry = [&](const fs::path& entry) {
     if (entry == f.src / "T1") throw std::bad_alloc();
   };
-  f.Run(f.root / "out", false);
-  EXPECT_TRUE(f.Logged("Converting " + (f.src / "T1").string() + " FAILED: std::bad_alloc"));
+  RunConverter(f.conv, f.src, f.root / "out", false);
+  EXPECT_TRUE(Logged(f.conv, "Converting " + (f.src / "T1").string() + " FAILED: std::bad_alloc"));
   EXPECT_EQ(f.conv.filesFailed(), 1);
   EXPECT_EQ(f.conv.tunesWritten(), 0);
   EXPECT_TRUE(fs::is_regular_file(f.root / "out" / "note.txt"));
@@ -354,9 +346,9 @@ TEST(OutputSafety, ANoteIsCopiedByteForByteHolesIncluded) {
     ::close(fd);
   }
   const auto before = Snapshot(f.src);
-  f.Run(f.root / "out", false);
+  RunConverter(f.conv, f.src, f.root / "out", false);
   EXPECT_EQ(Snapshot(f.src), before);
-  EXPECT_TRUE(f.Logged("TryTextFiles " + note.string() + " Copied"));
+  EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + note.string() + " Copied"));
   const fs::path copy = f.root / "out" / "big.txt";
   EXPECT_TRUE(ReadAll(copy) == ReadAll(note)) << "the copy differs";
   struct stat src {}, dst {};
@@ -388,10 +380,10 @@ TEST(OutputSafety, AHugeNoteIsCopiedInBoundedMemory) {
   if (child == 0) {
     rusage start {}, end {};
     ::getrusage(RUSAGE_SELF, &start);
-    f.Run(out, true);
+    RunConverter(f.conv, f.src, out, true);
     ::getrusage(RUSAGE_SELF, &end);
     const long growthKb = end.ru_maxrss - start.ru_maxrss;
-    if (!f.Logged("TryTextFiles " + note.string() + " Copied")) ::_exit(2);
+    if (!Logged(f.conv, "TryTextFiles " + note.string() + " Copied")) ::_exit(2);
     if (f.conv.log().lines().back() != "Conversion Complete") ::_exit(3);
     if (growthKb >= 64 * 1024) {
       std::fprintf(stderr, "peak memory grew by %ld KB\n", growthKb);
@@ -422,11 +414,8 @@ TEST(OutputSafety, AFailedNoteCopyLeavesNothingBehind) {
     const rlimit limit{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     converter::Converter conv({nullptr, nullptr, nullptr});
-    conv.sourceFolder = src.string();
-    conv.outputFolder = out.string();
-    conv.Run(false);
-    bool logged = false;
-    for (const auto& l : conv.log().lines()) logged = logged || l == "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG);
+    RunConverter(conv, src, out, false);
+    const bool logged = Logged(conv, "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG));
     ::_exit(logged && conv.filesFailed() == 1 ? 0 : 1);
   }
   int status = 0;
@@ -440,8 +429,8 @@ TEST(OutputSafety, AFolderInTheWayOfANoteIsReportedAndKept) {
   Fixture f;
   const fs::path out = f.root / "out";
   fs::create_directories(out / "note.txt" / "inside");
-  f.Run(out, false);
-  EXPECT_TRUE(f.Logged("TryTextFiles " + (f.src / "note.txt").string() + " FAILED"));
+  RunConverter(f.conv, f.src, out, false);
+  EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED"));
   EXPECT_TRUE(fs::is_directory(out / "note.txt" / "inside"));
   EXPECT_EQ(legacy_fixture::FilesUnder(out), std::vector<std::string>{"T1/Demo.kora"});
 }
@@ -462,9 +451,7 @@ TEST(OutputSafety, NamesAsLongAsTheFileSystemAllowsAreWritten) {
     legacy_fixture::WriteFile(src / "T" / note, {'n'});
     platform::RecordingMessageBox messages;
     converter::Converter conv({&messages, nullptr, nullptr});
-    conv.sourceFolder = src.string();
-    conv.outputFolder = out.string();
-    conv.Run(true);
+    RunConverter(conv, src, out, true);
     EXPECT_EQ(conv.filesFailed(), 0);
     EXPECT_EQ(conv.tunesWritten(), 1);
     EXPECT_EQ(legacy_fixture::FilesUnder(out),
@@ -490,12 +477,8 @@ TEST(OutputSafety, AFolderTooDeepToWalkIsReported) {
   ::close(fd);
   platform::RecordingMessageBox messages;
   converter::Converter conv({&messages, nullptr, nullptr});
-  conv.sourceFolder = src.string();
-  conv.outputFolder = out.string();
-  conv.Run(false);
-  bool tooDeep = false;
-  for (const auto& l : conv.log().lines()) tooDeep = tooDeep || l.find("FAILED: too deep to walk") != std::string::npos;
-  EXPECT_TRUE(tooDeep);
+  RunConverter(conv, src, out, false);
+  EXPECT_TRUE(Logged(conv, "FAILED: too deep to walk"));
   EXPECT_EQ(conv.filesFailed(), 1);
   EXPECT_EQ(conv.tunesWritten(), 1);
   EXPECT_EQ(conv.log().lines().back(), "Conversion Complete");
