@@ -90,6 +90,15 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
     std::function<fs::path(Fixture&)> output;  // makes what it needs, returns the output folder
     bool outputIsSource;
   };
+  // One file among empty folders, in several places: a walk that stops at
+  // the first empty folder, or does not go down, lets one of them through.
+  auto oneFileAmongEmptyFolders = [](const char* holder) {
+    return [holder](Fixture& f) {
+      for (const char* folder : {"a", "b", "c", "d"}) fs::create_directories(f.src / "out" / folder / "empty");
+      legacy_fixture::WriteFile(f.src / "out" / holder / "x" / "y" / "note.txt", {'n'});
+      return f.src / "out";
+    };
+  };
   const Case cases[] = {
       {"the source itself", [](Fixture& f) { return f.src; }, true},
       {"the source by another spelling", [](Fixture& f) { return f.src / "T1" / ".."; }, true},
@@ -147,6 +156,9 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
          return f.src / "out";
        },
        false},
+      {"a source subfolder holding one file among empty folders (first)", oneFileAmongEmptyFolders("a"), false},
+      {"a source subfolder holding one file among empty folders (middle)", oneFileAmongEmptyFolders("c/empty"), false},
+      {"a source subfolder holding one file among empty folders (last)", oneFileAmongEmptyFolders("d"), false},
       {"the source through a folder that does not exist yet",
        [](Fixture& f) { return f.src / "nonexistent" / ".."; }, true},
       {"a source subfolder through a folder that does not exist yet",
@@ -314,6 +326,42 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     } else {
       EXPECT_EQ(f.conv.filesFailed(), 0);
     }
+  }
+}
+
+// A file of the output whose owner has no write bit stays as it is, even
+// for root: that entry fails, and the run goes on.
+TEST(OutputSafety, AReadOnlyFileInTheOutputIsKept) {
+  struct Case {
+    const char* name;
+    const char* file;  // below the output folder
+    std::function<std::string(const Fixture&, const fs::path& out)> line;  // the failure's line
+  };
+  const char* const kReadOnly = ": the file there is read-only";
+  const Case cases[] = {
+      {"a note", "note.txt",
+       [&](const Fixture& f, const fs::path&) { return "TryTextFiles " + (f.src / "note.txt").string() + " FAILED" + kReadOnly; }},
+      {"a tune file", "T1/Demo.kora",
+       [&](const Fixture&, const fs::path& out) { return "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + kReadOnly; }},
+      {"a version-4 rewrite", "T1/Fuel.dwx",
+       [&](const Fixture& f, const fs::path& out) {
+         return "TryDWXConversion " + (f.src / "T1" / "Fuel.dwx").string() + " FAILED writing " +
+                (out / "T1" / "Fuel.dwx").string() + kReadOnly;
+       }},
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path out = f.root / "out", kept = out / c.file;
+    legacy_fixture::WriteFile(kept, {'o', 'l', 'd'});
+    fs::permissions(kept, readOnly);
+    RunConverter(f.conv, f.src, out, true);
+    EXPECT_EQ(legacy_fixture::ReadFile(kept), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(fs::status(kept).permissions(), readOnly);
+    EXPECT_TRUE(Logged(f.conv, c.line(f, out))) << c.line(f, out);
+    EXPECT_EQ(f.conv.filesFailed(), 1);
+    EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
   }
 }
 
