@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "Comparison/tunefile/file_calls.h"
 #include "Converter/converter.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_log_view.h"
@@ -362,6 +363,40 @@ TEST(OutputSafety, AReadOnlyFileInTheOutputIsKept) {
     EXPECT_TRUE(Logged(f.conv, c.line(f, out))) << c.line(f, out);
     EXPECT_EQ(f.conv.filesFailed(), 1);
     EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+  }
+}
+
+// A file the run replaces keeps its mode, and a private one is never open to
+// others, not even while its replacement is being written (the writes of the
+// tune file are watched).
+TEST(OutputSafety, AReplacedPrivateFileStaysPrivate) {
+  Fixture f;
+  const fs::path out = f.root / "out";
+  const fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  const char* const kFiles[] = {"T1/Demo.kora", "note.txt"};
+  for (const char* file : kFiles) {
+    legacy_fixture::WriteFile(out / file, {'o', 'l', 'd'});
+    fs::permissions(out / file, kPrivate);
+  }
+  mode_t widest = 0;
+  int writes = 0;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.pwrite = [&](int fd, const void* bytes, size_t count, off_t at) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) widest |= st.st_mode & 0777;
+    ++writes;
+    return ::pwrite(fd, bytes, count, at);
+  };
+  {
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, false);
+  }
+  EXPECT_EQ(f.conv.filesFailed(), 0);
+  EXPECT_GT(writes, 0) << "no write was watched";
+  EXPECT_EQ(widest & 077, 0u) << "a file was open to others while it was written";
+  for (const char* file : kFiles) {
+    EXPECT_EQ(fs::status(out / file).permissions(), kPrivate) << file;
+    EXPECT_NE(legacy_fixture::ReadFile(out / file), (std::vector<uint8_t>{'o', 'l', 'd'})) << file;
   }
 }
 
