@@ -129,7 +129,7 @@ class Converter {
   // Copies the open file `from` there the same way, in bounded memory.
   bool CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why);
   // What both do: finds the output folder of `path` and lets `replace` put
-  // the entry there, given the folder, the name and the old file (or -1).
+  // the entry there, given the folder, the name and the old file (or none).
   using ReplaceStep = std::function<bool(int folder, const std::string& name, const tune::UniqueFd& old)>;
   bool ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace);
   // The open output folder of `path` and the name it gets there; -1 with `why` set.
