@@ -36,16 +36,16 @@ constexpr size_t kLegacyReadLimit =
 // Reads at most `limit` bytes of a regular file; nothing when it cannot be
 // read. Opened without blocking, so a FIFO met by name never stalls the run.
 std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
+  const tune::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd) return std::nullopt;
   struct stat st {};
   std::optional<std::vector<uint8_t>> result;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
     std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uintmax_t>(static_cast<uintmax_t>(st.st_size), limit)));
     size_t got = 0;
     bool failed = false;
     while (got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) failed = true;
       if (n <= 0) break;
@@ -54,21 +54,21 @@ std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit)
     bytes.resize(got);
     if (!failed) result = std::move(bytes);
   }
-  ::close(fd);
   return result;
 }
 
-// Names the file being read for as long as the reading lasts, also when it
+// Points `slot` at a path for as long as a step lasts, also when the step
 // ends in an exception.
-class Reading {
+class PathFor {
  public:
-  Reading(const fs::path*& slot, const fs::path& path) : slot_(slot) { slot_ = &path; }
-  ~Reading() { slot_ = nullptr; }
-  Reading(const Reading&) = delete;
-  Reading& operator=(const Reading&) = delete;
+  PathFor(const fs::path*& slot, const fs::path& path) : slot_(slot), was_(slot) { slot_ = &path; }
+  ~PathFor() { slot_ = was_; }
+  PathFor(const PathFor&) = delete;
+  PathFor& operator=(const PathFor&) = delete;
 
  private:
   const fs::path*& slot_;
+  const fs::path* was_;
 };
 
 // Why an entry met by name cannot be read as a legacy file or note.
@@ -192,7 +192,7 @@ void Converter::Run(bool convertSections) {
   }
   // Every write goes through this tree, which checks each folder and entry
   // against the source tree as the run meets it.
-  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids);
+  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, source);
   outputShown_ = output;
   ConvertDirectory(tree.root, source, output);
   SyncOutput();
@@ -255,7 +255,7 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
   }
   names.pop_back();
   const int folder = output_->Folder(names, why);
-  if (folder < 0 || !output_->MayReplace(folder, name, why)) return -1;
+  if (folder < 0 || !output_->MayReplace(folder, name, WrittenFor(path), why)) return -1;
   return folder;
 }
 
@@ -265,9 +265,9 @@ bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Repl
   const int folder = OutputFolderOf(path, name, why);
   bool ok = folder >= 0;
   if (ok) {
-    const int old = OutputTree::OldFile(folder, name);  // lends its attributes, as a save's target does
+    const tune::UniqueFd old = OutputTree::OldFile(folder, name);  // lends its attributes, as a save's target does
     ok = replace(folder, name, old);
-    if (old >= 0) ::close(old);
+    if (ok) output_->Wrote(folder, name, WrittenFor(path), old);
   }
   if (lone) output_.reset();
   if (ok) wroteAny_ = true;
@@ -275,15 +275,15 @@ bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Repl
 }
 
 bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
-  return ReplaceOutput(path, why, [&](int folder, const std::string& name, int old) {
-    if (tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old)) return true;
+  return ReplaceOutput(path, why, [&](int folder, const std::string& name, const tune::UniqueFd& old) {
+    if (tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old.get())) return true;
     why = std::strerror(errno);
     return false;
   });
 }
 
-bool Converter::CopyOutput(int from, const fs::path& path, std::string& why) {
-  return ReplaceOutput(path, why, [&](int folder, const std::string& name, int old) {
+bool Converter::CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why) {
+  return ReplaceOutput(path, why, [&](int folder, const std::string& name, const tune::UniqueFd& old) {
     return CopyFileAt(from, folder, name, old, why);
   });
 }
@@ -296,8 +296,11 @@ void Converter::SyncOutput() {
     Failed("Conversion FAILED to flush the output to disk: " + LogText(outputFolder));
 }
 
+const fs::path& Converter::WrittenFor(const fs::path& output) const { return entry_ ? *entry_ : output; }
+
 template <typename Step>
 void Converter::Guarded(const fs::path& entry, Step step) {
+  const PathFor writing(entry_, entry);
   try {
     step();
   } catch (const std::exception& e) {
@@ -311,7 +314,7 @@ LoadResult Converter::LoadFile(const fs::path& path, Expect expect) {
   auto bytes = ReadHead(path, kLegacyReadLimit);
   if (!bytes) return {LoadStatus::Unreadable};
   if (bytes->empty()) return {LoadStatus::Empty};
-  const Reading reading(reading_, path);
+  const PathFor reading(reading_, path);
   return MySerialize(*bytes, SlotNameOf(path), expect);
 }
 
@@ -566,7 +569,7 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
   if (const LegacyType* known = FindLegacyType(type)) BlankFor(known->id);
   else Blank();
   const LoadResult r = [&] {
-    const Reading reading(reading_, source);
+    const PathFor reading(reading_, source);
     return MySerialize(*bytes, SlotNameOf(source), Expect::Any);
   }();
   if (type == static_cast<uint32_t>(SectionId::Global)) {
@@ -592,16 +595,14 @@ void Converter::TryTextFiles(const fs::path& source, const fs::path& destination
   if (!EndsWithNoCase(source.filename().native(), ".txt")) return;
   // Streamed, never read whole: a note may be of any size. Opened without
   // blocking, so a FIFO met by name never stalls the run.
-  const int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const tune::UniqueFd from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat st {};
-  if (from < 0 || ::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (from >= 0) ::close(from);
+  if (!from || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Failed("TryTextFiles " + LogText(source) + " FAILED: it cannot be read");
     return;
   }
   std::string why;
   const bool copied = CopyOutput(from, destination, why);
-  ::close(from);
   if (!copied) {
     Failed("TryTextFiles " + LogText(source) + " FAILED" + Because(why));
     return;

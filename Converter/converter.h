@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/kvx_data.h"
+#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/conversion_log.h"
 #include "Converter/legacy_format.h"
 #include "Converter/source_tree.h"
@@ -126,14 +127,17 @@ class Converter {
   // the disk at the run's one sync. False with `why` set when refused or failed.
   bool WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why);
   // Copies the open file `from` there the same way, in bounded memory.
-  bool CopyOutput(int from, const fs::path& path, std::string& why);
+  bool CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why);
   // What both do: finds the output folder of `path` and lets `replace` put
-  // the entry there, given the folder, the name and the old file (or -1).
-  using ReplaceStep = std::function<bool(int folder, const std::string& name, int old)>;
+  // the entry there, given the folder, the name and the old file (or none).
+  using ReplaceStep = std::function<bool(int folder, const std::string& name, const tune::UniqueFd& old)>;
   bool ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace);
   // The open output folder of `path` and the name it gets there; -1 with `why` set.
   int OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
+  // The source entry an output file is written for.
+  const fs::path& WrittenFor(const fs::path& output) const;
   // One entry's step: any exception it raises fails that entry, not the run.
+  // What the step writes is written for that entry.
   template <typename Step>
   void Guarded(const fs::path& entry, Step step);
   void SyncOutput();
@@ -147,6 +151,11 @@ class Converter {
   // The legacy file being read: a box about it is preceded by a log line
   // naming it, so the tuner can tell which file the box means.
   const fs::path* reading_ = nullptr;
+  // The source entry whose step is running: each output file is recorded as
+  // written for it, so that a second source entry that the output's file
+  // system folds onto the same name is refused. Outside a step, a file is
+  // its own source.
+  const fs::path* entry_ = nullptr;
   std::unique_ptr<OutputTree> output_;  // during a run: the only way into the output
   fs::path outputShown_;                // the output folder as the walk's paths start
   ConversionLog log_;

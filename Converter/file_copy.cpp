@@ -88,9 +88,10 @@ bool CopyData(int from, int to) {
 
 }  // namespace
 
-bool CopyFileAt(int from, int folder, const std::string& name, int attributesFrom, std::string& why) {
-  if (tune::ReplaceFileWith(folder, name, [from](int to) { return CopyData(from, to); }, tune::Durability::Deferred,
-                            attributesFrom))
+bool CopyFileAt(const tune::UniqueFd& from, int folder, const std::string& name, const tune::UniqueFd& attributesFrom,
+                std::string& why) {
+  if (tune::ReplaceFileWith(folder, name, [&from](int to) { return CopyData(from.get(), to); },
+                            tune::Durability::Deferred, attributesFrom.get()))
     return true;
   why = std::strerror(errno);
   return false;

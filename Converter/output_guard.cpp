@@ -1,14 +1,14 @@
 #include "Converter/output_guard.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "Converter/file_names.h"
+#include "Converter/folder_stream.h"
 
 namespace converter {
 namespace {
@@ -20,25 +20,18 @@ bool InTree(const SourceTree& tree, const struct stat& st) { return tree.ids.cou
 // folder, or like a tune file. Names are matched without regard to case, as
 // a case-insensitive file system would.
 std::optional<fs::path> EntryIntoTree(const SourceTree& tree, const SourceFolder& source, const fs::path& folder) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  FolderStream dir(tune::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  if (!dir.ok()) return std::nullopt;
   std::unordered_set<std::string> names;
   for (const SourceEntry& e : source.entries) names.insert(FoldCase(e.name));
-  std::optional<fs::path> found;
-  while (const dirent* e = ::readdir(dir)) {
+  while (const dirent* e = dir.Next()) {
     if (e->d_type == DT_DIR) continue;  // a mirror folder: checked on its own
     const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
     if (names.count(FoldCase(name)) == 0 && !EndsWithNoCase(name, ".kora")) continue;
-    const fs::path p = folder / name;
     struct stat target {};
-    if (::stat(p.c_str(), &target) == 0 && InTree(tree, target)) {
-      found = p;
-      break;
-    }
+    if (::fstatat(dir.fd(), name.c_str(), &target, 0) == 0 && InTree(tree, target)) return folder / name;
   }
-  ::closedir(dir);
-  return found;
+  return std::nullopt;
 }
 
 std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source, const fs::path& mirror) {
@@ -54,29 +47,30 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
   return std::nullopt;
 }
 
-// The first entry below the open folder `fd` that is not a folder (links are
-// not followed). Folders alone hold nothing of the source: the run would
+// Each level keeps its folder open while the one below it is read, so the
+// walk holds one descriptor (and one stack frame) per level. 100 levels stay
+// far below the usual limit of 1024 descriptors a process may hold; a chain
+// of folders deeper than that is not shown to be empty, and the run is
+// refused rather than risk writing among source entries.
+constexpr int kMaxEmptyFolderDepth = 100;
+
+// The first entry below the open folder `folder` that is not a folder (links
+// are not followed). Folders alone hold nothing of the source: the run would
 // make them anyway.
-std::optional<fs::path> FirstNonFolder(int fd, const fs::path& shown, int depth) {
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    ::close(fd);
-    return shown;  // unreadable: cannot be shown to be empty
-  }
-  std::optional<fs::path> found;
-  while (const dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+std::optional<fs::path> FirstNonFolder(tune::UniqueFd folder, const fs::path& shown, int depth) {
+  FolderStream dir(std::move(folder));
+  if (!dir.ok()) return shown;  // unreadable: cannot be shown to be empty
+  while (const dirent* e = dir.Next()) {
+    const fs::path entry = shown / e->d_name;
     struct stat st {};
-    if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) || depth > 100) {
-      found = shown / e->d_name;
-      break;
-    }
-    const int sub = ::openat(::dirfd(dir), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    found = sub < 0 ? std::optional<fs::path>(shown / e->d_name) : FirstNonFolder(sub, shown / e->d_name, depth + 1);
-    if (found) break;
+    if (::fstatat(dir.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        depth > kMaxEmptyFolderDepth)
+      return entry;
+    tune::UniqueFd sub(::openat(dir.fd(), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sub) return entry;
+    if (auto found = FirstNonFolder(std::move(sub), entry, depth + 1)) return found;
   }
-  ::closedir(dir);
-  return found;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -97,8 +91,8 @@ std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& outpu
     return Overlap{output, FileId{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
                                                                        : OverlapKind::ThroughEntry};
   if (tree.outputMet) {
-    const int fd = ::open(output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const auto held = fd < 0 ? std::optional<fs::path>(output) : FirstNonFolder(fd, output, 0);
+    tune::UniqueFd folder(::open(output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto held = folder ? FirstNonFolder(std::move(folder), output, 0) : std::optional<fs::path>(output);
     if (held) return Overlap{*held, OverlapKind::HoldsSourceEntries};
   }
   if (auto hit = Check(tree, tree.root, output)) return Overlap{*hit, OverlapKind::ThroughEntry};

@@ -1,6 +1,5 @@
 #include "Converter/source_tree.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -9,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "Converter/folder_stream.h"
 
 namespace converter {
 namespace {
@@ -26,23 +27,18 @@ class Scanner {
 
   // One descriptor open at a time: a deep tree never runs out of them.
   void Scan(const std::string& path, SourceFolder& folder, size_t destinationLength, int depth) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (dir == nullptr) {
-      if (fd >= 0) ::close(fd);
-      folder.readable = false;
-      return;
-    }
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-      folder.entries.push_back(SourceEntry{e->d_name, EntryKind::Unreadable, nullptr});
-    }
-    if (errno != 0) folder.readable = false;
-    std::sort(folder.entries.begin(), folder.entries.end(),
-              [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
-    for (SourceEntry& entry : folder.entries) Classify(::dirfd(dir), entry, path, destinationLength, depth);
-    ::closedir(dir);
+    {
+      FolderStream dir(tune::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+      if (!dir.ok()) {
+        folder.readable = false;
+        return;
+      }
+      while (const dirent* e = dir.Next()) folder.entries.push_back(SourceEntry{e->d_name, EntryKind::Unreadable, nullptr});
+      if (errno != 0) folder.readable = false;
+      std::sort(folder.entries.begin(), folder.entries.end(),
+                [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
+      for (SourceEntry& entry : folder.entries) Classify(dir.fd(), entry, path, destinationLength, depth);
+    }  // closed before the subfolders are read
 
     for (SourceEntry& entry : folder.entries) {
       if (entry.kind != EntryKind::Folder) continue;

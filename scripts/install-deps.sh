@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2
   clang libclang-rt-14-dev python3
+  dosfstools  # FAT images: the case-insensitive output test
 )
 missing=()
 for p in "${packages[@]}"; do

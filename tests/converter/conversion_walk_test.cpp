@@ -22,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using legacy_fixture::LegacyFile;
 using legacy_fixture::LegacyTune;
+using legacy_fixture::Logged;
+using legacy_fixture::RunConverter;
 using legacy_fixture::WriteLegacyTune;
 using tune::SectionId;
 
@@ -41,17 +43,7 @@ class Walk : public testing::Test {
   fs::path src = root / "src";
   fs::path out = root / "out";
 
-  void Run(bool convertDWX, const fs::path& output) {
-    fs::create_directories(src);
-    conv.sourceFolder = src.string();
-    conv.outputFolder = output.string();
-    conv.Run(convertDWX);
-  }
-  bool Logged(const std::string& part) const {
-    for (const auto& l : conv.log().lines())
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
+  Walk() { fs::create_directories(src); }
   // Reads a written tune file as Tunediff does; any message fails.
   std::unique_ptr<tune::CKVX> ReadBack(const fs::path& p) {
     auto k = std::make_unique<tune::CKVX>(tune::KvxPorts{&readerMessages});
@@ -235,13 +227,13 @@ TEST_F(Walk, FolderTrees) {
     fs::create_directories(src);
     c.build(src);
     messages.shown.clear();
-    Run(c.convertDWX, output);
+    RunConverter(conv, src, output, c.convertDWX);
     auto files = legacy_fixture::FilesUnder(output);
     if (output.parent_path() == src) {  // the notes that were there before the run
-      EXPECT_FALSE(Logged("Working on " + output.string()));
+      EXPECT_FALSE(Logged(conv, "Working on " + output.string()));
     }
     EXPECT_EQ(files, c.files);
-    for (const auto& part : c.logged) EXPECT_TRUE(Logged(part)) << part;
+    for (const auto& part : c.logged) EXPECT_TRUE(Logged(conv, part)) << part;
     EXPECT_EQ(conv.tunesWritten(), c.written);
     EXPECT_EQ(conv.filesFailed(), c.failed);
     const auto& lines = conv.log().lines();
@@ -274,7 +266,7 @@ TEST_F(Walk, WrittenTuneIsWhatTheTuneFileObjectWrites) {
   t.sections.push_back(SectionId::Advanced);
   t.versionOf.push_back({SectionId::Advanced, 4});
   WriteLegacyTune(src / "W", t);
-  Run(false, out);
+  RunConverter(conv, src, out, false);
   const fs::path written = out / "W" / "Whole.kora";
   auto k = ReadBack(written);
   for (const auto& r : tune::kRecords) {
@@ -294,7 +286,7 @@ TEST_F(Walk, WrittenTuneIsWhatTheTuneFileObjectWrites) {
 
 TEST_F(Walk, EveryOldVersionGivesTheSameTuneFile) {
   for (int v = 1; v <= 3; ++v) WriteLegacyTune(src / (std::string("V").append(std::to_string(v))), {"Same", v, -1, kOldSections});
-  Run(false, out);
+  RunConverter(conv, src, out, false);
   const auto one = legacy_fixture::ReadFile(out / "V1" / "Same.kora");
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(legacy_fixture::ReadFile(out / "V2" / "Same.kora"), one);
@@ -306,7 +298,7 @@ TEST_F(Walk, EveryOldVersionGivesTheSameTuneFile) {
 TEST_F(Walk, BoostSpeedBreakpointsComeFromTheSameTune) {
   WriteLegacyTune(src / "A", {"A", 1, -1, {SectionId::Boost, SectionId::System}});
   WriteLegacyTune(src / "B", {"B", 1, -1, {SectionId::Boost}});
-  Run(false, out);
+  RunConverter(conv, src, out, false);
   auto a = ReadBack(out / "A" / "A.kora");
   const auto speed = tune::Bytes(a->data.Record(SectionId::System), 4944, 64);
   EXPECT_TRUE(std::ranges::equal(tune::Bytes(a->data.Record(SectionId::Boost), 2640, 64), speed));
@@ -366,7 +358,7 @@ TEST_F(Walk, LogAppendsAndDropsItsOldestLines) {
   EXPECT_EQ(lines.front(), "line 30");
   EXPECT_EQ(lines.back(), "line " + std::to_string(n - 1));
 
-  Run(false, out);
+  RunConverter(conv, src, out, false);
   EXPECT_EQ(logView.clears, 1);
   EXPECT_EQ(logView.lines.front(), "Starting Conversion");
   EXPECT_EQ(conv.log().lines().front(), "Starting Conversion");
@@ -378,7 +370,7 @@ namespace {
 
 TEST_F(Walk, ExampleTreeConvertsCleanly) {
   converter::WriteExampleLegacyTree(src);
-  Run(true, out);
+  RunConverter(conv, src, out, true);
   EXPECT_EQ(conv.tunesWritten(), 4);
   EXPECT_EQ(conv.filesFailed(), 0);
   for (const auto& l : conv.log().lines())
@@ -397,7 +389,7 @@ TEST_F(Walk, ExampleTreeConvertsCleanly) {
 TEST_F(Walk, LooseFileStartsFromABlankTune) {
   WriteLegacyTune(src / "A", {"A", 1, -1, {SectionId::System}});
   legacy_fixture::WriteFile(src / "B" / "Boost.dwx", LegacyFile(164, 1, legacy_fixture::OldRecord(6576)));
-  Run(true, out);
+  RunConverter(conv, src, out, true);
   const auto file = legacy_fixture::ReadFile(out / "B" / "Boost.dwx");
   ASSERT_EQ(file.size(), 76u + 6524u);
   // The blank tune's System record is all zero, so are its speed breakpoints.

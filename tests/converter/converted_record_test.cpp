@@ -95,9 +95,7 @@ TEST(ConvertedRecord, NitrousOfVersion1IsWhatItsUpgradeTableGives) {
 
   platform::RecordingMessageBox messages;
   converter::Converter conv({&messages, nullptr, nullptr});
-  conv.sourceFolder = src.string();
-  conv.outputFolder = out.string();
-  conv.Run(true);
+  legacy_fixture::RunConverter(conv, src, out, true);
   const Bytes file = legacy_fixture::ReadFile(out / "Loose" / "N.dwx");
   ASSERT_EQ(file.size(), 76u + 6148u);
   const Bytes record(file.begin() + 76, file.end());

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Comparison/tunefile/byte_field.h"
+#include "Converter/converter.h"
 #include "Converter/legacy_format.h"
 
 namespace legacy_fixture {
@@ -139,6 +140,16 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+void RunConverter(converter::Converter& conv, const fs::path& source, const fs::path& output, bool convertDWX) {
+  conv.sourceFolder = source.string();
+  conv.outputFolder = output.string();
+  conv.Run(convertDWX);
+}
+
+bool Logged(const converter::Converter& conv, const std::string& part) {
+  return std::ranges::any_of(conv.log().lines(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
 }  // namespace legacy_fixture

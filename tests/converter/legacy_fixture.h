@@ -11,6 +11,10 @@
 
 #include "Comparison/tunefile/section_id.h"
 
+namespace converter {
+class Converter;
+}
+
 namespace legacy_fixture {
 
 namespace fs = std::filesystem;
@@ -55,5 +59,11 @@ std::vector<uint8_t> GlobalRecordOld(const std::string& name, const std::vector<
 
 // Every regular file under `root`, as sorted relative paths.
 std::vector<std::string> FilesUnder(const fs::path& root);
+
+// A whole run of `conv` from `source` into `output`, as RUN starts it with
+// "Convert DWXs" ticked or not.
+void RunConverter(converter::Converter& conv, const fs::path& source, const fs::path& output, bool convertDWX);
+// Whether a line of the last run's log holds `part`.
+bool Logged(const converter::Converter& conv, const std::string& part);
 
 }  // namespace legacy_fixture

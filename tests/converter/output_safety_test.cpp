@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 
+#include "Comparison/tunefile/file_calls.h"
 #include "Converter/converter.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_log_view.h"
@@ -26,6 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using legacy_fixture::Logged;
+using legacy_fixture::RunConverter;
 using legacy_fixture::WriteLegacyTune;
 using tune::SectionId;
 
@@ -80,16 +83,6 @@ struct Fixture {
     WriteLegacyTune(src / "T1", {"Demo", 1, -1, {SectionId::Fuel, SectionId::System}});
     legacy_fixture::WriteFile(src / "note.txt", {'n', 'o', 't', 'e'});
   }
-  void Run(const fs::path& output, bool convertDWX = true) {
-    conv.sourceFolder = src.string();
-    conv.outputFolder = output.string();
-    conv.Run(convertDWX);
-  }
-  bool Logged(const std::string& part) const {
-    for (const auto& l : conv.log().lines())
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
 };
 
 TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything) {
@@ -97,6 +90,15 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
     const char* name;
     std::function<fs::path(Fixture&)> output;  // makes what it needs, returns the output folder
     bool outputIsSource;
+  };
+  // One file among empty folders, in several places: a walk that stops at
+  // the first empty folder, or does not go down, lets one of them through.
+  auto oneFileAmongEmptyFolders = [](const char* holder) {
+    return [holder](Fixture& f) {
+      for (const char* folder : {"a", "b", "c", "d"}) fs::create_directories(f.src / "out" / folder / "empty");
+      legacy_fixture::WriteFile(f.src / "out" / holder / "x" / "y" / "note.txt", {'n'});
+      return f.src / "out";
+    };
   };
   const Case cases[] = {
       {"the source itself", [](Fixture& f) { return f.src; }, true},
@@ -155,6 +157,9 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
          return f.src / "out";
        },
        false},
+      {"a source subfolder holding one file among empty folders (first)", oneFileAmongEmptyFolders("a"), false},
+      {"a source subfolder holding one file among empty folders (middle)", oneFileAmongEmptyFolders("c/empty"), false},
+      {"a source subfolder holding one file among empty folders (last)", oneFileAmongEmptyFolders("d"), false},
       {"the source through a folder that does not exist yet",
        [](Fixture& f) { return f.src / "nonexistent" / ".."; }, true},
       {"a source subfolder through a folder that does not exist yet",
@@ -165,15 +170,15 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
     Fixture f;
     const fs::path output = c.output(f);
     const auto before = Snapshot(f.root);
-    f.Run(output);
+    RunConverter(f.conv, f.src, output, true);
     EXPECT_EQ(Snapshot(f.root), before) << "something was written";
     ASSERT_EQ(f.messages.shown.size(), 1u);
     EXPECT_EQ(f.messages.shown[0].caption, "Output Directory Refused");
     EXPECT_EQ(f.messages.shown[0].icon, platform::Icon::Stop);
     EXPECT_EQ(f.messages.shown[0].text.find("is the source directory") != std::string::npos, c.outputIsSource)
         << f.messages.shown[0].text;
-    EXPECT_TRUE(f.Logged("Conversion refused"));
-    EXPECT_FALSE(f.Logged("Conversion Complete"));
+    EXPECT_TRUE(Logged(f.conv, "Conversion refused"));
+    EXPECT_FALSE(Logged(f.conv, "Conversion Complete"));
   }
 }
 
@@ -204,7 +209,7 @@ TEST(OutputSafety, OutputsThatStayOutOfTheSourceAreAllowed) {
     Fixture f;
     const fs::path output = c.output(f), where = output.lexically_normal();
     const auto before = Snapshot(f.src, where);
-    f.Run(output);
+    RunConverter(f.conv, f.src, output, true);
     EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
     EXPECT_EQ(f.conv.tunesWritten(), 1);
     EXPECT_EQ(f.conv.filesFailed(), 0);
@@ -250,7 +255,7 @@ TEST(OutputSafety, DanglingLinksInTheOutputNeverLeadIntoTheSource) {
     fs::create_directories(out);
     c.plant(f, out);
     const auto before = Snapshot(f.src);
-    f.Run(out);
+    RunConverter(f.conv, f.src, out, true);
     EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
     EXPECT_TRUE(f.messages.shown.empty());
     EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
@@ -259,8 +264,8 @@ TEST(OutputSafety, DanglingLinksInTheOutputNeverLeadIntoTheSource) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / c.replaced)));
     }
     if (c.failure) {
-      EXPECT_TRUE(f.Logged(std::string("FAILED ") + (out / "T1").string())) << "the failure names the path";
-      EXPECT_TRUE(f.Logged(c.failure));
+      EXPECT_TRUE(Logged(f.conv, std::string("FAILED ") + (out / "T1").string())) << "the failure names the path";
+      EXPECT_TRUE(Logged(f.conv, c.failure));
       EXPECT_GE(f.conv.filesFailed(), 1);
       EXPECT_TRUE(fs::is_symlink(out / "T1"));
       EXPECT_TRUE(fs::is_regular_file(out / "note.txt")) << "the rest of the run goes on";
@@ -312,16 +317,86 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     f.conv.beforeEntry = [&](const fs::path& entry) {
       if (entry == f.src / c.at) c.plant(f, out);
     };
-    f.Run(out, false);
+    RunConverter(f.conv, f.src, out, false);
     if (c.undo) c.undo(f, out);
     EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
     EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
     if (c.failure) {
-      EXPECT_TRUE(f.Logged(c.failure));
+      EXPECT_TRUE(Logged(f.conv, c.failure));
       EXPECT_EQ(f.conv.filesFailed(), 1);
     } else {
       EXPECT_EQ(f.conv.filesFailed(), 0);
     }
+  }
+}
+
+// A file of the output whose owner has no write bit stays as it is, even
+// for root: that entry fails, and the run goes on.
+TEST(OutputSafety, AReadOnlyFileInTheOutputIsKept) {
+  struct Case {
+    const char* name;
+    const char* file;  // below the output folder
+    std::function<std::string(const Fixture&, const fs::path& out)> line;  // the failure's line
+  };
+  const char* const kReadOnly = ": the file there is read-only";
+  const Case cases[] = {
+      {"a note", "note.txt",
+       [&](const Fixture& f, const fs::path&) { return "TryTextFiles " + (f.src / "note.txt").string() + " FAILED" + kReadOnly; }},
+      {"a tune file", "T1/Demo.kora",
+       [&](const Fixture&, const fs::path& out) { return "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + kReadOnly; }},
+      {"a version-4 rewrite", "T1/Fuel.dwx",
+       [&](const Fixture& f, const fs::path& out) {
+         return "TryDWXConversion " + (f.src / "T1" / "Fuel.dwx").string() + " FAILED writing " +
+                (out / "T1" / "Fuel.dwx").string() + kReadOnly;
+       }},
+  };
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path out = f.root / "out", kept = out / c.file;
+    legacy_fixture::WriteFile(kept, {'o', 'l', 'd'});
+    fs::permissions(kept, readOnly);
+    RunConverter(f.conv, f.src, out, true);
+    EXPECT_EQ(legacy_fixture::ReadFile(kept), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(fs::status(kept).permissions(), readOnly);
+    EXPECT_TRUE(Logged(f.conv, c.line(f, out))) << c.line(f, out);
+    EXPECT_EQ(f.conv.filesFailed(), 1);
+    EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+  }
+}
+
+// A file the run replaces keeps its mode, and a private one is never open to
+// others, not even while its replacement is being written (the writes of the
+// tune file are watched).
+TEST(OutputSafety, AReplacedPrivateFileStaysPrivate) {
+  Fixture f;
+  const fs::path out = f.root / "out";
+  const fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  const char* const kFiles[] = {"T1/Demo.kora", "note.txt"};
+  for (const char* file : kFiles) {
+    legacy_fixture::WriteFile(out / file, {'o', 'l', 'd'});
+    fs::permissions(out / file, kPrivate);
+  }
+  mode_t widest = 0;
+  int writes = 0;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.pwrite = [&](int fd, const void* bytes, size_t count, off_t at) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) widest |= st.st_mode & 0777;
+    ++writes;
+    return ::pwrite(fd, bytes, count, at);
+  };
+  {
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, false);
+  }
+  EXPECT_EQ(f.conv.filesFailed(), 0);
+  EXPECT_GT(writes, 0) << "no write was watched";
+  EXPECT_EQ(widest & 077, 0u) << "a file was open to others while it was written";
+  for (const char* file : kFiles) {
+    EXPECT_EQ(fs::status(out / file).permissions(), kPrivate) << file;
+    EXPECT_NE(legacy_fixture::ReadFile(out / file), (std::vector<uint8_t>{'o', 'l', 'd'})) << file;
   }
 }
 
@@ -331,8 +406,8 @@ TEST(OutputSafety, AnExceptionInOneEntryFailsThatEntryAlone) {
   f.conv.beforeEntry = [&](const fs::path& entry) {
     if (entry == f.src / "T1") throw std::bad_alloc();
   };
-  f.Run(f.root / "out", false);
-  EXPECT_TRUE(f.Logged("Converting " + (f.src / "T1").string() + " FAILED: std::bad_alloc"));
+  RunConverter(f.conv, f.src, f.root / "out", false);
+  EXPECT_TRUE(Logged(f.conv, "Converting " + (f.src / "T1").string() + " FAILED: std::bad_alloc"));
   EXPECT_EQ(f.conv.filesFailed(), 1);
   EXPECT_EQ(f.conv.tunesWritten(), 0);
   EXPECT_TRUE(fs::is_regular_file(f.root / "out" / "note.txt"));
@@ -354,9 +429,9 @@ TEST(OutputSafety, ANoteIsCopiedByteForByteHolesIncluded) {
     ::close(fd);
   }
   const auto before = Snapshot(f.src);
-  f.Run(f.root / "out", false);
+  RunConverter(f.conv, f.src, f.root / "out", false);
   EXPECT_EQ(Snapshot(f.src), before);
-  EXPECT_TRUE(f.Logged("TryTextFiles " + note.string() + " Copied"));
+  EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + note.string() + " Copied"));
   const fs::path copy = f.root / "out" / "big.txt";
   EXPECT_TRUE(ReadAll(copy) == ReadAll(note)) << "the copy differs";
   struct stat src {}, dst {};
@@ -388,10 +463,10 @@ TEST(OutputSafety, AHugeNoteIsCopiedInBoundedMemory) {
   if (child == 0) {
     rusage start {}, end {};
     ::getrusage(RUSAGE_SELF, &start);
-    f.Run(out, true);
+    RunConverter(f.conv, f.src, out, true);
     ::getrusage(RUSAGE_SELF, &end);
     const long growthKb = end.ru_maxrss - start.ru_maxrss;
-    if (!f.Logged("TryTextFiles " + note.string() + " Copied")) ::_exit(2);
+    if (!Logged(f.conv, "TryTextFiles " + note.string() + " Copied")) ::_exit(2);
     if (f.conv.log().lines().back() != "Conversion Complete") ::_exit(3);
     if (growthKb >= 64 * 1024) {
       std::fprintf(stderr, "peak memory grew by %ld KB\n", growthKb);
@@ -422,11 +497,8 @@ TEST(OutputSafety, AFailedNoteCopyLeavesNothingBehind) {
     const rlimit limit{100, 100};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     converter::Converter conv({nullptr, nullptr, nullptr});
-    conv.sourceFolder = src.string();
-    conv.outputFolder = out.string();
-    conv.Run(false);
-    bool logged = false;
-    for (const auto& l : conv.log().lines()) logged = logged || l == "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG);
+    RunConverter(conv, src, out, false);
+    const bool logged = Logged(conv, "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG));
     ::_exit(logged && conv.filesFailed() == 1 ? 0 : 1);
   }
   int status = 0;
@@ -440,8 +512,8 @@ TEST(OutputSafety, AFolderInTheWayOfANoteIsReportedAndKept) {
   Fixture f;
   const fs::path out = f.root / "out";
   fs::create_directories(out / "note.txt" / "inside");
-  f.Run(out, false);
-  EXPECT_TRUE(f.Logged("TryTextFiles " + (f.src / "note.txt").string() + " FAILED"));
+  RunConverter(f.conv, f.src, out, false);
+  EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED"));
   EXPECT_TRUE(fs::is_directory(out / "note.txt" / "inside"));
   EXPECT_EQ(legacy_fixture::FilesUnder(out), std::vector<std::string>{"T1/Demo.kora"});
 }
@@ -462,9 +534,7 @@ TEST(OutputSafety, NamesAsLongAsTheFileSystemAllowsAreWritten) {
     legacy_fixture::WriteFile(src / "T" / note, {'n'});
     platform::RecordingMessageBox messages;
     converter::Converter conv({&messages, nullptr, nullptr});
-    conv.sourceFolder = src.string();
-    conv.outputFolder = out.string();
-    conv.Run(true);
+    RunConverter(conv, src, out, true);
     EXPECT_EQ(conv.filesFailed(), 0);
     EXPECT_EQ(conv.tunesWritten(), 1);
     EXPECT_EQ(legacy_fixture::FilesUnder(out),
@@ -490,12 +560,8 @@ TEST(OutputSafety, AFolderTooDeepToWalkIsReported) {
   ::close(fd);
   platform::RecordingMessageBox messages;
   converter::Converter conv({&messages, nullptr, nullptr});
-  conv.sourceFolder = src.string();
-  conv.outputFolder = out.string();
-  conv.Run(false);
-  bool tooDeep = false;
-  for (const auto& l : conv.log().lines()) tooDeep = tooDeep || l.find("FAILED: too deep to walk") != std::string::npos;
-  EXPECT_TRUE(tooDeep);
+  RunConverter(conv, src, out, false);
+  EXPECT_TRUE(Logged(conv, "FAILED: too deep to walk"));
   EXPECT_EQ(conv.filesFailed(), 1);
   EXPECT_EQ(conv.tunesWritten(), 1);
   EXPECT_EQ(conv.log().lines().back(), "Conversion Complete");
