@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/unique_fd.h"
@@ -418,7 +419,10 @@ class ProtectedSymlinks {
  public:
   ProtectedSymlinks() {
     if (::geteuid() != 0) return;
-    lock_.Reset(::open(kLock, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    for (const char* lock : {"/run/lock/tunediff-tests-protected_symlinks.lock",
+                             "/tmp/tunediff-tests-protected_symlinks.lock"}) {
+      if (!lock_) lock_.Reset(::open(lock, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    }
     if (!lock_ || ::flock(lock_.get(), LOCK_EX) != 0) return;
     if (const std::string left = Left(); !left.empty()) (void)Write(left);  // a killed run's
     std::ifstream in(kPath);
@@ -439,7 +443,6 @@ class ProtectedSymlinks {
 
  private:
   static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
-  static constexpr const char* kLock = "/run/lock/tunediff-tests-protected_symlinks.lock";
   std::string Left() const {
     char buf[16] = {};
     const ssize_t n = ::pread(lock_.get(), buf, sizeof buf - 1, 0);
@@ -1137,6 +1140,90 @@ std::string CaseName(const ::testing::TestParamInfo<SaveCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTable, ::testing::ValuesIn(kSaves), CaseName);
 // Registered with a resource lock of their own (tests/CMakeLists.txt).
 INSTANTIATE_TEST_SUITE_P(ProtectedLinks, SaveFaultTable, ::testing::ValuesIn(kProtectedLinkSaves), CaseName);
+
+// Each write, copy, cut and sync of a save is a step; the save is killed
+// just before step `step`. Writes and copies go in small pieces, so that
+// there are many steps to stop at.
+FileCalls KilledAtStep(int step) {
+  FileCalls c = RealFileCalls();
+  auto count = std::make_shared<int>(0);
+  auto stop = [count, step] {
+    if (++*count == step) ::raise(SIGKILL);
+  };
+  c.pwrite = [stop](int fd, const void* p, size_t n, off_t at) {
+    stop();
+    return ::pwrite(fd, p, std::min<size_t>(n, 4096), at);
+  };
+  c.copyRange = [stop, real = c.copyRange](int from, int to, off_t at, size_t n) {
+    stop();
+    return real(from, to, at, std::min<size_t>(n, 16384));
+  };
+  c.truncate = [stop](int fd, off_t length) {
+    stop();
+    return ::ftruncate(fd, length);
+  };
+  c.syncFile = [stop](int fd) {
+    stop();
+    return ::fsync(fd);
+  };
+  c.syncFolder = [stop](int fd) {
+    stop();
+    return ::fsync(fd);
+  };
+  return c;
+}
+
+// An in-place save killed at each of its steps in turn leaves the file whole,
+// old or new, or else a kept copy of the old bytes that opening the file
+// names; a copy named is always the old bytes.
+TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  CKVX old;  // larger than the blank tune saved over it, so the save also cuts the file
+  old.data.global.SetText(global::kName, global::kNameSize, "Old");
+  for (int slot = 0; slot < kSlotCount; ++slot) old.data.global.Set<int32_t>(global::SlotPresent(slot), 1);
+  const std::vector<uint8_t> oldBytes = SerializeTune(old.data), newBytes = SerializeTune(CKVX().data);
+  int leftDamaged = 0;
+  for (int step = 1; step < 1000; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    fs::create_directory(dir.File("home"));
+    ASSERT_EQ(::chown(dir.File("home").c_str(), kNobody, kNobody), 0);
+    const std::string target = WritableFileInClosedFolder(dir);
+    ::chmod(dir.File("closed").c_str(), 0755);
+    testing_support::TuneFileBuilder().Raw(oldBytes).WriteTo(target);
+    ::chmod(dir.File("closed").c_str(), 0555);
+    ChildRun how{std::nullopt, KilledAtStep(step), kNobodyUser, dir.File("home/state")};
+
+    const Outcome saved = SaveInChild(target, how);
+
+    const std::vector<uint8_t> now = ReadWholeFile(target);
+    if (!saved.killed) {  // past the last step
+      EXPECT_TRUE(saved.result);
+      EXPECT_TRUE(now == newBytes);
+      EXPECT_TRUE(KeptCopyFiles(dir).empty());
+      EXPECT_GT(leftDamaged, 0) << "no kill fell while the file was neither old nor new";
+      ::chmod(dir.File("closed").c_str(), 0755);
+      return;
+    }
+    how.calls.reset();
+    const Outcome opened = OpenInChild(target, how);
+    const std::string said = "A save of " + target + " did not finish. Its contents from before that save are kept in ";
+    int named = 0;
+    for (const auto& m : opened.messages) {
+      if (m.text.rfind(said, 0) != 0) continue;
+      ++named;
+      const std::string copy = m.text.substr(said.size(), m.text.size() - said.size() - 1);
+      EXPECT_TRUE(ReadWholeFile(copy) == oldBytes) << "the copy named holds the old bytes: " << copy;
+    }
+    if (now != oldBytes && now != newBytes) {
+      ++leftDamaged;
+      EXPECT_EQ(named, 1) << "the file is neither old nor new, and opening it names no copy";
+    }
+    ::chmod(dir.File("closed").c_str(), 0755);
+  }
+  ADD_FAILURE() << "the save never finished";
+}
 
 }  // namespace
 }  // namespace tune
