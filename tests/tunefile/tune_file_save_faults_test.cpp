@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
@@ -1141,6 +1142,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTable, ::testing::ValuesIn(kSaves), Cas
 // Registered with a resource lock of their own (tests/CMakeLists.txt).
 INSTANTIATE_TEST_SUITE_P(ProtectedLinks, SaveFaultTable, ::testing::ValuesIn(kProtectedLinkSaves), CaseName);
 
+// A replacement made by a user who may not give it the old file's owner
+// (Tuneconv replacing its output; a save writes such a file in place) still
+// keeps the old file's group where the user is in it.
+TEST(ReplaceFileAt, KeepsTheGroupOfAnotherOwnersFileWhenTheUserIsInIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string target = FileInOpenFolder(dir, 0664, kThirdTuner, kOtherTuner).first;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!BecomeUser(kTunerInOtherGroup)) ::_exit(4);
+    const UniqueFd folder(::open(dir.File("open").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd existing(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::vector<uint8_t> bytes(100, 0x42);
+    ::_exit(ReplaceFileAt(folder.get(), "t.kora", bytes, Durability::Now, existing.get()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const struct stat after = StatOf(target);
+  EXPECT_EQ(after.st_gid, kOtherTuner);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+}
+
 // Each write, copy, cut and sync of a save is a step; the save is killed
 // just before step `step`. Writes and copies go in small pieces, so that
 // there are many steps to stop at.
@@ -1219,6 +1244,12 @@ TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
     if (now != oldBytes && now != newBytes) {
       ++leftDamaged;
       EXPECT_EQ(named, 1) << "the file is neither old nor new, and opening it names no copy";
+      // Saving it again makes it whole, and names the copy too.
+      const Outcome again = SaveInChild(target, how);
+      EXPECT_TRUE(again.result);
+      EXPECT_TRUE(ReadWholeFile(target) == newBytes);
+      ASSERT_EQ(again.messages.size(), 1u);
+      EXPECT_EQ(again.messages[0].text.rfind(said, 0), 0u) << again.messages[0].text;
     }
     ::chmod(dir.File("closed").c_str(), 0755);
   }
