@@ -117,10 +117,11 @@ long PeakKb() {
 // action may kill. The messages cross the pipe with a zero byte after each part.
 Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
   int fds[2];
-  if (::pipe(fds) != 0) return {};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  UniqueFd from(fds[0]), to(fds[1]);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::close(fds[0]);
+    from.Reset();
     if (how.noProc && !LeaveProc()) ::_exit(6);
     if (how.fileSizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
@@ -143,14 +144,13 @@ Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action
     std::string out = std::to_string(ok) + " " + std::to_string(kvx.modified) + " " +
                       std::to_string(PeakKb() - before) + '\0';
     for (const auto& m : box.shown) out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0';
-    const ssize_t w = ::write(fds[1], out.data(), out.size());
+    const ssize_t w = ::write(to.get(), out.data(), out.size());
     ::_exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
   }
-  ::close(fds[1]);
+  to.Reset();
   std::string got;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
+  for (ssize_t n; (n = ::read(from.get(), buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
   int status = 0;
   ::waitpid(pid, &status, 0);
   Outcome o;
