@@ -477,6 +477,18 @@ std::string WritableFileInClosedFolder(TempDir& d) {
   return file;
 }
 
+// t.kora, of this user, with `mode`.
+std::function<std::pair<std::string, std::string>(TempDir&)> PlainFile(mode_t mode) {
+  return [mode](TempDir& d) {
+    WriteOld(d.File("t.kora"), mode);
+    return std::pair{d.File("t.kora"), d.File("t.kora")};
+  };
+}
+
+std::pair<std::string, std::string> InClosedFolder(TempDir& d) {
+  return {WritableFileInClosedFolder(d), d.File("closed/t.kora")};
+}
+
 // 0666 less the umask, which the saving child shares with this process.
 void ExpectModeOfANewFile(TempDir&, const std::string& target, const Outcome&) {
   const mode_t mask = ::umask(0);
@@ -563,18 +575,8 @@ struct SaveCase {
 };
 
 const SaveCase kSaves[] = {
-    {"regular file, mode kept",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0640);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     true, {}, {}},
-    {"a write fails after the temporary file exists",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0644);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     false, rlim_t{1000}, {}},
+    {"regular file, mode kept", PlainFile(0640), true, {}, {}},
+    {"a write fails after the temporary file exists", PlainFile(0644), false, rlim_t{1000}, {}},
     {"through a relative link to a file in another folder",
      [](TempDir& d) {
        fs::create_directory(d.File("real"));
@@ -612,18 +614,8 @@ const SaveCase kSaves[] = {
        return std::pair{d.File("a.kora"), std::string()};
      },
      false, {}, {"a.kora", "b.kora"}},
-    {"read-only file",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0444);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     false, {}, {}},
-    {"owner may not write though others may",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0466);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     false, {}, {}},
+    {"read-only file", PlainFile(0444), false, {}, {}},
+    {"owner may not write though others may", PlainFile(0466), false, {}, {}},
     {"read-only file through a link",
      [](TempDir& d) {
        WriteOld(d.File("t.kora"), 0444);
@@ -693,70 +685,46 @@ const SaveCase kSaves[] = {
      .calls = [](TempDir& d) { return FolderRenamedMidSave(d.File("before"), d.File("after")); },
      .check = [](TempDir& d, const std::string&, const Outcome&) { EXPECT_FALSE(fs::exists(d.File("before"))); }},
     {.name = "killed while writing leaves nothing",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = false,
      .calls = [](TempDir&) { return KilledWhileWriting(); },
      .killed = true},
     {.name = "no unnamed files: a named temporary file",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0640);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0640),
      .saved = true,
      .calls = [](TempDir&) { return NoUnnamedFiles(); }},
     {.name = "no unnamed files and a write fails",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = false,
      .fileSizeLimit = rlim_t{1000},
      .calls = [](TempDir&) { return NoUnnamedFiles(); }},
     {.name = "the rename fails",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = false,
      .calls = [](TempDir&) { return FailingRename(); }},
     {.name = "the new file's sync fails",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = false,
      .calls = [](TempDir&) { return FailingSync(true, false); }},
     // The new name may not survive a crash: reported, though the bytes are there.
     {.name = "the folder's sync fails after the rename",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = false,
      .calls = [](TempDir&) { return FailingSync(false, true); },
      .newBytesKept = true},
     {.name = "a writable file in a folder closed to the user is written in place",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = true,
      .as = kNobodyUser,
      .inPlace = true},
     {.name = "in place, a write fails: the old bytes are put back",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .calls = [](TempDir&) { return WriteFailsMidway(); },
      .as = kNobodyUser,
      .inPlace = true},
     {.name = "in place, the sync fails: the old bytes are put back",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .calls = [](TempDir& d) { return FirstSyncOfFails(d.File("closed/t.kora")); },
      .as = kNobodyUser,
@@ -799,39 +767,27 @@ const SaveCase kSaves[] = {
      .calls = [](TempDir&) { return FirstNameTaken(true); },
      .check = ExpectTheOtherFileUntouched},
     {.name = "interrupted writes are tried again",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = true,
      .calls = [](TempDir&) { return InterruptedWrites(); }},
     {.name = "in place, interrupted writes and copies are tried again",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = true,
      .calls = [](TempDir&) { return InterruptedWrites(); },
      .as = kNobodyUser,
      .inPlace = true},
     {.name = "writes that write nothing fail the save",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0644),
      .saved = false,
      .calls = [](TempDir&) { return WritesNothing(""); }},
     {.name = "in place, writes that write nothing: the old bytes are put back",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .calls = [](TempDir& d) { return WritesNothing(d.File("closed/t.kora")); },
      .as = kNobodyUser,
      .inPlace = true},
     {.name = "a private file is never readable by others while it is written",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0600);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
+     .setup = PlainFile(0600),
      .saved = true,
      .calls = [](TempDir&) { return PrivateWhileWritten(); }},
     {.name = "in place, the copy of a private file is never readable by others",
@@ -893,28 +849,28 @@ const SaveCase kSaves[] = {
          }},
     // In place: the copy first, bounded memory, and what a failure tells.
     {.name = "in place, the disk fails for good: the message names the copy of the old bytes",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .calls = [](TempDir& d) { return WritesFailForGood(d.File("closed/t.kora")); },
      .as = kNobodyUser,
      .inPlace = true,
      .damaged = true},
     {.name = "in place, no space for the copy: refused, the file untouched",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .fileSizeLimit = rlim_t{1000},
      .as = kNobodyUser,
      .inPlace = true,
      .noCopy = true},
     {.name = "in place, no home folder: refused, the file untouched",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .as = kNobodyUser,
      .inPlace = true,
      .stateHome = StateHome::None,
      .noCopy = true},
     {.name = "in place, the state folder cannot be made: refused, the file untouched",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = false,
      .as = kNobodyUser,
      .inPlace = true,
@@ -967,7 +923,7 @@ const SaveCase kSaves[] = {
      .noProc = true,
      .unsupported = NoProcUnsupported},
     {.name = "without proc, a file in a closed folder is written in place",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
+     .setup = InClosedFolder,
      .saved = true,
      .as = kNobodyUser,
      .inPlace = true,
