@@ -105,8 +105,10 @@ bool KeptCopy::Make(int file, const struct stat& st, const std::string& filePath
     UniqueFd record(Calls().openat(folder_.get(), RecordOf(name_).c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
     const auto* bytes = reinterpret_cast<const uint8_t*>(filePath.data());
+    // The folder's own entry too, for a folder made just now.
+    const UniqueFd parent(::openat(folder_.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     ok = record && WriteAllAt(record.get(), {bytes, filePath.size()}) && Calls().syncFile(record.get()) == 0 &&
-         record.Close() && Calls().syncFolder(folder_.get()) == 0;
+         record.Close() && Calls().syncFolder(folder_.get()) == 0 && parent && Calls().syncFolder(parent.get()) == 0;
   }
   if (!ok) {
     why = platform::PathText(*folder) + ": " + std::strerror(errno);

@@ -23,8 +23,9 @@ class KeptCopy {
  public:
   // Copies the open regular file `file` (`st` its status), reached at
   // `filePath`, into the folder (made 0700 when missing), with mode 0600 from
-  // its creation, and syncs the copy, its record and the folder. False with
-  // `why` saying what failed (no home, no space, ...); nothing is then left.
+  // its creation, and syncs the copy, its record, the folder and its parent.
+  // False with `why` saying what failed (no home, no space, ...); nothing is
+  // then left.
   bool Make(int file, const struct stat& st, const std::string& filePath, std::string& why);
   // Removes the record and then the copy.
   void Drop();
