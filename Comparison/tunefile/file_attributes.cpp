@@ -4,6 +4,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -66,7 +67,31 @@ bool CopyExtendedAttributes(int from, int to) {
   return true;
 }
 
+bool InGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
+
 }  // namespace
+
+bool NewFileCouldCarry(int from) {
+  if (::geteuid() == 0) return true;
+  struct stat st {};
+  if (::fstat(from, &st) != 0 || st.st_uid != ::geteuid() || !InGroup(st.st_gid)) return false;
+  const std::optional<std::vector<char>> names = ListNames(from);
+  if (!names) return false;
+  for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
+    const char* name = names->data() + at;
+    if (StartsWith(name, "security.") || StartsWith(name, "trusted.")) return false;
+  }
+  return true;
+}
 
 bool CopyAttributes(int from, int to) {
   struct stat old {};

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <random>
 #include <utility>
 
 namespace tune {
@@ -21,12 +22,26 @@ FileCalls RealFileCalls() {
   FileCalls c;
   c.openat = [](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); };
   c.pwrite = [](int fd, const void* bytes, size_t count, off_t offset) { return ::pwrite(fd, bytes, count, offset); };
+  c.copyRange = [](int from, int to, off_t offset, size_t count) {
+    off_t in = offset, out = offset;
+    return ::copy_file_range(from, &in, to, &out, count, 0);
+  };
+  c.truncate = [](int fd, off_t length) { return ::ftruncate(fd, length); };
   c.syncFile = [](int fd) { return ::fsync(fd); };
   c.syncFolder = [](int folder) { return ::fsync(folder); };
   c.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
     return ::renameat(fromFolder, from, toFolder, to);
   };
   c.beforeRename = [](int) {};
+  c.pickName = [] {
+    // Short, so that it fits beside a name as long as the file system allows.
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<size_t> index(0, sizeof kChars - 2);
+    std::string name;
+    for (int i = 0; i < 6; ++i) name += kChars[index(pick)];
+    return name;
+  };
   return c;
 }
 

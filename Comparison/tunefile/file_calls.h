@@ -4,28 +4,36 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 
 namespace tune {
 
 // The system calls a save makes where a failure changes what the save does.
 // They are the real calls unless a test puts its own in place, to make a call
-// fail or to act between two steps.
+// fail, to act between two steps or to stop the save at one of them.
 struct FileCalls {
   std::function<int(int folder, const char* name, int flags, mode_t mode)> openat;
   std::function<ssize_t(int fd, const void* bytes, size_t count, off_t offset)> pwrite;
+  // copy_file_range from one offset to the same offset of another file.
+  std::function<ssize_t(int from, int to, off_t offset, size_t count)> copyRange;
+  std::function<int(int fd, off_t length)> truncate;
   std::function<int(int fd)> syncFile;
   std::function<int(int folder)> syncFolder;
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
   // Called once the new file is complete and named, just before it is renamed
   // over the target.
   std::function<void(int folder)> beforeRename;
+  // A new random name for a temporary file (or a kept copy), tried in turn
+  // until one is free.
+  std::function<std::string()> pickName;
 };
 
 // The calls in force: the real ones, or a test's.
 const FileCalls& Calls();
 
 // Writes all of `bytes` at offset `at` through the calls in force, going on
-// after a short write; false with errno set when a write fails.
+// after a short write or an interrupted one; false with errno set when a
+// write fails or writes nothing.
 bool WriteAllAt(int fd, std::span<const uint8_t> bytes, off_t at = 0);
 
 // The real calls, for a test to start from.

@@ -4,48 +4,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <vector>
-
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_contents_copy.h"
+#include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/unique_fd.h"
 
 namespace tune {
-namespace {
 
-bool ReadAll(int fd, std::vector<uint8_t>& out) {
-  out.clear();
-  uint8_t buf[65536];
-  for (;;) {
-    const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out.insert(out.end(), buf, buf + n);
-  }
-}
-
-// The file holds `bytes` and no more: written from the start, which extends a
-// shorter file, then cut to their length where the old file was longer.
-bool SetContents(int fd, std::span<const uint8_t> bytes, bool sync) {
-  return WriteAllAt(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
-         (!sync || Calls().syncFile(fd) == 0);
-}
-
-}  // namespace
-
-bool OverwriteInPlace(int folder, const std::string& name, int same, std::span<const uint8_t> bytes,
-                      Durability durability) {
-  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+InPlaceResult OverwriteInPlace(int folder, const std::string& name, int expected, const std::string& filePath,
+                               std::span<const uint8_t> bytes) {
+  using Outcome = InPlaceResult::Outcome;
+  UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   struct stat before {}, now {};
-  std::vector<uint8_t> old;
-  bool ok = ::fstat(same, &before) == 0 && ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) &&
-            now.st_dev == before.st_dev && now.st_ino == before.st_ino && ReadAll(fd, old);
-  if (ok && !SetContents(fd, bytes, durability == Durability::Now)) {
-    (void)SetContents(fd, old, true);  // the old bytes back, as far as the file takes them
-    ok = false;
+  if (!fd || ::fstat(expected, &before) != 0 || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
+      now.st_dev != before.st_dev || now.st_ino != before.st_ino) {
+    return {};
   }
-  return (::close(fd) == 0) && ok;
+  KeptCopy copy;
+  InPlaceResult result;
+  if (!copy.Make(fd.get(), now, filePath, result.why)) {
+    result.outcome = Outcome::NoCopy;
+    return result;
+  }
+  // Written from the start, which extends a shorter file, then cut to length
+  // where the old file was longer; synced before the copy may go.
+  if (WriteAllAt(fd.get(), bytes) && Calls().truncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
+      Calls().syncFile(fd.get()) == 0) {
+    copy.Drop();
+    result.outcome = Outcome::Written;
+    return result;
+  }
+  if (Calls().truncate(fd.get(), 0) == 0 && CopyContents(copy.fd(), fd.get()) && Calls().syncFile(fd.get()) == 0) {
+    copy.Drop();
+    result.outcome = Outcome::Unchanged;
+    return result;
+  }
+  result.outcome = Outcome::Damaged;
+  result.copy = copy.path();
+  return result;
 }
 
 }  // namespace tune

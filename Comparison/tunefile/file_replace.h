@@ -1,8 +1,12 @@
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+
+#include "Comparison/tunefile/unique_fd.h"
 
 namespace tune {
 
@@ -30,5 +34,12 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
 // it is given (open for writing); `fill` returns false, errno set, on failure.
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, int attributesFrom = -1);
+
+// Creates a new file `prefix`, a random part, `suffix` in the open folder,
+// open for reading and writing with `mode`, exclusively: a name that is taken
+// (a file, a planted link) is never opened, and the next random name is tried.
+// `name` is the name made. Invalid, errno set, when none can be made.
+UniqueFd CreateExclusive(int folder, const std::string& prefix, const std::string& suffix, mode_t mode,
+                         std::string& name);
 
 }  // namespace tune

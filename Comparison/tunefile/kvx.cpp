@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Comparison/tunefile/file_save.h"
 #include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "platform/cp1252.h"
@@ -121,12 +122,36 @@ void CKVX::Reload() {
 }
 
 bool CKVX::SaveAs(const std::string& filePath) {
-  if (!WriteFileAtomically(filePath, SerializeTune(data))) {
-    Message("There was a problem saving " + PathForMessage(filePath) + ".", "DWX Not Saved");
-    return false;
+  const SaveResult saved = SaveFile(filePath, SerializeTune(data));
+  const std::string shown = PathForMessage(filePath);
+  switch (saved.outcome) {
+    case SaveResult::Outcome::Saved:
+      modified = 0;
+      break;
+    case SaveResult::Outcome::Failed:
+      Message("There was a problem saving " + shown + ".", "DWX Not Saved");
+      break;
+    case SaveResult::Outcome::NoCopy:
+      Message(shown + " was not saved. It can only be written in place, and a copy of its present contents could "
+                      "not be kept first (" + saved.why + "). The file is unchanged.",
+              "DWX Not Saved", platform::Icon::Exclamation);
+      break;
+    case SaveResult::Outcome::Damaged:
+      Message("Saving " + shown + " failed, and the file may be damaged. Its previous contents are kept in " +
+                  PathForMessage(saved.copy) + ".",
+              "DWX Not Saved", platform::Icon::Stop);
+      break;
   }
-  modified = 0;
-  return true;
+  ReportKeptCopies(filePath, saved.keptCopies);
+  return saved.outcome == SaveResult::Outcome::Saved;
+}
+
+void CKVX::ReportKeptCopies(const std::string& filePath, const std::vector<std::string>& copies) {
+  for (const std::string& copy : copies) {
+    Message("A save of " + PathForMessage(filePath) + " did not finish. Its contents from before that save are kept in " +
+                PathForMessage(copy) + ".",
+            "Save Did Not Finish", platform::Icon::Exclamation);
+  }
 }
 
 std::string NewerVersionText(std::string_view recordName, uint32_t version) {

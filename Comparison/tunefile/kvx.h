@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Comparison/tunefile/kvx_data.h"
 #include "Comparison/tunefile/pin_table.h"
@@ -60,7 +61,10 @@ class CKVX {
   // Save prompt, then the file at `path` read again.
   void Reload();
   void Save() { SaveAs(path); }
-  // Writes `data` to filePath; "There was a problem saving %s." when it cannot.
+  // Writes `data` to filePath (SaveFile); "There was a problem saving %s." when
+  // it cannot, or what else the user must know: a file that could not be
+  // written in place without a copy, a file that may be damaged and the copy
+  // that holds its previous contents, copies left by saves that did not finish.
   // Clears `modified` only after a successful write; leaves `path` alone.
   // TRUE when the file was written.
   bool SaveAs(const std::string& filePath);
@@ -101,6 +105,8 @@ class CKVX {
   bool LoadFrom(const std::string& filePath);
   // "The KORA config %s could not be read."
   void ReportNotRead(const std::string& filePath);
+  // Tells where each copy kept by a save of the file that did not finish is.
+  void ReportKeptCopies(const std::string& filePath, const std::vector<std::string>& copies);
   // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
   bool SavePrompt();
   // When loaded and modified, asks `text` with the path as caption and saves

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -5,6 +7,7 @@
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_source.h"
 
@@ -256,20 +259,18 @@ bool CKVX::Read(const std::string& filePath) {
 
 bool CKVX::LoadFrom(const std::string& filePath) {
   FileRead read;
-  switch (ReadInto(read, filePath)) {
-    case ReadResult::Ok:
-      read.CopyOverBlankTo(data);
-      path = filePath;
-      loaded = 1;
-      modified = 0;
-      return true;
-    case ReadResult::NotOpened:
-      ReportNotRead(filePath);
-      return false;
-    case ReadResult::Failed:
-      return false;  // the reader has shown its message
+  const ReadResult result = ReadInto(read, filePath);
+  if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
+  if (result == ReadResult::Ok) {
+    read.CopyOverBlankTo(data);
+    path = filePath;
+    loaded = 1;
+    modified = 0;
   }
-  return false;
+  // A save that was stopped while it wrote this file in place: its old bytes
+  // are in a copy, whether the file now reads or not.
+  if (struct stat st {}; ::stat(filePath.c_str(), &st) == 0) ReportKeptCopies(filePath, KeptCopiesOf(st));
+  return result == ReadResult::Ok;
 }
 
 }  // namespace tune

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "Comparison/tunefile/folder_prefix.h"
@@ -23,42 +25,52 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
   name = path.substr(prefix.size());
 }
 
-// The path by which the kernel reached the open file.
-std::optional<std::string> OpenedPath(int fd) {
+// The path by which the kernel reached the open file `fd`, opened by `path`:
+// from /proc, or without it the same path with its links resolved here (the
+// caller then checks that the entry found is still the file opened).
+std::optional<std::string> OpenedPath(int fd, const std::string& path) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
-  if (n <= 0 || static_cast<size_t>(n) >= path.size() || path[0] != '/') return std::nullopt;
-  path.resize(static_cast<size_t>(n));
-  return path;
+  std::string opened(4096, '\0');
+  const ssize_t n = ::readlink(self.c_str(), opened.data(), opened.size());
+  if (n < 0 && errno == ENOENT && ::access("/proc/self", F_OK) != 0) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), std::free);
+    return resolved ? std::optional<std::string>(resolved.get()) : std::nullopt;
+  }
+  if (n <= 0 || static_cast<size_t>(n) >= opened.size() || opened[0] != '/') return std::nullopt;
+  opened.resize(static_cast<size_t>(n));
+  return opened;
 }
 
-// Opens the folder in which the kernel found `opened`, and checks that its
-// entry there is still that file: Retry when something moved meanwhile.
-Found LocateOpened(int opened, SaveTarget& t) {
+// Opens the folder in which the kernel found `opened` (opened by `path`), and
+// checks that its entry there is still that file: Retry when something moved
+// meanwhile.
+Found LocateOpened(int opened, const std::string& path, SaveTarget& t) {
   struct stat file {}, entry {};
   if (::fstat(opened, &file) != 0) return Found::No;
-  const std::optional<std::string> path = OpenedPath(opened);
-  if (!path) return Found::No;
+  const std::optional<std::string> found = OpenedPath(opened, path);
+  if (!found) return Found::No;
   std::string folder;
-  SplitPath(*path, folder, t.name);
+  SplitPath(*found, folder, t.name);
   if (t.name.empty()) return Found::No;
-  t.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (t.folder < 0) return Found::Retry;
-  if (::fstatat(t.folder, t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, entry)) return Found::Yes;
+  t.path = *found;
+  t.folder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!t.folder) return Found::Retry;
+  if (::fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, entry)) {
+    return Found::Yes;
+  }
   t.Reset();
   return Found::Retry;
 }
 
-Found OpenExisting(int located, SaveTarget& t) {
+Found OpenExisting(int located, const std::string& path, SaveTarget& t) {
   struct stat st {};
   if (::fstat(located, &st) != 0 || !S_ISREG(st.st_mode)) return Found::No;  // never opens a FIFO or a device
-  const Found f = LocateOpened(located, t);
+  const Found f = LocateOpened(located, path, t);
   if (f != Found::Yes) return f;
-  t.old = ::openat(t.folder, t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  t.existing.Reset(::openat(t.folder.get(), t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat now {};
-  if (t.old >= 0 && ::fstat(t.old, &now) == 0 && SameFile(st, now)) return Found::Yes;
-  const bool raced = t.old >= 0 || errno == ENOENT || errno == ELOOP;
+  if (t.existing && ::fstat(t.existing.get(), &now) == 0 && SameFile(st, now)) return Found::Yes;
+  const bool raced = t.existing.valid() || errno == ENOENT || errno == ELOOP;
   t.Reset();
   return raced ? Found::Retry : Found::No;
 }
@@ -68,18 +80,18 @@ Found OpenExisting(int located, SaveTarget& t) {
 // save creates the entry it found, as for any new file. A file that appeared
 // there meanwhile (not the empty, mode 0 file of this user) is not touched.
 Found CreateThroughLink(const std::string& path, SaveTarget& t) {
-  const int made = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (made < 0) return Found::No;
+  UniqueFd made(::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (!made) return Found::No;
   struct stat st {};
-  const bool ours = ::fstat(made, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && (st.st_mode & 07777) == 0 &&
-                    st.st_uid == ::geteuid();
-  Found f = LocateOpened(made, t);
-  ::close(made);
+  const bool ours = ::fstat(made.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+                    (st.st_mode & 07777) == 0 && st.st_uid == ::geteuid();
+  Found f = LocateOpened(made.get(), path, t);
+  made.Reset();
   if (f == Found::Yes && !ours) {
     t.Reset();
     f = Found::Retry;
   }
-  if (f == Found::Yes && ::unlinkat(t.folder, t.name.c_str(), 0) != 0) {
+  if (f == Found::Yes && ::unlinkat(t.folder.get(), t.name.c_str(), 0) != 0) {
     t.Reset();
     f = Found::No;
   }
@@ -87,12 +99,8 @@ Found CreateThroughLink(const std::string& path, SaveTarget& t) {
 }
 
 Found OpenOnce(const std::string& path, SaveTarget& t) {
-  const int located = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-  if (located >= 0) {
-    const Found f = OpenExisting(located, t);
-    ::close(located);
-    return f;
-  }
+  const UniqueFd located(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  if (located) return OpenExisting(located.get(), path, t);
   if (errno != ENOENT) return Found::No;  // ELOOP, a link the kernel refuses to follow (EACCES), ...
   struct stat link {};
   if (::lstat(path.c_str(), &link) == 0) return S_ISLNK(link.st_mode) ? CreateThroughLink(path, t) : Found::Retry;
@@ -100,19 +108,18 @@ Found OpenOnce(const std::string& path, SaveTarget& t) {
   // A new file in a folder the kernel finds.
   std::string folder;
   SplitPath(path, folder, t.name);
-  t.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return t.folder >= 0 ? Found::Yes : Found::No;
+  t.path = path;
+  t.folder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return t.folder ? Found::Yes : Found::No;
 }
 
 }  // namespace
 
-SaveTarget::~SaveTarget() { Reset(); }
-
 void SaveTarget::Reset() {
-  if (old >= 0) ::close(old);
-  if (folder >= 0) ::close(folder);
-  old = folder = -1;
+  existing.Reset();
+  folder.Reset();
   name.clear();
+  path.clear();
 }
 
 bool OpenSaveTarget(const std::string& path, SaveTarget& target) {

@@ -1,20 +1,19 @@
 #pragma once
 #include <string>
 
+#include "Comparison/tunefile/unique_fd.h"
+
 namespace tune {
 
 // Where a save to a path lands, found as the kernel finds it, so that its
 // protections (a link planted in a sticky world-writable folder, with
 // fs.protected_symlinks) hold for the save as for any other program.
 struct SaveTarget {
-  int folder = -1;   // the open folder that holds the entry
-  std::string name;  // the entry: the file itself, never a link
-  int old = -1;      // the file there, open for reading; -1 when there is none yet
+  UniqueFd folder;    // the open folder that holds the entry
+  std::string name;   // the entry: the file itself, never a link
+  std::string path;   // the folder's path and the entry, as found
+  UniqueFd existing;  // the file there, open for reading; invalid when there is none yet
 
-  SaveTarget() = default;
-  ~SaveTarget();
-  SaveTarget(const SaveTarget&) = delete;
-  SaveTarget& operator=(const SaveTarget&) = delete;
   void Reset();
 };
 
@@ -22,7 +21,9 @@ struct SaveTarget {
 // `path` itself, or through a chain of links (at most the kernel's 40) the file
 // at its end. A dangling link names the file to create. False for a loop of
 // links, a link the kernel will not follow, a target that is not a regular
-// file, and anything that cannot be opened.
+// file, and anything that cannot be opened. The folder is found through /proc
+// where it is mounted, otherwise by resolving the path's links here; either
+// way its entry must be the very file the kernel opened.
 bool OpenSaveTarget(const std::string& path, SaveTarget& target);
 
 }  // namespace tune

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/kvx_data.h"
 
 namespace tune {
@@ -19,19 +18,5 @@ inline constexpr uint32_t kEmptyTuneFileSize = kFileHeaderSize + 4728 + kEndReco
 
 // The bytes of the tune file for `data`. Feeds crcState as it goes.
 std::vector<uint8_t> SerializeTune(const KVXData& data);
-
-// Saves `bytes` to the file at `path`: `path` itself or, when it is a link,
-// the file at the end of its chain of links as the kernel follows it (created
-// there if the link dangles; the links stay links; a link the kernel refuses
-// to follow, a loop or a chain longer than the kernel's 40 links is refused).
-// A new file replaces the target atomically (ReplaceFileAt): a failure never
-// leaves a half-written target, and the target keeps its mode, ACL, extended
-// attributes, and owner and group as far as this user may set them. A target
-// this user may write, in a folder this user may not write, is overwritten in
-// place instead, its old bytes put back when a write fails. A read-only
-// target (no owner write bit, or not writable by this user) or one that is not
-// a regular file is refused. False when anything fails.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         Durability durability = Durability::Now);
 
 }  // namespace tune

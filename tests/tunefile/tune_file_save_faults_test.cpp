@@ -7,6 +7,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,12 +25,16 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
+#include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
@@ -46,74 +53,152 @@ void WriteOld(const std::string& path, mode_t mode) {
   ASSERT_EQ(::chmod(path.c_str(), mode), 0);
 }
 
-// The user a save runs as where a folder must be closed to it.
+// The users a save runs as where it must not be root.
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups = {};  // supplementary
+};
 constexpr uid_t kNobody = 65534;
+const User kNobodyUser{kNobody, kNobody};
+constexpr uid_t kTuner = 5001, kOtherTuner = 5002, kThirdTuner = 5003;
+const User kTunerUser{kTuner, kTuner};
+// A tuner who is also in the other tuner's group.
+const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
 
-// What the child's SaveAs did.
+// What the child's action did: its result, `modified` afterwards, every
+// message shown, and how far its peak memory grew meanwhile.
 struct Outcome {
   bool killed = false;
   bool result = false;
   uint8_t modified = 0;
-  std::string text, caption;
+  std::vector<platform::MessageRequest> messages;
+  long peakGrowthKb = 0;
+  const std::string& text() const {
+    static const std::string none;
+    return messages.empty() ? none : messages.front().text;
+  }
 };
 
-// How the child saves.
-struct ChildSave {
+// Where the child keeps the copies of files it writes in place.
+enum class StateHome {
+  Own,          // XDG_STATE_HOME is a folder of its own (StateFolder)
+  None,         // neither XDG_STATE_HOME nor HOME is set
+  Unwritable,   // XDG_STATE_HOME lies in a folder it may not write
+};
+
+// How the child runs.
+struct ChildRun {
   std::optional<rlim_t> fileSizeLimit;  // its files may grow to this many bytes at most
   std::optional<FileCalls> calls;       // the system calls the save makes
-  bool asNobody = false;                // root gives up its rights first
+  std::optional<User> as;               // root becomes this user first
+  std::string stateHome;                // XDG_STATE_HOME; empty: neither it nor HOME set
+  bool noProc = false;                  // runs where /proc is not mounted
 };
 
-// SaveAs of a blank tune with `modified` set, in a child process.
-Outcome SaveInChild(const std::string& path, const ChildSave& how) {
+// Unmounts /proc for this process alone (a mount namespace of its own).
+bool LeaveProc() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self", F_OK) != 0;
+}
+
+bool BecomeUser(const User& u) {
+  return ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
+         ::setresuid(u.uid, u.uid, u.uid) == 0;
+}
+
+long PeakKb() {
+  rusage r {};
+  ::getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
+}
+
+// Runs `action` on a blank tune file object in a child process, which the
+// action may kill. The messages cross the pipe with a zero byte after each part.
+Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
   int fds[2];
-  if (::pipe(fds) != 0) return {};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  UniqueFd from(fds[0]), to(fds[1]);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::close(fds[0]);
+    from.Reset();
+    if (how.noProc && !LeaveProc()) ::_exit(6);
     if (how.fileSizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
       const rlimit lim{*how.fileSizeLimit, *how.fileSizeLimit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
-    if (how.asNobody && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-          ::setresuid(kNobody, kNobody, kNobody) != 0) {
-        ::_exit(4);
-      }
+    if (how.as && ::geteuid() == 0 && !BecomeUser(*how.as)) ::_exit(4);
+    if (how.stateHome.empty()) {
+      ::unsetenv("XDG_STATE_HOME");
+      ::unsetenv("HOME");
+    } else {
+      ::setenv("XDG_STATE_HOME", how.stateHome.c_str(), 1);
     }
     std::optional<ScopedFileCalls> calls;
     if (how.calls) calls.emplace(*how.calls);
     platform::RecordingMessageBox box;
     CKVX kvx({&box});
-    kvx.modified = 1;
-    const bool ok = kvx.SaveAs(path);
-    std::string out = std::string(1, ok ? '1' : '0') + std::string(1, static_cast<char>('0' + kvx.modified));
-    for (const auto& m : box.shown) out += "\n" + m.text + "\n" + m.caption;
-    const ssize_t w = ::write(fds[1], out.data(), out.size());
+    const long before = PeakKb();
+    const bool ok = action(kvx);
+    std::string out = std::to_string(ok) + " " + std::to_string(kvx.modified) + " " +
+                      std::to_string(PeakKb() - before) + '\0';
+    for (const auto& m : box.shown) out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0';
+    const ssize_t w = ::write(to.get(), out.data(), out.size());
     ::_exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
   }
-  ::close(fds[1]);
+  to.Reset();
   std::string got;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
+  for (ssize_t n; (n = ::read(from.get(), buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
   int status = 0;
   ::waitpid(pid, &status, 0);
   Outcome o;
   o.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   if (o.killed) return o;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child saving " << path;
-  if (got.size() < 2) return o;
-  o.result = got[0] == '1';
-  o.modified = static_cast<uint8_t>(got[1] - '0');
-  const auto first = got.find('\n');
-  if (first != std::string::npos) {
-    const auto second = got.find('\n', first + 1);
-    o.text = got.substr(first + 1, second - first - 1);
-    o.caption = second == std::string::npos ? "" : got.substr(second + 1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child, status " << status;
+  std::vector<std::string> parts;
+  for (size_t at = 0, end; (end = got.find('\0', at)) != std::string::npos; at = end + 1) {
+    parts.push_back(got.substr(at, end - at));
+  }
+  if (parts.empty()) return o;
+  int result = 0, modified = 0;
+  std::istringstream(parts[0]) >> result >> modified >> o.peakGrowthKb;
+  o.result = result != 0;
+  o.modified = static_cast<uint8_t>(modified);
+  for (size_t i = 1; i + 2 < parts.size(); i += 3) {
+    o.messages.push_back({platform::Owner::MainWindow, parts[i], parts[i + 1], platform::Buttons::Ok,
+                          static_cast<platform::Icon>(std::stoi(parts[i + 2]))});
   }
   return o;
+}
+
+// SaveAs of a blank tune with `modified` set.
+Outcome SaveInChild(const std::string& path, const ChildRun& how) {
+  return RunInChild(how, [&path](CKVX& kvx) {
+    kvx.modified = 1;
+    return kvx.SaveAs(path);
+  });
+}
+
+// The file opened again (Reload of a loaded file), as the user who saved it.
+Outcome OpenInChild(const std::string& path, const ChildRun& how) {
+  return RunInChild(how, [&path](CKVX& kvx) {
+    kvx.path = path;
+    kvx.loaded = 1;
+    kvx.Reload();
+    return kvx.path == path;
+  });
+}
+
+// Why this machine cannot run a save without /proc, or empty.
+std::string NoProcUnsupported() {
+  if (::geteuid() != 0) return "needs root to unmount /proc in a namespace of its own";
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(LeaveProc() ? 0 : 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "cannot unmount /proc in a mount namespace here";
 }
 
 // The sync of the new file, or of its folder, fails with EIO.
@@ -136,6 +221,21 @@ FileCalls NoUnnamedFiles() {
   c.openat = [](int folder, const char* name, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
     return ::openat(folder, name, flags, mode);
+  };
+  return c;
+}
+
+// The first sync of the file at `path` fails with EIO.
+FileCalls FirstSyncOfFails(const std::string& path) {
+  FileCalls c = RealFileCalls();
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return c;
+  auto failed = std::make_shared<bool>(false);
+  c.syncFile = [file, failed](int fd) {
+    struct stat st {};
+    if (*failed || ::fstat(fd, &st) != 0 || st.st_dev != file.st_dev || st.st_ino != file.st_ino) return ::fsync(fd);
+    *failed = true;
+    return errno = EIO, -1;
   };
   return c;
 }
@@ -171,6 +271,96 @@ FileCalls FolderRenamedMidSave(const std::string& from, const std::string& to) {
   FileCalls c = RealFileCalls();
   c.beforeRename = [from, to](int) {
     if (::rename(from.c_str(), to.c_str()) != 0) ::_exit(5);
+  };
+  return c;
+}
+
+bool IsFile(int fd, const struct stat& file) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The first name a temporary file (or a kept copy) gets is "taken"; later
+// ones are free.
+FileCalls FirstNameTaken(bool unnamedFiles) {
+  FileCalls c = unnamedFiles ? RealFileCalls() : NoUnnamedFiles();
+  auto count = std::make_shared<int>(0);
+  c.pickName = [count] { return (*count)++ == 0 ? std::string("taken") : "free" + std::to_string(*count); };
+  return c;
+}
+
+// Every other write, and every other kernel copy, is interrupted by a signal
+// before it writes anything.
+FileCalls InterruptedWrites() {
+  FileCalls c = RealFileCalls();
+  auto count = std::make_shared<int>(0);
+  c.pwrite = [count](int fd, const void* p, size_t n, off_t at) -> ssize_t {
+    if (++*count % 2 == 1) return errno = EINTR, -1;
+    return ::pwrite(fd, p, n, at);
+  };
+  c.copyRange = [count, real = c.copyRange](int from, int to, off_t at, size_t n) -> ssize_t {
+    if (++*count % 2 == 1) return errno = EINTR, -1;
+    return real(from, to, at, n);
+  };
+  return c;
+}
+
+// Writes into `path` (every write, when empty) write nothing and say so.
+FileCalls WritesNothing(const std::string& path) {
+  FileCalls c = RealFileCalls();
+  const std::optional<struct stat> only = path.empty() ? std::nullopt : std::optional(StatOf(path));
+  c.pwrite = [only](int fd, const void* p, size_t n, off_t at) -> ssize_t {
+    if (!only || IsFile(fd, *only)) return 0;
+    return ::pwrite(fd, p, n, at);
+  };
+  return c;
+}
+
+// The disk under `path` fails for good after the first 1000 bytes written
+// into it: every later write, copy into it and cut fails with EIO.
+FileCalls WritesFailForGood(const std::string& path) {
+  FileCalls c = RealFileCalls();
+  const struct stat file = StatOf(path);
+  auto failing = std::make_shared<bool>(false);
+  c.pwrite = [file, failing](int fd, const void* p, size_t n, off_t at) -> ssize_t {
+    if (!IsFile(fd, file)) return ::pwrite(fd, p, n, at);
+    if (*failing) return errno = EIO, -1;
+    *failing = true;
+    return ::pwrite(fd, p, std::min<size_t>(n, 1000), at);
+  };
+  c.copyRange = [file, real = c.copyRange](int from, int to, off_t at, size_t n) -> ssize_t {
+    return IsFile(to, file) ? (errno = EIO, -1) : real(from, to, at, n);
+  };
+  c.truncate = [file](int fd, off_t length) { return IsFile(fd, file) ? (errno = EIO, -1) : ::ftruncate(fd, length); };
+  return c;
+}
+
+// Under a umask that would let others read a new file, no file the save
+// writes may be readable by others while it is written: the child ends with
+// status 7 when one is.
+FileCalls PrivateWhileWritten() {
+  FileCalls c = RealFileCalls();
+  c.openat = [](int folder, const char* name, int flags, mode_t mode) {
+    ::umask(022);
+    return ::openat(folder, name, flags, mode);
+  };
+  auto check = [](int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (st.st_mode & 077) != 0) ::_exit(7);
+  };
+  c.pwrite = [check](int fd, const void* p, size_t n, off_t at) {
+    check(fd);
+    return ::pwrite(fd, p, n, at);
+  };
+  c.copyRange = [check, real = c.copyRange](int from, int to, off_t at, size_t n) {
+    check(to);
+    return real(from, to, at, n);
   };
   return c;
 }
@@ -220,22 +410,45 @@ std::string AttributesUnsupported() {
   return "";
 }
 
-// Turns the kernel's link protection on for its lifetime where this test may.
+// Turns the kernel's link protection on for its lifetime where this test may,
+// and puts back what it found however the test ends. The setting is the
+// machine's: ctest runs these cases one at a time (a resource lock), and a
+// lock on a fixed file keeps two runs at once (two builds' tests) apart. The
+// lock file holds the value to put back while the setting is changed, so a
+// run killed meanwhile is mended by the next one.
 class ProtectedSymlinks {
  public:
   ProtectedSymlinks() {
     if (::geteuid() != 0) return;
+    for (const char* lock : {"/run/lock/tunediff-tests-protected_symlinks.lock",
+                             "/tmp/tunediff-tests-protected_symlinks.lock"}) {
+      if (!lock_) lock_.Reset(::open(lock, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    }
+    if (!lock_ || ::flock(lock_.get(), LOCK_EX) != 0) return;
+    if (const std::string left = Left(); !left.empty()) (void)Write(left);  // a killed run's
     std::ifstream in(kPath);
     if (!(in >> before_)) return;
+    if (::pwrite(lock_.get(), before_.data(), before_.size(), 0) != static_cast<ssize_t>(before_.size()) ||
+        ::fsync(lock_.get()) != 0) {
+      return;
+    }
+    changed_ = true;
     on_ = Write("1");
   }
   ~ProtectedSymlinks() {
-    if (on_) Write(before_);
+    if (changed_ && Write(before_)) (void)::ftruncate(lock_.get(), 0);
   }
+  ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+  ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
   bool on() const { return on_; }
 
  private:
   static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
+  std::string Left() const {
+    char buf[16] = {};
+    const ssize_t n = ::pread(lock_.get(), buf, sizeof buf - 1, 0);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+  }
   static bool Write(const std::string& v) {
     std::ofstream out(kPath);
     out << v << "\n";
@@ -244,7 +457,9 @@ class ProtectedSymlinks {
     std::ifstream in(kPath);
     return static_cast<bool>(in >> now) && now == v;
   }
+  UniqueFd lock_;
   std::string before_;
+  bool changed_ = false;
   bool on_ = false;
 };
 
@@ -257,14 +472,25 @@ std::string WritableFileInClosedFolder(TempDir& d) {
   WriteOld(file, 0644);
   if (::geteuid() == 0) {
     EXPECT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-    EXPECT_EQ(::chmod(d.path().c_str(), 0755), 0);
   }
   EXPECT_EQ(::chmod(d.File("closed").c_str(), 0555), 0);
   return file;
 }
 
+// t.kora, of this user, with `mode`.
+std::function<std::pair<std::string, std::string>(TempDir&)> PlainFile(mode_t mode) {
+  return [mode](TempDir& d) {
+    WriteOld(d.File("t.kora"), mode);
+    return std::pair{d.File("t.kora"), d.File("t.kora")};
+  };
+}
+
+std::pair<std::string, std::string> InClosedFolder(TempDir& d) {
+  return {WritableFileInClosedFolder(d), d.File("closed/t.kora")};
+}
+
 // 0666 less the umask, which the saving child shares with this process.
-void ExpectModeOfANewFile(TempDir&, const std::string& target) {
+void ExpectModeOfANewFile(TempDir&, const std::string& target, const Outcome&) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   struct stat st {};
@@ -282,6 +508,48 @@ std::string LinkChain(TempDir& d, int count) {
   return d.File("link0");
 }
 
+std::string NeedsRoot() { return ::geteuid() == 0 ? "" : "needs root to give a file to another owner"; }
+
+void OwnedFile(TempDir& d, const std::string& name, mode_t mode, uid_t uid, gid_t gid) {
+  WriteOld(d.File(name), 0600);
+  EXPECT_EQ(::chown(d.File(name).c_str(), uid, gid), 0);
+  EXPECT_EQ(::chmod(d.File(name).c_str(), mode), 0);  // after chown, which clears set-id bits
+}
+
+// open/t.kora of `uid` and `gid`, in a folder anyone may write.
+std::pair<std::string, std::string> FileInOpenFolder(TempDir& d, mode_t mode, uid_t uid, gid_t gid) {
+  fs::create_directory(d.File("open"));
+  EXPECT_EQ(::chmod(d.File("open").c_str(), 0777), 0);
+  OwnedFile(d, "open/t.kora", mode, uid, gid);
+  return {d.File("open/t.kora"), d.File("open/t.kora")};
+}
+
+// t.kora beside ".tune-taken", a hard link to an unrelated file of the user's.
+const std::vector<uint8_t> kOtherBytes(3000, 0x0E);
+std::pair<std::string, std::string> TargetBesideATakenName(TempDir& d) {
+  WriteOld(d.File("t.kora"), 0644);
+  testing_support::TuneFileBuilder().Raw(kOtherBytes).WriteTo(d.File("other"));
+  EXPECT_EQ(::link(d.File("other").c_str(), d.File(".tune-taken").c_str()), 0);
+  return {d.File("t.kora"), d.File("t.kora")};
+}
+
+void ExpectTheOtherFileUntouched(TempDir& d, const std::string&, const Outcome&) {
+  EXPECT_TRUE(ReadWholeFile(d.File("other")) == kOtherBytes) << "the file at the taken name was written";
+  EXPECT_EQ(fs::hard_link_count(d.File("other")), 2u) << "the taken name was removed";
+  fs::remove(d.File(".tune-taken"));
+}
+
+// An attribute in a namespace that only root may set.
+const char kRootsAttribute[] = "security.tunetest";
+
+std::string RootsAttributesUnsupported() {
+  if (::geteuid() != 0) return "needs root to set a security attribute";
+  TempDir d;
+  const std::string f = d.File("probe");
+  std::ofstream(f).put('x');
+  return ::setxattr(f.c_str(), kRootsAttribute, "1", 1, 0) == 0 ? "" : "no security attributes here";
+}
+
 struct SaveCase {
   const char* name;
   // Makes the files; returns {the path saved to, the file that must hold the result}.
@@ -291,28 +559,24 @@ struct SaveCase {
   std::vector<std::string> links = {};  // names in the folder that must still be symbolic links
   // The system calls the save makes, failing or acting where the case says.
   std::function<FileCalls(TempDir&)> calls = {};
-  bool asNobody = false;         // as root, saves as an unprivileged user
+  std::optional<User> as = {};   // root saves as this user (the case needs root)
   bool killed = false;           // the save is killed midway
   bool newBytesKept = false;     // the target holds the new bytes though the save failed
   bool inPlace = false;          // the target keeps its inode (written over, not replaced)
+  bool replaced = false;         // the target is a new file (an atomic replace)
   bool protectedLinks = false;   // runs with the kernel's link protection on (root only)
+  bool noProc = false;           // runs without /proc (root only)
+  StateHome stateHome = StateHome::Own;
+  bool noCopy = false;           // refused: the file must be written in place and no copy could be kept
+  bool damaged = false;          // in place and failed for good: the target may hold anything, a kept copy its old bytes
   std::function<std::string()> unsupported = {};  // why the case cannot run here, or empty
-  std::function<void(TempDir&, const std::string& target)> check = {};  // more to check afterwards
+  // More to check afterwards.
+  std::function<void(TempDir&, const std::string& target, const Outcome&)> check = {};
 };
 
 const SaveCase kSaves[] = {
-    {"regular file, mode kept",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0640);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     true, {}, {}},
-    {"a write fails after the temporary file exists",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0644);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     false, rlim_t{1000}, {}},
+    {"regular file, mode kept", PlainFile(0640), true, {}, {}},
+    {"a write fails after the temporary file exists", PlainFile(0644), false, rlim_t{1000}, {}},
     {"through a relative link to a file in another folder",
      [](TempDir& d) {
        fs::create_directory(d.File("real"));
@@ -350,18 +614,8 @@ const SaveCase kSaves[] = {
        return std::pair{d.File("a.kora"), std::string()};
      },
      false, {}, {"a.kora", "b.kora"}},
-    {"read-only file",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0444);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     false, {}, {}},
-    {"owner may not write though others may",
-     [](TempDir& d) {
-       WriteOld(d.File("t.kora"), 0466);
-       return std::pair{d.File("t.kora"), d.File("t.kora")};
-     },
-     false, {}, {}},
+    {"read-only file", PlainFile(0444), false, {}, {}},
+    {"owner may not write though others may", PlainFile(0466), false, {}, {}},
     {"read-only file through a link",
      [](TempDir& d) {
        WriteOld(d.File("t.kora"), 0444);
@@ -390,6 +644,295 @@ const SaveCase kSaves[] = {
      true, {}, {"link0", "link39"}},
     {"a chain of 41 links is refused", [](TempDir& d) { return std::pair{LinkChain(d, 41), d.File("t.kora")}; },
      false, {}, {"link0", "link40"}},
+    {.name = "ACL and extended attributes kept",
+     .setup =
+         [](TempDir& d) {
+           WriteOld(d.File("t.kora"), 0644);
+           const std::string f = d.File("t.kora");
+           EXPECT_EQ(::setxattr(f.c_str(), "user.tuner", "kept", 4, 0), 0);
+           EXPECT_EQ(::setxattr(f.c_str(), kAccessAcl, kOtherUserWrites.data(), kOtherUserWrites.size(), 0), 0);
+           return std::pair{f, f};
+         },
+     .saved = true,
+     .unsupported = AttributesUnsupported,
+     .check =
+         [](TempDir&, const std::string& target, const Outcome&) {
+           EXPECT_EQ(Attribute(target, "user.tuner"), std::vector<char>({'k', 'e', 'p', 't'}));
+           EXPECT_EQ(Attribute(target, kAccessAcl), kOtherUserWrites)
+               << "the other user keeps write and the group stays read-only";
+         }},
+    {.name = "a folder's default ACL does not widen a file that had none",
+     .setup =
+         [](TempDir& d) {
+           fs::create_directory(d.File("shared"));
+           WriteOld(d.File("shared/t.kora"), 0640);
+           const std::vector<char> everyone = AclBytes(
+               {{kUserObj, 6, kNoId}, {kUser, 6, 4321}, {kGroupObj, 6, kNoId}, {kMask, 6, kNoId}, {kOther, 6, kNoId}});
+           EXPECT_EQ(::setxattr(d.File("shared").c_str(), kDefaultAcl, everyone.data(), everyone.size(), 0), 0);
+           return std::pair{d.File("shared/t.kora"), d.File("shared/t.kora")};
+         },
+     .saved = true,
+     .unsupported = AttributesUnsupported,
+     .check = [](TempDir&, const std::string& target, const Outcome&) { EXPECT_EQ(Attribute(target, kAccessAcl), std::nullopt); }},
+    {.name = "the folder renamed while the save writes",
+     .setup =
+         [](TempDir& d) {
+           fs::create_directory(d.File("before"));
+           WriteOld(d.File("before/t.kora"), 0644);
+           return std::pair{d.File("before/t.kora"), d.File("after/t.kora")};
+         },
+     .saved = true,
+     .calls = [](TempDir& d) { return FolderRenamedMidSave(d.File("before"), d.File("after")); },
+     .check = [](TempDir& d, const std::string&, const Outcome&) { EXPECT_FALSE(fs::exists(d.File("before"))); }},
+    {.name = "killed while writing leaves nothing",
+     .setup = PlainFile(0644),
+     .saved = false,
+     .calls = [](TempDir&) { return KilledWhileWriting(); },
+     .killed = true},
+    {.name = "no unnamed files: a named temporary file",
+     .setup = PlainFile(0640),
+     .saved = true,
+     .calls = [](TempDir&) { return NoUnnamedFiles(); }},
+    {.name = "no unnamed files and a write fails",
+     .setup = PlainFile(0644),
+     .saved = false,
+     .fileSizeLimit = rlim_t{1000},
+     .calls = [](TempDir&) { return NoUnnamedFiles(); }},
+    {.name = "the rename fails",
+     .setup = PlainFile(0644),
+     .saved = false,
+     .calls = [](TempDir&) { return FailingRename(); }},
+    {.name = "the new file's sync fails",
+     .setup = PlainFile(0644),
+     .saved = false,
+     .calls = [](TempDir&) { return FailingSync(true, false); }},
+    // The new name may not survive a crash: reported, though the bytes are there.
+    {.name = "the folder's sync fails after the rename",
+     .setup = PlainFile(0644),
+     .saved = false,
+     .calls = [](TempDir&) { return FailingSync(false, true); },
+     .newBytesKept = true},
+    {.name = "a writable file in a folder closed to the user is written in place",
+     .setup = InClosedFolder,
+     .saved = true,
+     .as = kNobodyUser,
+     .inPlace = true},
+    {.name = "in place, a write fails: the old bytes are put back",
+     .setup = InClosedFolder,
+     .saved = false,
+     .calls = [](TempDir&) { return WriteFailsMidway(); },
+     .as = kNobodyUser,
+     .inPlace = true},
+    {.name = "in place, the sync fails: the old bytes are put back",
+     .setup = InClosedFolder,
+     .saved = false,
+     .calls = [](TempDir& d) { return FirstSyncOfFails(d.File("closed/t.kora")); },
+     .as = kNobodyUser,
+     .inPlace = true},
+    {.name = "read-only file in a folder closed to the user",
+     .setup =
+         [](TempDir& d) {
+           const std::string f = WritableFileInClosedFolder(d);
+           EXPECT_EQ(::chmod(f.c_str(), 0444), 0);
+           return std::pair{f, f};
+         },
+     .saved = false,
+     .as = kNobodyUser},
+    {.name = "a set-group-id file of another owner keeps its mode: owner first, then mode",
+     .setup =
+         [](TempDir& d) {
+           OwnedFile(d, "t.kora", 02770, 4321, 4322);
+           return std::pair{d.File("t.kora"), d.File("t.kora")};
+         },
+     .saved = true,
+     .unsupported = NeedsRoot},
+    {.name = "a failed save through a dangling link leaves nothing where it points",
+     .setup =
+         [](TempDir& d) {
+           fs::create_symlink("new.kora", d.File("link.kora"));
+           return std::pair{d.File("link.kora"), std::string()};
+         },
+     .saved = false,
+     .fileSizeLimit = rlim_t{1000},
+     .links = {"link.kora"},
+     .check = [](TempDir& d, const std::string&, const Outcome&) { EXPECT_FALSE(fs::exists(d.File("new.kora"))); }},
+    {.name = "the temporary name is taken by a link to another file: the next name is used",
+     .setup = TargetBesideATakenName,
+     .saved = true,
+     .calls = [](TempDir&) { return FirstNameTaken(false); },
+     .check = ExpectTheOtherFileUntouched},
+    {.name = "the name for the unnamed file is taken by a link to another file: the next name is used",
+     .setup = TargetBesideATakenName,
+     .saved = true,
+     .calls = [](TempDir&) { return FirstNameTaken(true); },
+     .check = ExpectTheOtherFileUntouched},
+    {.name = "interrupted writes are tried again",
+     .setup = PlainFile(0644),
+     .saved = true,
+     .calls = [](TempDir&) { return InterruptedWrites(); }},
+    {.name = "in place, interrupted writes and copies are tried again",
+     .setup = InClosedFolder,
+     .saved = true,
+     .calls = [](TempDir&) { return InterruptedWrites(); },
+     .as = kNobodyUser,
+     .inPlace = true},
+    {.name = "writes that write nothing fail the save",
+     .setup = PlainFile(0644),
+     .saved = false,
+     .calls = [](TempDir&) { return WritesNothing(""); }},
+    {.name = "in place, writes that write nothing: the old bytes are put back",
+     .setup = InClosedFolder,
+     .saved = false,
+     .calls = [](TempDir& d) { return WritesNothing(d.File("closed/t.kora")); },
+     .as = kNobodyUser,
+     .inPlace = true},
+    {.name = "a private file is never readable by others while it is written",
+     .setup = PlainFile(0600),
+     .saved = true,
+     .calls = [](TempDir&) { return PrivateWhileWritten(); }},
+    {.name = "in place, the copy of a private file is never readable by others",
+     .setup =
+         [](TempDir& d) {
+           const std::string f = WritableFileInClosedFolder(d);
+           EXPECT_EQ(::chmod(f.c_str(), 0600), 0);
+           return std::pair{f, f};
+         },
+     .saved = true,
+     .calls = [](TempDir&) { return PrivateWhileWritten(); },
+     .as = kNobodyUser,
+     .inPlace = true},
+    // A new file could not carry who may read or write the file: in place.
+    {.name = "own file of a group the user is not in is written in place",
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0664, kTuner, kOtherTuner); },
+     .saved = true,
+     .as = kTunerUser,
+     .inPlace = true},
+    {.name = "another user's file in an open folder is written in place, not taken over",
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0666, kOtherTuner, kOtherTuner); },
+     .saved = true,
+     .as = kTunerUser,
+     .inPlace = true},
+    {.name = "another user's file in a sticky folder is written in place",
+     .setup =
+         [](TempDir& d) {
+           auto paths = FileInOpenFolder(d, 0666, kOtherTuner, kOtherTuner);
+           EXPECT_EQ(::chmod(d.File("open").c_str(), 01777), 0);
+           return paths;
+         },
+     .saved = true,
+     .as = kTunerUser,
+     .inPlace = true},
+    {.name = "another user's file of a group the saver is in keeps that group",
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0664, kThirdTuner, kOtherTuner); },
+     .saved = true,
+     .as = kTunerInOtherGroup,
+     .inPlace = true},
+    {.name = "own file of a supplementary group is replaced and keeps that group",
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0664, kTuner, kOtherTuner); },
+     .saved = true,
+     .as = kTunerInOtherGroup,
+     .replaced = true},
+    {.name = "own file with an attribute only root may set is written in place and keeps it",
+     .setup =
+         [](TempDir& d) {
+           auto paths = FileInOpenFolder(d, 0644, kTuner, kTuner);
+           EXPECT_EQ(::setxattr(paths.first.c_str(), kRootsAttribute, "kept", 4, 0), 0);
+           return paths;
+         },
+     .saved = true,
+     .as = kTunerUser,
+     .inPlace = true,
+     .unsupported = RootsAttributesUnsupported,
+     .check =
+         [](TempDir&, const std::string& target, const Outcome&) {
+           EXPECT_EQ(Attribute(target, kRootsAttribute), std::vector<char>({'k', 'e', 'p', 't'}));
+         }},
+    // In place: the copy first, bounded memory, and what a failure tells.
+    {.name = "in place, the disk fails for good: the message names the copy of the old bytes",
+     .setup = InClosedFolder,
+     .saved = false,
+     .calls = [](TempDir& d) { return WritesFailForGood(d.File("closed/t.kora")); },
+     .as = kNobodyUser,
+     .inPlace = true,
+     .damaged = true},
+    {.name = "in place, no space for the copy: refused, the file untouched",
+     .setup = InClosedFolder,
+     .saved = false,
+     .fileSizeLimit = rlim_t{1000},
+     .as = kNobodyUser,
+     .inPlace = true,
+     .noCopy = true},
+    {.name = "in place, no home folder: refused, the file untouched",
+     .setup = InClosedFolder,
+     .saved = false,
+     .as = kNobodyUser,
+     .inPlace = true,
+     .stateHome = StateHome::None,
+     .noCopy = true},
+    {.name = "in place, the state folder cannot be made: refused, the file untouched",
+     .setup = InClosedFolder,
+     .saved = false,
+     .as = kNobodyUser,
+     .inPlace = true,
+     .stateHome = StateHome::Unwritable,
+     .noCopy = true},
+    {.name = "in place over a sparse file of 1 GiB, in bounded memory",
+     .setup =
+         [](TempDir& d) {
+           const std::string f = WritableFileInClosedFolder(d);
+           EXPECT_EQ(::truncate(f.c_str(), off_t{1} << 30), 0);
+           return std::pair{f, f};
+         },
+     .saved = true,
+     .as = kNobodyUser,
+     .inPlace = true,
+     .check =
+         [](TempDir&, const std::string&, const Outcome& o) {
+           EXPECT_LT(o.peakGrowthKb, 64 * 1024) << "the save's peak memory grew by " << o.peakGrowthKb << " KiB";
+         }},
+    // Without /proc the folder is found by resolving the path's links.
+    {.name = "without proc, a file is replaced",
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0644, kTuner, kTuner); },
+     .saved = true,
+     .as = kTunerUser,
+     .replaced = true,
+     .noProc = true,
+     .unsupported = NoProcUnsupported},
+    {.name = "without proc, a file is replaced through a link in another folder",
+     .setup =
+         [](TempDir& d) {
+           auto paths = FileInOpenFolder(d, 0644, kTuner, kTuner);
+           fs::create_symlink("open/t.kora", d.File("link.kora"));
+           return std::pair{d.File("link.kora"), paths.second};
+         },
+     .saved = true,
+     .links = {"link.kora"},
+     .as = kTunerUser,
+     .replaced = true,
+     .noProc = true,
+     .unsupported = NoProcUnsupported},
+    {.name = "without proc, a new file is made",
+     .setup =
+         [](TempDir& d) {
+           fs::create_directory(d.File("open"));
+           EXPECT_EQ(::chmod(d.File("open").c_str(), 0777), 0);
+           return std::pair{d.File("open/new.kora"), d.File("open/new.kora")};
+         },
+     .saved = true,
+     .as = kTunerUser,
+     .noProc = true,
+     .unsupported = NoProcUnsupported},
+    {.name = "without proc, a file in a closed folder is written in place",
+     .setup = InClosedFolder,
+     .saved = true,
+     .as = kNobodyUser,
+     .inPlace = true,
+     .noProc = true,
+     .unsupported = NoProcUnsupported},
+};
+
+// These change a setting of the whole machine (see ProtectedSymlinks).
+const SaveCase kProtectedLinkSaves[] = {
     {.name = "a link another user planted in a sticky folder is not followed",
      .setup =
          [](TempDir& d) {
@@ -417,164 +960,105 @@ const SaveCase kSaves[] = {
      .saved = false,
      .links = {"sticky/link.kora"},
      .protectedLinks = true,
-     .check = [](TempDir& d, const std::string&) { EXPECT_FALSE(fs::exists(d.File("private/new.kora"))); }},
-    {.name = "ACL and extended attributes kept",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           const std::string f = d.File("t.kora");
-           EXPECT_EQ(::setxattr(f.c_str(), "user.tuner", "kept", 4, 0), 0);
-           EXPECT_EQ(::setxattr(f.c_str(), kAccessAcl, kOtherUserWrites.data(), kOtherUserWrites.size(), 0), 0);
-           return std::pair{f, f};
-         },
-     .saved = true,
-     .unsupported = AttributesUnsupported,
-     .check =
-         [](TempDir&, const std::string& target) {
-           EXPECT_EQ(Attribute(target, "user.tuner"), std::vector<char>({'k', 'e', 'p', 't'}));
-           EXPECT_EQ(Attribute(target, kAccessAcl), kOtherUserWrites)
-               << "the other user keeps write and the group stays read-only";
-         }},
-    {.name = "a folder's default ACL does not widen a file that had none",
-     .setup =
-         [](TempDir& d) {
-           fs::create_directory(d.File("shared"));
-           WriteOld(d.File("shared/t.kora"), 0640);
-           const std::vector<char> everyone = AclBytes(
-               {{kUserObj, 6, kNoId}, {kUser, 6, 4321}, {kGroupObj, 6, kNoId}, {kMask, 6, kNoId}, {kOther, 6, kNoId}});
-           EXPECT_EQ(::setxattr(d.File("shared").c_str(), kDefaultAcl, everyone.data(), everyone.size(), 0), 0);
-           return std::pair{d.File("shared/t.kora"), d.File("shared/t.kora")};
-         },
-     .saved = true,
-     .unsupported = AttributesUnsupported,
-     .check = [](TempDir&, const std::string& target) { EXPECT_EQ(Attribute(target, kAccessAcl), std::nullopt); }},
-    {.name = "the folder renamed while the save writes",
-     .setup =
-         [](TempDir& d) {
-           fs::create_directory(d.File("before"));
-           WriteOld(d.File("before/t.kora"), 0644);
-           return std::pair{d.File("before/t.kora"), d.File("after/t.kora")};
-         },
-     .saved = true,
-     .calls = [](TempDir& d) { return FolderRenamedMidSave(d.File("before"), d.File("after")); },
-     .check = [](TempDir& d, const std::string&) { EXPECT_FALSE(fs::exists(d.File("before"))); }},
-    {.name = "killed while writing leaves nothing",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
-     .saved = false,
-     .calls = [](TempDir&) { return KilledWhileWriting(); },
-     .killed = true},
-    {.name = "no unnamed files: a named temporary file",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0640);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
-     .saved = true,
-     .calls = [](TempDir&) { return NoUnnamedFiles(); }},
-    {.name = "no unnamed files and a write fails",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
-     .saved = false,
-     .fileSizeLimit = rlim_t{1000},
-     .calls = [](TempDir&) { return NoUnnamedFiles(); }},
-    {.name = "the rename fails",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
-     .saved = false,
-     .calls = [](TempDir&) { return FailingRename(); }},
-    {.name = "the new file's sync fails",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
-     .saved = false,
-     .calls = [](TempDir&) { return FailingSync(true, false); }},
-    // The new name may not survive a crash: reported, though the bytes are there.
-    {.name = "the folder's sync fails after the rename",
-     .setup =
-         [](TempDir& d) {
-           WriteOld(d.File("t.kora"), 0644);
-           return std::pair{d.File("t.kora"), d.File("t.kora")};
-         },
-     .saved = false,
-     .calls = [](TempDir&) { return FailingSync(false, true); },
-     .newBytesKept = true},
-    {.name = "a writable file in a folder closed to the user is written in place",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
-     .saved = true,
-     .asNobody = true,
-     .inPlace = true},
-    {.name = "in place, a write fails: the old bytes are put back",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
-     .saved = false,
-     .calls = [](TempDir&) { return WriteFailsMidway(); },
-     .asNobody = true,
-     .inPlace = true},
-    {.name = "in place, the sync fails: the old bytes are put back",
-     .setup = [](TempDir& d) { return std::pair{WritableFileInClosedFolder(d), d.File("closed/t.kora")}; },
-     .saved = false,
-     .calls = [](TempDir&) { return FailingSync(true, false); },
-     .asNobody = true,
-     .inPlace = true},
-    {.name = "read-only file in a folder closed to the user",
-     .setup =
-         [](TempDir& d) {
-           const std::string f = WritableFileInClosedFolder(d);
-           EXPECT_EQ(::chmod(f.c_str(), 0444), 0);
-           return std::pair{f, f};
-         },
-     .saved = false,
-     .asNobody = true},
+     .check = [](TempDir& d, const std::string&, const Outcome&) { EXPECT_FALSE(fs::exists(d.File("private/new.kora"))); }},
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFaultTable : public ::testing::TestWithParam<SaveCase> {};
 
+// The copies kept in the saving user's state folder, by full path.
+std::vector<std::string> KeptCopyFiles(const TempDir& d) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(d.File("home/state/tunediff"), ec)) {
+    if (e.path().extension() == ".kora") found.push_back(e.path().string());
+  }
+  return found;
+}
+
+std::string StateHomeFor(StateHome h, TempDir& d) {
+  switch (h) {
+    case StateHome::Own: return d.File("home/state");
+    case StateHome::None: return "";
+    case StateHome::Unwritable:
+      fs::create_directory(d.File("rootonly"));
+      EXPECT_EQ(::chmod(d.File("rootonly").c_str(), 0755), 0);
+      return d.File("rootonly/state");
+  }
+  return "";
+}
+
+void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& savePath,
+                   const std::vector<std::string>& kept) {
+  if (c.saved) {
+    EXPECT_EQ(o.modified, 0);
+    EXPECT_TRUE(o.messages.empty()) << o.text();
+    return;
+  }
+  EXPECT_EQ(o.modified, 1);
+  ASSERT_EQ(o.messages.size(), 1u);
+  EXPECT_EQ(o.messages[0].caption, "DWX Not Saved");
+  const std::string& text = o.text();
+  if (c.noCopy) {
+    const std::string head = savePath + " was not saved. It can only be written in place, and a copy of its present "
+                                        "contents could not be kept first (";
+    const std::string tail = "). The file is unchanged.";
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    EXPECT_TRUE(text.size() > head.size() + tail.size() && text.substr(text.size() - tail.size()) == tail) << text;
+  } else if (c.damaged) {
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(text, "Saving " + savePath + " failed, and the file may be damaged. Its previous contents are kept in " +
+                        kept[0] + ".");
+  } else {
+    EXPECT_EQ(text, "There was a problem saving " + savePath + ".");
+  }
+}
+
 TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
   const SaveCase& c = GetParam();
   if (c.unsupported) {
     if (const std::string why = c.unsupported(); !why.empty()) GTEST_SKIP() << why;
   }
+  if ((c.as || c.noProc) && ::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   std::optional<ProtectedSymlinks> protection;
   if (c.protectedLinks && !protection.emplace().on()) GTEST_SKIP() << "needs root and fs.protected_symlinks";
   TempDir dir;
+  const User saver = c.as.value_or(User{::geteuid(), ::getegid()});
+  fs::create_directory(dir.File("home"));
+  if (c.as) {
+    EXPECT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_EQ(::chown(dir.File("home").c_str(), saver.uid, saver.gid), 0);
+  }
   const auto [savePath, target] = c.setup(dir);
   struct stat before {};
   const bool existed = !target.empty() && ::stat(target.c_str(), &before) == 0;
-  ChildSave how{c.fileSizeLimit, std::nullopt, c.asNobody};
+  ChildRun how{c.fileSizeLimit, std::nullopt, c.as, StateHomeFor(c.stateHome, dir), c.noProc};
   if (c.calls) how.calls = c.calls(dir);
 
   const Outcome o = SaveInChild(savePath, how);
 
+  const std::vector<std::string> kept = KeptCopyFiles(dir);
   EXPECT_EQ(o.killed, c.killed);
-  if (!c.killed) {
-    EXPECT_EQ(o.result, c.saved);
-    if (c.saved) {
-      EXPECT_EQ(o.modified, 0);
-      EXPECT_EQ(o.text, "");
-    } else {
-      EXPECT_EQ(o.modified, 1);
-      EXPECT_EQ(o.text, "There was a problem saving " + savePath + ".");
-      EXPECT_EQ(o.caption, "DWX Not Saved");
-    }
+  EXPECT_EQ(o.result, c.saved);
+  if (!c.killed) ExpectMessage(c, o, savePath, kept);
+  EXPECT_EQ(kept.size(), c.damaged ? 1u : 0u) << "copies kept";
+  if (c.damaged && kept.size() == 1) {
+    EXPECT_TRUE(ReadWholeFile(kept[0]) == kOldBytes) << "the copy holds the old bytes";
+    how.calls.reset();
+    const Outcome opened = OpenInChild(target, how);
+    ASSERT_FALSE(opened.messages.empty());
+    EXPECT_EQ(opened.messages.back().text, "A save of " + target +
+                                               " did not finish. Its contents from before that save are kept in " +
+                                               kept[0] + ".");
   }
   if (!target.empty()) {
     CKVX blank;
     const bool holdsNew = c.saved || c.newBytesKept;
     const std::vector<uint8_t> expected = holdsNew ? SerializeTune(blank.data) : kOldBytes;
-    EXPECT_TRUE(ReadWholeFile(target) == expected) << "the target holds the " << (holdsNew ? "new" : "old") << " bytes";
+    if (!c.damaged) {
+      EXPECT_TRUE(ReadWholeFile(target) == expected) << "the target holds the " << (holdsNew ? "new" : "old") << " bytes";
+    }
     struct stat after {};
     ASSERT_EQ(::stat(target.c_str(), &after), 0);
     EXPECT_TRUE(S_ISREG(after.st_mode));
@@ -585,22 +1069,148 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
       if (c.inPlace) {
         EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
       }
+      if (c.replaced) {
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced";
+      }
     }
   }
   for (const std::string& link : c.links) EXPECT_TRUE(fs::is_symlink(dir.File(link))) << link;
-  if (c.check) c.check(dir, target);
+  if (c.check) c.check(dir, target, o);
   for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
     EXPECT_EQ(e.path().filename().string().rfind(".tune-", 0), std::string::npos) << "left behind: " << e.path();
+    if (!c.damaged) {
+      EXPECT_NE(e.path().extension(), ".path") << "a copy's record left behind: " << e.path();
+    }
     // Open again for the folder's removal.
     if (fs::is_directory(e.symlink_status())) ::chmod(e.path().c_str(), 0755);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTable, ::testing::ValuesIn(kSaves), [](const auto& info) {
+std::string CaseName(const ::testing::TestParamInfo<SaveCase>& info) {
   std::string n = info.param.name;
-  for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  for (char& ch : n) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
   return n;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTable, ::testing::ValuesIn(kSaves), CaseName);
+// Registered with a resource lock of their own (tests/CMakeLists.txt).
+INSTANTIATE_TEST_SUITE_P(ProtectedLinks, SaveFaultTable, ::testing::ValuesIn(kProtectedLinkSaves), CaseName);
+
+// A replacement made by a user who may not give it the old file's owner
+// (Tuneconv replacing its output; a save writes such a file in place) still
+// keeps the old file's group where the user is in it.
+TEST(ReplaceFileAt, KeepsTheGroupOfAnotherOwnersFileWhenTheUserIsInIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string target = FileInOpenFolder(dir, 0664, kThirdTuner, kOtherTuner).first;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!BecomeUser(kTunerInOtherGroup)) ::_exit(4);
+    const UniqueFd folder(::open(dir.File("open").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd existing(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::vector<uint8_t> bytes(100, 0x42);
+    ::_exit(ReplaceFileAt(folder.get(), "t.kora", bytes, Durability::Now, existing.get()) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const struct stat after = StatOf(target);
+  EXPECT_EQ(after.st_gid, kOtherTuner);
+  EXPECT_EQ(after.st_mode & 07777, 0664u);
+}
+
+// Each write, copy, cut and sync of a save is a step; the save is killed
+// just before step `step`. Writes and copies go in small pieces, so that
+// there are many steps to stop at.
+FileCalls KilledAtStep(int step) {
+  FileCalls c = RealFileCalls();
+  auto count = std::make_shared<int>(0);
+  auto stop = [count, step] {
+    if (++*count == step) ::raise(SIGKILL);
+  };
+  c.pwrite = [stop](int fd, const void* p, size_t n, off_t at) {
+    stop();
+    return ::pwrite(fd, p, std::min<size_t>(n, 4096), at);
+  };
+  c.copyRange = [stop, real = c.copyRange](int from, int to, off_t at, size_t n) {
+    stop();
+    return real(from, to, at, std::min<size_t>(n, 16384));
+  };
+  c.truncate = [stop](int fd, off_t length) {
+    stop();
+    return ::ftruncate(fd, length);
+  };
+  c.syncFile = [stop](int fd) {
+    stop();
+    return ::fsync(fd);
+  };
+  c.syncFolder = [stop](int fd) {
+    stop();
+    return ::fsync(fd);
+  };
+  return c;
+}
+
+// An in-place save killed at each of its steps in turn leaves the file whole,
+// old or new, or else a kept copy of the old bytes that opening the file
+// names; a copy named is always the old bytes.
+TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  CKVX old;  // larger than the blank tune saved over it, so the save also cuts the file
+  old.data.global.SetText(global::kName, global::kNameSize, "Old");
+  for (int slot = 0; slot < kSlotCount; ++slot) old.data.global.Set<int32_t>(global::SlotPresent(slot), 1);
+  const std::vector<uint8_t> oldBytes = SerializeTune(old.data), newBytes = SerializeTune(CKVX().data);
+  int leftDamaged = 0;
+  for (int step = 1; step < 1000; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    fs::create_directory(dir.File("home"));
+    ASSERT_EQ(::chown(dir.File("home").c_str(), kNobody, kNobody), 0);
+    const std::string target = WritableFileInClosedFolder(dir);
+    ::chmod(dir.File("closed").c_str(), 0755);
+    testing_support::TuneFileBuilder().Raw(oldBytes).WriteTo(target);
+    ::chmod(dir.File("closed").c_str(), 0555);
+    ChildRun how{std::nullopt, KilledAtStep(step), kNobodyUser, dir.File("home/state")};
+
+    const Outcome saved = SaveInChild(target, how);
+
+    const std::vector<uint8_t> now = ReadWholeFile(target);
+    if (!saved.killed) {  // past the last step
+      EXPECT_TRUE(saved.result);
+      EXPECT_TRUE(now == newBytes);
+      EXPECT_TRUE(KeptCopyFiles(dir).empty());
+      EXPECT_GT(leftDamaged, 0) << "no kill fell while the file was neither old nor new";
+      ::chmod(dir.File("closed").c_str(), 0755);
+      return;
+    }
+    how.calls.reset();
+    const Outcome opened = OpenInChild(target, how);
+    const std::string said = "A save of " + target + " did not finish. Its contents from before that save are kept in ";
+    int named = 0;
+    for (const auto& m : opened.messages) {
+      if (m.text.rfind(said, 0) != 0) continue;
+      ++named;
+      const std::string copy = m.text.substr(said.size(), m.text.size() - said.size() - 1);
+      EXPECT_TRUE(ReadWholeFile(copy) == oldBytes) << "the copy named holds the old bytes: " << copy;
+    }
+    if (now != oldBytes && now != newBytes) {
+      ++leftDamaged;
+      EXPECT_EQ(named, 1) << "the file is neither old nor new, and opening it names no copy";
+      // Saving it again makes it whole, and names the copy too.
+      const Outcome again = SaveInChild(target, how);
+      EXPECT_TRUE(again.result);
+      EXPECT_TRUE(ReadWholeFile(target) == newBytes);
+      ASSERT_EQ(again.messages.size(), 1u);
+      EXPECT_EQ(again.messages[0].text.rfind(said, 0), 0u) << again.messages[0].text;
+    }
+    ::chmod(dir.File("closed").c_str(), 0755);
+  }
+  ADD_FAILURE() << "the save never finished";
+}
 
 }  // namespace
 }  // namespace tune

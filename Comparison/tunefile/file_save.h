@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tune {
+
+// How a save ended, for the message the user sees.
+struct SaveResult {
+  enum class Outcome {
+    Saved,    // the file holds the new bytes, on disk
+    Failed,   // nothing changed
+    NoCopy,   // the file must be written in place, and no copy of it could be kept first: nothing changed
+    Damaged,  // written in place, failed, and the old bytes could not be put back: `copy` holds them
+  };
+  Outcome outcome = Outcome::Failed;
+  std::string why;   // NoCopy: what kept the copy from being made (display text)
+  std::string copy;  // Damaged: the copy that holds the file's previous contents
+  // Copies of the file's earlier contents that saves which did not finish left
+  // (KeptCopiesOf), found before this save.
+  std::vector<std::string> keptCopies;
+};
+
+// Saves `bytes` to the file at `path`: `path` itself or, when it is a link,
+// the file at the end of its chain of links as the kernel follows it (created
+// there if the link dangles; the links stay links; a link the kernel refuses
+// to follow, a loop or a chain longer than the kernel's 40 links is refused).
+// A read-only target (no owner write bit, or not writable by this user) or one
+// that is not a regular file is refused.
+//
+// A new file replaces the target atomically (ReplaceFileAt), taking its mode,
+// owner, group, ACL and extended attributes: a failure never leaves a
+// half-written target. Where a new file could not carry all of that exactly
+// (NewFileCouldCarry: another owner's file, which a sticky folder also would
+// not let this user rename over; a group this user is not in; security.* or
+// trusted.* attributes) or cannot be made (a folder this user may not write),
+// the target is written in place instead, after a synced copy of its old
+// bytes (OverwriteInPlace), so it stays the same file with everything about it.
+SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace tune
