@@ -15,13 +15,25 @@ namespace {
 
 constexpr off_t kKernelStep = off_t{8} << 20;
 
-// [at, end) through the one buffer.
-bool CopyBuffered(int from, int to, off_t at, off_t end) {
+// The source ended at `at`, before the end it had when the copy began.
+bool CutShort(off_t at, off_t& end, WhenSourceShrinks shrinks) {
+  if (shrinks == WhenSourceShrinks::Fail) {
+    errno = EIO;
+    return false;
+  }
+  end = at;
+  return true;
+}
+
+// [at, end) through the one buffer; `end` becomes where the source ended when
+// it shrank meanwhile.
+bool CopyBuffered(int from, int to, off_t at, off_t& end, WhenSourceShrinks shrinks) {
   std::array<uint8_t, 64 * 1024> buffer;
   while (at < end) {
     const ssize_t n = ::pread(from, buffer.data(), static_cast<size_t>(std::min<off_t>(end - at, buffer.size())), at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0 ? (errno = EIO, false) : false;  // cut short under the copy
+    if (n < 0) return false;
+    if (n == 0) return CutShort(at, end, shrinks);
     if (!WriteAllAt(to, {buffer.data(), static_cast<size_t>(n)}, at)) return false;
     at += n;
   }
@@ -30,14 +42,15 @@ bool CopyBuffered(int from, int to, off_t at, off_t end) {
 
 // [at, end) by the kernel; through the buffer where this pair of file systems
 // cannot.
-bool CopyRange(int from, int to, off_t at, off_t end) {
+bool CopyRange(int from, int to, off_t at, off_t& end, WhenSourceShrinks shrinks) {
   while (at < end) {
     const ssize_t n = Calls().copyRange(from, to, at, static_cast<size_t>(std::min(end - at, kKernelStep)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-      return CopyBuffered(from, to, at, end);
+      return CopyBuffered(from, to, at, end, shrinks);
     }
-    if (n <= 0) return n == 0 ? (errno = EIO, false) : false;
+    if (n < 0) return false;
+    if (n == 0) return CutShort(at, end, shrinks);
     at += n;
   }
   return true;
@@ -45,17 +58,22 @@ bool CopyRange(int from, int to, off_t at, off_t end) {
 
 }  // namespace
 
-bool CopyContents(int from, int to) {
+bool CopyContents(int from, int to, WhenSourceShrinks shrinks) {
   struct stat st {};
   if (::fstat(from, &st) != 0) return false;
-  const off_t size = st.st_size;
+  off_t size = st.st_size;
   for (off_t at = 0; at < size;) {
     off_t data = ::lseek(from, at, SEEK_DATA);
     if (data < 0 && errno == ENXIO) break;  // only a hole is left
     off_t hole = data < 0 ? size : ::lseek(from, data, SEEK_HOLE);
     if (data < 0) data = at;  // no hole support: all of it is data
     if (hole < 0 || hole > size) hole = size;
-    if (!CopyRange(from, to, data, hole)) return false;
+    off_t end = hole;
+    if (!CopyRange(from, to, data, end, shrinks)) return false;
+    if (end < hole) {
+      size = end;
+      break;
+    }
     at = hole;
   }
   return Calls().truncate(to, size) == 0;
