@@ -13,10 +13,10 @@
 #include "Comparison/controls/qt/graph_widget.h"
 #include "Comparison/controls/qt/grid_widget.h"
 #include "Comparison/view/page_loader.h"
-#include "Comparison/view/qt/file_name_label.h"
 #include "Comparison/view/qt/value_box.h"
 #include "platform/cp1252.h"
 #include "platform/qt/qt_dialog_units.h"
+#include "platform/qt/qt_file_name_label.h"
 #include "platform/qt/qt_form_font.h"
 #include "platform/qt/qt_text.h"
 
@@ -93,8 +93,8 @@ void CKORAKVXComparerView::BuildControls() {
       case ControlClass::Static: {
         switch (c.id) {
           case ctl::kTitle: w = title_ = MakeLabel(form_, c); break;
-          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel<FileNameLabel>(form_, c); break;
-          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel<FileNameLabel>(form_, c); break;
+          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel<platform::FileNameLabel>(form_, c); break;
+          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel<platform::FileNameLabel>(form_, c); break;
           case ctl::kValue1: w = value1_ = MakeValueBox(form_, c); break;
           case ctl::kValue2: w = value2_ = MakeValueBox(form_, c); break;
           case ctl::kCurve1Kvx1:

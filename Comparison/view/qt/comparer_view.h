@@ -19,9 +19,12 @@ class QRadioButton;
 class GridWidget;
 class GraphWidget;
 
+namespace platform {
+class FileNameLabel;
+}
+
 namespace tune::view {
 
-class FileNameLabel;
 class ValueBox;
 
 class CKORAKVXComparerView : public QScrollArea, public IPageView {
@@ -85,8 +88,8 @@ class CKORAKVXComparerView : public QScrollArea, public IPageView {
   DialogBaseUnits base_{};
 
   QLabel* title_ = nullptr;
-  FileNameLabel* kvx1Label_ = nullptr;
-  FileNameLabel* kvx2Label_ = nullptr;
+  platform::FileNameLabel* kvx1Label_ = nullptr;
+  platform::FileNameLabel* kvx2Label_ = nullptr;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check2_ = nullptr;
   ValueBox* value1_ = nullptr;
