@@ -152,6 +152,14 @@ class CurveGridReachableTest : public ::testing::Test, protected testing_support
            QTest::mouseMove(w->viewport(), wider);
            QTest::mouseRelease(w->viewport(), Qt::LeftButton, {}, wider);
          }},
+        {"a column border double-clicked", [w] {
+           CGridCtrl& g = w->Grid();
+           platform::Rect box;
+           if (!g.GetCellBounds(0, g.GetTopLeftScrollCell(false).col, &box)) return;
+           const QPoint border(box.right, (box.top + box.bottom) / 2);
+           QTest::mouseMove(w->viewport(), border);
+           QTest::mouseDClick(w->viewport(), Qt::LeftButton, {}, border);
+         }},
         {"thumb dragged by the mouse", [bar] {
            QStyleOptionSlider option;
            option.initFrom(bar);
@@ -182,7 +190,8 @@ class CurveGridReachableTest : public ::testing::Test, protected testing_support
   }
 
   // Column i of the value grid starts where column i of the breakpoint grid
-  // starts, on screen, for every column either grid shows.
+  // starts, on screen, for every column either grid shows, and no column is
+  // narrower than its text in either grid.
   static void ExpectInStep(GridWidget* const (&grids)[2], const std::string& where) {
     int differ = 0;
     std::string first;
@@ -203,6 +212,15 @@ class CurveGridReachableTest : public ::testing::Test, protected testing_support
                 (shown[1] ? "at x " + std::to_string(left[1]) + " w " + std::to_string(box[1].Width()) : "out of view");
     }
     EXPECT_EQ(differ, 0) << where << ": " << first;
+    for (GridWidget* w : grids) {
+      CGridCtrl& g = w->Grid();
+      for (int c = 0; c < g.GetColumnCount(); ++c)
+        for (int r = 0; r < g.GetRowCount(); ++r)
+          if (CGridCellBase* cell = g.GetCell(r, c); cell && *cell->GetText()) {
+            EXPECT_LE(cell->GetCellExtent(nullptr).cx, g.GetColumnWidth(c))
+                << where << ": '" << cell->GetText() << "' is cut in " << w->objectName().toStdString();
+          }
+    }
   }
 
   testing_support::TempDir dir;

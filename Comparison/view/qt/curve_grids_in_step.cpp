@@ -24,7 +24,9 @@ void Follow(GridWidget* leader, GridWidget* follower) {
 }
 
 // A column border dragged or double-clicked in the leader sizes its
-// columns; once the mouse is done the follower takes the same widths.
+// columns; once the mouse is done the follower takes the same widths. A
+// double click fits a column to its text: to the wider text of the two
+// grids, so that it cuts neither.
 class ColumnFollower : public QObject {
  public:
   ColumnFollower(GridWidget* leader, GridWidget* follower) : QObject(follower), leader_(leader), follower_(follower) {
@@ -33,27 +35,34 @@ class ColumnFollower : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)
-      QMetaObject::invokeMethod(this, [this] { Match(); }, Qt::QueuedConnection);
+    const bool fit = event->type() == QEvent::MouseButtonDblClick;
+    if (fit || event->type() == QEvent::MouseButtonRelease)
+      QMetaObject::invokeMethod(this, [this, fit] { Match(fit); }, Qt::QueuedConnection);
     return false;
   }
 
  private:
-  void Match() {
+  void Match(bool fit) {
     if (!leader_) return;
     CGridCtrl& from = leader_->Grid();
     CGridCtrl& to = follower_->Grid();
+    const std::vector<int> needs = fit ? to.TextWidths() : std::vector<int>{};
     bool changed = false;
-    for (int c = 0; c < from.GetColumnCount() && c < to.GetColumnCount(); ++c)
-      if (to.GetColumnWidth(c) != from.GetColumnWidth(c)) {
-        to.SetColumnWidth(c, from.GetColumnWidth(c));
-        changed = true;
-      }
+    for (int c = 0; c < from.GetColumnCount() && c < to.GetColumnCount(); ++c) {
+      if (to.GetColumnWidth(c) == from.GetColumnWidth(c)) continue;
+      int width = from.GetColumnWidth(c);
+      if (fit && width > 0) width = std::max(width, needs[static_cast<size_t>(c)]);
+      from.SetColumnWidth(c, width);
+      to.SetColumnWidth(c, width);
+      changed = true;
+    }
     if (!changed) return;
-    to.UpdateScrollBars();
+    for (GridWidget* w : {leader_.data(), follower_}) {
+      w->Grid().UpdateScrollBars();
+      w->viewport()->update();
+    }
     to.SetScrollPosition(platform::ScrollBarKind::Horizontal,
                          from.GetScrollPosition(platform::ScrollBarKind::Horizontal), true);
-    follower_->viewport()->update();
   }
 
   QPointer<GridWidget> leader_;
