@@ -38,6 +38,9 @@ FormatKind Classify(std::string_view format) {
 // Only ever handed a format that takes exactly one double.
 std::string Printf(const char* format, double value) { return FormatC(format, value); }
 
+// The text of one number by `format`, as FormatValue describes, signs as printf gives them.
+std::string FormatNumber(std::string_view format, double value);
+
 }  // namespace
 
 int ScaleFor(double largest) {
@@ -77,6 +80,17 @@ std::vector<double> TickValues(double from, double to, double step, bool include
 }
 
 std::string FormatValue(std::string_view format, double value) {
+  // A tick summed step by step lands on a rounding remainder of zero, such
+  // as -1e-17: it reads as zero, without a minus sign ("-0.0" would be a
+  // number that is not there).
+  if (std::signbit(value) && FormatNumber(format, -value) == FormatNumber(format, 0.0))
+    return FormatNumber(format, 0.0);
+  return FormatNumber(format, value);
+}
+
+namespace {
+
+std::string FormatNumber(std::string_view format, double value) {
   const std::string f(format);
   switch (Classify(format)) {
     case FormatKind::OneFloat:
@@ -94,6 +108,8 @@ std::string FormatValue(std::string_view format, double value) {
   }
   return Printf("%g", value);
 }
+
+}  // namespace
 
 std::string AxisTitle(const std::string& title, const std::string& units, int scale, bool showScale) {
   std::string scaleText;

@@ -28,7 +28,8 @@ std::vector<double> TickValues(double from, double to, double step, bool include
 // conversion (with flags, width and precision, any literal text and "%%").
 // A format with no conversion gives its literal text; a format with another
 // conversion, or more than one, falls back to "%g". Numbers use the "C"
-// locale's decimal point.
+// locale's decimal point. A negative value whose text reads as zero ("-0.0")
+// is shown as zero, without its minus sign.
 std::string FormatValue(std::string_view format, double value);
 
 // "title (unitsxN)": the axis title with its units and, when scale is not 1

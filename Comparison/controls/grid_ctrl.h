@@ -121,6 +121,11 @@ class CGridCtrl {
   // needs (the grid scrolls then), and gives back what an earlier call added
   // where the texts fit again. Call after changing the texts.
   void FitColumnsToText();
+  // The width the widest text of each column needs (0 where it has none).
+  std::vector<int> TextWidths() const;
+  // FitColumnsToText to given widths, one per column: grids shown one above
+  // the other pass the wider of their needs, so that their columns line up.
+  void FitColumnsToWidths(const std::vector<int>& needs);
   bool FitRowToContent(int row, bool updateScrollBars);
 
   // --- parent and system ---

@@ -477,22 +477,29 @@ void CGridCtrl::FitRowsToClient(bool includeFixed) {
   UpdateScrollBars();
 }
 
-void CGridCtrl::FitColumnsToText() {
+std::vector<int> CGridCtrl::TextWidths() const {
+  std::vector<int> needs(static_cast<size_t>(columnCount_), 0);
+  for (int c = 0; c < columnCount_; ++c)
+    for (int r = 0; r < rowCount_; ++r)
+      if (CGridCellBase* cell = GetCell(r, c); cell && *cell->GetText())
+        needs[static_cast<size_t>(c)] = std::max(needs[static_cast<size_t>(c)], cell->GetCellExtent(nullptr).cx);
+  return needs;
+}
+
+void CGridCtrl::FitColumnsToText() { FitColumnsToWidths(TextWidths()); }
+
+void CGridCtrl::FitColumnsToWidths(const std::vector<int>& needs) {
   if (!platform::SystemSettings().ScreenMeasurer()) return;
   textWidening_.resize(static_cast<size_t>(columnCount_), 0);
   // Rows that filled the client area keep filling it when a scroll bar
   // comes or goes, so that no row (an axis) hides behind the bar.
   const bool rowsFill = HasWindow() && GetContentHeight() == host_->ClientRect().Height();
   bool changed = false;
-  for (int c = 0; c < columnCount_; ++c) {
+  for (int c = 0; c < columnCount_ && static_cast<size_t>(c) < needs.size(); ++c) {
     const size_t i = static_cast<size_t>(c);
     if (columnWidths_[i] == 0) continue;  // hidden
     const int layout = static_cast<int>(columnWidths_[i] - textWidening_[i]);
-    int need = 0;
-    for (int r = 0; r < rowCount_; ++r)
-      if (CGridCellBase* cell = GetCell(r, c); cell && *cell->GetText())
-        need = std::max(need, cell->GetCellExtent(nullptr).cx);
-    const unsigned widening = static_cast<unsigned>(std::max(0, need - layout));
+    const unsigned widening = static_cast<unsigned>(std::max(0, needs[i] - layout));
     if (widening == textWidening_[i]) continue;
     columnWidths_[i] = static_cast<unsigned>(layout) + widening;
     textWidening_[i] = widening;

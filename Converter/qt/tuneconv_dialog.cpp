@@ -15,6 +15,7 @@
 
 #include "platform/path_text.h"
 #include "platform/qt/qt_dialog_units.h"
+#include "platform/qt/qt_file_name_label.h"
 #include "platform/qt/qt_text.h"
 
 namespace converter {
@@ -87,14 +88,20 @@ QPushButton* Button(const char* text, QWidget* parent) {
   return b;
 }
 
-QLabel* FolderLabel(QWidget* parent) {
-  auto* l = new QLabel(parent);
+// A folder label keeps the end of a long path, the last folder's name,
+// which tells two outputs apart.
+platform::FileNameLabel* FolderLabel(QWidget* parent) {
+  auto* l = new platform::FileNameLabel(parent);
   l->setTextFormat(Qt::PlainText);
   return l;
 }
 
-// The same path text as the log shows.
-QString ShowPath(const std::string& nativePath) { return platform::DisplayToQString(platform::PathText(nativePath)); }
+// Shows the folder as the log names it (the same path text), the whole of
+// it as the tooltip.
+void ShowFolder(platform::FileNameLabel* label, const std::string& nativePath) {
+  const QString path = platform::DisplayToQString(platform::PathText(nativePath));
+  label->SetCaption({}, path, path);
+}
 
 }  // namespace
 
@@ -172,14 +179,18 @@ void CTuneconvDlg::resizeEvent(QResizeEvent* event) {
   const int cx = width(), cy = height();
   runButton_->resize(std::max(0, cx - 20), runButton_->height());
   logEdit_->resize(std::max(0, cx - 20), std::max(0, cy - logEdit_->y() - 10));
+  // The folder labels end where RUN ends, as the template draws them, so a
+  // path is shortened at the window's edge rather than cut there.
+  for (auto* label : {sourceStatic_, outputStatic_})
+    label->resize(std::max(0, runButton_->geometry().right() - label->x() + 1), label->height());
 }
 
 void CTuneconvDlg::OnBnClickedSourceDirectory() {
-  if (core_->PickSourceDirectory()) sourceStatic_->setText(ShowPath(core_->sourceFolder));
+  if (core_->PickSourceDirectory()) ShowFolder(sourceStatic_, core_->sourceFolder);
 }
 
 void CTuneconvDlg::OnBnClickedOutputDirectory() {
-  if (core_->PickOutputDirectory()) outputStatic_->setText(ShowPath(core_->outputFolder));
+  if (core_->PickOutputDirectory()) ShowFolder(outputStatic_, core_->outputFolder);
 }
 
 void CTuneconvDlg::OnBnClickedRun() {

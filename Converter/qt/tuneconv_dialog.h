@@ -12,6 +12,10 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace platform {
+class FileNameLabel;
+}
+
 namespace converter {
 
 // Tuneconv's one window: the two folder buttons and their labels, "Convert
@@ -45,8 +49,8 @@ class CTuneconvDlg : public QDialog {
   QMenuBar* menu_ = nullptr;
   QPushButton* sourceButton_ = nullptr;
   QPushButton* outputButton_ = nullptr;
-  QLabel* sourceStatic_ = nullptr;
-  QLabel* outputStatic_ = nullptr;
+  platform::FileNameLabel* sourceStatic_ = nullptr;
+  platform::FileNameLabel* outputStatic_ = nullptr;
   QCheckBox* convertCheck_ = nullptr;
   QPushButton* runButton_ = nullptr;
   QPlainTextEdit* logEdit_ = nullptr;

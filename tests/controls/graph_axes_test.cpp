@@ -100,6 +100,16 @@ TEST(GraphAxes, FormatValueTakesOnlyOneFloatingConversion) {
       {"%Lf", 2.5, "2.5"},        // long double
       {"%*f", 2.5, "2.5"},        // width taken from the arguments
       {"50%", 2.5, "2.5"},        // a stray percent sign
+      // A remainder of zero, or a negative zero, reads as zero; a negative
+      // number that shows a digit keeps its sign.
+      {"%.1f", -1.3877787807814457e-17, "0.0"},
+      {"%.0f", -0.4, "0"},
+      {"%.1f", -0.0, "0.0"},
+      {"%+.2f", -0.001, "+0.00"},
+      {"%.1f%%", -0.01, "0.0%"},
+      {"%g", -1e-17, "-1e-17"},
+      {"%.1f", -0.05, "-0.1"},
+      {"%.0f", -0.6, "-1"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatValue(c.format, c.value), c.text) << c.format;
 }

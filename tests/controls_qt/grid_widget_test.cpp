@@ -86,6 +86,18 @@ TEST_F(GridWidgetTest, EveryFormViewGridWorksInAWindow) {
     QApplication::processEvents();  // the posted click command
     EXPECT_EQ(codes, (std::vector<int>{GRIDN_SELCHANGING, GRIDN_SELCHANGED, NM_CLICK, 1000}));
 
+    // A text too wide for the last column widens it past the grid: the
+    // horizontal bar comes, and the rows, which filled the grid, are fitted
+    // again to the room above it, so that the axis row is not hidden.
+    ASSERT_EQ(g.GetContentHeight(), w->ClientRect().Height());
+    EXPECT_TRUE(g.FormatCellText(0, s.cols - 1, "%s", "-123456789012.5"));
+    g.FitColumnsToText();
+    EXPECT_TRUE(w->IsScrollBarShown(platform::ScrollBarKind::Horizontal));
+    EXPECT_EQ(g.GetContentHeight(), w->ClientRect().Height()) << "rows fitted to the room above the bar";
+    platform::Rect axis;
+    ASSERT_TRUE(g.GetCellBounds(s.rows - 1, 0, &axis));
+    EXPECT_LE(axis.bottom, w->ClientRect().bottom - 1) << "the axis row lies whole above the bar";
+
     // Narrow the window's columns so that it must scroll, then scroll.
     for (int c = 1; c < s.cols; ++c) g.SetColumnWidth(c, 150);
     g.UpdateScrollBars();

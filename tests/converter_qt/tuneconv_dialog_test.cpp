@@ -6,13 +6,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +28,7 @@
 #include "Converter/qt/tuneconv_dialog.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_folder_picker.h"
+#include "platform_qt/modal_helper.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -160,7 +165,16 @@ TEST_F(TuneconvDialog, ControlsLieInTemplateOrderWithoutOverlapOrClipping) {
   }
 }
 
-TEST_F(TuneconvDialog, RunAndLogFollowTheDialogsSize) {
+// RUN, the log and the folder labels follow the dialog's width; a long path
+// is shortened in the middle so that its last folder, which tells two
+// outputs apart, stays readable, and the whole path is the tooltip.
+TEST_F(TuneconvDialog, RunLogAndFolderLabelsFollowTheDialogsSize) {
+  testing_support::TempDir dir;
+  std::string deep = dir.path();
+  for (const char* folder : {"customer_tunes_2019", "mustang_gt_turbo_e85", "dyno_day_three", "after_knock"})
+    deep += std::string("/") + folder;
+  const std::string source = deep + "/legacy_source_v7", output = deep + "/converted_output_v8";
+  Pick(source, output);
   dlg.show();
   QApplication::processEvents();
   QPushButton* run = Button("RUN");
@@ -172,7 +186,8 @@ TEST_F(TuneconvDialog, RunAndLogFollowTheDialogsSize) {
 
   const struct {
     int w, h;
-  } sizes[] = {{1200, 800}, {700, 420}, {1000, 600}, {500, 300}};
+    bool whole;  // the labels have room for the whole paths
+  } sizes[] = {{1600, 800, true}, {700, 420, false}, {1000, 600, true}, {500, 300, false}, {1600, 600, true}};
   for (const auto& s : sizes) {
     dlg.resize(s.w, s.h);
     QApplication::processEvents();
@@ -186,7 +201,28 @@ TEST_F(TuneconvDialog, RunAndLogFollowTheDialogsSize) {
     EXPECT_EQ(Log()->pos(), logAt);
     EXPECT_EQ(Log()->width(), cx - 20);
     EXPECT_EQ(Log()->height(), cy - logAt.y() - 10);
-    EXPECT_EQ(Button("Source Directory")->geometry(), sourceAt) << "only RUN and the log move";
+    EXPECT_EQ(Button("Source Directory")->geometry(), sourceAt) << "the buttons stay";
+    const struct {
+      const char* button;
+      const std::string& path;
+      const char* last;
+    } labels[] = {{"Source Directory", source, "/legacy_source_v7"}, {"Output Directory", output, "/converted_output_v8"}};
+    for (const auto& l : labels) {
+      QLabel* label = LabelBeside(Button(l.button));
+      ASSERT_NE(label, nullptr);
+      const QString text = label->text();
+      EXPECT_EQ(label->geometry().right(), run->geometry().right()) << l.button << ": ends where RUN ends";
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width()) << l.button;
+      EXPECT_TRUE(text.endsWith(QLatin1String(l.last))) << l.button << ": " << text.toStdString();
+      EXPECT_TRUE(text.startsWith(Q(dir.path()).left(4))) << l.button << ": " << text.toStdString();
+      EXPECT_EQ(text == Q(l.path), s.whole) << l.button << ": " << text.toStdString();
+      if (!s.whole) {
+        EXPECT_TRUE(text.contains(QChar(0x2026))) << l.button << ": shortened in the middle";
+      }
+      QTextDocument tip;
+      tip.setHtml(label->toolTip());
+      EXPECT_EQ(tip.toPlainText(), Q(l.path)) << l.button;
+    }
   }
 }
 
@@ -478,6 +514,51 @@ TEST(TuneconvBoxes, ComeAfterTheLogLineNamingTheirFile) {
   QStringList expected;
   for (const std::string& l : dlg.core().log().lines()) expected.append(QString::fromStdString(l));
   EXPECT_EQ(log->toPlainText().split('\n'), expected);
+}
+
+// The real folder pickers, answered by keys: each opens in the folder
+// already chosen for its own field.
+TEST(TuneconvFolderPickers, OpenInTheFolderChosenForTheirField) {
+  testing_support::TempDir dir;
+  const std::string source = dir.File("legacy source"), output = dir.File("kora output");
+  fs::create_directories(source);
+  fs::create_directories(output);
+  platform::RecordingMessageBox messages;
+  converter::CTuneconvDlg d(&messages, nullptr);
+  auto button = [&d](const char* text) -> QPushButton* {
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == QLatin1String(text)) return b;
+    return nullptr;
+  };
+  // Clicks `text`, does `act` in the picker and tells in which folder it opened.
+  auto pick = [&](const char* text, std::function<void(QFileDialog*)> act) {
+    QString opened = QStringLiteral("(no picker)");
+    testing_support::WhenModal<QFileDialog>([&](QFileDialog* picker) {
+      opened = picker->directory().absolutePath();
+      act(picker);
+    });
+    button(text)->click();
+    testing_support::StopWatchingModals();
+    return opened;
+  };
+  auto choose = [](const std::string& path) {
+    return [path](QFileDialog* picker) {
+      auto* edit = picker->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      edit->setText(Q(path));
+      testing_support::KeyClick(edit, Qt::Key_Return);
+    };
+  };
+  auto cancel = [](QFileDialog* picker) { testing_support::KeyClick(picker, Qt::Key_Escape); };
+
+  pick("Source Directory", choose(source));
+  pick("Output Directory", choose(output));
+  ASSERT_EQ(d.core().sourceFolder, source);
+  ASSERT_EQ(d.core().outputFolder, output);
+  EXPECT_EQ(pick("Source Directory", cancel), QDir(Q(source)).absolutePath());
+  EXPECT_EQ(pick("Output Directory", cancel), QDir(Q(output)).absolutePath());
+  EXPECT_EQ(d.core().sourceFolder, source) << "a cancelled picker changes nothing";
 }
 
 }  // namespace

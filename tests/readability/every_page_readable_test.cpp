@@ -28,6 +28,7 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/main_frame.h"
+#include "Comparison/view/form_template.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/qt/comparer_view.h"
 #include "platform/doubles/recording_message_box.h"
@@ -163,6 +164,21 @@ class EveryPageReadableTest : public ::testing::Test, protected testing_support:
     return faults;
   }
 
+  // The template box a grid of the form is placed over.
+  QRect PlaceOf(GridWidget* w) const {
+    using namespace tune::view::ctl;
+    const int id = w->ControlId();
+    const int place = id == 3000   ? kCurveGrid1Place
+                      : id == 3001 ? kCurveGrid2Place
+                      : id == 3002 ? kGrid16x16Place
+                      : id == 3003 ? kGrid31x31Place
+                      : id == 3004 ? kGrid8x16Place
+                      : id == 3005 ? kGrid6x6Place
+                      : id == 3006 ? kGrid8x8Place
+                                   : kGrid16x31Place;
+    return view->PixelRect(place);
+  }
+
   platform::QtDeviceContext::TextCutListener previous;
   std::vector<std::string> cuts;
   testing_support::TempDir dir;
@@ -206,6 +222,63 @@ TEST_F(EveryPageReadableTest, NoNumberOfTheExampleTunesIsCutInAnyDisplayMode) {
       if (reported > 60) return;  // enough to see what is wrong
     }
   }
+}
+
+// At the window widths a tuner uses, a grid whose columns need more than its
+// box takes the room the pane has to its right: at first view every column
+// shows whole, with no bar, unless the pane itself is too narrow for it. The
+// grid keeps its place; only its width changes.
+TEST_F(EveryPageReadableTest, GridsThatNeedMoreThanTheirBoxTakeTheRoomThePaneHas) {
+  std::vector<QTreeWidgetItem*> gridPages;
+  for (QTreeWidgetItem* item : AllItems()) {
+    const auto page = DescribePage(shell::CLeftView::PageOf(item), doc->kvx1, doc->kvx2, DisplayMode::KVX1Base);
+    if (page.outcome == tune::view::Outcome::Drawn &&
+        (page.kind == PageKind::Table || page.kind == PageKind::Curve || page.kind == PageKind::Row))
+      gridPages.push_back(item);
+  }
+  ASSERT_FALSE(gridPages.empty());
+  const int margin = tune::view::DialogXToPixels(7, view->BaseUnits());
+  int widened = 0, reported = 0;
+  for (const int windowWidth : {1400, 1600}) {
+    frame->resize(windowWidth, 1000);
+    QApplication::processEvents();
+    const int paneRight = view->viewport()->width() - 1 - margin;
+    for (QTreeWidgetItem* item : gridPages) {
+      ShowAndPaint(item);
+      for (GridWidget* w : view->Form()->findChildren<GridWidget*>()) {
+        if (!w->isVisibleTo(view->Form())) continue;
+        CGridCtrl& g = w->Grid();
+        const std::string where = std::to_string(windowWidth) + " px, " + item->text(0).toStdString() + ", " +
+                                  w->objectName().toStdString();
+        const QRect place = PlaceOf(w);
+        EXPECT_EQ(w->geometry().topLeft(), place.topLeft()) << where << ": the grid left its place";
+        // Everything the grid shows, with its frame, beside nothing but the
+        // pane's margin.
+        const int need = g.GetContentWidth() + (w->width() - w->viewport()->width());
+        if (w->width() > place.width()) ++widened;
+        if (place.left() + need - 1 > paneRight) continue;  // no room: the bar is right
+        std::string fault;
+        if (w->horizontalScrollBar()->isVisibleTo(w)) fault = "a scroll bar although the pane has room";
+        for (int c = 0; c < g.GetColumnCount() && fault.empty(); ++c) {
+          platform::Rect box;
+          if (g.GetColumnWidth(c) == 0) continue;
+          if (!g.GetCellBounds(g.GetRowCount() - 1, c, &box) || box.right > w->viewport()->width() - 1)
+            fault = "column " + std::to_string(c) + " '" + g.GetCellText(g.GetRowCount() - 1, c) + "' cut at " +
+                    std::to_string(w->viewport()->width()) + " px";
+          for (int r = 0; r < g.GetRowCount() && fault.empty(); ++r) {
+            CGridCellBase* cell = g.GetCell(r, c);
+            if (cell && *cell->GetText() && cell->GetCellExtent(nullptr).cx > g.GetColumnWidth(c))
+              fault = "cell " + std::to_string(r) + "," + std::to_string(c) + " '" + cell->GetText() + "' is wider than its column";
+          }
+        }
+        if (fault.empty()) continue;
+        ADD_FAILURE() << where << ": " << fault << " (needs " << need << " px from x " << place.left()
+                      << ", the pane ends at " << paneRight << ")";
+        if (++reported > 30) return;
+      }
+    }
+  }
+  EXPECT_GT(widened, 0) << "no grid of the example tunes needed more than its box";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolTip>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,16 +90,22 @@ TEST_F(WhatTheTunerReads, LongNamesKeepTheirEndsAndThePathIsTheToolTip) {
   frame.Open(1, path[0]);
   frame.Open(2, path[1]);
 
+  const QFont formFont = frame.view->Form()->font();
   const struct {
     int windowWidth;
     bool secondWhole;  // file 2's label has room for the whole name
-  } widths[] = {{1600, true}, {700, false}, {1300, true}};
+    double fontScale;  // the form's font, as a desktop setting changes it
+  } widths[] = {{1600, true, 1}, {700, false, 1}, {1300, true, 1}, {1300, true, 1.5}, {1300, true, 1}};
   for (const auto& w : widths) {
     frame.frame->resize(w.windowWidth, 900);
+    QFont font = formFont;
+    font.setPointSizeF(formFont.pointSizeF() * w.fontScale);
+    frame.view->Form()->setFont(font);
     QApplication::processEvents();
     const int paneRight = frame.view->viewport()->width();
     for (int file = 1; file <= 2; ++file) {
-      const std::string where = "window " + std::to_string(w.windowWidth) + ", file " + std::to_string(file);
+      const std::string where = "window " + std::to_string(w.windowWidth) + ", font x" +
+                                std::to_string(w.fontScale) + ", file " + std::to_string(file);
       QLabel* label = Label(file);
       const QString text = label->text();
       const QString prefix = file == 1 ? "KVX1: " : "KVX2: ";
@@ -142,6 +150,26 @@ TEST_F(WhatTheTunerReads, ALongCommentIsReadToItsEndAndCopied) {
   QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
   EXPECT_TRUE(ShowsItsEnd(box)) << "Ctrl+End brings the last line into view";
   EXPECT_GT(box->verticalScrollBar()->value(), 0);
+
+  // Whatever height the box is given, it shows whole lines only: no part of
+  // a line shows below the last whole one, at the start or after Ctrl+End.
+  const qreal line = QFontMetricsF(box->font()).lineSpacing();
+  for (const double lines : {4.0, 4.3, 4.5, 4.95, 7.7, 1.2, 2.0}) {
+    box->resize(box->width(), qRound(lines * line));
+    QApplication::processEvents();
+    for (const auto key : {Qt::Key_Home, Qt::Key_End}) {
+      QTest::keyClick(box, key, Qt::ControlModifier);
+      const int shown = box->viewport()->height();
+      EXPECT_GE(shown, line - 1) << lines << " lines: not even one line shows";
+      EXPECT_LT(shown - std::floor(shown / line) * line, 1.0)
+          << lines << " lines: " << shown << " px show part of a line of " << line << " px";
+      if (key == Qt::Key_End) {
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect(end).center())) << lines << " lines";
+      }
+    }
+  }
 
   QTest::keyClicks(box, "x");
   EXPECT_EQ(box->Text().toStdString(), comment) << "the box only shows";

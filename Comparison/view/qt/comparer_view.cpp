@@ -6,17 +6,18 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QStyle>
 
 #include "Comparison/controls/grid_ctrl.h"
 #include "Comparison/controls/grid_types.h"
 #include "Comparison/controls/qt/graph_widget.h"
 #include "Comparison/controls/qt/grid_widget.h"
 #include "Comparison/view/page_loader.h"
-#include "Comparison/view/qt/file_name_label.h"
+#include "Comparison/view/qt/curve_grids_in_step.h"
+#include "Comparison/view/qt/grid_placement.h"
 #include "Comparison/view/qt/value_box.h"
 #include "platform/cp1252.h"
 #include "platform/qt/qt_dialog_units.h"
+#include "platform/qt/qt_file_name_label.h"
 #include "platform/qt/qt_form_font.h"
 #include "platform/qt/qt_text.h"
 
@@ -40,13 +41,9 @@ ValueBox* MakeValueBox(QWidget* parent, const FormControl& c) {
   return box;
 }
 
-// A grid with its rows x columns of data cells (0 for the curve grids).
-struct GridPlan {
-  int placeholder;
-  int controlId;
-  int n;  // Create2D size; 0 for the fixed shapes
-  int rows, cols;
-};
+// The template box of each table grid, by TableGrid.
+constexpr int kTablePlaces[] = {ctl::kGrid16x16Place, ctl::kGrid16x31Place, ctl::kGrid31x31Place,
+                                ctl::kGrid8x16Place,  ctl::kGrid6x6Place,   ctl::kGrid8x8Place};
 
 }  // namespace
 
@@ -93,8 +90,8 @@ void CKORAKVXComparerView::BuildControls() {
       case ControlClass::Static: {
         switch (c.id) {
           case ctl::kTitle: w = title_ = MakeLabel(form_, c); break;
-          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel<FileNameLabel>(form_, c); break;
-          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel<FileNameLabel>(form_, c); break;
+          case ctl::kKvx1Label: w = kvx1Label_ = MakeLabel<platform::FileNameLabel>(form_, c); break;
+          case ctl::kKvx2Label: w = kvx2Label_ = MakeLabel<platform::FileNameLabel>(form_, c); break;
           case ctl::kValue1: w = value1_ = MakeValueBox(form_, c); break;
           case ctl::kValue2: w = value2_ = MakeValueBox(form_, c); break;
           case ctl::kCurve1Kvx1:
@@ -154,6 +151,7 @@ void CKORAKVXComparerView::OnInitialUpdate() {
   curveGrid2_ = GridWidget::CreateCurveGrid(form_, PixelRect(ctl::kCurveGrid2Place), 3001);
   curveGrid2_->setObjectName(QStringLiteral("grid3001"));
   curveGrid2_->hide();
+  KeepColumnsInStep(curveGrid1_, curveGrid2_);
   graph_->Graph().InitToolTip();
   table(TableGrid::G16x16, GridWidget::CreateTableGrid(form_, PixelRect(ctl::kGrid16x16Place), 16, 3002, 14), 16, 16);
   table(TableGrid::G16x31, GridWidget::CreateTable17x32(form_, PixelRect(ctl::kGrid16x31Place), 3007), 16, 31);
@@ -192,6 +190,7 @@ std::string CKORAKVXComparerView::FileLabel(int file) const {
 void CKORAKVXComparerView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);  // also reached when the viewport alone resizes
   FitFormToPane();
+  LayOutGrids();
 }
 
 void CKORAKVXComparerView::FitFormToPane() {
@@ -271,25 +270,40 @@ void CKORAKVXComparerView::Apply(const PageDescription& page) {
   if (page.message && page.message->when == PageMessage::When::After) ShowMessage(*page.message);
 }
 
-int CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts, int placeId) {
+void CKORAKVXComparerView::FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts) {
   CGridCtrl& g = grid->Grid();
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < kCurvePoints; ++i) g.FormatCellText(row, i, "%s", texts[row][i].c_str());
-  g.FitColumnsToText();
-  // Columns widened past the grid scroll sideways; the grid grows by the
-  // bar so that both rows keep the height the layout gave them, level with
-  // their labels. Asked of the grid's window, not of Qt's bar widget, which
-  // is not laid out yet while the grid is hidden.
-  const int extra = grid->IsScrollBarShown(platform::ScrollBarKind::Horizontal)
-                        ? grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid)
-                        : 0;
-  const QRect place = PixelRect(placeId).adjusted(0, 0, 0, extra);
-  if (grid->geometry() != place) {
-    grid->setGeometry(place);
-    g.FitRowsToClient(true);
+}
+
+void CKORAKVXComparerView::LayOutGrids() {
+  // The room a grid may widen into ends inside the pane on show, with the
+  // template's margin.
+  const int paneRight = std::min(form_->width(), viewport()->width()) - 1;
+  const int gap = DialogXToPixels(7, base_);
+  for (size_t i = 0; i < tables_.size(); ++i) {
+    GridWidget* t = tables_[i];
+    if (!t || !t->isVisibleTo(form_)) continue;
+    const QRect place = PixelRect(kTablePlaces[i]);
+    MoveGrid(t, GridBox(t, place, FreeRoomRight(form_, place, paneRight, gap, {t}), false));
   }
-  grid->viewport()->update();
-  return extra;
+  if (!curveGrid1_ || !curveGrid1_->isVisibleTo(form_)) return;
+  // A curve grid that scrolls grows by its bar, so that both rows keep the
+  // height the form gave them, level with their labels; the graph below
+  // gives up as much.
+  const bool pair = curveGrid2_->isVisibleTo(form_);
+  const QRect place1 = PixelRect(ctl::kCurveGrid1Place), place2 = PixelRect(ctl::kCurveGrid2Place);
+  int room = FreeRoomRight(form_, place1, paneRight, gap, {curveGrid1_, curveGrid2_});
+  if (pair) room = std::min(room, FreeRoomRight(form_, place2, paneRight, gap, {curveGrid1_, curveGrid2_}));
+  const QRect box1 = GridBox(curveGrid1_, place1, room, true);
+  MoveGrid(curveGrid1_, box1);
+  if (!pair) return;
+  graph_->setGeometry(PixelRect(ctl::kGraph).adjusted(0, box1.height() - place1.height(), 0, 0));
+  // Both grids have the same columns, so the same box; the same scroll
+  // position too, from the first view on.
+  MoveGrid(curveGrid2_, GridBox(curveGrid2_, place2, room, true));
+  const int at = curveGrid1_->Grid().GetScrollPosition(platform::ScrollBarKind::Horizontal);
+  curveGrid2_->Grid().SetScrollPosition(platform::ScrollBarKind::Horizontal, at, true);
 }
 
 void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
@@ -323,6 +337,7 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
       w->show();
       w->viewport()->update();
       for (auto* r : radios_) r->show();
+      LayOutGrids();
       break;
     }
     case PageKind::Curve: {
@@ -339,22 +354,27 @@ void CKORAKVXComparerView::DrawPage(const PageDescription& page) {
         graph.SetFixedRange((*c.fixedRange)[0], (*c.fixedRange)[1]);
         graph.RefreshLayout();
       }
-      // The graph gives up to the upper grid what its scroll bar takes.
-      const int below = FillCurveGrid(curveGrid1_, c.valueTexts, ctl::kCurveGrid1Place);
-      graph_->setGeometry(PixelRect(ctl::kGraph).adjusted(0, below, 0, 0));
-      FillCurveGrid(curveGrid2_, c.breakpointTexts, ctl::kCurveGrid2Place);
+      FillCurveGrid(curveGrid1_, c.valueTexts);
+      FillCurveGrid(curveGrid2_, c.breakpointTexts);
+      FitColumnsTogether(curveGrid1_->Grid(), curveGrid2_->Grid());
       curveGrid1_->show();
       curveGrid2_->show();
       graph_->show();
       for (auto* l : rowLabels_) l->show();
+      LayOutGrids();
+      curveGrid1_->viewport()->update();
+      curveGrid2_->viewport()->update();
       graph_->update();
       break;
     }
     case PageKind::Row:
-      FillCurveGrid(curveGrid1_, page.curve.valueTexts, ctl::kCurveGrid1Place);
+      FillCurveGrid(curveGrid1_, page.curve.valueTexts);
+      curveGrid1_->Grid().FitColumnsToText();
       curveGrid1_->show();
       rowLabels_[0]->show();
       rowLabels_[1]->show();
+      LayOutGrids();
+      curveGrid1_->viewport()->update();
       break;
   }
 }

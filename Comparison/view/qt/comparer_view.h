@@ -19,9 +19,12 @@ class QRadioButton;
 class GridWidget;
 class GraphWidget;
 
+namespace platform {
+class FileNameLabel;
+}
+
 namespace tune::view {
 
-class FileNameLabel;
 class ValueBox;
 
 class CKORAKVXComparerView : public QScrollArea, public IPageView {
@@ -75,9 +78,11 @@ class CKORAKVXComparerView : public QScrollArea, public IPageView {
   void HideValues();
   void ShowMessage(const PageMessage& m);
   void DrawPage(const PageDescription& page);
-  // Fills a curve grid and fits it to its place (`placeId`); returns how
-  // much taller than the place it had to grow for its scroll bar.
-  int FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts, int placeId);
+  void FillCurveGrid(GridWidget* grid, const CurveRowTexts& texts);
+  // Places the grids on show over their template boxes, wider where their
+  // columns need it and the pane has room (grid_placement.h), and the graph
+  // below the upper curve grid.
+  void LayOutGrids();
 
   doc::CKORAKVXComparerDoc& doc_;
   platform::IMessageBox& messages_;
@@ -85,8 +90,8 @@ class CKORAKVXComparerView : public QScrollArea, public IPageView {
   DialogBaseUnits base_{};
 
   QLabel* title_ = nullptr;
-  FileNameLabel* kvx1Label_ = nullptr;
-  FileNameLabel* kvx2Label_ = nullptr;
+  platform::FileNameLabel* kvx1Label_ = nullptr;
+  platform::FileNameLabel* kvx2Label_ = nullptr;
   QCheckBox* check1_ = nullptr;
   QCheckBox* check2_ = nullptr;
   ValueBox* value1_ = nullptr;

@@ -1,7 +1,6 @@
 #include "Comparison/view/qt/value_box.h"
 
 #include <QFontMetricsF>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +36,5 @@ void ValueBox::resizeEvent(QResizeEvent* event) {
   setViewportMargins(0, 0, 0, std::max(0, height - std::max(whole, 1)));
   QPlainTextEdit::resizeEvent(event);
 }
-
-bool ValueBox::TextFits() const { return verticalScrollBar()->maximum() == 0; }
 
 }  // namespace tune::view

@@ -17,8 +17,6 @@ class ValueBox : public QPlainTextEdit {
   // Replaces the text and shows it from its first line.
   void SetText(const QString& text);
   QString Text() const { return toPlainText(); }
-  // Whether the whole text fits the box without scrolling.
-  bool TextFits() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,12 +1,13 @@
 #pragma once
-// A file label of the form: a prefix ("KVX1: ") kept whole and a file title
-// that, when the label is too narrow, is shortened in the middle so that its
-// end (where names that share a long start differ) stays readable. The full
-// path is the tooltip. Everything is shown as plain text.
+// A label that names a file or folder: a prefix ("KVX1: ") kept whole and a
+// name (a file title, a folder's path) that, when the label is too narrow,
+// is shortened in the middle so that its end (where names that share a long
+// start differ) stays readable. The full path is the tooltip. Everything is
+// shown as plain text.
 #include <QLabel>
 #include <QString>
 
-namespace tune::view {
+namespace platform {
 
 class FileNameLabel : public QLabel {
   Q_OBJECT
@@ -34,4 +35,4 @@ class FileNameLabel : public QLabel {
 // `text` exactly, whatever characters it holds.
 QString PlainToolTip(const QString& text);
 
-}  // namespace tune::view
+}  // namespace platform

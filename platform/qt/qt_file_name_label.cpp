@@ -1,10 +1,10 @@
-#include "Comparison/view/qt/file_name_label.h"
+#include "platform/qt/qt_file_name_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QTextDocument>
 
-namespace tune::view {
+namespace platform {
 
 QString PlainToolTip(const QString& text) {
   if (text.isEmpty()) return {};
@@ -42,4 +42,4 @@ void FileNameLabel::Elide() {
   setText(prefix_ + title);
 }
 
-}  // namespace tune::view
+}  // namespace platform
