@@ -1,0 +1,15 @@
+#pragma once
+// How a tune file is named: the ending the open command accepts, the save-as
+// adds and Tuneconv gives the tunes it writes, and the file dialogs' filter.
+#include <string>
+#include <string_view>
+
+namespace tune {
+
+inline constexpr std::string_view kTuneFileSuffix = ".kora";
+
+// The file dialogs' pattern and the filter text that shows it.
+inline std::string TuneFilePattern() { return "*" + std::string(kTuneFileSuffix); }
+inline std::string TuneFileFilterName() { return "Tarvex EFI Global (" + TuneFilePattern() + ")"; }
+
+}  // namespace tune
