@@ -19,6 +19,7 @@
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/tune_file_name.h"
 #include "bench/interleaved.h"
 #include "platform/file_dialog.h"
 #ifdef TUNE_BENCH_EXAMPLE_TUNE
@@ -33,7 +34,7 @@ struct TuneFile {
   fs::path path;
   size_t size = 0;
   TuneFile() {
-    path = fs::temp_directory_path() / ("tune_read_bench_" + std::to_string(::getpid()) + ".kora");
+    path = fs::temp_directory_path() / ("tune_read_bench_" + std::to_string(::getpid()) + std::string(tune::kTuneFileSuffix));
     tune::CKVX tune;
 #ifdef TUNE_BENCH_EXAMPLE_TUNE
     examples::FillBaseTune(tune);

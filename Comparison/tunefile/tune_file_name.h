@@ -9,7 +9,9 @@ namespace tune {
 inline constexpr std::string_view kTuneFileSuffix = ".kora";
 
 // The file dialogs' pattern and the filter text that shows it.
-inline std::string TuneFilePattern() { return "*" + std::string(kTuneFileSuffix); }
-inline std::string TuneFileFilterName() { return "Tarvex EFI Global (" + TuneFilePattern() + ")"; }
+inline std::string TuneFilePattern() { return std::string("*").append(kTuneFileSuffix); }
+inline std::string TuneFileFilterName() {
+  return std::string("Tarvex EFI Global (").append(TuneFilePattern()).append(")");
+}
 
 }  // namespace tune
