@@ -21,19 +21,31 @@ double SecondsOf(Fn& fn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+inline void Nothing() {}
+
 // The iteration time is the measured code's alone (use with UseManualTime).
-template <class Floor, class Measured>
-InterleavedTotals TimeInterleaved(benchmark::State& state, Floor floor, Measured measured) {
+// `prepare` runs untimed before each of the two.
+template <class Floor, class Measured, class Prepare = void (*)()>
+InterleavedTotals TimeInterleaved(benchmark::State& state, Floor floor, Measured measured,
+                                  Prepare prepare = Nothing) {
   InterleavedTotals t;
+  auto timeFloor = [&] {
+    prepare();
+    t.floor += SecondsOf(floor);
+  };
+  auto timeMeasured = [&] {
+    prepare();
+    return SecondsOf(measured);
+  };
   bool floorFirst = true;
   for (auto _ : state) {
     double m = 0;
     if (floorFirst) {
-      t.floor += SecondsOf(floor);
-      m = SecondsOf(measured);
+      timeFloor();
+      m = timeMeasured();
     } else {
-      m = SecondsOf(measured);
-      t.floor += SecondsOf(floor);
+      m = timeMeasured();
+      timeFloor();
     }
     floorFirst = !floorFirst;
     t.measured += m;
