@@ -63,6 +63,12 @@ void AgainstCopy(benchmark::State& state, const fs::path& out, const std::functi
   state.counters["ratio"] = totals.Ratio();
 }
 
+// Without and with the loose files' conversion; a few runs of each, since one
+// takes a large part of a second.
+void Runs(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+}
+
 void BM_ConvertTree(benchmark::State& state) {
   const Tree& t = SharedTree();
   const fs::path out = t.root / "converted";
@@ -73,13 +79,7 @@ void BM_ConvertTree(benchmark::State& state) {
   state.counters["tunes"] = conv.tunesWritten();
   state.counters["failed"] = conv.filesFailed();
 }
-BENCHMARK(BM_ConvertTree)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("convertDWXs")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(3.0);
+BENCHMARK(BM_ConvertTree)->Apply(Runs);
 
 #ifdef TUNECONV_BENCH_DIALOG
 // RUN pressed on the real dialog, the log box filling as it goes.
@@ -107,13 +107,7 @@ void BM_DialogRun(benchmark::State& state) {
   });
   state.counters["tunes"] = dialog.core().tunesWritten();
 }
-BENCHMARK(BM_DialogRun)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("convertDWXs")
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->MinTime(3.0);
+BENCHMARK(BM_DialogRun)->Apply(Runs);
 #endif
 
 }  // namespace
