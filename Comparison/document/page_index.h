@@ -113,7 +113,6 @@ class PageIndex {
     if (b == nullptr || b->pages[static_cast<size_t>(id - b->first)].kind == PageKind::None) return -1;
     return static_cast<int>(b->slot0) + (id - b->first);
   }
-  size_t SlotCount() const { return slotCount_; }
   // The difference test of every page at once: differs[SlotOf(id)] is 1
   // exactly where SameBytes is false. Each record is compared whole first
   // and the pages of an identical one are passed over; the others' runs are

@@ -29,7 +29,6 @@ struct Node {
   QString label;
   int parent;  // index of an earlier node; -1 at the top
   bool bold;
-  int32_t page;
 };
 
 struct Setup {
@@ -53,8 +52,8 @@ struct Setup {
     topLevel = tree.topLevelItemCount();
     const std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* item, int parent) {
       const int at = static_cast<int>(nodes.size());
-      nodes.push_back({item->text(0), parent, item->font(0).bold(), shell::CLeftView::PageOf(item)});
-      ids.push_back(nodes.back().page);
+      nodes.push_back({item->text(0), parent, item->font(0).bold()});
+      ids.push_back(shell::CLeftView::PageOf(item));
       for (int c = 0; c < item->childCount(); ++c) add(item->child(c), at);
     };
     for (int i = 0; i < topLevel; ++i) add(tree.topLevelItem(i), -1);
