@@ -49,7 +49,7 @@ class EveryPageReadableTest : public ::testing::Test, protected testing_support:
   void SetUp() override {
     previous = platform::QtDeviceContext::SetTextCutListener(
         [this](std::string_view text, const platform::Rect& box) {
-          cuts.push_back("'" + std::string(text) + "' in a box " + std::to_string(box.Width()) + " x " +
+          cuts.push_back(std::string("'").append(text) + "' in a box " + std::to_string(box.Width()) + " x " +
                          std::to_string(box.Height()));
         });
     frame->show();
@@ -157,8 +157,9 @@ class EveryPageReadableTest : public ::testing::Test, protected testing_support:
       platform::Rect box;
       if (!w->Grid().GetCellBounds(row, w->Grid().GetTopLeftScrollCell(false).col, &box)) continue;
       if (middle < box.top || middle > box.bottom)
-        faults.push_back("'" + label->text().toStdString() + "' is centred at y " + std::to_string(middle) +
-                         ", outside its row " + std::to_string(box.top) + ".." + std::to_string(box.bottom));
+        faults.push_back(std::string("'") + label->text().toStdString() + "' is centred at y " +
+                         std::to_string(middle) + ", outside its row " + std::to_string(box.top) + ".." +
+                         std::to_string(box.bottom));
     }
     return faults;
   }
