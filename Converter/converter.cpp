@@ -14,6 +14,7 @@
 #include "Comparison/tunefile/byte_field.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_file_name.h"
 #include "Comparison/tunefile/file_replace.h"
 #include "Converter/file_copy.h"
 #include "Converter/file_names.h"
@@ -541,7 +542,8 @@ void Converter::DropUnfilledSlots(const fs::path& tuneFolder) {
 bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::string& fallbackName) {
   auto& global = tune_->global;
   const std::string name = global.Text(tune::global::kName, tune::global::kNameSize);
-  if (!EndsWithNoCase(name, ".kora")) global.SetText(tune::global::kName, tune::global::kNameSize, name + ".kora");
+  if (!EndsWithNoCase(name, tune::kTuneFileSuffix))
+    global.SetText(tune::global::kName, tune::global::kNameSize, std::string(name).append(tune::kTuneFileSuffix));
   const fs::path path = destinationFolder / TuneFileName(name, fallbackName);
   AddToLog("KVX Writing " + LogText(path));
   std::string why;

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Comparison/tunefile/tune_file_name.h"
 #include "platform/cp1252.h"
 #include "platform/path_text.h"
 
@@ -23,7 +24,7 @@ unsigned char Fold(unsigned char c) {
 }
 
 constexpr size_t kMaxFileName = 255;  // bytes of one Linux path component
-constexpr std::string_view kKora = ".kora";
+using tune::kTuneFileSuffix;
 
 // Cuts UTF-8 text to at most n bytes without splitting a character.
 std::string CutUtf8(std::string s, size_t n) {
@@ -118,11 +119,13 @@ std::string TuneFileName(std::string_view recordName, const std::string& fallbac
     if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) c = '_';
   }
   if (name.empty() || name == "." || name == "..") name = fallback;
-  if (EndsWithNoCase(name, kKora)) {
-    if (name.size() > kMaxFileName) name = CutUtf8(name.substr(0, name.size() - kKora.size()), kMaxFileName - kKora.size()) + std::string(kKora);
+  if (EndsWithNoCase(name, kTuneFileSuffix)) {
+    if (name.size() > kMaxFileName)
+      name = CutUtf8(name.substr(0, name.size() - kTuneFileSuffix.size()), kMaxFileName - kTuneFileSuffix.size()) +
+             std::string(kTuneFileSuffix);
     return name;
   }
-  return CutUtf8(name, kMaxFileName - kKora.size()) + std::string(kKora);
+  return CutUtf8(name, kMaxFileName - kTuneFileSuffix.size()) + std::string(kTuneFileSuffix);
 }
 
 std::string LogText(const fs::path& p) { return platform::PathText(p.native()); }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "Comparison/tunefile/tune_file_name.h"
 #include "Converter/file_names.h"
 #include "Converter/folder_stream.h"
 
@@ -27,7 +28,7 @@ std::optional<fs::path> EntryIntoTree(const SourceTree& tree, const SourceFolder
   while (const dirent* e = dir.Next()) {
     if (e->d_type == DT_DIR) continue;  // a mirror folder: checked on its own
     const std::string name = e->d_name;
-    if (names.count(FoldCase(name)) == 0 && !EndsWithNoCase(name, ".kora")) continue;
+    if (names.count(FoldCase(name)) == 0 && !EndsWithNoCase(name, tune::kTuneFileSuffix)) continue;
     struct stat target {};
     if (::fstatat(dir.fd(), name.c_str(), &target, 0) == 0 && InTree(tree, target)) return folder / name;
   }

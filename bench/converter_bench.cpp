@@ -1,13 +1,17 @@
-// Converting a tree of a few hundred legacy tunes, beside a plain copy of the
-// same tree made durable with one sync, and the dialog's run over it on the
-// offscreen platform: the ratios read off one run.
+// Converting a tree of a few hundred legacy tunes, and the dialog's run over
+// it on the offscreen platform, each against its floor: a plain copy of the
+// same tree made durable with one sync (`cp -r`, then `sync`), timed
+// interleaved with it. Every timed run starts from an empty, synced output.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <unistd.h>
 
 #include "Converter/converter.h"
+#include "bench/interleaved.h"
 #ifdef TUNECONV_BENCH_DIALOG
 #include <QApplication>
 #include <QCheckBox>
@@ -40,39 +44,42 @@ const Tree& SharedTree() {
   return tree;
 }
 
+// What a user would compare with: `cp -r` of the tree, then `sync`.
+// `measured` writes under `out`; each run starts with both outputs gone.
+void AgainstCopy(benchmark::State& state, const fs::path& out, const std::function<void()>& measured) {
+  const Tree& t = SharedTree();
+  const fs::path copied = t.root / "copied";
+  const std::string command = "cp -r '" + (t.root / "src").string() + "' '" + copied.string() + "' && sync";
+  bool copiedAll = true;
+  const auto totals = bench::TimeInterleaved(
+      state, [&] { copiedAll = copiedAll && std::system(command.c_str()) == 0; }, measured,
+      [&] {
+        fs::remove_all(out);
+        fs::remove_all(copied);
+        ::sync();
+      });
+  if (!copiedAll) state.SkipWithError("cp -r failed");
+  state.counters["floor_ms"] = totals.floor / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["ratio"] = totals.Ratio();
+}
+
+// Without and with the loose files' conversion; a few runs of each, since one
+// takes a large part of a second.
+void Runs(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+}
+
 void BM_ConvertTree(benchmark::State& state) {
   const Tree& t = SharedTree();
   const fs::path out = t.root / "converted";
   converter::Converter conv(converter::Ports{});
   conv.sourceFolder = (t.root / "src").string();
   conv.outputFolder = out.string();
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    ::sync();
-    state.ResumeTiming();
-    conv.Run(state.range(0) != 0);
-    benchmark::DoNotOptimize(conv.tunesWritten());
-  }
+  AgainstCopy(state, out, [&] { conv.Run(state.range(0) != 0); });
   state.counters["tunes"] = conv.tunesWritten();
   state.counters["failed"] = conv.filesFailed();
 }
-BENCHMARK(BM_ConvertTree)->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// What a user would compare with: `cp -r` of the tree, then `sync`.
-void BM_CopyAndSync(benchmark::State& state) {
-  const Tree& t = SharedTree();
-  const fs::path out = t.root / "copied";
-  const std::string command = "cp -r '" + (t.root / "src").string() + "' '" + out.string() + "' && sync";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    ::sync();
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp -r failed");
-  }
-}
-BENCHMARK(BM_CopyAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertTree)->Apply(Runs);
 
 #ifdef TUNECONV_BENCH_DIALOG
 // RUN pressed on the real dialog, the log box filling as it goes.
@@ -93,17 +100,14 @@ void BM_DialogRun(benchmark::State& state) {
   source->click();
   output->click();
   if (state.range(0) != 0) dialog.findChild<QCheckBox*>()->click();
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    ::sync();
-    QApplication::processEvents();
-    state.ResumeTiming();
+  QApplication::processEvents();
+  AgainstCopy(state, out, [&] {
     run->click();
-  }
+    QApplication::processEvents();  // the log's last lines, as the user sees the run end
+  });
   state.counters["tunes"] = dialog.core().tunesWritten();
 }
-BENCHMARK(BM_DialogRun)->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DialogRun)->Apply(Runs);
 #endif
 
 }  // namespace

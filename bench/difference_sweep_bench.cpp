@@ -1,19 +1,23 @@
-// The difference sweep of a full tree rebuild: every page id asked once, on two
-// full tunes that differ in a few hundred bytes; beside it one memcmp pass over
-// the same byte runs, the floor the sweep is measured against.
+// The difference sweep of a full tree rebuild: every page's answer, on two
+// full tunes that differ in a few hundred bytes; beside it one memcmp pass
+// over the same byte runs of every page, the floor the sweep is measured
+// against, timed interleaved with it.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
+#include "Comparison/document/difference_sweep.h"
+#include "bench/interleaved.h"
 
 namespace {
 
 using tune::doc::ByteSpan;
 using tune::doc::CKORAKVXComparerDoc;
+using tune::doc::DifferenceSweep;
 using tune::doc::PageBytes;
 using tune::doc::PageId;
 using tune::doc::PageIndex;
@@ -36,7 +40,16 @@ struct Tunes {
     });
   }
 
+  // What a rebuild does before its first item.
   int Sweep() {
+    const DifferenceSweep sweep(doc);
+    int differing = 0;
+    for (PageId id : ids) differing += sweep.Differs(id).value_or(false) ? 1 : 0;
+    return differing;
+  }
+
+  // The document's test asked page by page.
+  int PageByPage() {
     int differing = 0;
     for (PageId id : ids) differing += doc.IsDifferent(id) ? 1 : 0;
     return differing;
@@ -61,35 +74,33 @@ Tunes& Shared() {
   return t;
 }
 
-void BM_MemcmpPass(benchmark::State& state) {
+// Times `measured` against the memcmp pass, interleaved.
+void Interleaved(benchmark::State& state, const std::function<int()>& measured) {
   Tunes& t = Shared();
-  for (auto _ : state) benchmark::DoNotOptimize(t.MemcmpPass());
-}
-BENCHMARK(BM_MemcmpPass)->Unit(benchmark::kMillisecond);
-
-// Reports, beside its own time, how many memcmp passes one sweep costs.
-void BM_DifferenceSweep(benchmark::State& state) {
-  Tunes& t = Shared();
-  using Clock = std::chrono::steady_clock;
-  constexpr int kFloorRuns = 200;
-  benchmark::DoNotOptimize(t.MemcmpPass());  // warm: the floor is timed as the sweep is, after its first run
-  const auto c0 = Clock::now();
-  for (int i = 0; i < kFloorRuns; ++i) benchmark::DoNotOptimize(t.MemcmpPass());
-  const double floor = std::chrono::duration<double>(Clock::now() - c0).count() / kFloorRuns;
-
-  int differing = 0;
-  double swept = 0;
-  for (auto _ : state) {
-    const auto s0 = Clock::now();
-    differing = t.Sweep();
-    swept += std::chrono::duration<double>(Clock::now() - s0).count();
-    benchmark::DoNotOptimize(differing);
-  }
+  int expected = t.MemcmpPass(), differing = measured();  // both warm, as every later run is
+  bool same = expected == differing;
+  const auto totals = bench::TimeInterleaved(
+      state, [&] { benchmark::DoNotOptimize(expected = t.MemcmpPass()); },
+      [&] {
+        benchmark::DoNotOptimize(differing = measured());
+        same = same && differing == expected;
+      });
+  if (!same) state.SkipWithError("the answers differ from the memcmp pass");
   state.counters["pages"] = static_cast<double>(t.ids.size());
   state.counters["differing"] = differing;
-  state.counters["same_answers"] = differing == t.MemcmpPass() ? 1 : 0;
-  state.counters["memcmp_passes_per_sweep"] = swept / static_cast<double>(state.iterations()) / floor;
+  state.counters["floor_us"] = totals.floor / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["ratio"] = totals.Ratio();
 }
-BENCHMARK(BM_DifferenceSweep)->Unit(benchmark::kMillisecond);
+
+void BM_DifferenceSweep(benchmark::State& state) {
+  Interleaved(state, [] { return Shared().Sweep(); });
+}
+BENCHMARK(BM_DifferenceSweep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// IsDifferent asked of every page: what the sweep replaces in a rebuild.
+void BM_IsDifferentPageByPage(benchmark::State& state) {
+  Interleaved(state, [] { return Shared().PageByPage(); });
+}
+BENCHMARK(BM_IsDifferentPageByPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -20,6 +19,8 @@
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/tune_file_name.h"
+#include "bench/interleaved.h"
 #include "platform/file_dialog.h"
 #ifdef TUNE_BENCH_EXAMPLE_TUNE
 #include "tools/example_tunes.h"
@@ -28,13 +29,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct TuneFile {
   fs::path path;
   size_t size = 0;
   TuneFile() {
-    path = fs::temp_directory_path() / ("tune_read_bench_" + std::to_string(::getpid()) + ".kora");
+    path = fs::temp_directory_path() / ("tune_read_bench_" + std::to_string(::getpid()) + std::string(tune::kTuneFileSuffix));
     tune::CKVX tune;
 #ifdef TUNE_BENCH_EXAMPLE_TUNE
     examples::FillBaseTune(tune);
@@ -66,38 +66,17 @@ bool PlainRead(const fs::path& path, std::vector<uint8_t>& buffer) {
   return got == buffer.size();
 }
 
-double Seconds(const std::function<bool()>& run, bool& ok) {
-  const auto t0 = Clock::now();
-  ok &= run();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-// Times `measured` against the plain read, interleaved; the iteration time is
-// the measured code's alone.
+// Times `measured` against the plain read, interleaved.
 void Interleaved(benchmark::State& state, const std::function<bool()>& measured) {
   const TuneFile& f = Shared();
   std::vector<uint8_t> buffer(f.size);
   const auto floor = [&] { return PlainRead(f.path, buffer); };
   bool ok = floor() && measured();  // both warm, as every later run is
-  double floorTotal = 0, measuredTotal = 0;
-  bool floorFirst = true;
-  for (auto _ : state) {
-    double m = 0;
-    if (floorFirst) {
-      floorTotal += Seconds(floor, ok);
-      m = Seconds(measured, ok);
-    } else {
-      m = Seconds(measured, ok);
-      floorTotal += Seconds(floor, ok);
-    }
-    floorFirst = !floorFirst;
-    measuredTotal += m;
-    state.SetIterationTime(m);
-  }
+  const auto totals = bench::TimeInterleaved(state, [&] { ok &= floor(); }, [&] { ok &= measured(); });
   if (!ok) state.SkipWithError("a read failed");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.size));
-  state.counters["ratio"] = measuredTotal / floorTotal;
-  state.counters["floor_us"] = floorTotal / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["ratio"] = totals.Ratio();
+  state.counters["floor_us"] = totals.floor / static_cast<double>(state.iterations()) * 1e6;
 }
 
 class ChooseFile final : public platform::IFileDialog {

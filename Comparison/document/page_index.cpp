@@ -85,6 +85,19 @@ PageIndex::PageIndex() {
     if (p.kind == PageKind::None) Fail("copy rule for page " + std::to_string(rules[i].id) + " without bytes");
     p.copyRule = static_cast<uint8_t>(i);
   }
+
+  for (Block& block : blocks_) {
+    block.slot0 = static_cast<uint32_t>(slotCount_);
+    slotCount_ += block.pages.size();
+    for (size_t i = 1; i < block.pages.size(); ++i) {
+      ByteSpan spans[2];
+      const int n = SpansOf(block.pages[i], spans);
+      for (int k = 0; k < n; ++k)
+        block.runs.push_back({spans[k].offset, spans[k].length, block.slot0 + static_cast<uint32_t>(i)});
+    }
+    std::stable_sort(block.runs.begin(), block.runs.end(),
+                     [](const Run& x, const Run& y) { return x.offset < y.offset; });
+  }
 }
 
 int PageIndex::SpansOf(const PageBytes& page, ByteSpan out[2]) {
@@ -101,6 +114,17 @@ int PageIndex::SpansOf(const PageBytes& page, ByteSpan out[2]) {
     case PageKind::Empty: return 0;
   }
   return 0;
+}
+
+void PageIndex::Sweep(const uint8_t* a, const uint8_t* b, std::vector<uint8_t>& differs) const {
+  differs.assign(slotCount_, 0);
+  for (const Block& block : blocks_) {
+    const PageBytes& whole = block.pages.front();
+    if (SameRun(a + whole.first, b + whole.first, whole.length)) continue;
+    differs[block.slot0] = 1;
+    for (const Run& r : block.runs)
+      if (!SameRun(a + r.offset, b + r.offset, r.length)) differs[r.slot] = 1;
+  }
 }
 
 void PageIndex::ForEachId(const std::function<void(PageId, const PageBytes&)>& fn) const {

@@ -107,14 +107,35 @@ class PageIndex {
   // Every id that names a page (Empty ones included), in ascending order.
   void ForEachId(const std::function<void(PageId, const PageBytes&)>& fn) const;
 
+  // A page's place among a sweep's answers; -1 when the id names no page.
+  int SlotOf(PageId id) const {
+    const Block* b = BlockOf(id);
+    if (b == nullptr || b->pages[static_cast<size_t>(id - b->first)].kind == PageKind::None) return -1;
+    return static_cast<int>(b->slot0) + (id - b->first);
+  }
+  // The difference test of every page at once: differs[SlotOf(id)] is 1
+  // exactly where SameBytes is false. Each record is compared whole first
+  // and the pages of an identical one are passed over; the others' runs are
+  // walked in the order they lie in memory.
+  void Sweep(const uint8_t* a, const uint8_t* b, std::vector<uint8_t>& differs) const;
+
  private:
   PageIndex();
+  // One run of a page's bytes and the slot of the page's answer.
+  struct Run {
+    uint32_t offset;
+    uint32_t length;
+    uint32_t slot;
+  };
   struct Block {
     PageId first = 0;
     std::vector<PageBytes> pages;  // indexed by id - first
+    uint32_t slot0 = 0;            // the slot of id `first`
+    std::vector<Run> runs;         // of every page but the first (the whole record), by offset
   };
   // blocks_[0] is the global record, blocks_[1 + slot] the section of that slot.
   Block blocks_[1 + kSlotCount];
+  size_t slotCount_ = 0;
 
   static constexpr int kIOSlot = Record(SectionId::IO).slot;
   static constexpr int kLastSlot = kSlotCount - 1;

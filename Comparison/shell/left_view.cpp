@@ -59,7 +59,7 @@ QTreeWidgetItem* CLeftView::AddItem(const std::string& label, PageId id, QTreeWi
 }
 
 QTreeWidgetItem* CLeftView::AddPageItem(const QString& label, PageId id, QTreeWidgetItem* parent) {
-  const bool diff = doc_.IsDifferent(id);
+  const bool diff = Differs(id);
   if (doc_.showDifferencesOnly != 0 && !diff) return nullptr;
   QTreeWidgetItem* item = nullptr;
   if (parent != nullptr) {
@@ -83,6 +83,12 @@ QTreeWidgetItem* CLeftView::AddPageItem(const QString& label, PageId id, QTreeWi
     item->setFont(0, bold);
   }
   return item;
+}
+
+bool CLeftView::Differs(PageId id) {
+  if (sweep_)
+    if (const std::optional<bool> differs = sweep_->Differs(id)) return *differs;
+  return doc_.IsDifferent(id);
 }
 
 QTreeWidgetItem* CLeftView::AddIOGroup(const std::string& label, PageId baseId, QTreeWidgetItem* parent) {
@@ -161,6 +167,8 @@ void CLeftView::RebuildTree() {
   clear();
   rebuilding = 0;
 
+  // Every page's answer in one pass over both tunes, before the first item.
+  sweep_.emplace(doc_);
   collecting_ = true;
   pendingTop_.clear();
   AddGlobalBranch();
@@ -178,6 +186,7 @@ void CLeftView::RebuildTree() {
   AddTractionBranch();
   AddAdvancedBranch();
   collecting_ = false;
+  sweep_.reset();
   // Whole sub-trees go in at once: one insertion for the model, not thousands.
   addTopLevelItems(pendingTop_);
   pendingTop_.clear();

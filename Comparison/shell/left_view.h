@@ -4,11 +4,13 @@
 // item draws its page in the right-hand pane.
 #include <QTreeWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
+#include "Comparison/document/difference_sweep.h"
 #include "Comparison/shell/outline.h"
 #include "Comparison/view/page_view.h"
 
@@ -67,6 +69,8 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
   void HighlightCurrentPage();
   void AddBranch(int index);
 
+  // The page's difference test: from the rebuild's sweep while one runs.
+  bool Differs(PageId id);
   QTreeWidgetItem* AddPageItem(const QString& label, PageId id, QTreeWidgetItem* parent);
   QTreeWidgetItem* AddPageGroup(const QString& label, PageId baseId, QTreeWidgetItem* parent);
   // The converted text of an outline line's member: made on first use, kept
@@ -91,6 +95,7 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
 
   tune::doc::CKORAKVXComparerDoc& doc_;
   tune::view::IPageView* pageView_ = nullptr;
+  std::optional<tune::doc::DifferenceSweep> sweep_;  // while a rebuild runs
   // While a rebuild runs, top-level items are held back and added in one go.
   bool collecting_ = false;
   QList<QTreeWidgetItem*> pendingTop_;

@@ -16,12 +16,11 @@
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/wait_cursor.h"
 #include "Comparison/tunefile/folder_prefix.h"
+#include "Comparison/tunefile/tune_file_name.h"
 #include "platform/qt/qt_text.h"
 
 namespace shell {
 namespace {
-
-constexpr const char* kTuneSuffix = ".kora";
 
 // The toolbar strip, one image per index of CommandInfo::image.
 constexpr const char* kToolbarImages[] = {"open1", "save1", "open2", "save2",
@@ -227,11 +226,11 @@ void CMainFrame::OnSaveKVX2() { SaveFile(doc_.kvx2); }
 void CMainFrame::SaveFileAs(tune::CKVX& kvx, int file) {
   if (kvx.loaded == 0) return;
   const auto chosen = saveDialog_.GetSaveFileName({file == 1 ? "Save KVX1 As" : "Save KVX2 As",
-                                                   "Tarvex EFI Global (*.kora)", "*.kora", tune::FolderPrefix(kvx.path),
-                                                   kTuneSuffix});
+                                                   tune::TuneFileFilterName(), tune::TuneFilePattern(),
+                                                   tune::FolderPrefix(kvx.path), std::string(tune::kTuneFileSuffix)});
   if (!chosen || chosen->empty()) return;
   // The open command reads back only names that end in the suffix.
-  const std::string target = platform::WithSuffix(*chosen, kTuneSuffix);
+  const std::string target = platform::WithSuffix(*chosen, std::string(tune::kTuneFileSuffix));
   bool written = false;
   {
     WaitCursor wait;

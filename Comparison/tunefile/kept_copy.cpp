@@ -14,12 +14,14 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_contents_copy.h"
 #include "Comparison/tunefile/file_replace.h"
+#include "Comparison/tunefile/tune_file_name.h"
 #include "platform/path_text.h"
 
 namespace tune {
 namespace {
 
-constexpr char kCopySuffix[] = ".kora";
+// A copy ends as a tune file does, so that it opens as one.
+constexpr std::string_view kCopySuffix = kTuneFileSuffix;
 constexpr char kRecordSuffix[] = ".path";
 constexpr size_t kLongestRecord = 4096;  // the longest path the kernel takes
 
@@ -30,7 +32,7 @@ std::string PrefixOf(const struct stat& st) {
 }
 
 std::string RecordOf(const std::string& copyName) {
-  return copyName.substr(0, copyName.size() - (sizeof kCopySuffix - 1)) + kRecordSuffix;
+  return copyName.substr(0, copyName.size() - kCopySuffix.size()) + kRecordSuffix;
 }
 
 std::string WithoutTrailingSlashes(std::string path) {
@@ -95,7 +97,7 @@ bool KeptCopy::Make(int file, const struct stat& st, const std::string& filePath
     return false;
   }
   folder_ = OpenOwnFolder(*folder, true);
-  if (folder_) fd_ = CreateExclusive(folder_.get(), PrefixOf(st), kCopySuffix, 0600, name_);
+  if (folder_) fd_ = CreateExclusive(folder_.get(), PrefixOf(st), std::string(kCopySuffix), 0600, name_);
   bool ok = fd_.valid();
   if (ok) {
     path_ = *folder + "/" + name_;
@@ -142,8 +144,8 @@ std::vector<std::string> KeptCopiesOf(const struct stat& file) {
   const std::string prefix = PrefixOf(file);
   for (const dirent* e; (e = ::readdir(dir.get())) != nullptr;) {
     const std::string name = e->d_name;
-    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + sizeof kCopySuffix ||
-        name.compare(name.size() - (sizeof kCopySuffix - 1), std::string::npos, kCopySuffix) != 0) {
+    if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + kCopySuffix.size() ||
+        !name.ends_with(kCopySuffix)) {
       continue;
     }
     struct stat copy {}, now {};

@@ -8,6 +8,7 @@
 #include "Comparison/tunefile/file_save.h"
 #include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_file_name.h"
 #include "platform/cp1252.h"
 #include "platform/file_title.h"
 #include "platform/path_text.h"
@@ -70,10 +71,10 @@ void CKVX::SetAdvancedDefaults() { SetDefaults(SectionId::Advanced); }
 std::string CKVX::GetTitle() const { return platform::FileTitle(path); }
 
 bool CKVX::IsValidPath(const std::string& p) {
-  if (p.size() < 5 || ::access(p.c_str(), F_OK) != 0) return false;
-  std::string ext = p.substr(p.size() - 5);
+  if (p.size() < kTuneFileSuffix.size() || ::access(p.c_str(), F_OK) != 0) return false;
+  std::string ext = p.substr(p.size() - kTuneFileSuffix.size());
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == ".kora";
+  return ext == kTuneFileSuffix;
 }
 
 platform::Answer CKVX::Message(const std::string& text, const std::string& caption, platform::Icon icon,
@@ -104,7 +105,7 @@ bool CKVX::Open() {
   if (ports_.fileDialog == nullptr) return false;
   const std::string start = ports_.prefs ? ports_.prefs->GetGlobalFilesFolder() : std::string();
   const auto chosen = ports_.fileDialog->GetOpenFileName(
-      {"Choose Config File", "Tarvex EFI Global (*.kora)", "*.kora", start, true});
+      {"Choose Config File", TuneFileFilterName(), TuneFilePattern(), start, true});
   if (!chosen) return false;
   if (ports_.prefs) ports_.prefs->SetLastConfig(*chosen);
   if (!IsValidPath(*chosen)) {

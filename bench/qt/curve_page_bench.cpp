@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <chrono>
+#include <optional>
 #include <vector>
 
 #include "Comparison/controls/qt/graph_widget.h"
@@ -49,6 +50,15 @@ struct Setup {
     }
   }
 };
+
+// The setup holds widgets, which must go before the application does: it
+// lives in main's scope, after the QApplication, never in a static.
+std::optional<Setup>* g_setup = nullptr;
+
+Setup& S() {
+  if (!g_setup->has_value()) g_setup->emplace();
+  return **g_setup;
+}
 
 // What a selection paints: the graph and the two curve grids.
 struct Pictures {
@@ -89,7 +99,7 @@ void Floor(Setup& s, Pictures& p) {
 }
 
 void BM_SelectCurvePage(benchmark::State& state) {
-  static Setup s;
+  Setup& s = S();
   if (s.curvePages.empty()) {
     state.SkipWithError("no curve page differs");
     return;
@@ -125,6 +135,8 @@ BENCHMARK(BM_SelectCurvePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  std::optional<Setup> setup;
+  g_setup = &setup;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

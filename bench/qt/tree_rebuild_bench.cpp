@@ -1,29 +1,41 @@
 // A full rebuild of the parameter tree for two full tunes that differ in a
 // few hundred bytes, with its parts timed apart: the difference sweep over
-// every page the branches offer, building the tree items, reselecting the
-// current page, and describing every page once. A rebuild counts until the
-// tree is painted. Beside the rebuild, the same number of plain items
-// inserted into the same tree widget and painted: the floor its ratio is read
-// against.
+// the pages the branches offer, reselecting the current page, and describing
+// every page once. A rebuild counts until the tree is painted. Its floor is
+// the same tree made of plain items: the same labels in the same nesting
+// (fourteen collapsed branches), bold where the rebuild's are, inserted into
+// the same widget and painted the same way. What is left over is walking the
+// outline and telling which pages differ.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QTreeWidgetItem>
 #include <ctime>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
+#include "Comparison/document/difference_sweep.h"
 #include "Comparison/shell/left_view.h"
-#include "Comparison/shell/outline_branches.h"
 #include "Comparison/view/page_loader.h"
 
 namespace {
 
+// One item of the rebuilt tree, in depth-first order.
+struct Node {
+  QString label;
+  int parent;  // index of an earlier node; -1 at the top
+  bool bold;
+};
+
 struct Setup {
   tune::doc::CKORAKVXComparerDoc doc{tune::KvxPorts{}};
-  std::vector<int32_t> ids;
+  std::vector<Node> nodes;  // the rebuilt tree's items
+  std::vector<int32_t> ids;  // their pages, in the same order
+  int topLevel = 0;
 
   Setup() {
     for (tune::CKVX* k : {&doc.kvx1, &doc.kvx2}) {
@@ -34,58 +46,72 @@ struct Setup {
     auto bytes = doc.kvx2.data.All();
     for (size_t at = 5000; at < bytes.size(); at += 997) bytes[at] ^= 0x5A;
 
-    struct Collect : shell::IOutlineTarget {
-      std::vector<int32_t>* out;
-      Ref AddOutlineItem(const std::string&, int32_t id, Ref) override {
-        out->push_back(id);
-        return reinterpret_cast<Ref>(1);
-      }
-      Ref AddOutlineGroup(const std::string&, int32_t id, Ref) override {
-        for (int k = 0; k < 4; ++k) out->push_back(id + k);
-        return reinterpret_cast<Ref>(1);
-      }
-    } collect;
-    collect.out = &ids;
-    for (const auto& b : shell::outline::kBranches) shell::BuildBranch(b, doc.kvx1.data, doc.kvx2.data, collect);
+    // The tree as a rebuild leaves it, read back item by item.
+    shell::CLeftView tree(doc);
+    tree.RebuildTree();
+    topLevel = tree.topLevelItemCount();
+    const std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* item, int parent) {
+      const int at = static_cast<int>(nodes.size());
+      nodes.push_back({item->text(0), parent, item->font(0).bold()});
+      ids.push_back(shell::CLeftView::PageOf(item));
+      for (int c = 0; c < item->childCount(); ++c) add(item->child(c), at);
+    };
+    for (int i = 0; i < topLevel; ++i) add(tree.topLevelItem(i), -1);
   }
 };
 
+// The setup's tree widget and strings go before the application does: it
+// lives in main's scope, after the QApplication.
+std::optional<Setup>* g_setup = nullptr;
+
 Setup& S() {
-  static Setup s;
-  return s;
+  if (!g_setup->has_value()) g_setup->emplace();
+  return **g_setup;
 }
 
+// What a rebuild asks before its first item: every page's answer, then the
+// answer of each page the branches offer.
 void BM_DifferenceSweep(benchmark::State& state) {
   Setup& s = S();
   for (auto _ : state) {
+    const tune::doc::DifferenceSweep sweep(s.doc);
     int differ = 0;
-    for (int32_t id : s.ids) differ += s.doc.IsDifferent(id) ? 1 : 0;
+    for (int32_t id : s.ids) differ += sweep.Differs(id).value_or(false) ? 1 : 0;
     benchmark::DoNotOptimize(differ);
   }
   state.counters["pages"] = static_cast<double>(s.ids.size());
 }
 BENCHMARK(BM_DifferenceSweep)->Unit(benchmark::kMillisecond);
 
-// Empties the tree and inserts n top-level items that carry a label of their
-// own (as every tree item does) and nothing else.
-void InsertPlainItems(QTreeWidget& tree, size_t n) {
+// Empties the tree and makes the rebuilt tree again from plain items: the
+// same labels, nesting and bold state. Like the rebuild, each branch is made
+// whole and the fourteen go in at once.
+void InsertSameItems(QTreeWidget& tree, const std::vector<Node>& nodes) {
+  static const QFont bold = [] {
+    QFont f;
+    f.setBold(true);
+    return f;
+  }();
   tree.clear();
-  QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(n));
-  for (size_t i = 0; i < n; ++i) {
-    auto* item = new QTreeWidgetItem();
-    item->setText(0, QStringLiteral("Page ") + QString::number(i));
-    items.append(item);
+  std::vector<QTreeWidgetItem*> made(nodes.size());
+  QList<QTreeWidgetItem*> top;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const Node& n = nodes[i];
+    QTreeWidgetItem* item = n.parent < 0 ? new QTreeWidgetItem() : new QTreeWidgetItem(made[static_cast<size_t>(n.parent)]);
+    item->setText(0, n.label);
+    if (n.bold) item->setFont(0, bold);
+    if (n.parent < 0) top.append(item);
+    made[i] = item;
   }
-  tree.addTopLevelItems(items);
+  tree.addTopLevelItems(top);
 }
 
-void BM_PlainItems(benchmark::State& state) {
+void BM_SameItems(benchmark::State& state) {
   Setup& s = S();
   shell::CLeftView tree(s.doc);
-  for (auto _ : state) InsertPlainItems(tree, s.ids.size());
+  for (auto _ : state) InsertSameItems(tree, s.nodes);
 }
-BENCHMARK(BM_PlainItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameItems)->Unit(benchmark::kMillisecond);
 
 // This thread's CPU time: on a shared machine wall time also counts the
 // turns of other programs.
@@ -99,10 +125,10 @@ double ThreadSeconds() {
 // on the offscreen screen, drawn into a picture of its size).
 void Paint(QTreeWidget& tree, QImage& picture) { tree.render(&picture); }
 
-// Reports, beside its own time, how many plain insertions of as many items
-// one rebuild costs, each painted after it is built, in CPU time. Floor and
-// rebuild alternate in every iteration, so the machine's busy moments fall
-// on both.
+// Reports, beside its own time, how many builds of the same tree from plain
+// items one rebuild costs, each painted after it is built, in CPU time. Floor
+// and rebuild alternate in every iteration, so the machine's busy moments
+// fall on both.
 void BM_TreeRebuild(benchmark::State& state) {
   Setup& s = S();
   shell::CLeftView tree(s.doc);
@@ -110,7 +136,7 @@ void BM_TreeRebuild(benchmark::State& state) {
   tree.show();
   QImage picture(tree.size(), QImage::Format_ARGB32_Premultiplied);
   // Warm both, as every timed run is after its first.
-  InsertPlainItems(tree, s.ids.size());
+  InsertSameItems(tree, s.nodes);
   Paint(tree, picture);
   tree.RebuildTree();
   Paint(tree, picture);
@@ -119,7 +145,7 @@ void BM_TreeRebuild(benchmark::State& state) {
     // Each starts from an empty tree: neither pays for dropping the other's items.
     tree.clear();
     double t0 = ThreadSeconds();
-    InsertPlainItems(tree, s.ids.size());
+    InsertSameItems(tree, s.nodes);
     Paint(tree, picture);
     plain += ThreadSeconds() - t0;
     tree.clear();
@@ -129,10 +155,10 @@ void BM_TreeRebuild(benchmark::State& state) {
     rebuilt += ThreadSeconds() - t0;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["items"] = static_cast<double>(s.ids.size());
+  state.counters["items"] = static_cast<double>(s.nodes.size());
+  state.counters["top_level"] = s.topLevel;
   state.counters["floor_cpu_ms"] = plain / n * 1e3;
   state.counters["rebuild_cpu_ms"] = rebuilt / n * 1e3;
-  state.counters["plain_insertions_per_rebuild"] = rebuilt / plain;
   state.counters["ratio"] = rebuilt / plain;
 }
 BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond);
@@ -178,6 +204,8 @@ BENCHMARK(BM_DescribeEveryPage)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  std::optional<Setup> setup;
+  g_setup = &setup;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

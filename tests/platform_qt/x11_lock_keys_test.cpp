@@ -26,7 +26,8 @@ class PrivateXServer {
   PrivateXServer() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
     for (int n = 90 + getpid() % 100, tries = 0; tries < 20 && dpy_ == nullptr; ++n, ++tries) {
-      name_ = std::string(":").append(std::to_string(n));
+      name_ = std::to_string(n);
+      name_.insert(name_.begin(), ':');
       server_.start(QStringLiteral("/usr/bin/Xvfb"),
                     {QString::fromStdString(name_), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
       if (!server_.waitForStarted()) return;

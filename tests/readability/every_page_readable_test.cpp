@@ -158,8 +158,9 @@ class EveryPageReadableTest : public ::testing::Test, protected testing_support:
       platform::Rect box;
       if (!w->Grid().GetCellBounds(row, w->Grid().GetTopLeftScrollCell(false).col, &box)) continue;
       if (middle < box.top || middle > box.bottom)
-        faults.push_back(std::string("'").append(label->text().toStdString()) + "' is centred at y " + std::to_string(middle) +
-                         ", outside its row " + std::to_string(box.top) + ".." + std::to_string(box.bottom));
+        faults.push_back(std::string("'") + label->text().toStdString() + "' is centred at y " +
+                         std::to_string(middle) + ", outside its row " + std::to_string(box.top) + ".." +
+                         std::to_string(box.bottom));
     }
     return faults;
   }

@@ -476,7 +476,7 @@ TEST(StatusBarLocks, IndicatorsFollowTheLockKeys) {
   auto shown = [&frame] {
     std::string s;
     for (int i = 0; i < 3; ++i)
-      s.append(frame.Indicator(i)->isEnabled() ? "+" : "-").append(frame.Indicator(i)->text().toStdString()).append(" ");
+      s += std::string(frame.Indicator(i)->isEnabled() ? "+" : "-") + frame.Indicator(i)->text().toStdString() + " ";
     return s;
   };
   EXPECT_EQ(shown(), "- +NUM - ");

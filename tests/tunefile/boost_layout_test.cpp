@@ -16,13 +16,13 @@ namespace {
 
 using namespace section_checks;
 
+// The record's size and the two setups' sizes are fixed by the layout's
+// static_asserts; the header must carry the size.
 TEST(BoostLayout, RecordSizeAndHeader) {
   const auto rec = Blank(kBoostLayout, 0xEE);
   EXPECT_EQ(ReadLE<int32_t>(rec, 0), 164);
   EXPECT_EQ(ReadLE<int32_t>(rec, 4), 4);
-  EXPECT_EQ(ReadLE<int32_t>(rec, 8), 6524);
-  EXPECT_EQ(kGearSetupLayout.size, 36u);
-  EXPECT_EQ(kRpmSetupLayout.size, 32u);
+  EXPECT_EQ(ReadLE<int32_t>(rec, 8), static_cast<int32_t>(kBoostLayout.size));
   EXPECT_EQ(FindField(kRpmSetupLayout, "tpsToStartTimer"), -1) << "the RPM curves' setup stops before it";
 }
 

@@ -10,6 +10,7 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/pin_location_text.h"
+#include "tests/view/section_pages_fixture.h"
 
 namespace tune::view {
 namespace {
@@ -27,50 +28,21 @@ class DbwPages : public ::testing::Test {
 };
 
 TEST_F(DbwPages, ValuePagesShowEachFilesOwnField) {
-  const struct Case {
-    PageId id;
-    const char* title;
-    PageKind kind;
-    uint32_t offset;
-    bool isFloat;
-    double v1, v2;
-    const char* t1;  // check pages: "0" / "1"
-    const char* t2;
-  } cases[] = {
-      {11002, "Drive By Wire - Parameters - Throttle Body Type", PageKind::TextPair, 12, false, 5, 11,
+  using testing::Type;
+  const testing::ValueCase cases[] = {
+      {11002, "Drive By Wire - Parameters - Throttle Body Type", PageKind::TextPair, D, 12, Type::I32, 5, 11,
        "Nissan PN 1611K-8J10BRE", "Ford PN M-9926-M52"},
-      {11002, "Drive By Wire - Parameters - Throttle Body Type", PageKind::TextPair, 12, false, 12, 255, "Unknown",
-       "Restricted Use"},
-      {11003, "Drive By Wire - Parameters - Check for Dual Throttle Body Setup", PageKind::CheckPair, 16, false, 0, -1,
-       "0", "1"},
-      {11004, "Drive By Wire - Parameters - P", PageKind::NumberPair, 20, true, 2.5, 0.04, "2.5", "0.0"},
-      {11005, "Drive By Wire - Parameters - I", PageKind::NumberPair, 24, true, 3.14, 12.96, "3.1", "13.0"},
-      {11006, "Drive By Wire - Parameters - D", PageKind::NumberPair, 28, true, -1.25, 7, "-1.2", "7.0"},
-      {11007, "Drive By Wire - Parameters - PWM Frequency", PageKind::NumberPair, 32, true, 1000, 250.55, "1000.0",
-       "250.6"},
+      {11002, "Drive By Wire - Parameters - Throttle Body Type", PageKind::TextPair, D, 12, Type::I32, 12, 255,
+       "Unknown", "Restricted Use"},
+      {11003, "Drive By Wire - Parameters - Check for Dual Throttle Body Setup", PageKind::CheckPair, D, 16, Type::I32,
+       0, -1, "0", "1", "Enable"},
+      {11004, "Drive By Wire - Parameters - P", PageKind::NumberPair, D, 20, Type::F32, 2.5, 0.04, "2.5", "0.0"},
+      {11005, "Drive By Wire - Parameters - I", PageKind::NumberPair, D, 24, Type::F32, 3.14, 12.96, "3.1", "13.0"},
+      {11006, "Drive By Wire - Parameters - D", PageKind::NumberPair, D, 28, Type::F32, -1.25, 7, "-1.2", "7.0"},
+      {11007, "Drive By Wire - Parameters - PWM Frequency", PageKind::NumberPair, D, 32, Type::F32, 1000, 250.55,
+       "1000.0", "250.6"},
   };
-  for (const Case& c : cases) {
-    CKVX f1, f2;
-    for (auto [f, v] : {std::pair<CKVX*, double>{&f1, c.v1}, {&f2, c.v2}}) {
-      if (c.isFloat)
-        PutF(*f, c.offset, static_cast<float>(v));
-      else
-        PutI(*f, c.offset, static_cast<int32_t>(v));
-    }
-    const auto p = DescribePage(c.id, f1, f2, DisplayMode::KVX1Base);
-    EXPECT_EQ(p.outcome, Outcome::Drawn) << c.id;
-    EXPECT_EQ(p.title, c.title) << c.id;
-    ASSERT_EQ(p.kind, c.kind) << c.id;
-    EXPECT_FALSE(p.message) << c.id;
-    if (c.kind == PageKind::CheckPair) {
-      EXPECT_EQ(p.caption, "Enable");
-      EXPECT_EQ(p.checked1 ? "1" : "0", std::string(c.t1)) << c.id;
-      EXPECT_EQ(p.checked2 ? "1" : "0", std::string(c.t2)) << c.id;
-    } else {
-      EXPECT_EQ(p.text1, c.t1) << c.id;
-      EXPECT_EQ(p.text2, c.t2) << c.id;
-    }
-  }
+  testing::ExpectValuePages(std::begin(cases), std::end(cases));
 }
 
 TEST_F(DbwPages, PedalCurveLiesOverEvenPedalPositionsForBothFiles) {

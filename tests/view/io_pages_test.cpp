@@ -14,6 +14,7 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/section_pages.h"
+#include "tests/view/section_pages_fixture.h"
 
 namespace tune::view {
 namespace {
@@ -331,39 +332,27 @@ TEST_F(IOPagesTest, FlagWordsAreChosenPerFileFromAnyNonzeroValue) {
   }
 }
 
-// Each code page through its own text list, each file's code on its side.
+// Each code page through its own text list, each file's code on its side
+// (input channel 70, output channel 40).
 TEST_F(IOPagesTest, CodePagesNameEachFilesCode) {
-  const struct {
-    bool output;
-    int j;
-    uint32_t field;
-    int32_t code1, code2;
-    const char* text1;
-    const char* text2;
-  } cases[] = {
-      {false, 4, iofn::kType, Volt20, Plus12V | Ground, "20 VOLT", "Unknown"},
-      {false, 50, io::input::canBusNumber.offset, 3, 4, "#4", "Unknown"},
-      {true, 4, iofn::kType, PwmMinus, Locked, "PWM-", "LOCKED"},
-      {true, 9, io::output::switchedActivate.offset, 1, 0, "All", "Single"},
-      {true, 23, io::output::sensorActivate.offset, 0, 1, "Single", "All"},
-      {true, 31, io::output::sensorConditions.At(2), 1, 0, "Below", "Above"},
-      {true, 51, io::output::linkedActivate.offset, 1, 2, "All", "Unknown"},
-      {true, 63, io::output::pwmType.offset, 1, 0, "Fixed", "RPM Derived"},
-      {true, 67, io::output::pwmTableUnits.offset, 1, 0, "Duty Cycle (%)", "Pulsewidth (msec)"},
+  constexpr SectionId R = SectionId::IO;
+  constexpr testing::Type I = testing::Type::I32;
+  constexpr PageKind K = PageKind::TextPair;
+  auto in = [](uint32_t field) { return io::InputChannel(70) + field; };
+  auto out = [](uint32_t field) { return io::OutputChannel(40) + field; };
+  const testing::ValueCase cases[] = {
+      {io::InputPage(70, 4), nullptr, K, R, in(iofn::kType), I, Volt20, Plus12V | Ground, "20 VOLT", "Unknown"},
+      {io::InputPage(70, 50), nullptr, K, R, in(io::input::canBusNumber.offset), I, 3, 4, "#4", "Unknown"},
+      {io::OutputPage(40, 4), nullptr, K, R, out(iofn::kType), I, PwmMinus, Locked, "PWM-", "LOCKED"},
+      {io::OutputPage(40, 9), nullptr, K, R, out(io::output::switchedActivate.offset), I, 1, 0, "All", "Single"},
+      {io::OutputPage(40, 23), nullptr, K, R, out(io::output::sensorActivate.offset), I, 0, 1, "Single", "All"},
+      {io::OutputPage(40, 31), nullptr, K, R, out(io::output::sensorConditions.At(2)), I, 1, 0, "Below", "Above"},
+      {io::OutputPage(40, 51), nullptr, K, R, out(io::output::linkedActivate.offset), I, 1, 2, "All", "Unknown"},
+      {io::OutputPage(40, 63), nullptr, K, R, out(io::output::pwmType.offset), I, 1, 0, "Fixed", "RPM Derived"},
+      {io::OutputPage(40, 67), nullptr, K, R, out(io::output::pwmTableUnits.offset), I, 1, 0, "Duty Cycle (%)",
+       "Pulsewidth (msec)"},
   };
-  for (const auto& c : cases) {
-    const int q = c.output ? 40 : 70;
-    if (c.output) {
-      SetOut<int32_t>(file1, q, c.field, c.code1);
-      SetOut<int32_t>(file2, q, c.field, c.code2);
-    } else {
-      SetIn<int32_t>(file1, q, c.field, c.code1);
-      SetIn<int32_t>(file2, q, c.field, c.code2);
-    }
-    const auto p = Load(c.output ? io::OutputPage(q, c.j) : io::InputPage(q, c.j));
-    EXPECT_EQ(p.text1, c.text1) << c.output << " " << c.j;
-    EXPECT_EQ(p.text2, c.text2) << c.output << " " << c.j;
-  }
+  testing::ExpectValuePages(std::begin(cases), std::end(cases));
 }
 
 TEST_F(IOPagesTest, SensorTypeIsReadByEachFilesOwnPinType) {

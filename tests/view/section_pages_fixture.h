@@ -14,19 +14,22 @@ namespace tune::view::testing {
 
 enum class Type : uint8_t { I32, U32, F32 };
 
+// v as a field of type t at a record offset.
+inline void PutValue(CKVX& f, SectionId rec, uint32_t offset, Type t, double v) {
+  auto bytes = f.data.Record(rec);
+  switch (t) {
+    case Type::I32: WriteLE<int32_t>(bytes, offset, static_cast<int32_t>(v)); break;
+    case Type::U32: WriteLE<uint32_t>(bytes, offset, static_cast<uint32_t>(v)); break;
+    case Type::F32: WriteLE<float>(bytes, offset, static_cast<float>(v)); break;
+  }
+}
+
 class TwoTunes : public ::testing::Test {
  protected:
   PageDescription Load(PageId id, DisplayMode mode = DisplayMode::KVX1Base) const {
     return DescribePage(id, file1, file2, mode);
   }
-  static void Put(CKVX& f, SectionId rec, uint32_t offset, Type t, double v) {
-    auto bytes = f.data.Record(rec);
-    switch (t) {
-      case Type::I32: WriteLE<int32_t>(bytes, offset, static_cast<int32_t>(v)); break;
-      case Type::U32: WriteLE<uint32_t>(bytes, offset, static_cast<uint32_t>(v)); break;
-      case Type::F32: WriteLE<float>(bytes, offset, static_cast<float>(v)); break;
-    }
-  }
+  static void Put(CKVX& f, SectionId rec, uint32_t offset, Type t, double v) { PutValue(f, rec, offset, t, v); }
   // n floats at offset: first + i * step.
   static void PutSeries(CKVX& f, SectionId rec, uint32_t offset, int n, float first, float step) {
     for (int i = 0; i < n; ++i) Put(f, rec, offset + 4u * static_cast<uint32_t>(i), Type::F32, first + step * i);
@@ -54,7 +57,7 @@ inline std::string YAxis(const PageDescription& p, int t) {
 // show its own file's value by the page's format (or check state "0"/"1").
 struct ValueCase {
   PageId id;
-  const char* title;
+  const char* title;  // nullptr: the page's title is another test's matter
   PageKind kind;
   SectionId record;
   uint32_t offset;
@@ -68,20 +71,14 @@ struct ValueCase {
 inline void ExpectValuePages(const ValueCase* begin, const ValueCase* end) {
   for (const ValueCase* c = begin; c != end; ++c) {
     CKVX f1, f2;
-    auto put = [&](CKVX& f, double v) {
-      auto bytes = f.data.Record(c->record);
-      switch (c->type) {
-        case Type::I32: WriteLE<int32_t>(bytes, c->offset, static_cast<int32_t>(v)); break;
-        case Type::U32: WriteLE<uint32_t>(bytes, c->offset, static_cast<uint32_t>(v)); break;
-        case Type::F32: WriteLE<float>(bytes, c->offset, static_cast<float>(v)); break;
-      }
-    };
-    put(f1, c->v1);
-    put(f2, c->v2);
+    PutValue(f1, c->record, c->offset, c->type, c->v1);
+    PutValue(f2, c->record, c->offset, c->type, c->v2);
     const auto p = DescribePage(c->id, f1, f2, DisplayMode::KVX1Base);
     EXPECT_EQ(p.outcome, Outcome::Drawn) << c->id;
     EXPECT_EQ(p.id, c->id);
-    EXPECT_EQ(p.title, c->title) << c->id;
+    if (c->title != nullptr) {
+      EXPECT_EQ(p.title, c->title) << c->id;
+    }
     ASSERT_EQ(p.kind, c->kind) << c->id;
     EXPECT_FALSE(p.message) << c->id;
     if (c->kind == PageKind::CheckPair) {

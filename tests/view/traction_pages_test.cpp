@@ -10,6 +10,7 @@
 #include "Comparison/tunefile/io_function.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
+#include "tests/view/section_pages_fixture.h"
 
 namespace tune::view {
 namespace {
@@ -27,46 +28,24 @@ class TractionPages : public ::testing::Test {
   CKVX file2;
 };
 
+// Raw words: the flags take any nonzero word, the speeds are unsigned.
 TEST_F(TractionPages, SetupPagesShowEachFilesOwnField) {
-  const struct Case {
-    PageId id;
-    const char* title;
-    PageKind kind;
-    uint32_t offset;
-    uint32_t v1, v2;   // raw words
-    const char* t1;    // check pages: "0" / "1"
-    const char* t2;
-  } cases[] = {
-      {12002, "Traction - Setup - System Type", PageKind::TextPair, 12, 2, 7, "Profiler with Smart Drop", "Unknown"},
-      {12003, "Traction - Setup - Timing Method", PageKind::CheckPair, 16, 0, 2, "0", "1"},
-      {12004, "Traction - Setup - Nitrous Method", PageKind::CheckPair, 20, 1, 0, "1", "0"},
-      {12005, "Traction - Setup - Boost Method", PageKind::CheckPair, 24, 0xFFFFFFFFu, 0, "1", "0"},
-      {12006, "Traction - Setup - DBW Method", PageKind::CheckPair, 28, 0, 1, "0", "1"},
+  constexpr testing::Type W = testing::Type::U32;
+  const testing::ValueCase cases[] = {
+      {12002, "Traction - Setup - System Type", PageKind::TextPair, T, 12, W, 2, 7, "Profiler with Smart Drop",
+       "Unknown"},
+      {12003, "Traction - Setup - Timing Method", PageKind::CheckPair, T, 16, W, 0, 2, "0", "1", "Enable"},
+      {12004, "Traction - Setup - Nitrous Method", PageKind::CheckPair, T, 20, W, 1, 0, "1", "0", "Enable"},
+      {12005, "Traction - Setup - Boost Method", PageKind::CheckPair, T, 24, W, 0xFFFFFFFFu, 0, "1", "0", "Enable"},
+      {12006, "Traction - Setup - DBW Method", PageKind::CheckPair, T, 28, W, 0, 1, "0", "1", "Enable"},
       // Unsigned speeds: a top bit set is a large speed, never a negative one.
-      {12008, "Traction - Setup - Minimum Driveshaft Speed for Activation", PageKind::NumberPair, 36, 3000,
+      {12008, "Traction - Setup - Minimum Driveshaft Speed for Activation", PageKind::NumberPair, T, 36, W, 3000,
        0x80000000u, "3000", "2147483648"},
-      {12009, "Traction - Setup - Maximum Driveshaft Speed for Activation", PageKind::NumberPair, 40, 0xFFFFFFFFu,
-       999999, "4294967296", "999999"},
-      {12010, "Traction - Setup - T.C. Enable", PageKind::CheckPair, 44, 0, 0x100, "0", "1"},
+      {12009, "Traction - Setup - Maximum Driveshaft Speed for Activation", PageKind::NumberPair, T, 40, W,
+       0xFFFFFFFFu, 999999, "4294967296", "999999"},
+      {12010, "Traction - Setup - T.C. Enable", PageKind::CheckPair, T, 44, W, 0, 0x100, "0", "1", "Enable"},
   };
-  for (const Case& c : cases) {
-    CKVX f1, f2;
-    f1.data.traction.Set<uint32_t>(c.offset, c.v1);
-    f2.data.traction.Set<uint32_t>(c.offset, c.v2);
-    const auto p = DescribePage(c.id, f1, f2, DisplayMode::KVX1Base);
-    EXPECT_EQ(p.outcome, Outcome::Drawn) << c.id;
-    EXPECT_EQ(p.title, c.title) << c.id;
-    ASSERT_EQ(p.kind, c.kind) << c.id;
-    EXPECT_FALSE(p.message) << c.id;
-    if (c.kind == PageKind::CheckPair) {
-      EXPECT_EQ(p.caption, "Enable");
-      EXPECT_EQ(p.checked1 ? "1" : "0", std::string(c.t1)) << c.id;
-      EXPECT_EQ(p.checked2 ? "1" : "0", std::string(c.t2)) << c.id;
-    } else {
-      EXPECT_EQ(p.text1, c.t1) << c.id;
-      EXPECT_EQ(p.text2, c.t2) << c.id;
-    }
-  }
+  testing::ExpectValuePages(std::begin(cases), std::end(cases));
 }
 
 // Each file names its own speed-input channel: the same id may carry two names.

@@ -6,6 +6,7 @@
 
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
+#include "tests/view/section_pages_fixture.h"
 
 namespace tune::view {
 namespace {
@@ -258,81 +259,63 @@ TEST_F(TransmissionPagesTest, UnscaledCurvesSpreadTheirPointsOverTheirRange) {
 }
 
 // Value pages: where each reads, how it shows. Unsigned fields stay positive
-// with the top bit set; a raw word is written to file 1, file 2 keeps 0.
+// with the top bit set; file 1 holds the value, file 2 a zero word.
 TEST_F(TransmissionPagesTest, ValuePagesShowTheirFieldsByTheirFormats) {
-  auto f = [](float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    return u;
-  };
-  const struct {
-    PageId id;
-    uint32_t offset;
-    uint32_t word;
-    const char* title;
-    PageKind kind;
-    const char* left;
-    const char* right;
-  } cases[] = {
-      {10002, 12, 3, "Transmission - Setup - Type", PageKind::TextPair, "Ford AODE/470W", "GM 4L60/5E w/1.75 2nd Gear"},
-      {10003, 16, 2, "Transmission - Setup - Paddle Shift Enable", PageKind::CheckPair, "Enable", ""},
-      {10004, 20, 1, "Transmission - Setup - Gear Ratios", PageKind::TextPair, "Custom", "Stock"},
-      {10005, 24, f(3.06f), "Transmission - Setup - 1st Gear Ratio", PageKind::NumberPair, "3.06", "0.00"},
-      {10012, 52, f(0.7f), "Transmission - Setup - 8th Gear Ratio", PageKind::NumberPair, "0.70", "0.00"},
-      {10013, 56, 0x80000000u, "Transmission - Setup - Maximum RPM", PageKind::NumberPair, "2147483648 RPM", "0 RPM"},
-      {10014, 60, f(26.6f), "Transmission - Setup - Tire Diameter", PageKind::NumberPair, "26.6 inch", "0.0 inch"},
-      {10015, 64, f(4.1f), "Transmission - Setup - Rear Gear Ratio", PageKind::NumberPair, "4.10", "0.00"},
-      {10016, 68, 1, "Transmission - Setup - Speedometer Enable", PageKind::CheckPair, "Enable", ""},
-      {10017, 72, f(8000.f), "Transmission - Setup - Pulse per Mile", PageKind::NumberPair, "8000 ppmile", "0 ppmile"},
-      {10018, 76, 1, "Transmission - Setup - Part Throttle Shift Scale", PageKind::TextPair, "MAP", "TPS"},
-      {10019, 80, 1, "Transmission - Setup - Line Pressure Scale", PageKind::TextPair, "MAP", "TPS"},
-      {10020, 84, 2, "Transmission - Setup - Torque Converter Lockup Scale", PageKind::TextPair, "Unknown", "TPS"},
-      {10021, 88, 1, "Transmission - Setup - Accumulator Pressure Scale", PageKind::TextPair, "MAP", "TPS"},
-      {10022, 92, 0xFFFFFFFFu, "Transmission - Setup - Maximum Speed", PageKind::NumberPair, "4294967296 MPH", "0 MPH"},
-      {10023, 96, 1, "Transmission - Setup - Enable Auto/Manual Shift Mode", PageKind::CheckPair, "Enable", ""},
-      {10048, 996, f(6200.f), "Transmission - Shift Parameters - WOT - 1-2 Upshift", PageKind::NumberPair,
-       "6200 RPM", "0 RPM"},
-      {10054, 1020, f(5900.f), "Transmission - Shift Parameters - WOT - 7-8 Upshift", PageKind::NumberPair,
-       "5900 RPM", "0 RPM"},
-      {10077, 2112, 8, "Transmission - TCC Parameters - Minimum Gear TCC Enable", PageKind::TextPair, "8th Gear",
-       "Unknown"},
-      {10078, 2116, 1200, "Transmission - TCC Parameters - Minimum RPM TCC Enable", PageKind::NumberPair, "1200 RPM",
+  constexpr SectionId X = SectionId::Transmission;
+  constexpr testing::Type W = testing::Type::U32, F = testing::Type::F32;
+  const testing::ValueCase cases[] = {
+      {10002, "Transmission - Setup - Type", PageKind::TextPair, X, 12, W, 3, 0, "Ford AODE/470W",
+       "GM 4L60/5E w/1.75 2nd Gear"},
+      {10003, "Transmission - Setup - Paddle Shift Enable", PageKind::CheckPair, X, 16, W, 2, 0, "1", "0", "Enable"},
+      {10004, "Transmission - Setup - Gear Ratios", PageKind::TextPair, X, 20, W, 1, 0, "Custom", "Stock"},
+      {10005, "Transmission - Setup - 1st Gear Ratio", PageKind::NumberPair, X, 24, F, 3.06, 0, "3.06", "0.00"},
+      {10012, "Transmission - Setup - 8th Gear Ratio", PageKind::NumberPair, X, 52, F, 0.7, 0, "0.70", "0.00"},
+      {10013, "Transmission - Setup - Maximum RPM", PageKind::NumberPair, X, 56, W, 0x80000000u, 0, "2147483648 RPM",
        "0 RPM"},
-      {10079, 2120, 85, "Transmission - TCC Parameters - Maximum TPS TCC", PageKind::NumberPair, "85%", "0%"},
-      {10080, 2124, 1, "Transmission - TCC Parameters - Disable", PageKind::CheckPair, "Disable", ""},
-      {10081, 2128, 1, "Transmission - TCC Parameters - Unlock TCC During Upshift", PageKind::CheckPair, "Unlock", ""},
-      {10082, 2132, 1, "Transmission - TCC Parameters - Unlock TCC During Downshift", PageKind::CheckPair, "Unlock",
-       ""},
-      {10083, 2136, 0xFFFFFF00u, "Transmission - TCC Parameters - RPM to Disable TCC", PageKind::NumberPair,
+      {10014, "Transmission - Setup - Tire Diameter", PageKind::NumberPair, X, 60, F, 26.6, 0, "26.6 inch", "0.0 inch"},
+      {10015, "Transmission - Setup - Rear Gear Ratio", PageKind::NumberPair, X, 64, F, 4.1, 0, "4.10", "0.00"},
+      {10016, "Transmission - Setup - Speedometer Enable", PageKind::CheckPair, X, 68, W, 1, 0, "1", "0", "Enable"},
+      {10017, "Transmission - Setup - Pulse per Mile", PageKind::NumberPair, X, 72, F, 8000, 0, "8000 ppmile",
+       "0 ppmile"},
+      {10018, "Transmission - Setup - Part Throttle Shift Scale", PageKind::TextPair, X, 76, W, 1, 0, "MAP", "TPS"},
+      {10019, "Transmission - Setup - Line Pressure Scale", PageKind::TextPair, X, 80, W, 1, 0, "MAP", "TPS"},
+      {10020, "Transmission - Setup - Torque Converter Lockup Scale", PageKind::TextPair, X, 84, W, 2, 0, "Unknown",
+       "TPS"},
+      {10021, "Transmission - Setup - Accumulator Pressure Scale", PageKind::TextPair, X, 88, W, 1, 0, "MAP", "TPS"},
+      {10022, "Transmission - Setup - Maximum Speed", PageKind::NumberPair, X, 92, W, 0xFFFFFFFFu, 0, "4294967296 MPH",
+       "0 MPH"},
+      {10023, "Transmission - Setup - Enable Auto/Manual Shift Mode", PageKind::CheckPair, X, 96, W, 1, 0, "1", "0",
+       "Enable"},
+      {10048, "Transmission - Shift Parameters - WOT - 1-2 Upshift", PageKind::NumberPair, X, 996, F, 6200, 0,
+       "6200 RPM", "0 RPM"},
+      {10054, "Transmission - Shift Parameters - WOT - 7-8 Upshift", PageKind::NumberPair, X, 1020, F, 5900, 0,
+       "5900 RPM", "0 RPM"},
+      {10077, "Transmission - TCC Parameters - Minimum Gear TCC Enable", PageKind::TextPair, X, 2112, W, 8, 0,
+       "8th Gear", "Unknown"},
+      {10078, "Transmission - TCC Parameters - Minimum RPM TCC Enable", PageKind::NumberPair, X, 2116, W, 1200, 0,
+       "1200 RPM", "0 RPM"},
+      {10079, "Transmission - TCC Parameters - Maximum TPS TCC", PageKind::NumberPair, X, 2120, W, 85, 0, "85%", "0%"},
+      {10080, "Transmission - TCC Parameters - Disable", PageKind::CheckPair, X, 2124, W, 1, 0, "1", "0", "Disable"},
+      {10081, "Transmission - TCC Parameters - Unlock TCC During Upshift", PageKind::CheckPair, X, 2128, W, 1, 0, "1",
+       "0", "Unlock"},
+      {10082, "Transmission - TCC Parameters - Unlock TCC During Downshift", PageKind::CheckPair, X, 2132, W, 1, 0, "1",
+       "0", "Unlock"},
+      {10083, "Transmission - TCC Parameters - RPM to Disable TCC", PageKind::NumberPair, X, 2136, W, 0xFFFFFF00u, 0,
        "4294967040 RPM", "0 RPM"},
-      {10088, 2268, 40, "Transmission - TCC - Slew Rate - Lockup Beginning Duty Cycle", PageKind::NumberPair, "40%",
-       "0%"},
-      {10089, 2272, 95, "Transmission - TCC - Slew Rate - Lockup Ending Duty Cycle", PageKind::NumberPair, "95%",
-       "0%"},
-      {10090, 2276, f(1.25f), "Transmission - TCC - Slew Rate - Lockup Time", PageKind::NumberPair, "1.2 sec",
+      {10088, "Transmission - TCC - Slew Rate - Lockup Beginning Duty Cycle", PageKind::NumberPair, X, 2268, W, 40, 0,
+       "40%", "0%"},
+      {10089, "Transmission - TCC - Slew Rate - Lockup Ending Duty Cycle", PageKind::NumberPair, X, 2272, W, 95, 0,
+       "95%", "0%"},
+      {10090, "Transmission - TCC - Slew Rate - Lockup Time", PageKind::NumberPair, X, 2276, F, 1.25, 0, "1.2 sec",
        "0.0 sec"},
-      {10091, 2280, 60, "Transmission - TCC - Slew Rate - Unlock Beginning Duty Cycle", PageKind::NumberPair, "60%",
+      {10091, "Transmission - TCC - Slew Rate - Unlock Beginning Duty Cycle", PageKind::NumberPair, X, 2280, W, 60, 0,
+       "60%", "0%"},
+      {10092, "Transmission - TCC - Slew Rate - Unlock Ending Duty Cycle", PageKind::NumberPair, X, 2284, W, 5, 0, "5%",
        "0%"},
-      {10092, 2284, 5, "Transmission - TCC - Slew Rate - Unlock Ending Duty Cycle", PageKind::NumberPair, "5%", "0%"},
-      {10093, 2288, f(0.5f), "Transmission - TCC - Slew Rate - Unlock Time", PageKind::NumberPair, "0.5 sec",
+      {10093, "Transmission - TCC - Slew Rate - Unlock Time", PageKind::NumberPair, X, 2288, F, 0.5, 0, "0.5 sec",
        "0.0 sec"},
   };
-  for (const auto& c : cases) {
-    file1.data.transmission.Set<uint32_t>(c.offset, c.word);
-    file2.data.transmission.Set<uint32_t>(c.offset, 0);
-    const auto p = Load(c.id);
-    ASSERT_EQ(p.outcome, Outcome::Drawn) << c.id;
-    EXPECT_EQ(p.title, c.title);
-    EXPECT_EQ(p.kind, c.kind) << c.id;
-    if (c.kind == PageKind::CheckPair) {
-      EXPECT_EQ(p.caption, c.left) << c.id;
-      EXPECT_TRUE(p.checked1) << c.id;
-      EXPECT_FALSE(p.checked2) << c.id;
-    } else {
-      EXPECT_EQ(p.text1, c.left) << c.id;
-      EXPECT_EQ(p.text2, c.right) << c.id;
-    }
-  }
+  testing::ExpectValuePages(std::begin(cases), std::end(cases));
 }
 
 TEST_F(TransmissionPagesTest, HeadersAndPinGroupsShowTheirTitles) {
