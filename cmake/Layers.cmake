@@ -2,6 +2,26 @@
 # needs no build edit. A layer's "qt" subfolder is a separate library that may
 # include Qt; the layer itself never does.
 
+# Turns on moc for a target. Its sources come from globs, and moc's step in an
+# existing build does not look again when a file joins the target (its
+# dependency file leaves the target's source list out), so a class added since
+# would have no moc output at link time: when the list changed since the last
+# configure, the step's stamp is removed and it runs again.
+function(tune_automoc target)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  get_target_property(srcs ${target} SOURCES)
+  string(SHA1 sum "${srcs}")
+  set(seen "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}_sources.sha1")
+  set(old "")
+  if(EXISTS "${seen}")
+    file(READ "${seen}" old)
+  endif()
+  if(NOT old STREQUAL sum)
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    file(WRITE "${seen}" "${sum}")
+  endif()
+endfunction()
+
 function(tune_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS;QT_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -18,7 +38,7 @@ function(tune_layer name dir)
     file(GLOB qsrcs CONFIGURE_DEPENDS ${dir}/qt/*.cpp ${dir}/qt/*.h)
     if(qsrcs)
       add_library(${name}_qt STATIC ${qsrcs})
-      set_target_properties(${name}_qt PROPERTIES AUTOMOC ON)
+      tune_automoc(${name}_qt)
       target_include_directories(${name}_qt PUBLIC ${PROJECT_SOURCE_DIR})
       target_link_libraries(${name}_qt PUBLIC ${name} ${L_QT_DEPS} Qt6::Widgets)
     endif()
@@ -44,7 +64,7 @@ function(tune_tests name dir)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   set(props)
   if(T_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    tune_automoc(${name})
     set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
   if(T_LOCKED)
@@ -62,7 +82,7 @@ function(tune_qt_layer name dir)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   add_library(${name} STATIC ${srcs})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  tune_automoc(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${L_DEPS} Qt6::Widgets)
 endfunction()
