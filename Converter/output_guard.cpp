@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "Converter/file_names.h"
-#include "Converter/folder_stream.h"
 
 namespace converter {
 namespace {
@@ -21,7 +21,7 @@ bool InTree(const SourceTree& tree, const struct stat& st) { return tree.ids.cou
 // folder, or like a tune file. Names are matched without regard to case, as
 // a case-insensitive file system would.
 std::optional<fs::path> EntryIntoTree(const SourceTree& tree, const SourceFolder& source, const fs::path& folder) {
-  FolderStream dir(tune::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  tune::FolderStream dir(tune::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
   if (!dir.ok()) return std::nullopt;
   std::unordered_set<std::string> names;
   for (const SourceEntry& e : source.entries) names.insert(FoldCase(e.name));
@@ -59,7 +59,7 @@ constexpr int kMaxEmptyFolderDepth = 100;
 // are not followed). Folders alone hold nothing of the source: the run would
 // make them anyway.
 std::optional<fs::path> FirstNonFolder(tune::UniqueFd folder, const fs::path& shown, int depth) {
-  FolderStream dir(std::move(folder));
+  tune::FolderStream dir(std::move(folder));
   if (!dir.ok()) return shown;  // unreadable: cannot be shown to be empty
   while (const dirent* e = dir.Next()) {
     const fs::path entry = shown / e->d_name;

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Converter/folder_stream.h"
+#include "Comparison/tunefile/folder_stream.h"
 
 namespace converter {
 namespace {
@@ -28,7 +28,7 @@ class Scanner {
   // One descriptor open at a time: a deep tree never runs out of them.
   void Scan(const std::string& path, SourceFolder& folder, size_t destinationLength, int depth) {
     {
-      FolderStream dir(tune::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+      tune::FolderStream dir(tune::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
       if (!dir.ok()) {
         folder.readable = false;
         return;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tune {
@@ -76,8 +77,6 @@ bool InGroup(gid_t gid) {
   return got > 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-bool StartsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
-
 }  // namespace
 
 bool NewFileCouldCarry(int from) {
@@ -87,8 +86,8 @@ bool NewFileCouldCarry(int from) {
   const std::optional<std::vector<char>> names = ListNames(from);
   if (!names) return false;
   for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
-    const char* name = names->data() + at;
-    if (StartsWith(name, "security.") || StartsWith(name, "trusted.")) return false;
+    const std::string_view name = names->data() + at;
+    if (name.starts_with("security.") || name.starts_with("trusted.")) return false;
   }
   return true;
 }

@@ -1,6 +1,5 @@
 #include "Comparison/tunefile/kept_copy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_contents_copy.h"
 #include "Comparison/tunefile/file_replace.h"
+#include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "platform/path_text.h"
 
@@ -135,25 +134,21 @@ std::vector<std::string> KeptCopiesOf(const struct stat& file) {
   std::vector<std::string> found;
   const std::optional<std::string> folder = KeptCopiesFolder();
   if (!folder) return found;
-  const UniqueFd own = OpenOwnFolder(*folder, false);
-  UniqueFd listed(own ? ::dup(own.get()) : -1);
-  if (!listed) return found;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listed.get()), ::closedir);
-  if (!dir) return found;
-  listed.Release();  // the listing closes it
+  FolderStream dir(OpenOwnFolder(*folder, false));
+  if (!dir.ok()) return found;
   const std::string prefix = PrefixOf(file);
-  for (const dirent* e; (e = ::readdir(dir.get())) != nullptr;) {
+  while (const dirent* e = dir.Next()) {
     const std::string name = e->d_name;
-    if (name.rfind(prefix, 0) != 0 || name.size() <= prefix.size() + kCopySuffix.size() ||
+    if (!name.starts_with(prefix) || name.size() <= prefix.size() + kCopySuffix.size() ||
         !name.ends_with(kCopySuffix)) {
       continue;
     }
     struct stat copy {}, now {};
-    if (::fstatat(own.get(), name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copy.st_mode) ||
+    if (::fstatat(dir.fd(), name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(copy.st_mode) ||
         copy.st_uid != ::geteuid()) {
       continue;
     }
-    const std::optional<std::string> recorded = ReadRecord(own.get(), RecordOf(name));
+    const std::optional<std::string> recorded = ReadRecord(dir.fd(), RecordOf(name));
     if (recorded && ::stat(recorded->c_str(), &now) == 0 && SameFile(now, file)) found.push_back(*folder + "/" + name);
   }
   std::sort(found.begin(), found.end());

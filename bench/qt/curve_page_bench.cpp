@@ -6,12 +6,10 @@
 // busy moment of the shared machine falls on both and the ratio stays put.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 #include <chrono>
-#include <optional>
 #include <vector>
 
 #include "Comparison/controls/qt/graph_widget.h"
@@ -19,6 +17,7 @@
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/qt/comparer_view.h"
+#include "bench/qt/setup_after_application.h"
 #include "platform/doubles/recording_message_box.h"
 #include "tools/example_tunes.h"
 
@@ -51,14 +50,7 @@ struct Setup {
   }
 };
 
-// The setup holds widgets, which must go before the application does: it
-// lives in main's scope, after the QApplication, never in a static.
-std::optional<Setup>* g_setup = nullptr;
-
-Setup& S() {
-  if (!g_setup->has_value()) g_setup->emplace();
-  return **g_setup;
-}
+Setup& S() { return bench::TheSetup<Setup>(); }
 
 // What a selection paints: the graph and the two curve grids.
 struct Pictures {
@@ -132,13 +124,4 @@ BENCHMARK(BM_SelectCurvePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::optional<Setup> setup;
-  g_setup = &setup;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithApplication<Setup>(argc, argv); }

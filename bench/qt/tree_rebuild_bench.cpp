@@ -8,19 +8,18 @@
 // outline and telling which pages differ.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFont>
 #include <QImage>
 #include <QTreeWidgetItem>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/document/difference_sweep.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/view/page_loader.h"
+#include "bench/qt/setup_after_application.h"
 
 namespace {
 
@@ -60,14 +59,7 @@ struct Setup {
   }
 };
 
-// The setup's tree widget and strings go before the application does: it
-// lives in main's scope, after the QApplication.
-std::optional<Setup>* g_setup = nullptr;
-
-Setup& S() {
-  if (!g_setup->has_value()) g_setup->emplace();
-  return **g_setup;
-}
+Setup& S() { return bench::TheSetup<Setup>(); }
 
 // What a rebuild asks before its first item: every page's answer, then the
 // answer of each page the branches offer.
@@ -201,13 +193,4 @@ BENCHMARK(BM_DescribeEveryPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  std::optional<Setup> setup;
-  g_setup = &setup;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithApplication<Setup>(argc, argv); }

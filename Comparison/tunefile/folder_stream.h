@@ -9,13 +9,13 @@
 
 #include "Comparison/tunefile/unique_fd.h"
 
-namespace converter {
+namespace tune {
 
 class FolderStream {
  public:
   // Takes the open folder `fd`; when no stream can be made on it, it is
   // closed with `fd` and the stream is not ok().
-  explicit FolderStream(tune::UniqueFd fd) : dir_(fd ? ::fdopendir(fd.get()) : nullptr) {
+  explicit FolderStream(UniqueFd fd) : dir_(fd ? ::fdopendir(fd.get()) : nullptr) {
     if (dir_ != nullptr) fd.Release();
   }
   ~FolderStream() {
@@ -41,4 +41,4 @@ class FolderStream {
   DIR* dir_;
 };
 
-}  // namespace converter
+}  // namespace tune
