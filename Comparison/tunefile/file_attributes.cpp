@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Comparison/tunefile/file_calls.h"
+
 namespace tune {
 namespace {
 
@@ -61,7 +63,7 @@ bool CopyExtendedAttributes(int from, int to) {
     const Read r = ReadValue(from, name, value);
     if (r == Read::Failed) return false;
     if (r == Read::Absent) continue;
-    if (::fsetxattr(to, name, value.data(), value.size(), 0) == 0) continue;
+    if (Calls().fsetxattr(to, name, value.data(), value.size(), 0) == 0) continue;
     const bool mayNotSet = errno == EPERM || errno == EACCES || errno == ENOTSUP;
     if (!mayNotSet || std::strcmp(name, kAccessAcl) == 0) return false;
   }

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <cerrno>
 #include <unistd.h>
 
@@ -32,6 +35,16 @@ FileCalls RealFileCalls() {
   c.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
     return ::renameat(fromFolder, from, toFolder, to);
   };
+  c.unlinkat = [](int folder, const char* name, int flags) { return ::unlinkat(folder, name, flags); };
+  c.mkdirat = [](int folder, const char* name, mode_t mode) { return ::mkdirat(folder, name, mode); };
+  c.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+  };
+  c.fsetxattr = [](int fd, const char* name, const void* value, size_t size, int flags) {
+    return ::fsetxattr(fd, name, value, size, flags);
+  };
+  c.lock = [](int fd, int operation) { return ::flock(fd, operation); };
+  c.close = [](int fd) { return ::close(fd); };
   c.beforeRename = [](int) {};
   c.pickName = [] {
     // Short, so that it fits beside a name as long as the file system allows.

@@ -20,6 +20,16 @@ struct FileCalls {
   std::function<int(int fd)> syncFile;
   std::function<int(int folder)> syncFolder;
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
+  std::function<int(int folder, const char* name, int flags)> unlinkat;
+  std::function<int(int folder, const char* name, mode_t mode)> mkdirat;
+  // linkat(fromFolder, from, toFolder, to, flags).
+  std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
+  std::function<int(int fd, const char* name, const void* value, size_t size, int flags)> fsetxattr;
+  // flock(fd, operation).
+  std::function<int(int fd, int operation)> lock;
+  // The close whose result a caller checks (UniqueFd::Close); a descriptor is
+  // closed by it even when it reports an error, as the kernel does.
+  std::function<int(int fd)> close;
   // Called once the new file is complete and named, just before it is renamed
   // over the target.
   std::function<void(int folder)> beforeRename;

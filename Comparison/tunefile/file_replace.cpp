@@ -49,7 +49,7 @@ bool NameUnnamed(int fd, int folder, std::string& name) {
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = kTemporaryPrefix + Calls().pickName();
-    if (::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (Calls().linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return false;
   }
   return false;
@@ -87,7 +87,7 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
     error = errno;
   }
   if (!ok) {
-    if (named) ::unlinkat(folder, tmp.c_str(), 0);
+    if (named) Calls().unlinkat(folder, tmp.c_str(), 0);
     errno = error;
     return false;
   }

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "Comparison/tunefile/file_calls.h"
+
 namespace tune {
 
 // The one owner of an open file descriptor: it closes it when it goes, so no
@@ -31,11 +33,12 @@ class UniqueFd {
     const int old = std::exchange(fd_, fd);
     if (old >= 0) ::close(old);
   }
-  // Closes now and says whether the close succeeded (a delayed write error
-  // can surface only here); true when there was nothing to close.
+  // Closes now, through the file calls in force, and says whether the close
+  // succeeded (a delayed write error can surface only here); true when there
+  // was nothing to close.
   bool Close() {
     const int old = Release();
-    return old < 0 || ::close(old) == 0;
+    return old < 0 || Calls().close(old) == 0;
   }
 
  private:
