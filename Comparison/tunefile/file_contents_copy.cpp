@@ -50,7 +50,9 @@ bool CopyRange(int from, int to, off_t at, off_t& end, WhenSourceShrinks shrinks
       return CopyBuffered(from, to, at, end, shrinks);
     }
     if (n < 0) return false;
-    if (n == 0) return CutShort(at, end, shrinks);
+    // Some file systems copy nothing from a file they cannot copy, though it
+    // still has bytes there: the buffer reads what is left, or finds the end.
+    if (n == 0) return CopyBuffered(from, to, at, end, shrinks);
     at += n;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/folder_prefix.h"
 
 namespace tune {
@@ -53,7 +54,7 @@ Found LocateOpened(int opened, const std::string& path, SaveTarget& t) {
   SplitPath(*found, folder, t.name);
   if (t.name.empty()) return Found::No;
   t.path = *found;
-  t.folder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  t.folder.Reset(Calls().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!t.folder) return Found::Retry;
   if (::fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, entry)) {
     return Found::Yes;
@@ -67,7 +68,8 @@ Found OpenExisting(int located, const std::string& path, SaveTarget& t) {
   if (::fstat(located, &st) != 0 || !S_ISREG(st.st_mode)) return Found::No;  // never opens a FIFO or a device
   const Found f = LocateOpened(located, path, t);
   if (f != Found::Yes) return f;
-  t.existing.Reset(::openat(t.folder.get(), t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  t.existing.Reset(
+      Calls().openat(t.folder.get(), t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   struct stat now {};
   if (t.existing && ::fstat(t.existing.get(), &now) == 0 && SameFile(st, now)) return Found::Yes;
   const bool raced = t.existing.valid() || errno == ENOENT || errno == ELOOP;
@@ -80,7 +82,7 @@ Found OpenExisting(int located, const std::string& path, SaveTarget& t) {
 // save creates the entry it found, as for any new file. A file that appeared
 // there meanwhile (not the empty, mode 0 file of this user) is not touched.
 Found CreateThroughLink(const std::string& path, SaveTarget& t) {
-  UniqueFd made(::open(path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  UniqueFd made(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!made) return Found::No;
   struct stat st {};
   const bool ours = ::fstat(made.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
@@ -91,7 +93,7 @@ Found CreateThroughLink(const std::string& path, SaveTarget& t) {
     t.Reset();
     f = Found::Retry;
   }
-  if (f == Found::Yes && ::unlinkat(t.folder.get(), t.name.c_str(), 0) != 0) {
+  if (f == Found::Yes && Calls().unlinkat(t.folder.get(), t.name.c_str(), 0) != 0) {
     t.Reset();
     f = Found::No;
   }
@@ -99,7 +101,7 @@ Found CreateThroughLink(const std::string& path, SaveTarget& t) {
 }
 
 Found OpenOnce(const std::string& path, SaveTarget& t) {
-  const UniqueFd located(::open(path.c_str(), O_PATH | O_CLOEXEC));
+  const UniqueFd located(Calls().openat(AT_FDCWD, path.c_str(), O_PATH | O_CLOEXEC, 0));
   if (located) return OpenExisting(located.get(), path, t);
   if (errno != ENOENT) return Found::No;  // ELOOP, a link the kernel refuses to follow (EACCES), ...
   struct stat link {};
@@ -109,7 +111,7 @@ Found OpenOnce(const std::string& path, SaveTarget& t) {
   std::string folder;
   SplitPath(path, folder, t.name);
   t.path = path;
-  t.folder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  t.folder.Reset(Calls().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   return t.folder ? Found::Yes : Found::No;
 }
 

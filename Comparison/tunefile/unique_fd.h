@@ -29,9 +29,12 @@ class UniqueFd {
   explicit operator bool() const { return valid(); }
 
   int Release() { return std::exchange(fd_, -1); }
+  // Given the descriptor it holds (a second owner of the same number moved
+  // onto it), it keeps it: closing it would leave the number owned but closed,
+  // and a later file that takes the number would then be closed in its place.
   void Reset(int fd = -1) {
     const int old = std::exchange(fd_, fd);
-    if (old >= 0) ::close(old);
+    if (old >= 0 && old != fd) ::close(old);
   }
   // Closes now, through the file calls in force, and says whether the close
   // succeeded (a delayed write error can surface only here); true when there
