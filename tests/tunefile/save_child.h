@@ -21,8 +21,13 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_save.h"
+#include "support/temp_dir.h"
+#include "support/tune_file_builder.h"
 
 namespace tune::save_child {
+
+using testing_support::ReadWholeFile;
+using testing_support::TempDir;
 
 // The bytes a file holds before the save, and the bytes saved.
 inline const std::vector<uint8_t> kOldBytes(50000, 0xCC);

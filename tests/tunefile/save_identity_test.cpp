@@ -27,16 +27,12 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/save_target.h"
 #include "save_child.h"
-#include "support/temp_dir.h"
-#include "support/tune_file_builder.h"
 
 namespace tune {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace save_child;
-using testing_support::ReadWholeFile;
-using testing_support::TempDir;
 
 const std::vector<uint8_t> kOtherBytes(30000, 0xEE);
 
@@ -310,7 +306,7 @@ TEST(SaveNameTaken, TheNextNameIsUsedAndWhatTookItIsLeftAlone) {
       const std::string taken = d.File(".tune-taken");
       FileCalls calls = unnamed ? RealFileCalls() : WithoutUnnamedFiles(RealFileCalls());
       calls.pickName = [&d, &t, taken, picked = std::make_shared<int>(0)] {
-        if (++*picked > 1) return "free" + std::to_string(*picked);
+        if (++*picked > 1) return std::string("free") + std::to_string(*picked);
         t.plant(d, taken);
         return std::string("taken");
       };

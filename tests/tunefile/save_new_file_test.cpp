@@ -18,16 +18,12 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "save_child.h"
-#include "support/temp_dir.h"
-#include "support/tune_file_builder.h"
 
 namespace tune {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace save_child;
-using testing_support::ReadWholeFile;
-using testing_support::TempDir;
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 
