@@ -145,6 +145,7 @@ struct RaceCase {
   std::function<FileCalls(const TempDir&)> calls;
   bool saved;
   std::function<void(const TempDir&)> check;
+  bool needsRoot = false;  // plants a file of another owner, or reads one of mode 0
 };
 
 void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
@@ -229,7 +230,7 @@ const RaceCase kRaces[] = {
        ExpectSavedKeeping(d.File("new.kora"), 0604);
      }},
     {"a file with bytes planted where a dangling link points is kept", DanglingLink, "link.kora",
-     PlantedAtCreation(kOtherBytes, 0, ::geteuid()), false, PlantedKept(kOtherBytes, ::geteuid())},
+     PlantedAtCreation(kOtherBytes, 0, ::geteuid()), false, PlantedKept(kOtherBytes, ::geteuid()), true},
     {"an empty file of another mode planted where a dangling link points is kept", DanglingLink, "link.kora",
      PlantedAtCreation({}, 0604, ::geteuid()), true,
      [](const TempDir& d) {
@@ -237,7 +238,7 @@ const RaceCase kRaces[] = {
        ExpectSavedKeeping(d.File("new.kora"), 0604);
      }},
     {"an empty file of another owner planted where a dangling link points is kept", DanglingLink, "link.kora",
-     PlantedAtCreation({}, 0, 4321), false, PlantedKept({}, 4321)},
+     PlantedAtCreation({}, 0, 4321), false, PlantedKept({}, 4321), true},
 };
 
 std::string CaseName(const char* name) {
@@ -249,8 +250,8 @@ std::string CaseName(const char* name) {
 class SaveRace : public ::testing::TestWithParam<RaceCase> {};
 
 TEST_P(SaveRace, TheSaveWritesOnlyTheFileItFoundAndChecked) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files of other owners";
   const RaceCase& c = GetParam();
+  if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root for a file of another owner or of mode 0";
   TempDir d;
   fs::create_directory(d.File("state"));
   c.setup(d);
