@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Converter/qt/pending_input.h"
 #include "platform/path_text.h"
 #include "platform/qt/qt_dialog_units.h"
 #include "platform/qt/qt_file_name_label.h"
@@ -193,8 +194,12 @@ void CTuneconvDlg::OnBnClickedOutputDirectory() {
   if (core_->PickOutputDirectory()) ShowFolder(outputStatic_, core_->outputFolder);
 }
 
+// The run is synchronous and the dialog does not respond to input during it:
+// what the user clicked or typed meanwhile waits in the queues and is
+// dropped here, before the last lines show the run's end.
 void CTuneconvDlg::OnBnClickedRun() {
   core_->Run(convertCheck_->checkState() == Qt::Checked);
+  DropPendingInput();
   log_->Flush();
 }
 
