@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -6,10 +7,13 @@
 #include <memory>
 
 #include "Comparison/tunefile/crc32.h"
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_source.h"
+#include "Comparison/tunefile/unique_fd.h"
 
 namespace tune {
 namespace {
@@ -259,7 +263,31 @@ bool CKVX::Read(const std::string& filePath) {
 
 bool CKVX::LoadFrom(const std::string& filePath) {
   FileRead read;
-  const ReadResult result = ReadInto(read, filePath);
+  KeptCopies copies;
+  std::vector<platform::MessageRequest> held;
+  ReadResult result = ReadResult::NotOpened;
+  {
+    // The file's lock, held while the file is read, so that no save writes
+    // it meanwhile and no save's copy is tidied away; when another program
+    // holds it all through the wait, the file is read anyway and its copies
+    // are left alone. The reader's messages wait until it is let go.
+    UniqueFd file;
+    struct stat st {};
+    if (::stat(filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      file.Reset(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    }
+    if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const Tidy tidy = LockFile(file.get()) == FileLock::Held ? Tidy::Yes : Tidy::No;
+      copies = FindKeptCopies(file.get(), st, tidy);
+    }
+    held_ = &held;
+    result = ReadInto(read, filePath);
+    held_ = nullptr;
+  }
+  // A save that was stopped while it wrote this file in place: its old bytes
+  // are in a copy, and that comes first, whether the file reads or not.
+  if (!copies.empty()) ReportKeptCopies(filePath, copies, result == ReadResult::Ok);
+  for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
   if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
   if (result == ReadResult::Ok) {
     read.CopyOverBlankTo(data);
@@ -267,9 +295,6 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     loaded = 1;
     modified = 0;
   }
-  // A save that was stopped while it wrote this file in place: its old bytes
-  // are in a copy, whether the file now reads or not.
-  if (struct stat st {}; ::stat(filePath.c_str(), &st) == 0) ReportKeptCopies(filePath, KeptCopiesOf(st));
   return result == ReadResult::Ok;
 }
 

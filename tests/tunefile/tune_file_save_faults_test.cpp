@@ -967,14 +967,43 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFaultTable : public ::testing::TestWithParam<SaveCase> {};
 
-// The copies kept in the saving user's state folder, by full path.
+// The copies kept in the saving user's state folder (in the folders of each
+// file there), by full path.
 std::vector<std::string> KeptCopyFiles(const TempDir& d) {
   std::vector<std::string> found;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(d.File("home/state/tunediff"), ec)) {
+  for (const auto& e : fs::recursive_directory_iterator(d.File("home/state/tunediff"), ec)) {
     if (e.path().extension() == ".kora") found.push_back(e.path().string());
   }
+  std::sort(found.begin(), found.end());
   return found;
+}
+
+// The box's lines after the newest copy: the older copies, whether the file
+// reads whole, how to go back, that the copies stay.
+std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole) {
+  std::string t;
+  if (older == 1) t += "There is 1 older copy in " + folder + ".\n";
+  if (older > 1) t += "There are " + std::to_string(older) + " older copies in " + folder + ".\n";
+  t += file + (whole ? " reads whole.\n" : " does not read whole: it is damaged.\n");
+  t += "The copy is a whole tune file. To go back to it, open it, or copy it over " + file + ".\n";
+  t += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+  return t;
+}
+
+// The one box about the copies of `file`, `newest` the newest of them.
+std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
+                          bool whole) {
+  return file + " has a copy of its contents from before a save that did not finish:\n" + newest + "\n" +
+         KeptCopiesLines(file, older, folder, whole);
+}
+
+// The copy a box about the copies of `file` names as the newest, or nothing
+// when the text is not such a box.
+std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {
+  const std::string head = file + " has a copy of its contents from before a save that did not finish:\n";
+  if (!text.starts_with(head)) return std::nullopt;
+  return text.substr(head.size(), text.find('\n', head.size()) - head.size());
 }
 
 std::string StateHomeFor(StateHome h, TempDir& d) {
@@ -1008,8 +1037,8 @@ void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& saveP
     EXPECT_TRUE(text.size() > head.size() + tail.size() && text.substr(text.size() - tail.size()) == tail) << text;
   } else if (c.damaged) {
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(text, "Saving " + savePath + " failed, and the file may be damaged. Its previous contents are kept in " +
-                        kept[0] + ".");
+    EXPECT_EQ(text, "Saving " + savePath + " failed, and the file may be damaged. Its previous contents are kept in:\n" +
+                        kept[0] + "\n" + KeptCopiesLines(savePath, 0, "", false));
   } else {
     EXPECT_EQ(text, "There was a problem saving " + savePath + ".");
   }
@@ -1048,9 +1077,8 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
     how.calls.reset();
     const Outcome opened = OpenInChild(target, how);
     ASSERT_FALSE(opened.messages.empty());
-    EXPECT_EQ(opened.messages.back().text, "A save of " + target +
-                                               " did not finish. Its contents from before that save are kept in " +
-                                               kept[0] + ".");
+    // First, before the reader's own message about the damaged file.
+    EXPECT_EQ(opened.messages.front().text, KeptCopiesBox(target, kept[0], 0, "", false));
   }
   if (!target.empty()) {
     CKVX blank;
@@ -1156,7 +1184,9 @@ FileCalls KilledAtStep(int step) {
 
 // An in-place save killed at each of its steps in turn leaves the file whole,
 // old or new, or else a kept copy of the old bytes that opening the file
-// names; a copy named is always the old bytes.
+// names, in the first box it shows; a copy named is always the old bytes.
+// Opening the file names one copy at most, removes a copy without a record
+// and a copy equal to the file without a word.
 TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   CKVX old;  // larger than the blank tune saved over it, so the save also cuts the file
@@ -1189,23 +1219,33 @@ TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
     }
     how.calls.reset();
     const Outcome opened = OpenInChild(target, how);
-    const std::string said = "A save of " + target + " did not finish. Its contents from before that save are kept in ";
     int named = 0;
     for (const auto& m : opened.messages) {
-      if (m.text.rfind(said, 0) != 0) continue;
+      const std::optional<std::string> copy = NewestCopyIn(m.text, target);
+      if (!copy) continue;
       ++named;
-      const std::string copy = m.text.substr(said.size(), m.text.size() - said.size() - 1);
-      EXPECT_TRUE(ReadWholeFile(copy) == oldBytes) << "the copy named holds the old bytes: " << copy;
+      EXPECT_TRUE(ReadWholeFile(*copy) == oldBytes) << "the copy named holds the old bytes: " << *copy;
+    }
+    EXPECT_LE(named, 1);
+    for (const std::string& copy : KeptCopyFiles(dir)) {
+      EXPECT_TRUE(fs::exists(copy.substr(0, copy.size() - 5) + ".path")) << "a copy without a record stays: " << copy;
+    }
+    if (now == oldBytes) {
+      EXPECT_EQ(named, 0) << "a copy equal to the file is named";
+      EXPECT_TRUE(KeptCopyFiles(dir).empty()) << "a copy equal to the file stays";
     }
     if (now != oldBytes && now != newBytes) {
       ++leftDamaged;
       EXPECT_EQ(named, 1) << "the file is neither old nor new, and opening it names no copy";
+      if (named == 1) {
+        EXPECT_TRUE(NewestCopyIn(opened.messages.front().text, target)) << "not the first box";
+      }
       // Saving it again makes it whole, and names the copy too.
       const Outcome again = SaveInChild(target, how);
       EXPECT_TRUE(again.result);
       EXPECT_TRUE(ReadWholeFile(target) == newBytes);
       ASSERT_EQ(again.messages.size(), 1u);
-      EXPECT_EQ(again.messages[0].text.rfind(said, 0), 0u) << again.messages[0].text;
+      EXPECT_TRUE(NewestCopyIn(again.messages[0].text, target)) << again.messages[0].text;
     }
     ::chmod(dir.File("closed").c_str(), 0755);
   }
