@@ -38,47 +38,15 @@
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
+#include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace save_child;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
-
-const std::vector<uint8_t> kOldBytes(400000, 0xCC);
-
-void WriteOld(const std::string& path, mode_t mode) {
-  testing_support::TuneFileBuilder().Raw(kOldBytes).WriteTo(path);
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-// The users a save runs as where it must not be root.
-struct User {
-  uid_t uid;
-  gid_t gid;
-  std::vector<gid_t> groups = {};  // supplementary
-};
-constexpr uid_t kNobody = 65534;
-const User kNobodyUser{kNobody, kNobody};
-constexpr uid_t kTuner = 5001, kOtherTuner = 5002, kThirdTuner = 5003;
-const User kTunerUser{kTuner, kTuner};
-// A tuner who is also in the other tuner's group.
-const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
-
-// What the child's action did: its result, `modified` afterwards, every
-// message shown, and how far its peak memory grew meanwhile.
-struct Outcome {
-  bool killed = false;
-  bool result = false;
-  uint8_t modified = 0;
-  std::vector<platform::MessageRequest> messages;
-  long peakGrowthKb = 0;
-  const std::string& text() const {
-    static const std::string none;
-    return messages.empty() ? none : messages.front().text;
-  }
-};
 
 // Where the child keeps the copies of files it writes in place.
 enum class StateHome {
@@ -86,110 +54,6 @@ enum class StateHome {
   None,         // neither XDG_STATE_HOME nor HOME is set
   Unwritable,   // XDG_STATE_HOME lies in a folder it may not write
 };
-
-// How the child runs.
-struct ChildRun {
-  std::optional<rlim_t> fileSizeLimit;  // its files may grow to this many bytes at most
-  std::optional<FileCalls> calls;       // the system calls the save makes
-  std::optional<User> as;               // root becomes this user first
-  std::string stateHome;                // XDG_STATE_HOME; empty: neither it nor HOME set
-  bool noProc = false;                  // runs where /proc is not mounted
-};
-
-// Unmounts /proc for this process alone (a mount namespace of its own).
-bool LeaveProc() {
-  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self", F_OK) != 0;
-}
-
-bool BecomeUser(const User& u) {
-  return ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
-         ::setresuid(u.uid, u.uid, u.uid) == 0;
-}
-
-long PeakKb() {
-  rusage r {};
-  ::getrusage(RUSAGE_SELF, &r);
-  return r.ru_maxrss;
-}
-
-// Runs `action` on a blank tune file object in a child process, which the
-// action may kill. The messages cross the pipe with a zero byte after each part.
-Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  UniqueFd from(fds[0]), to(fds[1]);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    from.Reset();
-    if (how.noProc && !LeaveProc()) ::_exit(6);
-    if (how.fileSizeLimit) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      const rlimit lim{*how.fileSizeLimit, *how.fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    if (how.as && ::geteuid() == 0 && !BecomeUser(*how.as)) ::_exit(4);
-    if (how.stateHome.empty()) {
-      ::unsetenv("XDG_STATE_HOME");
-      ::unsetenv("HOME");
-    } else {
-      ::setenv("XDG_STATE_HOME", how.stateHome.c_str(), 1);
-    }
-    std::optional<ScopedFileCalls> calls;
-    if (how.calls) calls.emplace(*how.calls);
-    platform::RecordingMessageBox box;
-    CKVX kvx({&box});
-    const long before = PeakKb();
-    const bool ok = action(kvx);
-    std::string out = std::to_string(ok) + " " + std::to_string(kvx.modified) + " " +
-                      std::to_string(PeakKb() - before) + '\0';
-    for (const auto& m : box.shown) out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0';
-    const ssize_t w = ::write(to.get(), out.data(), out.size());
-    ::_exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
-  }
-  to.Reset();
-  std::string got;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(from.get(), buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Outcome o;
-  o.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  if (o.killed) return o;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child, status " << status;
-  std::vector<std::string> parts;
-  for (size_t at = 0, end; (end = got.find('\0', at)) != std::string::npos; at = end + 1) {
-    parts.push_back(got.substr(at, end - at));
-  }
-  if (parts.empty()) return o;
-  int result = 0, modified = 0;
-  std::istringstream(parts[0]) >> result >> modified >> o.peakGrowthKb;
-  o.result = result != 0;
-  o.modified = static_cast<uint8_t>(modified);
-  for (size_t i = 1; i + 2 < parts.size(); i += 3) {
-    o.messages.push_back({platform::Owner::MainWindow, parts[i], parts[i + 1], platform::Buttons::Ok,
-                          static_cast<platform::Icon>(std::stoi(parts[i + 2]))});
-  }
-  return o;
-}
-
-// SaveAs of a blank tune with `modified` set.
-Outcome SaveInChild(const std::string& path, const ChildRun& how) {
-  return RunInChild(how, [&path](CKVX& kvx) {
-    kvx.modified = 1;
-    return kvx.SaveAs(path);
-  });
-}
-
-// The file opened again (Reload of a loaded file), as the user who saved it.
-Outcome OpenInChild(const std::string& path, const ChildRun& how) {
-  return RunInChild(how, [&path](CKVX& kvx) {
-    kvx.path = path;
-    kvx.loaded = 1;
-    kvx.Reload();
-    return kvx.path == path;
-  });
-}
 
 // Why this machine cannot run a save without /proc, or empty.
 std::string NoProcUnsupported() {
@@ -278,12 +142,6 @@ FileCalls FolderRenamedMidSave(const std::string& from, const std::string& to) {
 bool IsFile(int fd, const struct stat& file) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st;
 }
 
 // The first name a temporary file (or a kept copy) gets is "taken"; later
@@ -462,20 +320,6 @@ class ProtectedSymlinks {
   bool changed_ = false;
   bool on_ = false;
 };
-
-// A folder closed to the saving user, holding a file he may write: as root the
-// file goes to the unprivileged user who saves it; otherwise the folder is
-// closed to its own owner.
-std::string WritableFileInClosedFolder(TempDir& d) {
-  const std::string file = d.File("closed/t.kora");
-  fs::create_directory(d.File("closed"));
-  WriteOld(file, 0644);
-  if (::geteuid() == 0) {
-    EXPECT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-  }
-  EXPECT_EQ(::chmod(d.File("closed").c_str(), 0555), 0);
-  return file;
-}
 
 // t.kora, of this user, with `mode`.
 std::function<std::pair<std::string, std::string>(TempDir&)> PlainFile(mode_t mode) {
@@ -966,45 +810,6 @@ const SaveCase kProtectedLinkSaves[] = {
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFaultTable : public ::testing::TestWithParam<SaveCase> {};
-
-// The copies kept in the saving user's state folder (in the folders of each
-// file there), by full path.
-std::vector<std::string> KeptCopyFiles(const TempDir& d) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(d.File("home/state/tunediff"), ec)) {
-    if (e.path().extension() == ".kora") found.push_back(e.path().string());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-// The box's lines after the newest copy: the older copies, whether the file
-// reads whole, how to go back, that the copies stay.
-std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole) {
-  std::string t;
-  if (older == 1) t += "There is 1 older copy in " + folder + ".\n";
-  if (older > 1) t += "There are " + std::to_string(older) + " older copies in " + folder + ".\n";
-  t += file + (whole ? " reads whole.\n" : " does not read whole: it is damaged.\n");
-  t += "The copy is a whole tune file. To go back to it, open it, or copy it over " + file + ".\n";
-  t += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
-  return t;
-}
-
-// The one box about the copies of `file`, `newest` the newest of them.
-std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
-                          bool whole) {
-  return file + " has a copy of its contents from before a save that did not finish:\n" + newest + "\n" +
-         KeptCopiesLines(file, older, folder, whole);
-}
-
-// The copy a box about the copies of `file` names as the newest, or nothing
-// when the text is not such a box.
-std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {
-  const std::string head = file + " has a copy of its contents from before a save that did not finish:\n";
-  if (!text.starts_with(head)) return std::nullopt;
-  return text.substr(head.size(), text.find('\n', head.size()) - head.size());
-}
 
 std::string StateHomeFor(StateHome h, TempDir& d) {
   switch (h) {

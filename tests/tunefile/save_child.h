@@ -1,0 +1,113 @@
+#pragma once
+// Saves and opens of a tune file run in a child process, so that a test can
+// limit the size of the files it may write, put its own file calls in place,
+// kill it midway, stop it at a step while another runs, or act as a user who
+// is not root; and what the tests look for in the user's state folder.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/unique_fd.h"
+#include "platform/message_box.h"
+#include "support/temp_dir.h"
+
+namespace tune::save_child {
+
+// The bytes a test file holds before a save: no tune at all.
+extern const std::vector<uint8_t> kOldBytes;
+// Writes kOldBytes to `path` with `mode`.
+void WriteOld(const std::string& path, mode_t mode);
+
+// The users a save runs as where it must not be root.
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups = {};  // supplementary
+};
+constexpr uid_t kNobody = 65534;
+inline const User kNobodyUser{kNobody, kNobody};
+constexpr uid_t kTuner = 5001, kOtherTuner = 5002, kThirdTuner = 5003;
+inline const User kTunerUser{kTuner, kTuner};
+// A tuner who is also in the other tuner's group.
+inline const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
+
+// What the child's action did: its result, `modified` afterwards, every
+// message shown, and how far its peak memory grew meanwhile.
+struct Outcome {
+  bool killed = false;
+  bool result = false;
+  uint8_t modified = 0;
+  std::vector<platform::MessageRequest> messages;
+  long peakGrowthKb = 0;
+  const std::string& text() const {
+    static const std::string none;
+    return messages.empty() ? none : messages.front().text;
+  }
+};
+
+// How the child runs.
+struct ChildRun {
+  std::optional<rlim_t> fileSizeLimit;  // its files may grow to this many bytes at most
+  std::optional<FileCalls> calls;       // the system calls the save makes
+  std::optional<User> as;               // root becomes this user first
+  std::string stateHome;                // XDG_STATE_HOME; empty: not set, nor HOME unless `home` is
+  bool noProc = false;                  // runs where /proc is not mounted
+  std::optional<std::string> home = {};  // HOME
+};
+
+// Unmounts /proc for this process alone (a mount namespace of its own).
+bool LeaveProc();
+bool BecomeUser(const User& u);
+
+// A child started and not yet waited for.
+struct Child {
+  pid_t pid = -1;
+  UniqueFd from;  // what it reports
+};
+
+// Starts `action` on a blank tune file object in a child process, which the
+// action may kill.
+Child StartChild(const ChildRun& how, const std::function<bool(CKVX&)>& action);
+// Waits for the child and reads its report. A child that has not ended within
+// two minutes (or a pipe a descriptor leaked into this process keeps open)
+// fails the test and is killed.
+Outcome FinishChild(Child& child);
+Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action);
+
+// SaveAs of a blank tune with `modified` set.
+bool SaveBlank(const std::string& path, CKVX& kvx);
+Outcome SaveInChild(const std::string& path, const ChildRun& how);
+// The file opened again (Reload of a loaded file).
+bool Reopen(const std::string& path, CKVX& kvx);
+Outcome OpenInChild(const std::string& path, const ChildRun& how);
+
+struct stat StatOf(const std::string& path);
+
+// A folder closed to the saving user, holding a file he may write: as root the
+// file goes to the unprivileged user who saves it; otherwise the folder is
+// closed to its own owner.
+std::string WritableFileInClosedFolder(testing_support::TempDir& d);
+
+// The copies kept in the saving user's state folder (home/state/tunediff, in
+// the folders of each file there), by full path, sorted.
+std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);
+
+// The box's lines after the newest copy: the older copies, whether the file
+// reads whole, how to go back, that the copies stay.
+std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole);
+// The one box about the copies of `file`, `newest` the newest of them.
+std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
+                          bool whole);
+// The copy a box about the copies of `file` names as the newest, or nothing
+// when the text is not such a box.
+std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);
+
+}  // namespace tune::save_child
