@@ -66,6 +66,10 @@ bool OwnAndClosed(int fd, const std::string& path, bool close, std::string& why)
 UniqueFd OpenOrMakeFolder(int at, const std::string& path, bool noLink, std::string& why) {
   const int flags = kFolderFlags | (noLink ? O_NOFOLLOW : 0);
   UniqueFd fd(Calls().openat(at, path.c_str(), flags, 0));
+  if (!fd && noLink && (errno == ELOOP || errno == ENOTDIR)) {
+    why = platform::PathText(path) + " is a link or not a folder";
+    return fd;
+  }
   if (fd || errno != ENOENT) {
     if (!fd) why = Failed("opening " + platform::PathText(path));
     return fd;

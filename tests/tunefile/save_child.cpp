@@ -13,9 +13,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "platform/doubles/recording_message_box.h"
+#include "Comparison/tunefile/global_layout.h"
+#include "Comparison/tunefile/tune_file_format.h"
 #include "support/tune_file_builder.h"
 
 namespace tune::save_child {
@@ -201,6 +204,54 @@ std::optional<std::string> NewestCopyIn(const std::string& text, const std::stri
   const std::string head = file + " has a copy of its contents from before a save that did not finish:\n";
   if (!text.starts_with(head)) return std::nullopt;
   return text.substr(head.size(), text.find('\n', head.size()) - head.size());
+}
+
+std::vector<uint8_t> OldTune() {
+  CKVX old;
+  old.data.global.SetText(global::kName, global::kNameSize, "Old");
+  for (int slot = 0; slot < kSlotCount; ++slot) old.data.global.Set<int32_t>(global::SlotPresent(slot), 1);
+  return SerializeTune(old.data);
+}
+std::vector<uint8_t> OtherTune(const char* name) {
+  CKVX other;
+  other.data.global.SetText(global::kName, global::kNameSize, name);
+  return SerializeTune(other.data);
+}
+std::vector<uint8_t> NewTune() { return SerializeTune(CKVX().data); }
+std::vector<uint8_t> TornTune() {
+  std::vector<uint8_t> torn = OldTune();
+  const std::vector<uint8_t> now = NewTune();
+  std::copy(now.begin(), now.begin() + static_cast<long>(now.size() / 2), torn.begin());
+  return torn;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  testing_support::TuneFileBuilder().Raw(bytes).WriteTo(path);
+}
+
+std::string IdentityOf(const std::string& file) {
+  const struct stat st = StatOf(file);
+  return std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+}
+
+void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+               const std::optional<std::string>& recorded, int age, bool finished) {
+  fs::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(fs::path(folder).parent_path().c_str(), 0700), 0);  // the state folder
+  const std::string copy = folder + "/" + name + ".kora";
+  WriteBytes(copy, bytes);
+  ASSERT_EQ(::chmod(copy.c_str(), 0600), 0);
+  const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  if (!recorded) return;
+  std::ofstream(folder + "/" + name + ".path", std::ios::binary) << *recorded << (finished ? std::string(1, '\0') : "");
+}
+
+void GiveTo(const std::string& path, const User& u) {
+  ASSERT_EQ(::lchown(path.c_str(), u.uid, u.gid), 0);
+  if (!fs::is_directory(fs::symlink_status(path))) return;
+  for (const auto& e : fs::recursive_directory_iterator(path)) ASSERT_EQ(::lchown(e.path().c_str(), u.uid, u.gid), 0);
 }
 
 }  // namespace tune::save_child

@@ -110,4 +110,26 @@ std::string KeptCopiesBox(const std::string& file, const std::string& newest, si
 // when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);
 
+// Tunes as a file holds them around an in-place save: before it (larger than
+// the blank tune saved over it), another one named `name`, the blank tune
+// SaveBlank writes, and the new bytes over the first half of the old.
+std::vector<uint8_t> OldTune();
+std::vector<uint8_t> OtherTune(const char* name);
+std::vector<uint8_t> NewTune();
+std::vector<uint8_t> TornTune();
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The name of the folder of a file's copies: its device and inode.
+std::string IdentityOf(const std::string& file);
+
+// A copy as a save leaves it in the folder `folder` (it and its parent, the
+// state folder, made 0700): <name>.kora holding `bytes`, made `age` seconds
+// ago, and <name>.path naming `recorded` with the zero byte that ends a
+// record (none when nullopt; without the zero byte when `finished` is false).
+void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+               const std::optional<std::string>& recorded, int age = 0, bool finished = true);
+
+// `path` and everything under it made the user's.
+void GiveTo(const std::string& path, const User& u);
+
 }  // namespace tune::save_child
