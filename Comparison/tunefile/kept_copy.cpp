@@ -59,19 +59,19 @@ bool OwnAndClosed(int fd, const std::string& path, bool close, std::string& why)
   return true;
 }
 
-// Opens the folder `path` (relative to the open folder `at`), making it 0700
-// with whatever of its parents is missing; a folder's parent is synced only
-// when a folder was made in it. With `noLink` the folder itself may not be a
-// link; its parents may.
-UniqueFd OpenOrMakeFolder(int at, const std::string& path, bool noLink, std::string& why) {
+// Opens the folder `path` (relative to the open folder `at`; `shown` its
+// full path, for a message), making it 0700 with whatever of its parents is
+// missing; a folder's parent is synced only when a folder was made in it.
+// With `noLink` the folder itself may not be a link; its parents may.
+UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& shown, bool noLink, std::string& why) {
   const int flags = kFolderFlags | (noLink ? O_NOFOLLOW : 0);
   UniqueFd fd(Calls().openat(at, path.c_str(), flags, 0));
   if (!fd && noLink && (errno == ELOOP || errno == ENOTDIR)) {
-    why = platform::PathText(path) + " is a link or not a folder";
+    why = platform::PathText(shown) + " is a link or not a folder";
     return fd;
   }
   if (fd || errno != ENOENT) {
-    if (!fd) why = Failed("opening " + platform::PathText(path));
+    if (!fd) why = Failed("opening " + platform::PathText(shown));
     return fd;
   }
   const size_t slash = path.rfind('/');
@@ -80,19 +80,20 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, bool noLink, std::str
   if (slash == std::string::npos) {
     parent.Reset(Calls().openat(at, ".", kFolderFlags, 0));
   } else {
-    parent = OpenOrMakeFolder(at, slash == 0 ? "/" : path.substr(0, slash), false, why);
+    const std::string above = slash == 0 ? "/" : path.substr(0, slash);
+    parent = OpenOrMakeFolder(at, above, above, false, why);
     if (!parent) return parent;
   }
-  if (!parent) return why = Failed("opening the folder of " + platform::PathText(path)), UniqueFd();
+  if (!parent) return why = Failed("opening the folder of " + platform::PathText(shown)), UniqueFd();
   if (Calls().mkdirat(parent.get(), name.c_str(), 0700) == 0) {
     if (Calls().syncFolder(parent.get()) != 0) {
-      return why = Failed("syncing the folder that holds " + platform::PathText(path)), UniqueFd();
+      return why = Failed("syncing the folder that holds " + platform::PathText(shown)), UniqueFd();
     }
   } else if (errno != EEXIST) {
-    return why = Failed("making " + platform::PathText(path)), UniqueFd();
+    return why = Failed("making " + platform::PathText(shown)), UniqueFd();
   }
   fd.Reset(Calls().openat(parent.get(), name.c_str(), flags, 0));
-  if (!fd) why = Failed("opening " + platform::PathText(path));
+  if (!fd) why = Failed("opening " + platform::PathText(shown));
   return fd;
 }
 
@@ -192,11 +193,11 @@ bool KeptCopy::Make(int file, const struct stat& st, const std::string& filePath
     why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
     return false;
   }
-  const UniqueFd state = OpenOrMakeFolder(AT_FDCWD, *folder, true, why);
+  const UniqueFd state = OpenOrMakeFolder(AT_FDCWD, *folder, *folder, true, why);
   if (!state || !OwnAndClosed(state.get(), *folder, true, why)) return false;
   const std::string identity = IdentityOf(st);
   const std::string own = *folder + "/" + identity;
-  UniqueFd made = OpenOrMakeFolder(state.get(), identity, true, why);
+  UniqueFd made = OpenOrMakeFolder(state.get(), identity, own, true, why);
   if (!made || !OwnAndClosed(made.get(), own, true, why)) return false;
   UniqueFd copy = CreateExclusive(made.get(), "", std::string(kCopySuffix), 0600, name_);
   if (!copy) return why = Failed("making the copy in " + platform::PathText(own)), false;

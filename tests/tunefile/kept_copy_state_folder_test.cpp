@@ -20,6 +20,7 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
+#include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
@@ -273,6 +274,226 @@ TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyMade, ::testing::ValuesIn(kMakes),
                          [](const auto& info) { return NameOf(info.param.name); });
+
+
+// The path the open descriptor `fd` was opened by.
+std::string PathOf(int fd) {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+  path.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return path;
+}
+
+bool InStateFolder(int fd) { return PathOf(fd).find("/tunediff/") != std::string::npos; }
+
+// The `n`th sync of a folder fails.
+FileCalls NthFolderSyncFails(int n) {
+  FileCalls c = RealFileCalls();
+  auto count = std::make_shared<int>(0);
+  c.syncFolder = [count, n](int fd) { return ++*count == n ? (errno = EIO, -1) : ::fsync(fd); };
+  return c;
+}
+
+// The sync of the copy (".kora") or of its record (".path") fails.
+FileCalls SyncOfFails(std::string suffix) {
+  FileCalls c = RealFileCalls();
+  c.syncFile = [suffix](int fd) {
+    return InStateFolder(fd) && PathOf(fd).ends_with(suffix) ? (errno = EIO, -1) : ::fsync(fd);
+  };
+  return c;
+}
+
+FileCalls CloseOfTheRecordFails() {
+  FileCalls c = RealFileCalls();
+  c.close = [](int fd) {
+    const bool record = InStateFolder(fd) && PathOf(fd).ends_with(".path");
+    ::close(fd);
+    return record ? (errno = EIO, -1) : 0;
+  };
+  return c;
+}
+
+struct StepCase {
+  const char* name;
+  FileCalls (*calls)();
+  // The step the refusal names, from the folders: home, state, own.
+  std::function<std::string(const std::string& home, const std::string& state, const std::string& own)> step;
+};
+
+const StepCase kFailingSteps[] = {
+    {"the sync of the folder that holds the made state home", [] { return NthFolderSyncFails(1); },
+     [](auto& home, auto&, auto&) { return "syncing the folder that holds " + home + "/state"; }},
+    {"the sync of the folder that holds the made state folder", [] { return NthFolderSyncFails(2); },
+     [](auto&, auto& state, auto&) { return "syncing the folder that holds " + state; }},
+    {"the sync of the folder that holds the file's made folder", [] { return NthFolderSyncFails(3); },
+     [](auto&, auto&, auto& own) { return "syncing the folder that holds " + own; }},
+    {"the sync of the file's folder once the record is there", [] { return NthFolderSyncFails(4); },
+     [](auto&, auto&, auto& own) { return "syncing " + own; }},
+    {"the sync of the copy", [] { return SyncOfFails(".kora"); },
+     [](auto&, auto&, auto&) { return std::string("syncing the copy"); }},
+    {"the sync of the record", [] { return SyncOfFails(".path"); },
+     [](auto&, auto&, auto&) { return std::string("syncing the copy's record"); }},
+    {"the close of the record", CloseOfTheRecordFails,
+     [](auto&, auto&, auto&) { return std::string("closing the copy's record"); }},
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptCopyStepFails : public ::testing::TestWithParam<StepCase> {};
+
+// A step of the copy that fails refuses the save, names that step, leaves
+// the file as it was and no copy or record behind.
+TEST_P(KeptCopyStepFails, TheSaveIsRefusedWithTheStepNamed) {
+  const StepCase& c = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  fs::create_directory(dir.File("home"));
+  GiveTo(dir.File("home"), kNobodyUser);
+  const std::string file = WritableFileInClosedFolder(dir);
+  const std::string state = dir.File("home/state/tunediff");
+  ChildRun how{{}, c.calls(), kNobodyUser, dir.File("home/state")};
+
+  const Outcome o = SaveInChild(file, how);
+
+  EXPECT_FALSE(o.result);
+  const std::string why = "(" + c.step(dir.File("home"), state, state + "/" + IdentityOf(file)) +
+                          ": Input/output error). The file is unchanged.";
+  EXPECT_TRUE(o.text().ends_with(why)) << o.text() << "\nnot ending in " << why;
+  EXPECT_TRUE(ReadWholeFile(file) == kOldBytes) << "the file is untouched";
+  for (const auto& e : fs::recursive_directory_iterator(dir.File("home"))) {
+    EXPECT_FALSE(e.is_regular_file()) << "left behind: " << e.path();
+  }
+  ::chmod(dir.File("closed").c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyStepFails, ::testing::ValuesIn(kFailingSteps),
+                         [](const auto& info) { return NameOf(info.param.name); });
+
+// Every sync and every failed folder made, as the child writes them into `log`.
+FileCalls LoggedSyncs(const std::string& log, const std::string& target) {
+  FileCalls c = RealFileCalls();
+  const auto note = [log](const std::string& line) { std::ofstream(log, std::ios::app) << line << "\n"; };
+  c.syncFile = [note, target](int fd) {
+    const std::string path = PathOf(fd);
+    note(path == target ? "target" : path.ends_with(".path") ? "record" : "copy");
+    return ::fsync(fd);
+  };
+  c.syncFolder = [note](int fd) {
+    note("folder " + PathOf(fd));
+    return ::fsync(fd);
+  };
+  c.mkdirat = [note](int folder, const char* name, mode_t mode) {
+    const int made = ::mkdirat(folder, name, mode);
+    if (made != 0) note("failed to make " + std::string(name));
+    return made;
+  };
+  return c;
+}
+
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first in-place save of a file makes only the folders that are missing
+// and syncs the parent of each; every later one syncs the copy, its record,
+// the file's folder and the file, and nothing after the copy is removed.
+TEST(KeptCopySyncs, EachFolderMadeOnceAndFourSyncsASave) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  fs::create_directory(dir.File("home"));
+  GiveTo(dir.File("home"), kNobodyUser);
+  const std::string file = WritableFileInClosedFolder(dir);
+  const std::string home = dir.File("home"), state = home + "/state", tunediff = state + "/tunediff";
+  const std::string own = tunediff + "/" + IdentityOf(file);
+  const std::vector<std::vector<std::string>> expected = {
+      {"folder " + home, "folder " + state, "folder " + tunediff, "copy", "record", "folder " + own, "target"},
+      {"copy", "record", "folder " + own, "target"},
+  };
+  for (const auto& syncs : expected) {
+    const std::string log = home + "/log";
+    std::ofstream{log};
+    GiveTo(log, kNobodyUser);
+    ChildRun how{{}, LoggedSyncs(log, file), kNobodyUser, state};
+
+    const Outcome o = SaveInChild(file, how);
+
+    EXPECT_TRUE(o.result) << o.text();
+    EXPECT_EQ(LinesOf(log), syncs);
+    fs::remove(log);
+  }
+  ::chmod(dir.File("closed").c_str(), 0755);
+}
+
+// XDG_STATE_HOME set for its lifetime.
+class StateHomeSet {
+ public:
+  explicit StateHomeSet(const std::string& path) {
+    if (const char* was = std::getenv("XDG_STATE_HOME")) before_ = was;
+    ::setenv("XDG_STATE_HOME", path.c_str(), 1);
+  }
+  ~StateHomeSet() {
+    if (before_) {
+      ::setenv("XDG_STATE_HOME", before_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateHomeSet(const StateHomeSet&) = delete;
+  StateHomeSet& operator=(const StateHomeSet&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+// Opening a file without copies costs one failed lookup in the state folder
+// and no read of a folder, however many other files' folders it holds; with
+// a copy, only the file's own folder is read.
+TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, OldTune());
+  const std::string state = dir.File("state/tunediff");
+  fs::create_directories(state);
+  ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+  for (int i = 0; i < 3000; ++i) fs::create_directory(state + "/1-" + std::to_string(i));
+  const StateHomeSet home(dir.File("state"));
+  struct Counts {
+    int lookups = 0, folderReads = 0;
+  };
+  auto counts = std::make_shared<Counts>();
+  FileCalls c = RealFileCalls();
+  c.openat = [counts, state](int folder, const char* name, int flags, mode_t mode) {
+    if (std::string(name).starts_with(state)) ++counts->lookups;
+    return ::openat(folder, name, flags, mode);
+  };
+  c.readFolder = [counts](int fd, void* buffer, size_t size) {
+    ++counts->folderReads;
+    return RealFileCalls().readFolder(fd, buffer, size);
+  };
+  const ScopedFileCalls calls(c);
+  for (const bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "a copy" : "no copy");
+    if (copy) PlantCopy(state + "/" + IdentityOf(file), "copy", NewTune(), file);
+    *counts = {};
+    platform::RecordingMessageBox box;
+    CKVX kvx({&box});
+
+    ASSERT_TRUE(Reopen(file, kvx));
+
+    EXPECT_EQ(box.shown.size(), copy ? 1u : 0u);
+    if (!copy) {
+      EXPECT_EQ(counts->lookups, 1);
+      EXPECT_EQ(counts->folderReads, 0);
+    } else {
+      EXPECT_LE(counts->folderReads, 2) << "more than the file's own folder read";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace tune
