@@ -271,11 +271,9 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     // it meanwhile and no save's copy is tidied away; when another program
     // holds it all through the wait, the file is read anyway and its copies
     // are left alone. The reader's messages wait until it is let go.
-    UniqueFd file;
+    // Opened as the reader opens it, never waiting on a FIFO.
+    const UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     struct stat st {};
-    if (::stat(filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      file.Reset(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-    }
     if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) {
       const Tidy tidy = LockFile(file.get()) == FileLock::Held ? Tidy::Yes : Tidy::No;
       copies = FindKeptCopies(file.get(), st, tidy);

@@ -120,15 +120,8 @@ TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
   }
 }
 
-std::string BoxCaseName(const ::testing::TestParamInfo<BoxCase>& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyBoxes, ::testing::ValuesIn(kBoxCases), BoxCaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyBoxes, ::testing::ValuesIn(kBoxCases),
+                         [](const auto& info) { return CaseNameOf(info.param.name); });
 
 }  // namespace
 }  // namespace tune

@@ -33,13 +33,6 @@ using namespace save_child;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
 
-std::string NameOf(std::string n) {
-  for (char& ch : n) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-}
-
 mode_t ModeOf(const std::string& path) { return StatOf(path).st_mode & 07777; }
 
 // Where a case's copies lie: the tune file (as opened) and its copies' folders.
@@ -177,7 +170,7 @@ TEST_P(KeptCopyLookup, NamesACopyOnlyInFoldersOfTheUsersOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyLookup, ::testing::ValuesIn(kLookups),
-                         [](const auto& info) { return NameOf(info.param.name); });
+                         [](const auto& info) { return CaseNameOf(info.param.name); });
 
 struct MakeCase {
   const char* name;
@@ -241,10 +234,7 @@ TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
   const MakeCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  fs::create_directory(dir.File("home"));
-  GiveTo(dir.File("home"), kNobodyUser);
-  const std::string file = WritableFileInClosedFolder(dir);
+  const std::string file = InPlaceFileOfNobody(dir);
   const Paths p{file, StateFolderFor(c.env, dir), StateFolderFor(c.env, dir) + "/" + IdentityOf(file)};
   c.alter(dir, p);
   ChildRun how = RunFor(c.env, dir);
@@ -273,7 +263,7 @@ TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyMade, ::testing::ValuesIn(kMakes),
-                         [](const auto& info) { return NameOf(info.param.name); });
+                         [](const auto& info) { return CaseNameOf(info.param.name); });
 
 
 // The path the open descriptor `fd` was opened by.
@@ -347,10 +337,7 @@ TEST_P(KeptCopyStepFails, TheSaveIsRefusedWithTheStepNamed) {
   const StepCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  fs::create_directory(dir.File("home"));
-  GiveTo(dir.File("home"), kNobodyUser);
-  const std::string file = WritableFileInClosedFolder(dir);
+  const std::string file = InPlaceFileOfNobody(dir);
   const std::string state = dir.File("home/state/tunediff");
   ChildRun how{{}, c.calls(), kNobodyUser, dir.File("home/state")};
 
@@ -368,7 +355,7 @@ TEST_P(KeptCopyStepFails, TheSaveIsRefusedWithTheStepNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyStepFails, ::testing::ValuesIn(kFailingSteps),
-                         [](const auto& info) { return NameOf(info.param.name); });
+                         [](const auto& info) { return CaseNameOf(info.param.name); });
 
 // Every sync and every failed folder made, as the child writes them into `log`.
 FileCalls LoggedSyncs(const std::string& log, const std::string& target) {
@@ -404,10 +391,7 @@ std::vector<std::string> LinesOf(const std::string& path) {
 TEST(KeptCopySyncs, EachFolderMadeOnceAndFourSyncsASave) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  fs::create_directory(dir.File("home"));
-  GiveTo(dir.File("home"), kNobodyUser);
-  const std::string file = WritableFileInClosedFolder(dir);
+  const std::string file = InPlaceFileOfNobody(dir);
   const std::string home = dir.File("home"), state = home + "/state", tunediff = state + "/tunediff";
   const std::string own = tunediff + "/" + IdentityOf(file);
   const std::vector<std::vector<std::string>> expected = {

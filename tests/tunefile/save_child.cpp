@@ -174,6 +174,54 @@ std::string WritableFileInClosedFolder(TempDir& d) {
   return file;
 }
 
+std::string InPlaceFileOfNobody(TempDir& d) {
+  EXPECT_EQ(::chmod(d.path().c_str(), 0755), 0);
+  fs::create_directory(d.File("home"));
+  GiveTo(d.File("home"), kNobodyUser);
+  return WritableFileInClosedFolder(d);
+}
+
+FileCalls EachStep(std::function<void()> before, size_t writeChunk) {
+  FileCalls c = RealFileCalls();
+  c.pwrite = [before, writeChunk](int fd, const void* p, size_t n, off_t at) {
+    before();
+    return ::pwrite(fd, p, std::min(n, writeChunk), at);
+  };
+  c.copyRange = [before, real = c.copyRange](int from, int to, off_t at, size_t n) {
+    before();
+    return real(from, to, at, std::min<size_t>(n, 16384));
+  };
+  c.truncate = [before](int fd, off_t length) {
+    before();
+    return ::ftruncate(fd, length);
+  };
+  c.syncFile = [before](int fd) {
+    before();
+    return ::fsync(fd);
+  };
+  c.syncFolder = [before](int fd) {
+    before();
+    return ::fsync(fd);
+  };
+  c.mkdirat = [before](int folder, const char* name, mode_t mode) {
+    before();
+    return ::mkdirat(folder, name, mode);
+  };
+  c.unlinkat = [before](int folder, const char* name, int flags) {
+    before();
+    return ::unlinkat(folder, name, flags);
+  };
+  c.beforeRename = [before](int) { before(); };
+  return c;
+}
+
+std::string CaseNameOf(std::string text) {
+  for (char& ch : text) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return text;
+}
+
 std::vector<std::string> KeptCopyFiles(const TempDir& d) {
   std::vector<std::string> found;
   std::error_code ec;

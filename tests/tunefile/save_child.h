@@ -96,6 +96,19 @@ struct stat StatOf(const std::string& path);
 // closed to its own owner.
 std::string WritableFileInClosedFolder(testing_support::TempDir& d);
 
+// WritableFileInClosedFolder with a home (`home`, the saver's) beside it, for
+// `nobody`, who saves it in place.
+std::string InPlaceFileOfNobody(testing_support::TempDir& d);
+
+// Each write, copy, cut and sync of a save, each folder it makes, each entry
+// it removes and its rename is a step; `before` runs before each. Writes go
+// in pieces of `writeChunk` bytes and copies of 16 KiB, so that there are
+// many steps to stop at.
+FileCalls EachStep(std::function<void()> before, size_t writeChunk);
+
+// A test's name made of a case's text.
+std::string CaseNameOf(std::string text);
+
 // The copies kept in the saving user's state folder (home/state/tunediff, in
 // the folders of each file there), by full path, sorted.
 std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);

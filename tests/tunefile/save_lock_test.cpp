@@ -72,55 +72,22 @@ struct Pipe {
   }
 };
 
-// The child counts its steps (each write, copy, cut, sync, folder made and
-// entry removed; writes and copies in small pieces); at step `step` it tells
-// `told` and waits for a byte from `resume` before it takes it.
+// At its step `step` (EachStep) the child tells `told` and waits for a byte
+// from `resume` before it takes it.
 FileCalls PausedAtStep(int step, int told, int resume) {
-  FileCalls c = RealFileCalls();
   auto count = std::make_shared<int>(0);
-  auto stop = [count, step, told, resume] {
-    if (++*count != step) return;
-    char byte = 1;
-    if (::write(told, &byte, 1) != 1 || ::read(resume, &byte, 1) != 1) ::_exit(8);
-  };
-  c.pwrite = [stop](int fd, const void* p, size_t n, off_t at) {
-    stop();
-    return ::pwrite(fd, p, std::min<size_t>(n, 16384), at);
-  };
-  c.copyRange = [stop, real = c.copyRange](int from, int to, off_t at, size_t n) {
-    stop();
-    return real(from, to, at, std::min<size_t>(n, 16384));
-  };
-  c.truncate = [stop](int fd, off_t length) {
-    stop();
-    return ::ftruncate(fd, length);
-  };
-  c.syncFile = [stop](int fd) {
-    stop();
-    return ::fsync(fd);
-  };
-  c.syncFolder = [stop](int fd) {
-    stop();
-    return ::fsync(fd);
-  };
-  c.mkdirat = [stop](int folder, const char* name, mode_t mode) {
-    stop();
-    return ::mkdirat(folder, name, mode);
-  };
-  c.unlinkat = [stop](int folder, const char* name, int flags) {
-    stop();
-    return ::unlinkat(folder, name, flags);
-  };
-  c.beforeRename = [stop](int) { stop(); };
-  return c;
+  return EachStep(
+      [count, step, told, resume] {
+        if (++*count != step) return;
+        char byte = 1;
+        if (::write(told, &byte, 1) != 1 || ::read(resume, &byte, 1) != 1) ::_exit(8);
+      },
+      16384);
 }
 
 // A file of `nobody`'s in a folder closed to `nobody`, with its home, in `dir`.
 std::string SharedFile(TempDir& dir) {
-  EXPECT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  fs::create_directory(dir.File("home"));
-  GiveTo(dir.File("home"), kNobodyUser);
-  const std::string file = WritableFileInClosedFolder(dir);
+  const std::string file = InPlaceFileOfNobody(dir);
   ::chmod(dir.File("closed").c_str(), 0755);
   WriteBytes(file, OldTune());
   ::chmod(dir.File("closed").c_str(), 0555);

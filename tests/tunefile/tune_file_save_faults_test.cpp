@@ -919,13 +919,7 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<SaveCase>& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-}
+std::string CaseName(const ::testing::TestParamInfo<SaveCase>& info) { return CaseNameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTable, ::testing::ValuesIn(kSaves), CaseName);
 // Registered with a resource lock of their own (tests/CMakeLists.txt).
@@ -955,36 +949,14 @@ TEST(ReplaceFileAt, KeepsTheGroupOfAnotherOwnersFileWhenTheUserIsInIt) {
   EXPECT_EQ(after.st_mode & 07777, 0664u);
 }
 
-// Each write, copy, cut and sync of a save is a step; the save is killed
-// just before step `step`. Writes and copies go in small pieces, so that
-// there are many steps to stop at.
+// The save is killed just before its step `step` (EachStep).
 FileCalls KilledAtStep(int step) {
-  FileCalls c = RealFileCalls();
   auto count = std::make_shared<int>(0);
-  auto stop = [count, step] {
-    if (++*count == step) ::raise(SIGKILL);
-  };
-  c.pwrite = [stop](int fd, const void* p, size_t n, off_t at) {
-    stop();
-    return ::pwrite(fd, p, std::min<size_t>(n, 4096), at);
-  };
-  c.copyRange = [stop, real = c.copyRange](int from, int to, off_t at, size_t n) {
-    stop();
-    return real(from, to, at, std::min<size_t>(n, 16384));
-  };
-  c.truncate = [stop](int fd, off_t length) {
-    stop();
-    return ::ftruncate(fd, length);
-  };
-  c.syncFile = [stop](int fd) {
-    stop();
-    return ::fsync(fd);
-  };
-  c.syncFolder = [stop](int fd) {
-    stop();
-    return ::fsync(fd);
-  };
-  return c;
+  return EachStep(
+      [count, step] {
+        if (++*count == step) ::raise(SIGKILL);
+      },
+      4096);
 }
 
 // An in-place save killed at each of its steps in turn leaves the file whole,
