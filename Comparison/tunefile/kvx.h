@@ -100,9 +100,10 @@ class CKVX {
   enum class ReadResult { Ok, Failed, NotOpened };
   // A file's bytes as read, and where in them each record found lies (kvx_read.cpp).
   class FileRead;
-  // Reads and checks the file, showing the reader's messages; the records
-  // found stay in `read` until the caller takes them.
-  ReadResult ReadInto(FileRead& read, const std::string& filePath);
+  // Reads and checks the file (from `opened` when given), showing the
+  // reader's messages; the records found stay in `read` until the caller
+  // takes them.
+  ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
   // Reads the file, holding its lock (LockFile) while it reads, and takes the
   // blank tune overlaid with its records only when the read succeeds, so that
   // a failed read leaves the tune shown whole. The box about the file's kept

@@ -51,6 +51,9 @@ class CKVX::FileRead {
     return Fill();
   }
 
+  // Closes the file once the read is over; the records found stay.
+  void EndSource() { source_.reset(); }
+
   // The bytes of the file not consumed yet.
   uint64_t remaining() const { return unread_ + (end_ - pos_); }
 
@@ -160,8 +163,10 @@ void CKVX::ReportNotRead(const std::string& filePath) {
   Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
 }
 
-CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath) {
-  std::unique_ptr<TuneSource> source = ports_.openFile ? ports_.openFile(filePath) : OpenTuneFile(filePath);
+CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::unique_ptr<TuneSource> opened) {
+  std::unique_ptr<TuneSource> source = opened             ? std::move(opened)
+                                       : ports_.openFile ? ports_.openFile(filePath)
+                                                         : OpenTuneFile(filePath);
   if (!source) return ReadResult::NotOpened;
   const auto notRead = [&] {
     ReportNotRead(filePath);
@@ -271,16 +276,20 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     // it meanwhile and no save's copy is tidied away; when another program
     // holds it all through the wait, the file is read anyway and its copies
     // are left alone. The reader's messages wait until it is let go.
-    // Opened as the reader opens it, never waiting on a FIFO.
-    const UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    // Opened as the reader opens it, never waiting on a FIFO; the reader
+    // then reads this very descriptor, unless a test gave it an opener.
+    UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    std::unique_ptr<TuneSource> source;
     struct stat st {};
     if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) {
       const Tidy tidy = LockFile(file.get()) == FileLock::Held ? Tidy::Yes : Tidy::No;
       copies = FindKeptCopies(file.get(), st, tidy);
+      if (!ports_.openFile) source = TuneSourceOf(std::move(file));
     }
     held_ = &held;
-    result = ReadInto(read, filePath);
+    result = ReadInto(read, filePath, std::move(source));
     held_ = nullptr;
+    read.EndSource();  // the lock goes with the last descriptor of the file
   }
   // A save that was stopped while it wrote this file in place: its old bytes
   // are in a copy, and that comes first, whether the file reads or not.
