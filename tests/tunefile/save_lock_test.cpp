@@ -194,6 +194,53 @@ TEST(SaveLock, ASecondSaveWaitsAndSavesOverTheFileThere) {
   }
 }
 
+// Writes go in pieces of 1000 bytes; the first write past the start of a
+// file (a save's second piece of its new bytes) tells `told` and waits for a byte from `resume`.
+FileCalls PausedOnceTheFileIsTorn(int told, int resume) {
+  FileCalls c = RealFileCalls();
+  auto paused = std::make_shared<bool>(false);
+  c.pwrite = [paused, told, resume](int fd, const void* p, size_t n, off_t at) {
+    if (at > 0 && !*paused) {
+      *paused = true;
+      char byte = 1;
+      if (::write(told, &byte, 1) != 1 || ::read(resume, &byte, 1) != 1) ::_exit(8);
+    }
+    return ::pwrite(fd, p, std::min<size_t>(n, 1000), at);
+  };
+  return c;
+}
+
+// An open while an in-place save has the file half written waits for the
+// save and then reads the file whole: no message at all.
+TEST(SaveLock, AnOpenWaitsForASaveAndReadsTheFileWhole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  const std::string file = SharedFile(dir);
+  Pipe told, resume, waiting;
+  Child save = StartChild({{}, PausedOnceTheFileIsTorn(told.write.get(), resume.read.get()), kNobodyUser,
+                           dir.File("home/state")},
+                          [&file](CKVX& kvx) { return SaveBlank(file, kvx); });
+  told.write.Reset();
+  resume.read.Reset();
+  if (!Await(told.read.get())) {
+    const Outcome o = FinishChild(save);
+    FAIL() << "the save did not stop: " << o.result << " " << o.text();
+  }
+  const std::vector<uint8_t> torn = ReadWholeFile(file);
+  EXPECT_TRUE(torn != OldTune() && torn != NewTune()) << "the file is whole while the save is stopped";
+  Child open = StartChild({{}, TellsWhenItWaits(waiting.write.get()), kNobodyUser, dir.File("home/state")},
+                          [&file](CKVX& kvx) { return Reopen(file, kvx); });
+  waiting.write.Reset();
+  EXPECT_TRUE(Await(waiting.read.get())) << "the open did not wait";
+  Tell(resume.write.get());
+  const Outcome saved = FinishChild(save);
+  const Outcome opened = FinishChild(open);
+
+  EXPECT_TRUE(saved.result) << saved.text();
+  EXPECT_TRUE(opened.messages.empty()) << opened.text();
+  ::chmod(dir.File("closed").c_str(), 0755);
+}
+
 // With the file's lock held by another process (a running save), neither a
 // copy without a record nor one whose record is unfinished is removed, and a
 // save is refused; once the lock is free, an open removes both and names the
