@@ -90,6 +90,11 @@ FileCalls StateFolderSwappedAfterTheLookup(const Paths& p) {
 
 const LookupCase kLookups[] = {
     {"the user's own folders", true},
+    {"copies of two files: only the file's own named", true,
+     [](TempDir& d, const Paths& p) {
+       WriteBytes(d.File("other.kora"), OldTune());
+       PlantCopy(p.state + "/" + IdentityOf(d.File("other.kora")), "other", NewTune(), d.File("other.kora"));
+     }},
     {"the state folder another user's", false,
      [](TempDir&, const Paths& p) { ASSERT_EQ(::chown(p.state.c_str(), kOtherTuner, kOtherTuner), 0); }, true},
     {"the state folder open to others", false,
