@@ -211,7 +211,9 @@ bool KeptCopy::Make(int file, const struct stat& st, const std::string& filePath
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!record) return why = Failed("making the copy's record"), Drop(), false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(filePath.c_str());
-  if (!WriteAllAt(record.get(), {bytes, filePath.size() + 1})) return why = Failed("writing the copy's record"), Drop(), false;
+  if (!WriteAllAt(record.get(), {bytes, filePath.size() + 1})) {  // the path and its ending zero byte
+    return why = Failed("writing the copy's record"), Drop(), false;
+  }
   if (Calls().syncFile(record.get()) != 0) return why = Failed("syncing the copy's record"), Drop(), false;
   if (!record.Close()) return why = Failed("closing the copy's record"), Drop(), false;
   if (Calls().syncFolder(folder_.get()) != 0) {
