@@ -55,9 +55,10 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes) {
     SaveTarget t;  // its file's lock goes with it, once the save is over
     if (!OpenSaveTarget(path, t)) return result;
     if (t.existing) {
-      const FileLock lock = LockFile(t.existing.get());
-      if (lock != FileLock::Held) {
-        if (lock == FileLock::Busy) result.outcome = SaveResult::Outcome::Busy;
+      // A file system that takes no lock on a file open for reading (flock
+      // over NFS) leaves the save as it was before there was a lock.
+      if (LockFile(t.existing.get()) == FileLock::Busy) {
+        result.outcome = SaveResult::Outcome::Busy;
         return result;
       }
       struct stat st {};

@@ -32,7 +32,8 @@ struct SaveResult {
 // that is not a regular file is refused.
 //
 // An existing file's lock (LockFile) is taken before anything else and held
-// until the save is over, its kept copy gone; a save that finds the entry a
+// until the save is over, its kept copy gone (where the file system cannot
+// lock the file at all, the save goes on without); a save that finds the entry a
 // new file once it holds the lock (one that another save just replaced)
 // starts again. A new file replaces the target atomically (ReplaceFileAt),
 // taking its mode, owner, group, ACL and extended attributes: a failure never

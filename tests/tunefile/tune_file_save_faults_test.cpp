@@ -561,6 +561,17 @@ const SaveCase kSaves[] = {
      .saved = true,
      .as = kNobodyUser,
      .inPlace = true},
+    {.name = "in place where the file system takes no lock: saved without it",
+     .setup = InClosedFolder,
+     .saved = true,
+     .calls =
+         [](TempDir&) {
+           FileCalls c = RealFileCalls();
+           c.lock = [](int, int) { return errno = ENOLCK, -1; };
+           return c;
+         },
+     .as = kNobodyUser,
+     .inPlace = true},
     {.name = "in place, a write fails: the old bytes are put back",
      .setup = InClosedFolder,
      .saved = false,
