@@ -89,7 +89,8 @@ bool NewFileCouldCarry(int from) {
   if (!names) return false;
   for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
     const std::string_view name = names->data() + at;
-    if (name.starts_with("security.") || name.starts_with("trusted.")) return false;
+    // Only root sets these; trusted.* ones a user who is not root never sees.
+    if (name.starts_with("security.")) return false;
   }
   return true;
 }

@@ -17,8 +17,8 @@ bool CopyAttributes(int from, int to);
 // Whether a new file made by this user could carry everything the open file
 // `from` has, exactly: root can give it all; any other user only where the
 // file is the user's own, its group is one the user is in (primary or
-// supplementary), and it has no security.* or trusted.* attribute (which only
-// root may set; a user who is not root cannot even see trusted.* ones).
+// supplementary), and it has no security.* attribute (which only root may
+// set; a user who is not root cannot even see trusted.* ones).
 bool NewFileCouldCarry(int from);
 
 }  // namespace tune

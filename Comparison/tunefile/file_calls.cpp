@@ -5,10 +5,13 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <dirent.h>
 #include <cerrno>
 #include <unistd.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 #include <utility>
 
 namespace tune {
@@ -44,6 +47,8 @@ FileCalls RealFileCalls() {
     return ::fsetxattr(fd, name, value, size, flags);
   };
   c.lock = [](int fd, int operation) { return ::flock(fd, operation); };
+  c.lockPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
+  c.readFolder = [](int folder, void* buffer, size_t size) { return ::getdents64(folder, buffer, size); };
   c.close = [](int fd) { return ::close(fd); };
   c.beforeRename = [](int) {};
   c.pickName = [] {

@@ -27,6 +27,10 @@ struct FileCalls {
   std::function<int(int fd, const char* name, const void* value, size_t size, int flags)> fsetxattr;
   // flock(fd, operation).
   std::function<int(int fd, int operation)> lock;
+  // The pause before a lock that another process holds is tried again.
+  std::function<void()> lockPause;
+  // getdents64: reads a folder's next entries into `buffer`.
+  std::function<ssize_t(int folder, void* buffer, size_t size)> readFolder;
   // The close whose result a caller checks (UniqueFd::Close); a descriptor is
   // closed by it even when it reports an error, as the kernel does.
   std::function<int(int fd)> close;

@@ -7,22 +7,23 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_contents_copy.h"
 #include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/save_target.h"
 #include "Comparison/tunefile/unique_fd.h"
 
 namespace tune {
 
-InPlaceResult OverwriteInPlace(int folder, const std::string& name, int expected, const std::string& filePath,
-                               std::span<const uint8_t> bytes) {
+InPlaceResult OverwriteInPlace(const SaveTarget& target, std::span<const uint8_t> bytes) {
   using Outcome = InPlaceResult::Outcome;
-  UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  UniqueFd fd(Calls().openat(target.folder.get(), target.name.c_str(),
+                             O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   struct stat before {}, now {};
-  if (!fd || ::fstat(expected, &before) != 0 || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
+  if (!fd || ::fstat(target.existing.get(), &before) != 0 || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
       now.st_dev != before.st_dev || now.st_ino != before.st_ino) {
     return {};
   }
   KeptCopy copy;
   InPlaceResult result;
-  if (!copy.Make(fd.get(), now, filePath, result.why)) {
+  if (!copy.Make(fd.get(), now, target.path, result.why)) {
     result.outcome = Outcome::NoCopy;
     return result;
   }
@@ -30,15 +31,13 @@ InPlaceResult OverwriteInPlace(int folder, const std::string& name, int expected
   // where the old file was longer; synced before the copy may go.
   if (WriteAllAt(fd.get(), bytes) && Calls().truncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
       Calls().syncFile(fd.get()) == 0) {
-    copy.Drop();
     result.outcome = Outcome::Written;
     return result;
   }
   if (Calls().truncate(fd.get(), 0) == 0 && CopyContents(copy.fd(), fd.get()) && Calls().syncFile(fd.get()) == 0) {
-    copy.Drop();
-    result.outcome = Outcome::Unchanged;
-    return result;
+    return result;  // Unchanged
   }
+  copy.Keep();
   result.outcome = Outcome::Damaged;
   result.copy = copy.path();
   return result;

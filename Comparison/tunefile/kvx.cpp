@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Comparison/tunefile/file_save.h"
+#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
@@ -79,6 +80,10 @@ bool CKVX::IsValidPath(const std::string& p) {
 
 platform::Answer CKVX::Message(const std::string& text, const std::string& caption, platform::Icon icon,
                                platform::Buttons buttons, platform::Owner owner) {
+  if (held_ != nullptr) {
+    held_->push_back({owner, text, caption, buttons, icon});
+    return platform::Answer::Ok;  // only the reader's messages wait, and they have OK alone
+  }
   if (ports_.messages == nullptr) return platform::Answer::No;
   return ports_.messages->Show({owner, text, caption, buttons, icon});
 }
@@ -122,9 +127,26 @@ void CKVX::Reload() {
   LoadFrom(path);
 }
 
+namespace {
+
+// The lines of a box about kept copies after the newest copy's path: the
+// older copies, whether the file reads whole, how to go back, that they stay.
+std::string KeptCopiesLines(const std::string& shown, size_t older, const std::string& folder, bool readsWhole) {
+  std::string text;
+  if (older == 1) text += "There is 1 older copy in " + PathForMessage(folder) + ".\n";
+  if (older > 1) text += "There are " + std::to_string(older) + " older copies in " + PathForMessage(folder) + ".\n";
+  text += readsWhole ? shown + " reads whole.\n" : shown + " does not read whole: it is damaged.\n";
+  text += "The copy is a whole tune file. To go back to it, open it, or copy it over " + shown + ".\n";
+  text += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+  return text;
+}
+
+}  // namespace
+
 bool CKVX::SaveAs(const std::string& filePath) {
   const SaveResult saved = SaveFile(filePath, SerializeTune(data));
   const std::string shown = PathForMessage(filePath);
+  const KeptCopies& kept = saved.keptCopies;
   switch (saved.outcome) {
     case SaveResult::Outcome::Saved:
       modified = 0;
@@ -137,22 +159,37 @@ bool CKVX::SaveAs(const std::string& filePath) {
                       "not be kept first (" + saved.why + "). The file is unchanged.",
               "DWX Not Saved", platform::Icon::Exclamation);
       break;
-    case SaveResult::Outcome::Damaged:
-      Message("Saving " + shown + " failed, and the file may be damaged. Its previous contents are kept in " +
-                  PathForMessage(saved.copy) + ".",
-              "DWX Not Saved", platform::Icon::Stop);
+    case SaveResult::Outcome::Busy:
+      Message(shown + " was not saved: another program is saving it. The file is unchanged.", "DWX Not Saved",
+              platform::Icon::Exclamation);
       break;
+    case SaveResult::Outcome::Damaged:
+      // The one box about copies: this save's is the newest.
+      Message("Saving " + shown + " failed, and the file may be damaged. Its previous contents are kept in:\n" +
+                  PathForMessage(saved.copy) + "\n" +
+                  KeptCopiesLines(shown, kept.newestFirst.size(), kept.folder, ReadsWhole(filePath)),
+              "DWX Not Saved", platform::Icon::Stop);
+      return false;
   }
-  ReportKeptCopies(filePath, saved.keptCopies);
+  if (!kept.empty()) {
+    ReportKeptCopies(filePath, kept, saved.outcome == SaveResult::Outcome::Saved || ReadsWhole(filePath));
+  }
   return saved.outcome == SaveResult::Outcome::Saved;
 }
 
-void CKVX::ReportKeptCopies(const std::string& filePath, const std::vector<std::string>& copies) {
-  for (const std::string& copy : copies) {
-    Message("A save of " + PathForMessage(filePath) + " did not finish. Its contents from before that save are kept in " +
-                PathForMessage(copy) + ".",
-            "Save Did Not Finish", platform::Icon::Exclamation);
-  }
+void CKVX::ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole) {
+  const std::string shown = PathForMessage(filePath);
+  Message(shown + " has a copy of its contents from before a save that did not finish:\n" +
+              PathForMessage(copies.newestFirst.front()) + "\n" +
+              KeptCopiesLines(shown, copies.newestFirst.size() - 1, copies.folder, readsWhole),
+          "Save Did Not Finish", readsWhole ? platform::Icon::Exclamation : platform::Icon::Stop);
+}
+
+bool CKVX::ReadsWhole(const std::string& filePath) const {
+  KvxPorts quiet;
+  quiet.openFile = ports_.openFile;
+  CKVX reader(quiet);
+  return reader.Read(filePath);
 }
 
 std::string NewerVersionText(std::string_view recordName, uint32_t version) {

@@ -31,6 +31,8 @@ struct KvxPorts {
   TuneSourceOpener openFile = nullptr;
 };
 
+struct KeptCopies;
+
 // One tune file in memory.
 class CKVX {
  public:
@@ -63,8 +65,9 @@ class CKVX {
   void Save() { SaveAs(path); }
   // Writes `data` to filePath (SaveFile); "There was a problem saving %s." when
   // it cannot, or what else the user must know: a file that could not be
-  // written in place without a copy, a file that may be damaged and the copy
-  // that holds its previous contents, copies left by saves that did not finish.
+  // written in place without a copy, a file another program is saving, a file
+  // that may be damaged and the copy that holds its previous contents, copies
+  // left by saves that did not finish (one box about copies at most).
   // Clears `modified` only after a successful write; leaves `path` alone.
   // TRUE when the file was written.
   bool SaveAs(const std::string& filePath);
@@ -97,16 +100,23 @@ class CKVX {
   enum class ReadResult { Ok, Failed, NotOpened };
   // A file's bytes as read, and where in them each record found lies (kvx_read.cpp).
   class FileRead;
-  // Reads and checks the file, showing the reader's messages; the records
-  // found stay in `read` until the caller takes them.
-  ReadResult ReadInto(FileRead& read, const std::string& filePath);
-  // Reads the file and takes the blank tune overlaid with its records only
-  // when the read succeeds, so that a failed read leaves the tune shown whole.
+  // Reads and checks the file (from `opened` when given), showing the
+  // reader's messages; the records found stay in `read` until the caller
+  // takes them.
+  ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
+  // Reads the file, holding its lock (LockFile) while it reads, and takes the
+  // blank tune overlaid with its records only when the read succeeds, so that
+  // a failed read leaves the tune shown whole. The box about the file's kept
+  // copies (FindKeptCopies) comes before the reader's own messages.
   bool LoadFrom(const std::string& filePath);
   // "The KORA config %s could not be read."
   void ReportNotRead(const std::string& filePath);
-  // Tells where each copy kept by a save of the file that did not finish is.
-  void ReportKeptCopies(const std::string& filePath, const std::vector<std::string>& copies);
+  // One box about the copies kept of the file by saves that did not finish:
+  // the newest, how many older ones there are and where, whether the file
+  // reads whole, how to go back, and that the copies stay.
+  void ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole);
+  // Whether the file reads whole by the reader's rules, read without a word.
+  bool ReadsWhole(const std::string& filePath) const;
   // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
   bool SavePrompt();
   // When loaded and modified, asks `text` with the path as caption and saves
@@ -118,6 +128,8 @@ class CKVX {
                            platform::Owner owner = platform::Owner::MainWindow);
 
   KvxPorts ports_;
+  // Where messages wait, while the file's lock is held, to be shown after.
+  std::vector<platform::MessageRequest>* held_ = nullptr;
 };
 
 // The maker's web-site address shown in the version messages (a build setting).

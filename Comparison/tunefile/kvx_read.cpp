@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -6,10 +7,13 @@
 #include <memory>
 
 #include "Comparison/tunefile/crc32.h"
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_source.h"
+#include "Comparison/tunefile/unique_fd.h"
 
 namespace tune {
 namespace {
@@ -46,6 +50,9 @@ class CKVX::FileRead {
     window_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
     return Fill();
   }
+
+  // Closes the file once the read is over; the records found stay.
+  void EndSource() { source_.reset(); }
 
   // The bytes of the file not consumed yet.
   uint64_t remaining() const { return unread_ + (end_ - pos_); }
@@ -156,8 +163,10 @@ void CKVX::ReportNotRead(const std::string& filePath) {
   Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
 }
 
-CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath) {
-  std::unique_ptr<TuneSource> source = ports_.openFile ? ports_.openFile(filePath) : OpenTuneFile(filePath);
+CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::unique_ptr<TuneSource> opened) {
+  std::unique_ptr<TuneSource> source = opened             ? std::move(opened)
+                                       : ports_.openFile ? ports_.openFile(filePath)
+                                                         : OpenTuneFile(filePath);
   if (!source) return ReadResult::NotOpened;
   const auto notRead = [&] {
     ReportNotRead(filePath);
@@ -259,7 +268,33 @@ bool CKVX::Read(const std::string& filePath) {
 
 bool CKVX::LoadFrom(const std::string& filePath) {
   FileRead read;
-  const ReadResult result = ReadInto(read, filePath);
+  KeptCopies copies;
+  std::vector<platform::MessageRequest> held;
+  ReadResult result = ReadResult::NotOpened;
+  {
+    // The file's lock, held while the file is read, so that no save writes
+    // it meanwhile and no save's copy is tidied away; when another program
+    // holds it all through the wait, the file is read anyway and its copies
+    // are left alone. The reader's messages wait until it is let go.
+    // Opened as the reader opens it, never waiting on a FIFO; the reader
+    // then reads this very descriptor, unless a test gave it an opener.
+    UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    std::unique_ptr<TuneSource> source;
+    struct stat st {};
+    if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+      const Tidy tidy = LockFile(file.get()) == FileLock::Held ? Tidy::Yes : Tidy::No;
+      copies = FindKeptCopies(file.get(), st, tidy);
+      if (!ports_.openFile) source = TuneSourceOf(std::move(file));
+    }
+    held_ = &held;
+    result = ReadInto(read, filePath, std::move(source));
+    held_ = nullptr;
+    read.EndSource();  // the lock goes with the last descriptor of the file
+  }
+  // A save that was stopped while it wrote this file in place: its old bytes
+  // are in a copy, and that comes first, whether the file reads or not.
+  if (!copies.empty()) ReportKeptCopies(filePath, copies, result == ReadResult::Ok);
+  for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
   if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
   if (result == ReadResult::Ok) {
     read.CopyOverBlankTo(data);
@@ -267,9 +302,6 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     loaded = 1;
     modified = 0;
   }
-  // A save that was stopped while it wrote this file in place: its old bytes
-  // are in a copy, whether the file now reads or not.
-  if (struct stat st {}; ::stat(filePath.c_str(), &st) == 0) ReportKeptCopies(filePath, KeptCopiesOf(st));
   return result == ReadResult::Ok;
 }
 

@@ -34,14 +34,13 @@ class FileSource final : public TuneSource {
 
 std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path) {
   if (path.empty()) return nullptr;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  return TuneSourceOf(UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
+}
+
+std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
+  return std::make_unique<FileSource>(fd.Release(), static_cast<uint64_t>(st.st_size));
 }
 
 }  // namespace tune

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Comparison/tunefile/unique_fd.h"
+
 namespace tune {
 
 // Where the reader takes a tune file's bytes from: the file system in the
@@ -25,5 +27,8 @@ using TuneSourceOpener = std::function<std::unique_ptr<TuneSource>(const std::st
 // The file system's opener. Opens without blocking (a FIFO or a device never
 // hangs the program) and refuses anything but a regular file.
 std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path);
+// The same for a file already open for reading at its start; null, and `fd`
+// closed, when it is not a regular file.
+std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd);
 
 }  // namespace tune

@@ -1,112 +1,148 @@
 #pragma once
-// A save run in a child process, so that a test may put its own file calls in
-// force, act as another user or in a namespace of its own, and lose nothing
-// when the save goes wrong. The child has a time limit of its own: a save
-// that blocks ends the child instead of hanging the test.
-#include <fcntl.h>
-#include <grp.h>
+// Saves and opens of a tune file run in a child process, so that a test can
+// limit the size of the files it may write, put its own file calls in place,
+// kill it midway, stop it at a step while another runs, or act as a user who
+// is not root; and what the tests look for in the user's state folder.
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_save.h"
+#include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/unique_fd.h"
+#include "platform/message_box.h"
 #include "support/temp_dir.h"
-#include "support/tune_file_builder.h"
 
 namespace tune::save_child {
 
-using testing_support::ReadWholeFile;
-using testing_support::TempDir;
+// The bytes a test file holds before a save: no tune at all.
+extern const std::vector<uint8_t> kOldBytes;
+// Writes kOldBytes to `path` with `mode`.
+void WriteOld(const std::string& path, mode_t mode);
 
-// The bytes a file holds before the save, and the bytes saved.
-inline const std::vector<uint8_t> kOldBytes(50000, 0xCC);
-inline const std::vector<uint8_t> kNewBytes(70000, 0x5A);
+// The users a save runs as where it must not be root.
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups = {};  // supplementary
+};
+constexpr uid_t kNobody = 65534;
+inline const User kNobodyUser{kNobody, kNobody};
+constexpr uid_t kTuner = 5001, kOtherTuner = 5002, kThirdTuner = 5003;
+inline const User kTunerUser{kTuner, kTuner};
+// A tuner who is also in the other tuner's group.
+inline const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
 
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  ::chmod(path.c_str(), mode);
-}
-
-inline struct stat LinkStat(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) st.st_ino = 0;
-  return st;
-}
-
-// Temporary files a save left in `folder`.
-inline std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
-  std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    const std::string name = e.path().filename().string();
-    if (name.starts_with(".tune-")) left.push_back(name);
+// What the child's action did: its result, `modified` afterwards, every
+// message shown, and how far its peak memory grew meanwhile.
+struct Outcome {
+  bool killed = false;
+  bool result = false;
+  uint8_t modified = 0;
+  std::vector<platform::MessageRequest> messages;
+  long peakGrowthKb = 0;
+  const std::string& text() const {
+    static const std::string none;
+    return messages.empty() ? none : messages.front().text;
   }
-  return left;
-}
-
-// `calls` on a file system without unnamed files: the save names its new file
-// while it writes it.
-inline FileCalls WithoutUnnamedFiles(FileCalls calls) {
-  calls.openat = [real = calls.openat](int folder, const char* name, int flags, mode_t mode) {
-    if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
-    return real(folder, name, flags, mode);
-  };
-  return calls;
-}
-
-// How the save in the child runs.
-struct SaveRun {
-  std::optional<FileCalls> calls = {};           // the file calls in force
-  std::optional<std::pair<uid_t, gid_t>> as = {};  // root becomes this user first
-  std::string stateHome = {};                    // XDG_STATE_HOME
-  std::function<bool()> before = {};             // runs first, as root; false ends the child
 };
 
-constexpr int kSetupFailed = 100;
+// How the child runs.
+struct ChildRun {
+  std::optional<rlim_t> fileSizeLimit;  // its files may grow to this many bytes at most
+  std::optional<FileCalls> calls;       // the system calls the save makes
+  std::optional<User> as;               // root becomes this user first
+  std::string stateHome;                // XDG_STATE_HOME; empty: not set, nor HOME unless `home` is
+  bool noProc = false;                  // runs where /proc is not mounted
+  std::optional<std::string> home = {};  // HOME
+};
 
-// Saves kNewBytes to `path` in a child; the save's outcome, or nothing when the
-// child failed to set up, died or ran out of time.
-inline std::optional<SaveResult::Outcome> SaveInChild(const std::string& path, const SaveRun& run) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::alarm(60);
-    if (run.before && !run.before()) ::_exit(kSetupFailed);
-    if (run.as && (::setgroups(0, nullptr) != 0 || ::setresgid(run.as->second, run.as->second, run.as->second) != 0 ||
-                   ::setresuid(run.as->first, run.as->first, run.as->first) != 0)) {
-      ::_exit(kSetupFailed);
-    }
-    ::setenv("XDG_STATE_HOME", run.stateHome.c_str(), 1);
-    std::optional<ScopedFileCalls> calls;
-    if (run.calls) calls.emplace(*run.calls);
-    ::_exit(static_cast<int>(SaveFile(path, kNewBytes).outcome));
-  }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::nullopt;
-  const int code = WEXITSTATUS(status);
-  if (code > static_cast<int>(SaveResult::Outcome::Damaged)) return std::nullopt;
-  return static_cast<SaveResult::Outcome>(code);
-}
+// Unmounts /proc for this process alone (a mount namespace of its own).
+bool LeaveProc();
+bool BecomeUser(const User& u);
 
-inline const char* OutcomeName(std::optional<SaveResult::Outcome> o) {
-  if (!o) return "no outcome";
-  switch (*o) {
-    case SaveResult::Outcome::Saved: return "saved";
-    case SaveResult::Outcome::Failed: return "failed";
-    case SaveResult::Outcome::NoCopy: return "no copy";
-    case SaveResult::Outcome::Damaged: return "damaged";
-  }
-  return "?";
-}
+// A child started and not yet waited for.
+struct Child {
+  pid_t pid = -1;
+  UniqueFd from;  // what it reports
+};
+
+// Starts `action` on a blank tune file object in a child process, which the
+// action may kill.
+Child StartChild(const ChildRun& how, const std::function<bool(CKVX&)>& action);
+// Waits for the child and reads its report. A child that has not ended within
+// two minutes (or a pipe a descriptor leaked into this process keeps open)
+// fails the test and is killed.
+Outcome FinishChild(Child& child);
+Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action);
+
+// SaveAs of a blank tune with `modified` set.
+bool SaveBlank(const std::string& path, CKVX& kvx);
+Outcome SaveInChild(const std::string& path, const ChildRun& how);
+// The file opened again (Reload of a loaded file).
+bool Reopen(const std::string& path, CKVX& kvx);
+Outcome OpenInChild(const std::string& path, const ChildRun& how);
+
+struct stat StatOf(const std::string& path);
+
+// A folder closed to the saving user, holding a file he may write: as root the
+// file goes to the unprivileged user who saves it; otherwise the folder is
+// closed to its own owner.
+std::string WritableFileInClosedFolder(testing_support::TempDir& d);
+
+// WritableFileInClosedFolder with a home (`home`, the saver's) beside it, for
+// `nobody`, who saves it in place.
+std::string InPlaceFileOfNobody(testing_support::TempDir& d);
+
+// Each write, copy, cut and sync of a save, each folder it makes, each entry
+// it removes and its rename is a step; `before` runs before each. Writes go
+// in pieces of `writeChunk` bytes and copies of 16 KiB, so that there are
+// many steps to stop at.
+FileCalls EachStep(std::function<void()> before, size_t writeChunk);
+
+// A test's name made of a case's text.
+std::string CaseNameOf(std::string text);
+
+// The copies kept in the saving user's state folder (home/state/tunediff, in
+// the folders of each file there), by full path, sorted.
+std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);
+
+// The box's lines after the newest copy: the older copies, whether the file
+// reads whole, how to go back, that the copies stay.
+std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole);
+// The one box about the copies of `file`, `newest` the newest of them.
+std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
+                          bool whole);
+// The copy a box about the copies of `file` names as the newest, or nothing
+// when the text is not such a box.
+std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);
+
+// Tunes as a file holds them around an in-place save: before it (larger than
+// the blank tune saved over it), another one named `name`, the blank tune
+// SaveBlank writes, and the new bytes over the first half of the old.
+std::vector<uint8_t> OldTune();
+std::vector<uint8_t> OtherTune(const char* name);
+std::vector<uint8_t> NewTune();
+std::vector<uint8_t> TornTune();
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// The name of the folder of a file's copies: its device and inode.
+std::string IdentityOf(const std::string& file);
+
+// A copy as a save leaves it in the folder `folder` (it and its parent, the
+// state folder, made 0700): <name>.kora holding `bytes`, made `age` seconds
+// ago, and <name>.path naming `recorded` with the zero byte that ends a
+// record (none when nullopt; without the zero byte when `finished` is false).
+void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+               const std::optional<std::string>& recorded, int age = 0, bool finished = true);
+
+// `path` and everything under it made the user's.
+void GiveTo(const std::string& path, const User& u);
 
 }  // namespace tune::save_child

@@ -2,7 +2,7 @@
 // changes while the save finds it is found again, a name that another
 // program takes meanwhile is left alone, a file planted where a link points is
 // never removed, and a file swapped in before an in-place write is not
-// written. Each save runs in a child (save_child.h); a file-call hook acts
+// written. Each save runs in a child (save_process.h); a file-call hook acts
 // between two of its steps as another program would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -26,13 +26,13 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/save_target.h"
-#include "save_child.h"
+#include "save_process.h"
 
 namespace tune {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace save_child;
+using namespace save_process;
 
 const std::vector<uint8_t> kOtherBytes(30000, 0xEE);
 

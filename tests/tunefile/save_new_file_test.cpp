@@ -2,7 +2,7 @@
 // everything the old one had and that was written, closed and named without
 // an error: root, who can give a new file any owner, always replaces; an
 // access ACL that cannot be set or a close that fails leaves the old file as
-// it was and nothing beside it. Each save runs in a child (save_child.h).
+// it was and nothing beside it. Each save runs in a child (save_process.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
-#include "save_child.h"
+#include "save_process.h"
 
 namespace tune {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace save_child;
+using namespace save_process;
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 

@@ -38,47 +38,15 @@
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
+#include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace save_child;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
-
-const std::vector<uint8_t> kOldBytes(400000, 0xCC);
-
-void WriteOld(const std::string& path, mode_t mode) {
-  testing_support::TuneFileBuilder().Raw(kOldBytes).WriteTo(path);
-  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-}
-
-// The users a save runs as where it must not be root.
-struct User {
-  uid_t uid;
-  gid_t gid;
-  std::vector<gid_t> groups = {};  // supplementary
-};
-constexpr uid_t kNobody = 65534;
-const User kNobodyUser{kNobody, kNobody};
-constexpr uid_t kTuner = 5001, kOtherTuner = 5002, kThirdTuner = 5003;
-const User kTunerUser{kTuner, kTuner};
-// A tuner who is also in the other tuner's group.
-const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
-
-// What the child's action did: its result, `modified` afterwards, every
-// message shown, and how far its peak memory grew meanwhile.
-struct Outcome {
-  bool killed = false;
-  bool result = false;
-  uint8_t modified = 0;
-  std::vector<platform::MessageRequest> messages;
-  long peakGrowthKb = 0;
-  const std::string& text() const {
-    static const std::string none;
-    return messages.empty() ? none : messages.front().text;
-  }
-};
 
 // Where the child keeps the copies of files it writes in place.
 enum class StateHome {
@@ -86,110 +54,6 @@ enum class StateHome {
   None,         // neither XDG_STATE_HOME nor HOME is set
   Unwritable,   // XDG_STATE_HOME lies in a folder it may not write
 };
-
-// How the child runs.
-struct ChildRun {
-  std::optional<rlim_t> fileSizeLimit;  // its files may grow to this many bytes at most
-  std::optional<FileCalls> calls;       // the system calls the save makes
-  std::optional<User> as;               // root becomes this user first
-  std::string stateHome;                // XDG_STATE_HOME; empty: neither it nor HOME set
-  bool noProc = false;                  // runs where /proc is not mounted
-};
-
-// Unmounts /proc for this process alone (a mount namespace of its own).
-bool LeaveProc() {
-  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self", F_OK) != 0;
-}
-
-bool BecomeUser(const User& u) {
-  return ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
-         ::setresuid(u.uid, u.uid, u.uid) == 0;
-}
-
-long PeakKb() {
-  rusage r {};
-  ::getrusage(RUSAGE_SELF, &r);
-  return r.ru_maxrss;
-}
-
-// Runs `action` on a blank tune file object in a child process, which the
-// action may kill. The messages cross the pipe with a zero byte after each part.
-Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
-  UniqueFd from(fds[0]), to(fds[1]);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    from.Reset();
-    if (how.noProc && !LeaveProc()) ::_exit(6);
-    if (how.fileSizeLimit) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      const rlimit lim{*how.fileSizeLimit, *how.fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    if (how.as && ::geteuid() == 0 && !BecomeUser(*how.as)) ::_exit(4);
-    if (how.stateHome.empty()) {
-      ::unsetenv("XDG_STATE_HOME");
-      ::unsetenv("HOME");
-    } else {
-      ::setenv("XDG_STATE_HOME", how.stateHome.c_str(), 1);
-    }
-    std::optional<ScopedFileCalls> calls;
-    if (how.calls) calls.emplace(*how.calls);
-    platform::RecordingMessageBox box;
-    CKVX kvx({&box});
-    const long before = PeakKb();
-    const bool ok = action(kvx);
-    std::string out = std::to_string(ok) + " " + std::to_string(kvx.modified) + " " +
-                      std::to_string(PeakKb() - before) + '\0';
-    for (const auto& m : box.shown) out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0';
-    const ssize_t w = ::write(to.get(), out.data(), out.size());
-    ::_exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
-  }
-  to.Reset();
-  std::string got;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(from.get(), buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Outcome o;
-  o.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  if (o.killed) return o;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child, status " << status;
-  std::vector<std::string> parts;
-  for (size_t at = 0, end; (end = got.find('\0', at)) != std::string::npos; at = end + 1) {
-    parts.push_back(got.substr(at, end - at));
-  }
-  if (parts.empty()) return o;
-  int result = 0, modified = 0;
-  std::istringstream(parts[0]) >> result >> modified >> o.peakGrowthKb;
-  o.result = result != 0;
-  o.modified = static_cast<uint8_t>(modified);
-  for (size_t i = 1; i + 2 < parts.size(); i += 3) {
-    o.messages.push_back({platform::Owner::MainWindow, parts[i], parts[i + 1], platform::Buttons::Ok,
-                          static_cast<platform::Icon>(std::stoi(parts[i + 2]))});
-  }
-  return o;
-}
-
-// SaveAs of a blank tune with `modified` set.
-Outcome SaveInChild(const std::string& path, const ChildRun& how) {
-  return RunInChild(how, [&path](CKVX& kvx) {
-    kvx.modified = 1;
-    return kvx.SaveAs(path);
-  });
-}
-
-// The file opened again (Reload of a loaded file), as the user who saved it.
-Outcome OpenInChild(const std::string& path, const ChildRun& how) {
-  return RunInChild(how, [&path](CKVX& kvx) {
-    kvx.path = path;
-    kvx.loaded = 1;
-    kvx.Reload();
-    return kvx.path == path;
-  });
-}
 
 // Why this machine cannot run a save without /proc, or empty.
 std::string NoProcUnsupported() {
@@ -278,12 +142,6 @@ FileCalls FolderRenamedMidSave(const std::string& from, const std::string& to) {
 bool IsFile(int fd, const struct stat& file) {
   struct stat st {};
   return ::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st;
 }
 
 // The first name a temporary file (or a kept copy) gets is "taken"; later
@@ -462,20 +320,6 @@ class ProtectedSymlinks {
   bool changed_ = false;
   bool on_ = false;
 };
-
-// A folder closed to the saving user, holding a file he may write: as root the
-// file goes to the unprivileged user who saves it; otherwise the folder is
-// closed to its own owner.
-std::string WritableFileInClosedFolder(TempDir& d) {
-  const std::string file = d.File("closed/t.kora");
-  fs::create_directory(d.File("closed"));
-  WriteOld(file, 0644);
-  if (::geteuid() == 0) {
-    EXPECT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-  }
-  EXPECT_EQ(::chmod(d.File("closed").c_str(), 0555), 0);
-  return file;
-}
 
 // t.kora, of this user, with `mode`.
 std::function<std::pair<std::string, std::string>(TempDir&)> PlainFile(mode_t mode) {
@@ -715,6 +559,17 @@ const SaveCase kSaves[] = {
     {.name = "a writable file in a folder closed to the user is written in place",
      .setup = InClosedFolder,
      .saved = true,
+     .as = kNobodyUser,
+     .inPlace = true},
+    {.name = "in place where the file system takes no lock: saved without it",
+     .setup = InClosedFolder,
+     .saved = true,
+     .calls =
+         [](TempDir&) {
+           FileCalls c = RealFileCalls();
+           c.lock = [](int, int) { return errno = ENOLCK, -1; };
+           return c;
+         },
      .as = kNobodyUser,
      .inPlace = true},
     {.name = "in place, a write fails: the old bytes are put back",
@@ -967,16 +822,6 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFaultTable : public ::testing::TestWithParam<SaveCase> {};
 
-// The copies kept in the saving user's state folder, by full path.
-std::vector<std::string> KeptCopyFiles(const TempDir& d) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(d.File("home/state/tunediff"), ec)) {
-    if (e.path().extension() == ".kora") found.push_back(e.path().string());
-  }
-  return found;
-}
-
 std::string StateHomeFor(StateHome h, TempDir& d) {
   switch (h) {
     case StateHome::Own: return d.File("home/state");
@@ -1008,8 +853,9 @@ void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& saveP
     EXPECT_TRUE(text.size() > head.size() + tail.size() && text.substr(text.size() - tail.size()) == tail) << text;
   } else if (c.damaged) {
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(text, "Saving " + savePath + " failed, and the file may be damaged. Its previous contents are kept in " +
-                        kept[0] + ".");
+    EXPECT_EQ(text, "Saving " + savePath +
+                        " failed, and the file may be damaged. Its previous contents are kept in:\n" + kept[0] +
+                        "\n" + KeptCopiesLines(savePath, 0, "", false));
   } else {
     EXPECT_EQ(text, "There was a problem saving " + savePath + ".");
   }
@@ -1048,9 +894,8 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
     how.calls.reset();
     const Outcome opened = OpenInChild(target, how);
     ASSERT_FALSE(opened.messages.empty());
-    EXPECT_EQ(opened.messages.back().text, "A save of " + target +
-                                               " did not finish. Its contents from before that save are kept in " +
-                                               kept[0] + ".");
+    // First, before the reader's own message about the damaged file.
+    EXPECT_EQ(opened.messages.front().text, KeptCopiesBox(target, kept[0], 0, "", false));
   }
   if (!target.empty()) {
     CKVX blank;
@@ -1086,13 +931,7 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<SaveCase>& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-}
+std::string CaseName(const ::testing::TestParamInfo<SaveCase>& info) { return CaseNameOf(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFaultTable, ::testing::ValuesIn(kSaves), CaseName);
 // Registered with a resource lock of their own (tests/CMakeLists.txt).
@@ -1122,41 +961,21 @@ TEST(ReplaceFileAt, KeepsTheGroupOfAnotherOwnersFileWhenTheUserIsInIt) {
   EXPECT_EQ(after.st_mode & 07777, 0664u);
 }
 
-// Each write, copy, cut and sync of a save is a step; the save is killed
-// just before step `step`. Writes and copies go in small pieces, so that
-// there are many steps to stop at.
+// The save is killed just before its step `step` (EachStep).
 FileCalls KilledAtStep(int step) {
-  FileCalls c = RealFileCalls();
   auto count = std::make_shared<int>(0);
-  auto stop = [count, step] {
-    if (++*count == step) ::raise(SIGKILL);
-  };
-  c.pwrite = [stop](int fd, const void* p, size_t n, off_t at) {
-    stop();
-    return ::pwrite(fd, p, std::min<size_t>(n, 4096), at);
-  };
-  c.copyRange = [stop, real = c.copyRange](int from, int to, off_t at, size_t n) {
-    stop();
-    return real(from, to, at, std::min<size_t>(n, 16384));
-  };
-  c.truncate = [stop](int fd, off_t length) {
-    stop();
-    return ::ftruncate(fd, length);
-  };
-  c.syncFile = [stop](int fd) {
-    stop();
-    return ::fsync(fd);
-  };
-  c.syncFolder = [stop](int fd) {
-    stop();
-    return ::fsync(fd);
-  };
-  return c;
+  return EachStep(
+      [count, step] {
+        if (++*count == step) ::raise(SIGKILL);
+      },
+      4096);
 }
 
 // An in-place save killed at each of its steps in turn leaves the file whole,
 // old or new, or else a kept copy of the old bytes that opening the file
-// names; a copy named is always the old bytes.
+// names, in the first box it shows; a copy named is always the old bytes.
+// Opening the file names one copy at most, removes a copy without a record
+// and a copy equal to the file without a word.
 TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   CKVX old;  // larger than the blank tune saved over it, so the save also cuts the file
@@ -1189,23 +1008,33 @@ TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
     }
     how.calls.reset();
     const Outcome opened = OpenInChild(target, how);
-    const std::string said = "A save of " + target + " did not finish. Its contents from before that save are kept in ";
     int named = 0;
     for (const auto& m : opened.messages) {
-      if (m.text.rfind(said, 0) != 0) continue;
+      const std::optional<std::string> copy = NewestCopyIn(m.text, target);
+      if (!copy) continue;
       ++named;
-      const std::string copy = m.text.substr(said.size(), m.text.size() - said.size() - 1);
-      EXPECT_TRUE(ReadWholeFile(copy) == oldBytes) << "the copy named holds the old bytes: " << copy;
+      EXPECT_TRUE(ReadWholeFile(*copy) == oldBytes) << "the copy named holds the old bytes: " << *copy;
+    }
+    EXPECT_LE(named, 1);
+    for (const std::string& copy : KeptCopyFiles(dir)) {
+      EXPECT_TRUE(fs::exists(copy.substr(0, copy.size() - 5) + ".path")) << "a copy without a record stays: " << copy;
+    }
+    if (now == oldBytes) {
+      EXPECT_EQ(named, 0) << "a copy equal to the file is named";
+      EXPECT_TRUE(KeptCopyFiles(dir).empty()) << "a copy equal to the file stays";
     }
     if (now != oldBytes && now != newBytes) {
       ++leftDamaged;
       EXPECT_EQ(named, 1) << "the file is neither old nor new, and opening it names no copy";
+      if (named == 1) {
+        EXPECT_TRUE(NewestCopyIn(opened.messages.front().text, target)) << "not the first box";
+      }
       // Saving it again makes it whole, and names the copy too.
       const Outcome again = SaveInChild(target, how);
       EXPECT_TRUE(again.result);
       EXPECT_TRUE(ReadWholeFile(target) == newBytes);
       ASSERT_EQ(again.messages.size(), 1u);
-      EXPECT_EQ(again.messages[0].text.rfind(said, 0), 0u) << again.messages[0].text;
+      EXPECT_TRUE(NewestCopyIn(again.messages[0].text, target)) << again.messages[0].text;
     }
     ::chmod(dir.File("closed").c_str(), 0755);
   }

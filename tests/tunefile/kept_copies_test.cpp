@@ -1,0 +1,127 @@
+// The copies an in-place save keeps: found by one lookup, trusted only in a
+// state folder of the user's own, shown in one box that says what the tuner
+// can do, tidied when no save can own them, and made with every step synced
+// or the save refused with the step named.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/global_layout.h"
+#include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/tune_file_format.h"
+#include "platform/doubles/recording_message_box.h"
+#include "support/temp_dir.h"
+#include "support/tune_file_builder.h"
+#include "tunefile/save_child.h"
+
+namespace tune {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace save_child;
+using testing_support::ReadWholeFile;
+using testing_support::TempDir;
+
+// The boxes about kept copies of `file` among the messages.
+std::vector<std::string> CopyBoxes(const Outcome& o, const std::string& file) {
+  std::vector<std::string> texts;
+  for (const auto& m : o.messages) {
+    if (NewestCopyIn(m.text, file)) texts.push_back(m.text);
+  }
+  return texts;
+}
+
+// The messages of the reader alone, reading `file` with no state folder at all.
+std::vector<platform::MessageRequest> ReaderMessages(const std::string& file) {
+  platform::RecordingMessageBox box;
+  CKVX kvx({&box});
+  (void)kvx.Read(file);
+  return box.shown;
+}
+
+struct BoxCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> file;                    // what the file holds
+  std::vector<std::function<std::vector<uint8_t>()>> copies = {};  // copies planted, oldest first
+  bool whole = true;                                               // the file reads whole
+};
+
+const BoxCase kBoxCases[] = {
+    {"no copy", OldTune},
+    {"a file holding the new bytes, one copy", NewTune, {OldTune}},
+    {"three copies", NewTune, {OldTune, [] { return OtherTune("Second"); }, [] { return OtherTune("Third"); }}},
+    {"a copy equal to the file", OldTune, {OldTune}},
+    {"a torn file", TornTune, {OldTune}, false},
+    {"a torn file without a copy", TornTune, {}, false},
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptCopyBoxes : public ::testing::TestWithParam<BoxCase> {};
+
+// Opening and saving a file show one box at most about its kept copies, first
+// of all: it names the newest copy, counts the older ones and names their
+// folder, says whether the file reads whole. A copy equal to the file goes
+// without a word; where there is no copy the reader's messages are its own.
+TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
+  const BoxCase& c = GetParam();
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    TempDir dir;
+    const std::string file = dir.File("t.kora");
+    WriteBytes(file, c.file());
+    const std::string folder = dir.File("home/state/tunediff/" + IdentityOf(file));
+    std::vector<std::string> planted;
+    for (size_t i = 0; i < c.copies.size(); ++i) {
+      const std::string name = "copy" + std::to_string(i);
+      PlantCopy(folder, name, c.copies[i](), file, static_cast<int>(100 - i));
+      planted.push_back(folder + "/" + name + ".kora");
+    }
+    const std::vector<platform::MessageRequest> reader = ReaderMessages(file);
+    const ChildRun how{{}, {}, {}, dir.File("home/state")};
+
+    const Outcome o = save ? SaveInChild(file, how) : OpenInChild(file, how);
+
+    const bool equal = !planted.empty() && c.copies[0]() == c.file();
+    const std::vector<std::string> boxes = CopyBoxes(o, file);
+    if (planted.empty() || equal) {
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+      if (!save) {
+        EXPECT_EQ(o.messages, reader) << "the reader's messages, as they are without copies";
+      }
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(o.messages.front().text, boxes[0]) << "the box about the copies comes first";
+      EXPECT_EQ(boxes[0], KeptCopiesBox(file, planted.back(), planted.size() - 1, folder, save || c.whole));
+      if (!save) {
+        const std::vector<platform::MessageRequest> after(o.messages.begin() + 1, o.messages.end());
+        EXPECT_EQ(after, reader) << "then the reader's own";
+      }
+    }
+    EXPECT_EQ(KeptCopyFiles(dir), equal ? std::vector<std::string>() : planted) << "copies left";
+    if (save) {
+      EXPECT_TRUE(o.result);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyBoxes, ::testing::ValuesIn(kBoxCases),
+                         [](const auto& info) { return CaseNameOf(info.param.name); });
+
+}  // namespace
+}  // namespace tune

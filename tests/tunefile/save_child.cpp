@@ -1,0 +1,305 @@
+#include "tunefile/save_child.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/doubles/recording_message_box.h"
+#include "Comparison/tunefile/global_layout.h"
+#include "Comparison/tunefile/tune_file_format.h"
+#include "support/tune_file_builder.h"
+
+namespace tune::save_child {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+constexpr unsigned kTimeLimitSeconds = 120;
+
+long PeakKb() {
+  rusage r {};
+  ::getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
+}
+
+}  // namespace
+
+const std::vector<uint8_t> kOldBytes(400000, 0xCC);
+
+void WriteOld(const std::string& path, mode_t mode) {
+  testing_support::TuneFileBuilder().Raw(kOldBytes).WriteTo(path);
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+}
+
+// Unmounts /proc for this process alone (a mount namespace of its own).
+bool LeaveProc() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self", F_OK) != 0;
+}
+
+bool BecomeUser(const User& u) {
+  return ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
+         ::setresuid(u.uid, u.uid, u.uid) == 0;
+}
+
+Child StartChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  UniqueFd from(fds[0]), to(fds[1]);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(kTimeLimitSeconds);
+    from.Reset();
+    if (how.noProc && !LeaveProc()) ::_exit(6);
+    if (how.fileSizeLimit) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      const rlimit lim{*how.fileSizeLimit, *how.fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    if (how.as && ::geteuid() == 0 && !BecomeUser(*how.as)) ::_exit(4);
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("HOME");
+    if (!how.stateHome.empty()) ::setenv("XDG_STATE_HOME", how.stateHome.c_str(), 1);
+    if (how.home) ::setenv("HOME", how.home->c_str(), 1);
+    std::optional<ScopedFileCalls> calls;
+    if (how.calls) calls.emplace(*how.calls);
+    platform::RecordingMessageBox box;
+    CKVX kvx({&box});
+    const long before = PeakKb();
+    const bool ok = action(kvx);
+    std::string out = std::to_string(ok) + " " + std::to_string(kvx.modified) + " " +
+                      std::to_string(PeakKb() - before) + '\0';
+    for (const auto& m : box.shown) out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0';
+    const ssize_t w = ::write(to.get(), out.data(), out.size());
+    ::_exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
+  }
+  return {pid, std::move(from)};
+}
+
+Outcome FinishChild(Child& child) {
+  std::string got;
+  char buf[4096];
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
+  bool late = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd p{child.from.get(), POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+      late = true;
+      break;
+    }
+    const ssize_t n = ::read(child.from.get(), buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  if (late) {
+    ADD_FAILURE() << "the child did not end, or its pipe was left open, within " << kTimeLimitSeconds << " s";
+    ::kill(child.pid, SIGKILL);
+  }
+  child.from.Reset();
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+  Outcome o;
+  o.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (o.killed) return o;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child, status " << status;
+  std::vector<std::string> parts;
+  for (size_t at = 0, end; (end = got.find('\0', at)) != std::string::npos; at = end + 1) {
+    parts.push_back(got.substr(at, end - at));
+  }
+  if (parts.empty()) return o;
+  int result = 0, modified = 0;
+  std::istringstream(parts[0]) >> result >> modified >> o.peakGrowthKb;
+  o.result = result != 0;
+  o.modified = static_cast<uint8_t>(modified);
+  for (size_t i = 1; i + 2 < parts.size(); i += 3) {
+    o.messages.push_back({platform::Owner::MainWindow, parts[i], parts[i + 1], platform::Buttons::Ok,
+                          static_cast<platform::Icon>(std::stoi(parts[i + 2]))});
+  }
+  return o;
+}
+
+Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
+  Child child = StartChild(how, action);
+  return FinishChild(child);
+}
+
+bool SaveBlank(const std::string& path, CKVX& kvx) {
+  kvx.modified = 1;
+  return kvx.SaveAs(path);
+}
+
+Outcome SaveInChild(const std::string& path, const ChildRun& how) {
+  return RunInChild(how, [&path](CKVX& kvx) { return SaveBlank(path, kvx); });
+}
+
+bool Reopen(const std::string& path, CKVX& kvx) {
+  kvx.path = path;
+  kvx.loaded = 1;
+  kvx.Reload();
+  return kvx.path == path;
+}
+
+Outcome OpenInChild(const std::string& path, const ChildRun& how) {
+  return RunInChild(how, [&path](CKVX& kvx) { return Reopen(path, kvx); });
+}
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+std::string WritableFileInClosedFolder(TempDir& d) {
+  const std::string file = d.File("closed/t.kora");
+  fs::create_directory(d.File("closed"));
+  WriteOld(file, 0644);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+  }
+  EXPECT_EQ(::chmod(d.File("closed").c_str(), 0555), 0);
+  return file;
+}
+
+std::string InPlaceFileOfNobody(TempDir& d) {
+  EXPECT_EQ(::chmod(d.path().c_str(), 0755), 0);
+  fs::create_directory(d.File("home"));
+  GiveTo(d.File("home"), kNobodyUser);
+  return WritableFileInClosedFolder(d);
+}
+
+FileCalls EachStep(std::function<void()> before, size_t writeChunk) {
+  FileCalls c = RealFileCalls();
+  c.pwrite = [before, writeChunk](int fd, const void* p, size_t n, off_t at) {
+    before();
+    return ::pwrite(fd, p, std::min(n, writeChunk), at);
+  };
+  c.copyRange = [before, real = c.copyRange](int from, int to, off_t at, size_t n) {
+    before();
+    return real(from, to, at, std::min<size_t>(n, 16384));
+  };
+  c.truncate = [before](int fd, off_t length) {
+    before();
+    return ::ftruncate(fd, length);
+  };
+  c.syncFile = [before](int fd) {
+    before();
+    return ::fsync(fd);
+  };
+  c.syncFolder = [before](int fd) {
+    before();
+    return ::fsync(fd);
+  };
+  c.mkdirat = [before](int folder, const char* name, mode_t mode) {
+    before();
+    return ::mkdirat(folder, name, mode);
+  };
+  c.unlinkat = [before](int folder, const char* name, int flags) {
+    before();
+    return ::unlinkat(folder, name, flags);
+  };
+  c.beforeRename = [before](int) { before(); };
+  return c;
+}
+
+std::string CaseNameOf(std::string text) {
+  for (char& ch : text) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return text;
+}
+
+std::vector<std::string> KeptCopyFiles(const TempDir& d) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(d.File("home/state/tunediff"), ec)) {
+    if (e.path().extension() == ".kora") found.push_back(e.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole) {
+  std::string t;
+  if (older == 1) t += "There is 1 older copy in " + folder + ".\n";
+  if (older > 1) t += "There are " + std::to_string(older) + " older copies in " + folder + ".\n";
+  t += file + (whole ? " reads whole.\n" : " does not read whole: it is damaged.\n");
+  t += "The copy is a whole tune file. To go back to it, open it, or copy it over " + file + ".\n";
+  t += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+  return t;
+}
+
+std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
+                          bool whole) {
+  return file + " has a copy of its contents from before a save that did not finish:\n" + newest + "\n" +
+         KeptCopiesLines(file, older, folder, whole);
+}
+
+std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {
+  const std::string head = file + " has a copy of its contents from before a save that did not finish:\n";
+  if (!text.starts_with(head)) return std::nullopt;
+  return text.substr(head.size(), text.find('\n', head.size()) - head.size());
+}
+
+std::vector<uint8_t> OldTune() {
+  CKVX old;
+  old.data.global.SetText(global::kName, global::kNameSize, "Old");
+  for (int slot = 0; slot < kSlotCount; ++slot) old.data.global.Set<int32_t>(global::SlotPresent(slot), 1);
+  return SerializeTune(old.data);
+}
+std::vector<uint8_t> OtherTune(const char* name) {
+  CKVX other;
+  other.data.global.SetText(global::kName, global::kNameSize, name);
+  return SerializeTune(other.data);
+}
+std::vector<uint8_t> NewTune() { return SerializeTune(CKVX().data); }
+std::vector<uint8_t> TornTune() {
+  std::vector<uint8_t> torn = OldTune();
+  const std::vector<uint8_t> now = NewTune();
+  std::copy(now.begin(), now.begin() + static_cast<long>(now.size() / 2), torn.begin());
+  return torn;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  testing_support::TuneFileBuilder().Raw(bytes).WriteTo(path);
+}
+
+std::string IdentityOf(const std::string& file) {
+  const struct stat st = StatOf(file);
+  return std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+}
+
+void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+               const std::optional<std::string>& recorded, int age, bool finished) {
+  fs::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(fs::path(folder).parent_path().c_str(), 0700), 0);  // the state folder
+  const std::string copy = folder + "/" + name + ".kora";
+  WriteBytes(copy, bytes);
+  ASSERT_EQ(::chmod(copy.c_str(), 0600), 0);
+  const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  if (!recorded) return;
+  std::ofstream(folder + "/" + name + ".path", std::ios::binary) << *recorded << (finished ? std::string(1, '\0') : "");
+}
+
+void GiveTo(const std::string& path, const User& u) {
+  ASSERT_EQ(::lchown(path.c_str(), u.uid, u.gid), 0);
+  if (!fs::is_directory(fs::symlink_status(path))) return;
+  for (const auto& e : fs::recursive_directory_iterator(path)) ASSERT_EQ(::lchown(e.path().c_str(), u.uid, u.gid), 0);
+}
+
+}  // namespace tune::save_child
