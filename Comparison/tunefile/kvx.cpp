@@ -129,14 +129,15 @@ void CKVX::Reload() {
 
 namespace {
 
-// The lines of a box about kept copies after the newest copy's path: the
-// older copies, whether the file reads whole, how to go back, that they stay.
-std::string KeptCopiesLines(const std::string& shown, size_t older, const std::string& folder, bool readsWhole) {
-  std::string text;
+// Where the file's earlier contents are and what the tuner can do with them:
+// the newest copy by name, the older ones by count and folder, how to go
+// back, and that nothing removes them but the tuner.
+std::string KeptCopiesText(const std::string& shown, const std::string& newest, size_t older,
+                           const std::string& folder) {
+  std::string text = "\n\nIts contents from before that save are kept in:\n" + PathForMessage(newest) + "\n";
   if (older == 1) text += "There is 1 older copy in " + PathForMessage(folder) + ".\n";
   if (older > 1) text += "There are " + std::to_string(older) + " older copies in " + PathForMessage(folder) + ".\n";
-  text += readsWhole ? shown + " reads whole.\n" : shown + " does not read whole: it is damaged.\n";
-  text += "The copy is a whole tune file. To go back to it, open it, or copy it over " + shown + ".\n";
+  text += "\nTo go back to them, open that copy (it is a whole tune file) or copy it over " + shown + ". ";
   text += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
   return text;
 }
@@ -165,9 +166,10 @@ bool CKVX::SaveAs(const std::string& filePath) {
       break;
     case SaveResult::Outcome::Damaged:
       // The one box about copies: this save's is the newest.
-      Message("Saving " + shown + " failed, and the file may be damaged. Its previous contents are kept in:\n" +
-                  PathForMessage(saved.copy) + "\n" +
-                  KeptCopiesLines(shown, kept.newestFirst.size(), kept.folder, ReadsWhole(filePath)),
+      Message("Saving " + shown + " failed. " +
+                  (ReadsWhole(filePath) ? "The file still reads as a whole tune file."
+                                        : "The file is damaged: it does not read as a whole tune file.") +
+                  KeptCopiesText(shown, saved.copy, kept.newestFirst.size(), kept.folder),
               "DWX Not Saved", platform::Icon::Stop);
       return false;
   }
@@ -179,9 +181,9 @@ bool CKVX::SaveAs(const std::string& filePath) {
 
 void CKVX::ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole) {
   const std::string shown = PathForMessage(filePath);
-  Message(shown + " has a copy of its contents from before a save that did not finish:\n" +
-              PathForMessage(copies.newestFirst.front()) + "\n" +
-              KeptCopiesLines(shown, copies.newestFirst.size() - 1, copies.folder, readsWhole),
+  Message((readsWhole ? shown + " reads as a whole tune file, but an earlier save of it did not finish."
+                      : shown + " is damaged: it does not read as a whole tune file. A save of it did not finish.") +
+              KeptCopiesText(shown, copies.newestFirst.front(), copies.newestFirst.size() - 1, copies.folder),
           "Save Did Not Finish", readsWhole ? platform::Icon::Exclamation : platform::Icon::Stop);
 }
 

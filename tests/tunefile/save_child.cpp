@@ -232,26 +232,37 @@ std::vector<std::string> KeptCopyFiles(const TempDir& d) {
   return found;
 }
 
-std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole) {
-  std::string t;
+std::string KeptCopiesLines(const std::string& file, const std::string& newest, size_t older,
+                            const std::string& folder) {
+  std::string t = "\n\nIts contents from before that save are kept in:\n" + newest + "\n";
   if (older == 1) t += "There is 1 older copy in " + folder + ".\n";
   if (older > 1) t += "There are " + std::to_string(older) + " older copies in " + folder + ".\n";
-  t += file + (whole ? " reads whole.\n" : " does not read whole: it is damaged.\n");
-  t += "The copy is a whole tune file. To go back to it, open it, or copy it over " + file + ".\n";
+  t += "\nTo go back to them, open that copy (it is a whole tune file) or copy it over " + file + ". ";
   t += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
   return t;
 }
 
 std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
                           bool whole) {
-  return file + " has a copy of its contents from before a save that did not finish:\n" + newest + "\n" +
-         KeptCopiesLines(file, older, folder, whole);
+  return file +
+         (whole ? " reads as a whole tune file, but an earlier save of it did not finish."
+                : " is damaged: it does not read as a whole tune file. A save of it did not finish.") +
+         KeptCopiesLines(file, newest, older, folder);
+}
+
+std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole) {
+  return "Saving " + file + " failed. " +
+         (whole ? "The file still reads as a whole tune file."
+                : "The file is damaged: it does not read as a whole tune file.") +
+         KeptCopiesLines(file, copy, 0, "");
 }
 
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {
-  const std::string head = file + " has a copy of its contents from before a save that did not finish:\n";
-  if (!text.starts_with(head)) return std::nullopt;
-  return text.substr(head.size(), text.find('\n', head.size()) - head.size());
+  static const std::string kIn = "\n\nIts contents from before that save are kept in:\n";
+  const size_t at = text.find(kIn);
+  if (!text.starts_with(file + " ") || at == std::string::npos) return std::nullopt;
+  const size_t from = at + kIn.size();
+  return text.substr(from, text.find('\n', from) - from);
 }
 
 std::vector<uint8_t> OldTune() {

@@ -113,12 +113,17 @@ std::string CaseNameOf(std::string text);
 // the folders of each file there), by full path, sorted.
 std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);
 
-// The box's lines after the newest copy: the older copies, whether the file
-// reads whole, how to go back, that the copies stay.
-std::string KeptCopiesLines(const std::string& file, size_t older, const std::string& folder, bool whole);
-// The one box about the copies of `file`, `newest` the newest of them.
+// The part of a box about kept copies that names the newest, counts the
+// older ones in `folder`, and says how to go back to them.
+std::string KeptCopiesLines(const std::string& file, const std::string& newest, size_t older,
+                            const std::string& folder);
+// The one box about the copies of `file` found on an open or a save, `newest`
+// the newest of them; `whole`: the file reads as a whole tune file.
 std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
                           bool whole);
+// The box of a save that failed and could not put the old bytes back, which
+// `copy` holds.
+std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole);
 // The copy a box about the copies of `file` names as the newest, or nothing
 // when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);

@@ -853,9 +853,7 @@ void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& saveP
     EXPECT_TRUE(text.size() > head.size() + tail.size() && text.substr(text.size() - tail.size()) == tail) << text;
   } else if (c.damaged) {
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(text, "Saving " + savePath +
-                        " failed, and the file may be damaged. Its previous contents are kept in:\n" + kept[0] +
-                        "\n" + KeptCopiesLines(savePath, 0, "", false));
+    EXPECT_EQ(text, DamagedSaveBox(savePath, kept[0], false));
   } else {
     EXPECT_EQ(text, "There was a problem saving " + savePath + ".");
   }
