@@ -9,6 +9,7 @@
 #include "Comparison/shell/prefs.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_wait_cursor.h"
 #include "platform/qt/x11_lock_keys.h"
 
 namespace shell {
@@ -32,6 +33,7 @@ class CKORAKVXComparerApp {
  private:
   platform::QtMessageBox messages_;
   platform::QtFileDialog fileDialog_;
+  platform::QtWaitCursor waitCursor_;
   platform::X11LockKeys lockKeys_;
   std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;

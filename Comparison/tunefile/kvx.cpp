@@ -145,7 +145,10 @@ std::string KeptCopiesText(const std::string& shown, const std::string& newest, 
 }  // namespace
 
 bool CKVX::SaveAs(const std::string& filePath) {
-  const SaveResult saved = SaveFile(filePath, SerializeTune(data));
+  const SaveResult saved = [&] {
+    const platform::WaitCursorScope wait(ports_.waitCursor);
+    return SaveFile(filePath, SerializeTune(data));
+  }();
   const std::string shown = PathForMessage(filePath);
   const KeptCopies& kept = saved.keptCopies;
   switch (saved.outcome) {

@@ -12,6 +12,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
+#include "platform/wait_cursor.h"
 
 namespace tune {
 
@@ -29,6 +30,9 @@ struct KvxPorts {
   platform::IPreferences* prefs = nullptr;
   // How tune files are opened for reading; empty: the file system (OpenTuneFile).
   TuneSourceOpener openFile = nullptr;
+  // Shown while a save or a read runs, which may wait seconds for another
+  // program's save of the file to finish.
+  platform::IWaitCursor* waitCursor = nullptr;
 };
 
 struct KeptCopies;

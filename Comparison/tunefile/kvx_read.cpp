@@ -278,6 +278,7 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     // are left alone. The reader's messages wait until it is let go.
     // Opened as the reader opens it, never waiting on a FIFO; the reader
     // then reads this very descriptor, unless a test gave it an opener.
+    const platform::WaitCursorScope wait(ports_.waitCursor);
     UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     std::unique_ptr<TuneSource> source;
     struct stat st {};
