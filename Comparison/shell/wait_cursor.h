@@ -1,15 +1,16 @@
 #pragma once
-#include <QGuiApplication>
+#include "platform/qt/qt_wait_cursor.h"
 
 namespace shell {
 
 // The wait cursor for the life of the object.
 class WaitCursor {
  public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
+  WaitCursor() : scope_(&cursor_) {}
+
+ private:
+  platform::QtWaitCursor cursor_;
+  platform::WaitCursorScope scope_;
 };
 
 }  // namespace shell
