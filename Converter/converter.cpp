@@ -59,17 +59,16 @@ std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit)
 }
 
 // Points `slot` at a path for as long as a step lasts, also when the step
-// ends in an exception.
+// ends in an exception. Steps never nest: the slot is empty again after.
 class PathFor {
  public:
-  PathFor(const fs::path*& slot, const fs::path& path) : slot_(slot), was_(slot) { slot_ = &path; }
-  ~PathFor() { slot_ = was_; }
+  PathFor(const fs::path*& slot, const fs::path& path) : slot_(slot) { slot_ = &path; }
+  ~PathFor() { slot_ = nullptr; }
   PathFor(const PathFor&) = delete;
   PathFor& operator=(const PathFor&) = delete;
 
  private:
   const fs::path*& slot_;
-  const fs::path* was_;
 };
 
 // Why an entry met by name cannot be read as a legacy file or note.
@@ -255,20 +254,18 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
     return -1;
   }
   names.pop_back();
-  const int folder = output_->Folder(names, why);
-  if (folder < 0 || !output_->MayReplace(folder, name, WrittenFor(path), why)) return -1;
-  return folder;
+  return output_->Folder(names, why);
 }
 
 bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace) {
   const bool lone = output_ == nullptr;
   std::string name;
   const int folder = OutputFolderOf(path, name, why);
-  bool ok = folder >= 0;
+  OutputTree::Existing old;  // lends its attributes, as a save's target does
+  bool ok = folder >= 0 && output_->MayReplace(folder, name, WrittenFor(path), old, why);
   if (ok) {
-    const tune::UniqueFd old = OutputTree::OldFile(folder, name);  // lends its attributes, as a save's target does
-    ok = replace(folder, name, old);
-    if (ok) output_->Wrote(folder, name, WrittenFor(path), old);
+    ok = replace(folder, name, old.file);
+    if (ok) output_->Wrote(folder, name, WrittenFor(path), old.id);
   }
   if (lone) output_.reset();
   if (ok) wroteAny_ = true;
