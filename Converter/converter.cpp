@@ -195,6 +195,7 @@ void Converter::Run(bool convertSections) {
   output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, source);
   outputShown_ = output;
   ConvertDirectory(tree.root, source, output);
+  kept_.clear();
   SyncOutput();
   output_.reset();
   AddToLog("Tunes written: " + std::to_string(tunesWritten_) + ", files failed: " + std::to_string(filesFailed_));
@@ -311,6 +312,7 @@ void Converter::Guarded(const fs::path& entry, Step step) {
 LoadResult Converter::LoadFile(const fs::path& path, Expect expect) {
   auto bytes = ReadHead(path, kLegacyReadLimit);
   if (!bytes) return {LoadStatus::Unreadable};
+  if (keepReads_) kept_[path.native()] = *bytes;
   if (bytes->empty()) return {LoadStatus::Empty};
   const PathFor reading(reading_, path);
   return MySerialize(*bytes, SlotNameOf(path), expect);
@@ -447,10 +449,15 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
     if (entry.kind == EntryKind::Folder) {
       Guarded(entrySource, [&] {
         before();
-        if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
-          ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+        if (FindGlobalFile(*entry.folder, entry.name) == nullptr) return;
+        keepReads_ = convertSections_;
+        ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+        keepReads_ = false;
       });
+      keepReads_ = false;
       ConvertDirectory(*entry.folder, entrySource, entryDestination);
+      // What the folder's own entries did not take is not needed again.
+      for (const SourceEntry& inside : entry.folder->entries) kept_.erase((entrySource / inside.name).native());
     } else if (entry.kind == EntryKind::File) {
       Guarded(entrySource, [&] {
         before();
@@ -553,8 +560,11 @@ bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::stri
 }
 
 void Converter::TryDWXConversion(const fs::path& source, const fs::path& destination) {
-  // One read serves both the type and the record.
-  const auto bytes = ReadHead(source, kLegacyReadLimit);
+  // One read serves both the type and the record, and the tune folder's
+  // conversion, when it read this file.
+  std::optional<std::vector<uint8_t>> bytes;
+  if (auto kept = kept_.extract(source.native())) bytes = std::move(kept.mapped());
+  else bytes = ReadHead(source, kLegacyReadLimit);
   if (!bytes) {
     Failed("TryDWXConversion " + LogText(source) + " FAILED: " + ReasonText(LoadStatus::Unreadable));
     return;

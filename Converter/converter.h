@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Comparison/tunefile/kvx_data.h"
@@ -156,6 +157,10 @@ class Converter {
   // system folds onto the same name is refused. Outside a step, a file is
   // its own source.
   const fs::path* entry_ = nullptr;
+  // With "Convert DWXs": the legacy files a tune folder's conversion read,
+  // by path, until the walk rewrites each from the same bytes.
+  bool keepReads_ = false;
+  std::unordered_map<std::string, std::vector<uint8_t>> kept_;
   std::unique_ptr<OutputTree> output_;  // during a run: the only way into the output
   fs::path outputShown_;                // the output folder as the walk's paths start
   ConversionLog log_;
