@@ -584,3 +584,130 @@ TEST(OutputSafety, AFolderTooDeepToWalkIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folders a run makes, the output folder's missing parents among them,
+// get their mode as `mkdir -p` gives it: all bits the umask leaves.
+TEST(OutputSafety, FoldersTheRunMakesFollowTheUmask) {
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{002}}) {
+    SCOPED_TRACE(mask);
+    Fixture f;
+    const fs::path out = f.root / "made" / "out";
+    const mode_t was = ::umask(mask);
+    RunConverter(f.conv, f.src, out, false);
+    ::umask(was);
+    EXPECT_EQ(f.conv.tunesWritten(), 1);
+    for (const fs::path& folder : {f.root / "made", out, out / "T1"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+      EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask) << folder;
+    }
+  }
+}
+
+// A folder where the run writes a file, empty or not, stays as it is; that
+// file fails with the reason, and the run goes on.
+TEST(OutputSafety, AFolderInTheWayOfAFileIsReportedAndKept) {
+  struct Case {
+    const char* name;
+    const char* file;  // below the output folder
+    std::function<std::string(const Fixture&, const fs::path& out)> line;  // the failure's line
+    bool empty;
+  };
+  const char* const kInTheWay = ": a folder of that name is in the way";
+  const auto note = [&](const Fixture& f, const fs::path&) {
+    return "TryTextFiles " + (f.src / "note.txt").string() + " FAILED" + kInTheWay;
+  };
+  const auto tune = [&](const Fixture&, const fs::path& out) {
+    return "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + kInTheWay;
+  };
+  const auto rewrite = [&](const Fixture& f, const fs::path& out) {
+    return "TryDWXConversion " + (f.src / "T1" / "Fuel.dwx").string() + " FAILED writing " +
+           (out / "T1" / "Fuel.dwx").string() + kInTheWay;
+  };
+  const Case cases[] = {
+      {"a note, empty folder", "note.txt", note, true},    {"a note", "note.txt", note, false},
+      {"a tune file, empty folder", "T1/Demo.kora", tune, true}, {"a tune file", "T1/Demo.kora", tune, false},
+      {"a version-4 rewrite, empty folder", "T1/Fuel.dwx", rewrite, true},
+      {"a version-4 rewrite", "T1/Fuel.dwx", rewrite, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path out = f.root / "out";
+    fs::create_directories(out / c.file);
+    if (!c.empty) legacy_fixture::WriteFile(out / c.file / "inside", {'i'});
+    RunConverter(f.conv, f.src, out, true);
+    EXPECT_TRUE(Logged(f.conv, c.line(f, out))) << c.line(f, out);
+    EXPECT_EQ(f.conv.filesFailed(), 1);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(out / c.file)));
+    EXPECT_EQ(fs::is_empty(out / c.file), c.empty);
+    EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+  }
+}
+
+// An output folder inside the source may hold empty folders, as deep as the
+// guard's walk goes (101 levels): one level more cannot be shown to be empty
+// and is refused.
+TEST(OutputSafety, EmptyFoldersInAnOutputInsideTheSourceAreWalkedToTheLimit) {
+  for (const int levels : {101, 102}) {
+    SCOPED_TRACE(levels);
+    Fixture f;
+    const fs::path out = f.src / "out";
+    fs::path deepest = out;
+    for (int level = 1; level <= levels; ++level) deepest /= "d";
+    fs::create_directories(deepest);
+    RunConverter(f.conv, f.src, out, true);
+    if (levels == 101) {
+      EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
+      EXPECT_EQ(f.conv.tunesWritten(), 1);
+      EXPECT_TRUE(Logged(f.conv, "Skipping output folder " + out.string()));
+    } else {
+      ASSERT_EQ(f.messages.shown.size(), 1u);
+      EXPECT_EQ(f.messages.shown[0].caption, "Output Directory Refused");
+      EXPECT_NE(f.messages.shown[0].text.find("already holds " + deepest.string() + "."), std::string::npos)
+          << f.messages.shown[0].text;
+      EXPECT_FALSE(fs::exists(out / "T1"));
+    }
+  }
+}
+
+// ".." in the output path is read as text, before any link: "link/.." is
+// the folder that holds the link, wherever the link leads.
+TEST(OutputSafety, AnOutputPathWithDotDotIsTheFolderItNamesAsText) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(Fixture&)> output;  // makes what it needs, returns the output path
+    const char* where;                          // below the fixture's root
+  };
+  const Case cases[] = {
+      {"after a link to a source folder",
+       [](Fixture& f) {
+         fs::create_directory_symlink(f.src / "T1", f.root / "link");
+         return f.root / "link" / ".." / "out";
+       },
+       "out"},
+      {"after a link to a folder deep in the source",
+       [](Fixture& f) {
+         fs::create_directories(f.src / "deep" / "er");
+         fs::create_directory_symlink(f.src / "deep" / "er", f.root / "link");
+         return f.root / "link" / ".." / "elsewhere" / "out";
+       },
+       "elsewhere/out"},
+      {"after a folder that does not exist yet", [](Fixture& f) { return f.root / "new" / ".." / "out"; }, "out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path output = c.output(f);
+    const auto before = Snapshot(f.src);
+    RunConverter(f.conv, f.src, output, true);
+    EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
+    EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
+    EXPECT_EQ(f.conv.filesFailed(), 0);
+    EXPECT_TRUE(fs::is_regular_file(f.root / c.where / "T1" / "Demo.kora"));
+  }
+}
+
+}  // namespace
