@@ -188,6 +188,8 @@ class FoldingFileSystem {
  public:
   FoldingFileSystem() : files_(Folding()), status_(Numbering()) {}
 
+  int readings = 0;  // of a folder's names by the run
+
  private:
   // The entry of `folder` that `name` is taken for: the one that folds alike.
   static std::string Stored(int folder, const char* name) {
@@ -207,6 +209,7 @@ class FoldingFileSystem {
   tune::FileCalls Folding() {
     tune::FileCalls c = tune::RealFileCalls();
     c.openat = [this](int folder, const char* name, int flags, mode_t mode) {
+      if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
       const std::string stored = Stored(folder, name);
       const int fd = ::openat(folder, stored.c_str(), flags, mode);
       if (fd >= 0) spelling_[fd] = Numbered(name, stored);
@@ -251,6 +254,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
     std::function<std::vector<std::string>(const fs::path& src, const fs::path& out)> lines;
     std::function<void(const fs::path& out)> kept;
     int failed;
+    int entered;  // folders that were there before the run and that it goes into
   };
   const Case cases[] = {
       {"a file the run wrote",
@@ -266,7 +270,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
          EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"Loose/NOTES.TXT"});
          EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
        },
-       1},
+       1, 0},
       {"a folder the run used",
        [](const fs::path& s, const fs::path&) {
          WriteFile(s / "Loose" / "a.txt", {'a'});
@@ -282,7 +286,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
          EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"Loose/a.txt"});
          EXPECT_EQ(ReadFile(o / "Loose" / "a.txt"), std::vector<uint8_t>{'a'});
        },
-       2},
+       2, 0},
       {"a file that was there before the run",
        [](const fs::path& s, const fs::path& o) {
          WriteFile(o / "Loose" / "NOTES.TXT", {'o', 'l', 'd'});
@@ -296,7 +300,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
          EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"Loose/NOTES.TXT"});
          EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), (std::vector<uint8_t>{'o', 'l', 'd'}));
        },
-       1},
+       1, 2},
       {"a folder that was there before the run",
        [](const fs::path& s, const fs::path& o) {
          WriteFile(o / "LOOSE" / "a.txt", {'o', 'l', 'd'});
@@ -310,7 +314,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
          EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"LOOSE/a.txt"});
          EXPECT_EQ(ReadFile(o / "LOOSE" / "a.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
        },
-       1},
+       1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,6 +324,9 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
     {
       const FoldingFileSystem folding;
       RunConverter(f.conv, f.src, out, false);
+      // Each folder that was there is read once, and once more to find the
+      // entry the name was taken for: that finding is kept for the run.
+      EXPECT_EQ(folding.readings, c.entered + 1);
     }
     for (const std::string& line : c.lines(f.src, out)) EXPECT_TRUE(Logged(f.conv, line)) << line;
     c.kept(out);
@@ -339,8 +346,20 @@ TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
     WriteFile(f.src / "Many" / "Deeper" / note, {'d'});
   }
   legacy_fixture::WriteLegacyTune(f.src / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
-  RunConverter(f.conv, f.src, out, true);  // every folder is there for the second run
+  int readings = 0;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
+    return ::openat(folder, name, flags, mode);
+  };
+  {
+    // The run makes every folder: it knows their names without reading them.
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, true);
+  }
   ASSERT_EQ(f.conv.filesFailed(), 0);
+  EXPECT_EQ(readings, 0);
+  readings = 0;
   // Made by another program after the run read their folders: a folder and a file.
   f.conv.beforeEntry = [&](const fs::path& entry) {
     if (entry == f.src / "T1" / "Made") fs::create_directory(out / "T1" / "Made");
@@ -348,12 +367,6 @@ TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
   };
   WriteFile(f.src / "Many" / "late.txt", {'l'});
   WriteFile(f.src / "T1" / "Made" / "m.txt", {'m'});
-  int readings = 0;
-  tune::FileCalls calls = tune::RealFileCalls();
-  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
-    if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
-    return ::openat(folder, name, flags, mode);
-  };
   {
     const tune::ScopedFileCalls scoped(calls);
     RunConverter(f.conv, f.src, out, true);

@@ -150,6 +150,14 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
          return f.src / "Old Tunes";
        },
        false},
+      {"a source subfolder holding nothing but a link to an empty folder",
+       [](Fixture& f) {
+         fs::create_directories(f.src / "out" / "T1");
+         fs::create_directories(f.root / "empty");
+         fs::create_directory_symlink(f.root / "empty", f.src / "out" / "T1" / "linked");
+         return f.src / "out";
+       },
+       false},
       {"a source subfolder holding nothing but a link",
        [](Fixture& f) {
          fs::create_directories(f.src / "out" / "T1");
@@ -201,6 +209,12 @@ TEST(OutputSafety, OutputsThatStayOutOfTheSourceAreAllowed) {
          return f.root / "out";
        }},
       {"a folder above the source", [](Fixture& f) { return f.root; }},
+      {"through a link to a folder outside the source",
+       [](Fixture& f) {
+         fs::create_directories(f.root / "elsewhere");
+         fs::create_directory_symlink(f.root / "elsewhere", f.root / "via");
+         return f.root / "via" / "out";
+       }},
       {"inside the source through a folder that does not exist yet",
        [](Fixture& f) { return f.src / "nonexistent" / ".." / "converted"; }},
   };
@@ -282,6 +296,7 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     std::function<void(Fixture&, const fs::path& out)> plant;
     std::function<void(Fixture&, const fs::path& out)> undo;  // after the run, before the comparison
     const char* failure;  // the failure line's part, or nothing when every write succeeds
+    std::function<void(Fixture&, const fs::path& out)> before = nullptr;  // in the output before the run
   };
   const Case cases[] = {
       {"a link to a source folder in place of the tune's folder", "T2",
@@ -293,6 +308,12 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
          fs::create_hard_link(f.src / "T2" / "Fuel.dwx", out / "T2" / "Other.kora");
        },
        nullptr, "it is a file of the source tree"},
+      {"a link to the source note at its copy's name: the link is replaced", "note.txt",
+       [](Fixture& f, const fs::path& out) { fs::create_symlink(f.src / "note.txt", out / "note.txt"); }, nullptr,
+       nullptr},
+      {"a file the run listed, removed before its write", "note.txt",
+       [](Fixture&, const fs::path& out) { fs::remove(out / "note.txt"); }, nullptr, nullptr,
+       [](Fixture&, const fs::path& out) { legacy_fixture::WriteFile(out / "note.txt", {'o', 'l', 'd'}); }},
       {"a hard link to the source note at its copy's name", "note.txt",
        [](Fixture& f, const fs::path& out) { fs::create_hard_link(f.src / "note.txt", out / "note.txt"); }, nullptr,
        "it is a file of the source tree"},
@@ -313,6 +334,7 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     WriteLegacyTune(f.src / "T2", {"Other", 4, -1, {SectionId::Fuel, SectionId::System}});
     const fs::path out = f.root / "out";
     fs::create_directories(out);
+    if (c.before) c.before(f, out);
     const auto before = Snapshot(f.src);
     f.conv.beforeEntry = [&](const fs::path& entry) {
       if (entry == f.src / c.at) c.plant(f, out);
@@ -326,6 +348,7 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
       EXPECT_EQ(f.conv.filesFailed(), 1);
     } else {
       EXPECT_EQ(f.conv.filesFailed(), 0);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "note.txt"))) << "the note was not written";
     }
   }
 }
@@ -708,6 +731,37 @@ TEST(OutputSafety, AnOutputPathWithDotDotIsTheFolderItNamesAsText) {
     EXPECT_EQ(f.conv.filesFailed(), 0);
     EXPECT_TRUE(fs::is_regular_file(f.root / c.where / "T1" / "Demo.kora"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A source folder moved to the output's place after the check before the
+// run, just as the run opens its output folder: nothing is written into it.
+TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInto) {
+  Fixture f;
+  const fs::path out = f.root / "out";
+  const auto before = Snapshot(f.src);
+  bool moved = false;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    if (!moved && std::strcmp(name, "out") == 0) {
+      fs::rename(f.src / "T1", out);
+      moved = true;
+    }
+    return ::openat(folder, name, flags, mode);
+  };
+  {
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, false);
+  }
+  ASSERT_TRUE(moved) << "the output folder was not opened through the file calls";
+  fs::rename(out, f.src / "T1");
+  EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
+  EXPECT_TRUE(Logged(f.conv, "FAILED: the output folder " + out.string() + " belongs to the source tree"));
+  EXPECT_GE(f.conv.filesFailed(), 1);
+  EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
 }
 
 }  // namespace
