@@ -765,3 +765,37 @@ TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInt
 }
 
 }  // namespace
+
+namespace {
+
+// A folder of an output inside the source that the guard cannot open (here:
+// no descriptor is left for it) cannot be shown to be empty: the run is
+// refused. Measured in a child process, whose descriptor limit is lowered;
+// an alarm ends it if it ever hangs.
+TEST(OutputSafety, AFolderTheGuardCannotOpenIsNotTakenForEmpty) {
+  Fixture f;
+  const fs::path out = f.src / "out";
+  fs::create_directories(out / "a" / "b" / "c");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);
+    const int free = ::dup(0);  // the lowest free descriptor
+    ::close(free);
+    // The output folder and its first level open; the second level cannot be.
+    const rlimit limit{static_cast<rlim_t>(free + 2), static_cast<rlim_t>(free + 2)};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+    RunConverter(f.conv, f.src, out, false);
+    const bool refused = f.messages.shown.size() == 1 && f.messages.shown[0].caption == "Output Directory Refused" &&
+                         f.messages.shown[0].text.find("already holds " + (out / "a" / "b").string() + ".") !=
+                             std::string::npos;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: no descriptor limit";
+  EXPECT_FALSE(fs::exists(out / "T1"));
+}
+
+}  // namespace
