@@ -15,8 +15,8 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
-#include "Comparison/tunefile/file_replace.h"
-#include "Converter/file_copy.h"
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_contents_copy.h"
 #include "Converter/file_names.h"
 #include "Converter/output_guard.h"
 #include "Converter/output_tree.h"
@@ -258,32 +258,25 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
   return output_->Folder(names, why);
 }
 
-bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace) {
+bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill) {
   const bool lone = output_ == nullptr;
   std::string name;
   const int folder = OutputFolderOf(path, name, why);
-  OutputTree::Existing old;  // lends its attributes, as a save's target does
-  bool ok = folder >= 0 && output_->MayReplace(folder, name, WrittenFor(path), old, why);
-  if (ok) {
-    ok = replace(folder, name, old.file);
-    if (ok) output_->Wrote(folder, name, WrittenFor(path), old.id);
-  }
+  const bool ok = folder >= 0 && output_->Write(folder, name, WrittenFor(path), fill, why);
   if (lone) output_.reset();
   if (ok) wroteAny_ = true;
   return ok;
 }
 
 bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
-  return ReplaceOutput(path, why, [&](int folder, const std::string& name, const tune::UniqueFd& old) {
-    if (tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old.get())) return true;
-    why = std::strerror(errno);
-    return false;
-  });
+  return ReplaceOutput(path, why, [bytes](int fd) { return tune::WriteAllAt(fd, bytes); });
 }
 
 bool Converter::CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why) {
-  return ReplaceOutput(path, why, [&](int folder, const std::string& name, const tune::UniqueFd& old) {
-    return CopyFileAt(from, folder, name, old, why);
+  // The kernel copies (or one fixed buffer does), and holes stay holes; a
+  // note cut short while it is copied is copied as far as it goes.
+  return ReplaceOutput(path, why, [&from](int to) {
+    return tune::CopyContents(from.get(), to, tune::WhenSourceShrinks::CopyWhatIsLeft);
   });
 }
 

@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
+#include "Converter/new_file.h"
 #include "Converter/output_calls.h"
 
 namespace converter {
@@ -65,7 +67,8 @@ tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path&
 }  // namespace
 
 OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown)
-    : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root) {
+    : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root),
+      unnamedFiles_(::access("/proc/self/fd", F_OK) == 0) {
   tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
   bool made = false;
@@ -201,8 +204,8 @@ int OutputTree::Folder(const std::vector<std::string>& names, std::string& why) 
   return chain_.back().fd.get();
 }
 
-bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path& from, Existing& existing,
-                            std::string& why) {
+bool OutputTree::Write(int folder, const std::string& name, const fs::path& from,
+                       const std::function<bool(int fd)>& fill, std::string& why) {
   Level* level = LevelOf(folder);
   if (level == nullptr) {
     why = "the output folder is no longer open";
@@ -213,8 +216,32 @@ bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path&
     return false;
   }
   if (!level->listed) List(*level);
+  if (level->names.count(name) == 0 && unnamedFiles_) {
+    std::optional<FileId> id;
+    switch (WriteNewFileAt(folder, name, fill, id)) {
+      case NewFile::Written: Wrote(*level, name, from, id, std::nullopt); return true;
+      case NewFile::Failed: why = ErrorText(errno); return false;
+      case NewFile::Unsupported: unnamedFiles_ = false; break;
+      case NewFile::Exists: break;  // there anyway: looked at as any entry
+    }
+  }
+  Existing old;
+  if (!MayReplace(*level, name, from, old, why)) return false;
+  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get())) {
+    why = ErrorText(errno);
+    return false;
+  }
   struct stat st {};
-  if (level->names.count(name) == 0) {
+  const bool named = Status(folder, name, st) == 0;
+  Wrote(*level, name, from, named ? std::optional<FileId>(FileId{st.st_dev, st.st_ino}) : std::nullopt, old.id);
+  return true;
+}
+
+bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::path& from, Existing& existing,
+                            std::string& why) {
+  const int folder = level.fd.get();
+  struct stat st {};
+  if (level.names.count(name) == 0) {
     // Not there by this spelling: written, unless the file system has an
     // entry it takes for the name.
     if (Status(folder, name, st) != 0) {
@@ -222,7 +249,7 @@ bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path&
       why = ErrorText(errno);
       return false;
     }
-    if (!Spelled(*level, name, false, Shown(static_cast<size_t>(level - chain_.data()) + 1) / name, why)) return false;
+    if (!Spelled(level, name, false, Shown(static_cast<size_t>(&level - chain_.data()) + 1) / name, why)) return false;
   }
   // The entry opened as it stands, to lend its attributes to its replacement;
   // a link is replaced, never what it names, so only the entry itself counts.
@@ -258,12 +285,12 @@ bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path&
   return true;
 }
 
-void OutputTree::Wrote(int folder, const std::string& name, const fs::path& from, const std::optional<FileId>& replaced) {
+void OutputTree::Wrote(Level& level, const std::string& name, const fs::path& from,
+                       const std::optional<FileId>& written, const std::optional<FileId>& replaced) {
   // The replaced file is gone: its inode number may come back for another file.
   if (replaced) written_.erase(*replaced);
-  struct stat st {};
-  if (Status(folder, name, st) == 0) written_[{st.st_dev, st.st_ino}] = from;
-  if (Level* level = LevelOf(folder)) level->names[name] = from;
+  if (written) written_[*written] = from;
+  level.names[name] = from;
 }
 
 }  // namespace converter

@@ -17,6 +17,7 @@
 // The folders from the root to the one last used stay open: the walk goes
 // depth first, so a write opens only the folders it has not been in yet.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,19 +46,15 @@ class OutputTree {
   // goes elsewhere.
   int Folder(const std::vector<std::string>& names, std::string& why);
 
-  // What stands at a name a file is written to.
-  struct Existing {
-    tune::UniqueFd file;         // the entry opened when it is a regular file: lends its attributes
-    std::optional<FileId> id;    // its identity, when there is an entry
-  };
-  // Whether the entry `name` of `folder` (the folder Folder last returned)
-  // may be replaced by a file written for the source entry `from`: absent, or
-  // spelled so in its folder and a file (or link) that is not a source file,
-  // not read-only, and not a file this run wrote for another source entry.
-  bool MayReplace(int folder, const std::string& name, const fs::path& from, Existing& existing, std::string& why);
-  // Records the file now at `name` as written for `from`, in place of the
-  // entry `replaced` (none when there was none).
-  void Wrote(int folder, const std::string& name, const fs::path& from, const std::optional<FileId>& replaced);
+  // Writes the entry `name` of `folder` (the folder Folder last returned) for
+  // the source entry `from`, its content given by `fill` into the empty new
+  // file: a name its folder does not list is written as a new file that
+  // replaces nothing; one it lists replaces that entry only when it is a file
+  // (or link) that is not a source file, not read-only, and not a file this
+  // run wrote for another source entry, taking the old file's attributes.
+  // False with `why` set when refused or failed; nothing is then left behind.
+  bool Write(int folder, const std::string& name, const fs::path& from, const std::function<bool(int fd)>& fill,
+             std::string& why);
   // The root's handle, -1 when it could not be opened.
   int root() const { return chain_.empty() ? -1 : chain_.front().fd.get(); }
 
@@ -75,6 +72,16 @@ class OutputTree {
   };
 
   static void List(Level& level);
+  // What stands at a name a file is written to.
+  struct Existing {
+    tune::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
+    std::optional<FileId> id;  // its identity, when there is an entry
+  };
+  // Whether the entry `name` of `folder` may be replaced as Write says; it is
+  // looked for by name when the folder does not list it.
+  bool MayReplace(Level& level, const std::string& name, const fs::path& from, Existing& existing, std::string& why);
+  void Wrote(Level& level, const std::string& name, const fs::path& from, const std::optional<FileId>& written,
+             const std::optional<FileId>& replaced);
   // After an entry `name` turned up that `level` has no name for: true when a
   // fresh reading of the folder lists it; else false with `why` set naming
   // the entry the file system took it for.
@@ -87,6 +94,7 @@ class OutputTree {
   fs::path sourceShown_;
   fs::path rootPath_;
   std::string rootWhy_;
+  bool unnamedFiles_;  // new files are made unnamed and linked to their name, which replaces nothing
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
   std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for

@@ -219,6 +219,10 @@ class FoldingFileSystem {
       if (Stored(folder, name) != name) return errno = EEXIST, -1;
       return ::mkdirat(folder, name, mode);
     };
+    c.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+      if (Stored(toFolder, to) != to) return errno = EEXIST, -1;
+      return ::linkat(fromFolder, from, toFolder, to, flags);
+    };
     c.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
       return ::renameat(fromFolder, from, toFolder, Stored(toFolder, to).c_str());
     };

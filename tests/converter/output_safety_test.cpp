@@ -799,3 +799,37 @@ TEST(OutputSafety, AFolderTheGuardCannotOpenIsNotTakenForEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A write error that surfaces only when a new file is closed fails that file
+// and leaves nothing behind, a new name or a replaced one alike.
+TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+    Fixture f;
+    const fs::path out = f.root / "out";
+    if (replacing) legacy_fixture::WriteFile(out / "note.txt", {'o', 'l', 'd'});
+    fs::create_directories(out);
+    tune::FileCalls calls = tune::RealFileCalls();
+    calls.close = [](int fd) {
+      ::close(fd);
+      return errno = EIO, -1;
+    };
+    {
+      const tune::ScopedFileCalls scoped(calls);
+      RunConverter(f.conv, f.src, out, false);
+    }
+    EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED: " + std::strerror(EIO)));
+    EXPECT_TRUE(Logged(f.conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + ": " + std::strerror(EIO)));
+    EXPECT_EQ(f.conv.filesFailed(), 2);
+    const std::vector<std::string> left =
+        replacing ? std::vector<std::string>{"note.txt"} : std::vector<std::string>{};
+    EXPECT_EQ(legacy_fixture::FilesUnder(out), left);
+    if (replacing) {
+      EXPECT_EQ(legacy_fixture::ReadFile(out / "note.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    }
+  }
+}
+
+}  // namespace
