@@ -419,3 +419,19 @@ TEST_F(Walk, ATuneFoldersLegacyFileIsRewrittenFromTheBytesItsTuneWasMadeFrom) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legacy file written on its own after a run is written for itself, not
+// for an entry of the run that is over.
+TEST_F(Walk, ALoneWriteAfterARunStandsAlone) {
+  WriteLegacyTune(src / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
+  RunConverter(conv, src, out, true);
+  ASSERT_EQ(conv.filesFailed(), 0);
+  const fs::path lone = root / "lone" / "Fuel.dwx";
+  fs::create_directories(lone.parent_path());
+  EXPECT_TRUE(conv.WriteDWXFile(static_cast<int32_t>(SectionId::Fuel), lone));
+  EXPECT_EQ(legacy_fixture::ReadFile(lone), legacy_fixture::ReadFile(out / "T1" / "Fuel.dwx"));
+}
+
+}  // namespace
