@@ -73,38 +73,31 @@ TEST(FoldedNames, ASecondNameForAnEntryTheRunUsedFailsAndTheFirstIsKept) {
     std::function<void(const fs::path& src, const fs::path& out)> kept;
     int written, failed;
   };
+  // A hard link at notes.txt to the NOTES.TXT the run wrote.
+  const auto linkNotes = [](const fs::path& o) {
+    fs::create_hard_link(o / "Loose" / "NOTES.TXT", o / "Loose" / "notes.txt");
+  };
+  const auto notesTaken = [](const fs::path& s, const fs::path&) {
+    return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
+                                    FileTaken(s / "Loose" / "NOTES.TXT")};
+  };
+  const auto notesKept = [](const fs::path&, const fs::path& o) {
+    EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
+  };
   const Case cases[] = {
       {"a file name",
        [](const fs::path& s) {
          WriteFile(s / "Loose" / "NOTES.TXT", {'A'});
          WriteFile(s / "Loose" / "notes.txt", {'b'});
        },
-       "Loose/notes.txt",
-       [](const fs::path& o) { fs::create_hard_link(o / "Loose" / "NOTES.TXT", o / "Loose" / "notes.txt"); }, false,
-       [](const fs::path& s, const fs::path&) {
-         return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
-                                         FileTaken(s / "Loose" / "NOTES.TXT")};
-       },
-       [](const fs::path&, const fs::path& o) {
-         EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
-       },
-       0, 1},
+       "Loose/notes.txt", linkNotes, false, notesTaken, notesKept, 0, 1},
       {"a file the run replaced",
        [](const fs::path& s) {
          WriteFile(s / "Loose" / "NOTES.TXT", {'A'});
          WriteFile(s / "Loose" / "notes.txt", {'b'});
          WriteFile(s.parent_path() / "out" / "Loose" / "NOTES.TXT", {'o', 'l', 'd'});
        },
-       "Loose/notes.txt",
-       [](const fs::path& o) { fs::create_hard_link(o / "Loose" / "NOTES.TXT", o / "Loose" / "notes.txt"); }, false,
-       [](const fs::path& s, const fs::path&) {
-         return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
-                                         FileTaken(s / "Loose" / "NOTES.TXT")};
-       },
-       [](const fs::path&, const fs::path& o) {
-         EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
-       },
-       0, 1},
+       "Loose/notes.txt", linkNotes, false, notesTaken, notesKept, 0, 1},
       {"a version-4 rewrite's name",
        [](const fs::path& s) {
          const auto fuel = LegacyFile(160, 4, legacy_fixture::V4Record(SectionId::Fuel));

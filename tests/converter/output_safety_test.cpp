@@ -217,6 +217,19 @@ TEST(OutputSafety, OutputsThatStayOutOfTheSourceAreAllowed) {
        }},
       {"inside the source through a folder that does not exist yet",
        [](Fixture& f) { return f.src / "nonexistent" / ".." / "converted"; }},
+      // ".." is read as text, before any link: "link/.." is the folder that
+      // holds the link, wherever the link leads.
+      {"after a link to a source folder and \"..\"",
+       [](Fixture& f) {
+         fs::create_directory_symlink(f.src / "T1", f.root / "link");
+         return f.root / "link" / ".." / "out";
+       }},
+      {"after a link to a folder deep in the source and \"..\"",
+       [](Fixture& f) {
+         fs::create_directories(f.src / "deep" / "er");
+         fs::create_directory_symlink(f.src / "deep" / "er", f.root / "link");
+         return f.root / "link" / ".." / "elsewhere" / "out";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -693,43 +706,6 @@ TEST(OutputSafety, EmptyFoldersInAnOutputInsideTheSourceAreWalkedToTheLimit) {
           << f.messages.shown[0].text;
       EXPECT_FALSE(fs::exists(out / "T1"));
     }
-  }
-}
-
-// ".." in the output path is read as text, before any link: "link/.." is
-// the folder that holds the link, wherever the link leads.
-TEST(OutputSafety, AnOutputPathWithDotDotIsTheFolderItNamesAsText) {
-  struct Case {
-    const char* name;
-    std::function<fs::path(Fixture&)> output;  // makes what it needs, returns the output path
-    const char* where;                          // below the fixture's root
-  };
-  const Case cases[] = {
-      {"after a link to a source folder",
-       [](Fixture& f) {
-         fs::create_directory_symlink(f.src / "T1", f.root / "link");
-         return f.root / "link" / ".." / "out";
-       },
-       "out"},
-      {"after a link to a folder deep in the source",
-       [](Fixture& f) {
-         fs::create_directories(f.src / "deep" / "er");
-         fs::create_directory_symlink(f.src / "deep" / "er", f.root / "link");
-         return f.root / "link" / ".." / "elsewhere" / "out";
-       },
-       "elsewhere/out"},
-      {"after a folder that does not exist yet", [](Fixture& f) { return f.root / "new" / ".." / "out"; }, "out"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Fixture f;
-    const fs::path output = c.output(f);
-    const auto before = Snapshot(f.src);
-    RunConverter(f.conv, f.src, output, true);
-    EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
-    EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
-    EXPECT_EQ(f.conv.filesFailed(), 0);
-    EXPECT_TRUE(fs::is_regular_file(f.root / c.where / "T1" / "Demo.kora"));
   }
 }
 
