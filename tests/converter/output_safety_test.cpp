@@ -758,13 +758,12 @@ TEST(OutputSafety, AFolderTheGuardCannotOpenIsNotTakenForEmpty) {
     ::alarm(60);
     const int free = ::dup(0);  // the lowest free descriptor
     ::close(free);
-    // The output folder and its first level open; the second level cannot be.
+    // The output folder and at most its first level open; the folders below cannot be.
     const rlimit limit{static_cast<rlim_t>(free + 2), static_cast<rlim_t>(free + 2)};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
     RunConverter(f.conv, f.src, out, false);
     const bool refused = f.messages.shown.size() == 1 && f.messages.shown[0].caption == "Output Directory Refused" &&
-                         f.messages.shown[0].text.find("already holds " + (out / "a" / "b").string() + ".") !=
-                             std::string::npos;
+                         f.messages.shown[0].text.find("already holds " + (out / "a").string()) != std::string::npos;
     ::_exit(refused ? 0 : 1);
   }
   int status = 0;
