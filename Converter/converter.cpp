@@ -15,8 +15,8 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
-#include "Comparison/tunefile/file_replace.h"
-#include "Converter/file_copy.h"
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_contents_copy.h"
 #include "Converter/file_names.h"
 #include "Converter/output_guard.h"
 #include "Converter/output_tree.h"
@@ -59,17 +59,16 @@ std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit)
 }
 
 // Points `slot` at a path for as long as a step lasts, also when the step
-// ends in an exception.
+// ends in an exception. Steps never nest: the slot is empty again after.
 class PathFor {
  public:
-  PathFor(const fs::path*& slot, const fs::path& path) : slot_(slot), was_(slot) { slot_ = &path; }
-  ~PathFor() { slot_ = was_; }
+  PathFor(const fs::path*& slot, const fs::path& path) : slot_(slot) { slot_ = &path; }
+  ~PathFor() { slot_ = nullptr; }
   PathFor(const PathFor&) = delete;
   PathFor& operator=(const PathFor&) = delete;
 
  private:
   const fs::path*& slot_;
-  const fs::path* was_;
 };
 
 // Why an entry met by name cannot be read as a legacy file or note.
@@ -196,6 +195,7 @@ void Converter::Run(bool convertSections) {
   output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, source);
   outputShown_ = output;
   ConvertDirectory(tree.root, source, output);
+  kept_.clear();
   SyncOutput();
   output_.reset();
   AddToLog("Tunes written: " + std::to_string(tunesWritten_) + ", files failed: " + std::to_string(filesFailed_));
@@ -255,37 +255,28 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
     return -1;
   }
   names.pop_back();
-  const int folder = output_->Folder(names, why);
-  if (folder < 0 || !output_->MayReplace(folder, name, WrittenFor(path), why)) return -1;
-  return folder;
+  return output_->Folder(names, why);
 }
 
-bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace) {
+bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill) {
   const bool lone = output_ == nullptr;
   std::string name;
   const int folder = OutputFolderOf(path, name, why);
-  bool ok = folder >= 0;
-  if (ok) {
-    const tune::UniqueFd old = OutputTree::OldFile(folder, name);  // lends its attributes, as a save's target does
-    ok = replace(folder, name, old);
-    if (ok) output_->Wrote(folder, name, WrittenFor(path), old);
-  }
+  const bool ok = folder >= 0 && output_->Write(folder, name, WrittenFor(path), fill, why);
   if (lone) output_.reset();
   if (ok) wroteAny_ = true;
   return ok;
 }
 
 bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
-  return ReplaceOutput(path, why, [&](int folder, const std::string& name, const tune::UniqueFd& old) {
-    if (tune::ReplaceFileAt(folder, name, bytes, tune::Durability::Deferred, old.get())) return true;
-    why = std::strerror(errno);
-    return false;
-  });
+  return ReplaceOutput(path, why, [bytes](int fd) { return tune::WriteAllAt(fd, bytes); });
 }
 
 bool Converter::CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why) {
-  return ReplaceOutput(path, why, [&](int folder, const std::string& name, const tune::UniqueFd& old) {
-    return CopyFileAt(from, folder, name, old, why);
+  // The kernel copies (or one fixed buffer does), and holes stay holes; a
+  // note cut short while it is copied is copied as far as it goes.
+  return ReplaceOutput(path, why, [&from](int to) {
+    return tune::CopyContents(from.get(), to, tune::WhenSourceShrinks::CopyWhatIsLeft);
   });
 }
 
@@ -314,6 +305,7 @@ void Converter::Guarded(const fs::path& entry, Step step) {
 LoadResult Converter::LoadFile(const fs::path& path, Expect expect) {
   auto bytes = ReadHead(path, kLegacyReadLimit);
   if (!bytes) return {LoadStatus::Unreadable};
+  if (keepReads_) kept_[path.native()] = *bytes;
   if (bytes->empty()) return {LoadStatus::Empty};
   const PathFor reading(reading_, path);
   return MySerialize(*bytes, SlotNameOf(path), expect);
@@ -450,10 +442,15 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
     if (entry.kind == EntryKind::Folder) {
       Guarded(entrySource, [&] {
         before();
-        if (FindGlobalFile(*entry.folder, entry.name) != nullptr)
-          ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+        if (FindGlobalFile(*entry.folder, entry.name) == nullptr) return;
+        keepReads_ = convertSections_;
+        ConvertGlobalFolder(*entry.folder, entrySource, entryDestination);
+        keepReads_ = false;
       });
+      keepReads_ = false;
       ConvertDirectory(*entry.folder, entrySource, entryDestination);
+      // What the folder's own entries did not take is not needed again.
+      for (const SourceEntry& inside : entry.folder->entries) kept_.erase((entrySource / inside.name).native());
     } else if (entry.kind == EntryKind::File) {
       Guarded(entrySource, [&] {
         before();
@@ -556,8 +553,11 @@ bool Converter::WriteKORAFile(const fs::path& destinationFolder, const std::stri
 }
 
 void Converter::TryDWXConversion(const fs::path& source, const fs::path& destination) {
-  // One read serves both the type and the record.
-  const auto bytes = ReadHead(source, kLegacyReadLimit);
+  // One read serves both the type and the record, and the tune folder's
+  // conversion, when it read this file.
+  std::optional<std::vector<uint8_t>> bytes;
+  if (auto kept = kept_.extract(source.native())) bytes = std::move(kept.mapped());
+  else bytes = ReadHead(source, kLegacyReadLimit);
   if (!bytes) {
     Failed("TryDWXConversion " + LogText(source) + " FAILED: " + ReasonText(LoadStatus::Unreadable));
     return;

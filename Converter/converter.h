@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Comparison/tunefile/kvx_data.h"
@@ -128,10 +129,10 @@ class Converter {
   bool WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why);
   // Copies the open file `from` there the same way, in bounded memory.
   bool CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why);
-  // What both do: finds the output folder of `path` and lets `replace` put
-  // the entry there, given the folder, the name and the old file (or none).
-  using ReplaceStep = std::function<bool(int folder, const std::string& name, const tune::UniqueFd& old)>;
-  bool ReplaceOutput(const fs::path& path, std::string& why, const ReplaceStep& replace);
+  // What both do: finds the output folder of `path` and writes the entry
+  // there, its content put by `fill` into the empty new file.
+  using Fill = std::function<bool(int fd)>;
+  bool ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill);
   // The open output folder of `path` and the name it gets there; -1 with `why` set.
   int OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
   // The source entry an output file is written for.
@@ -156,6 +157,10 @@ class Converter {
   // system folds onto the same name is refused. Outside a step, a file is
   // its own source.
   const fs::path* entry_ = nullptr;
+  // With "Convert DWXs": the legacy files a tune folder's conversion read,
+  // by path, until the walk rewrites each from the same bytes.
+  bool keepReads_ = false;
+  std::unordered_map<std::string, std::vector<uint8_t>> kept_;
   std::unique_ptr<OutputTree> output_;  // during a run: the only way into the output
   fs::path outputShown_;                // the output folder as the walk's paths start
   ConversionLog log_;

@@ -6,128 +6,263 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <utility>
 
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
+#include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
+#include "Converter/new_file.h"
+#include "Converter/output_calls.h"
 
 namespace converter {
 namespace {
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 std::string ErrorText(int error) { return std::strerror(error); }
+
+int Status(int folder, const std::string& name, struct stat& st) {
+  return OutputFileCalls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+}
 
 std::optional<FileId> IdOfOpen(int fd) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
+  if (OutputFileCalls().fstatat(fd, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
 }
 
-fs::path Below(fs::path at, const std::vector<std::string>& names) {
-  for (const std::string& name : names) at /= name;
+fs::path Below(fs::path at, const std::vector<std::string>& names, size_t count) {
+  for (size_t i = 0; i < count; ++i) at /= names[i];
   return at;
+}
+
+// Why the folder `name` of `parent` could not be opened (errno as the open left it).
+std::string NotOpened(int parent, const std::string& name, const fs::path& shown) {
+  const int error = errno;
+  struct stat st {};
+  if (Status(parent, name, st) == 0 && S_ISLNK(st.st_mode)) return "the output folder " + LogText(shown) + " is a link";
+  if (error == ENOTDIR) return LogText(shown) + " is not a folder";
+  return "the folder " + LogText(shown) + " cannot be opened: " + ErrorText(error);
+}
+
+// The folder `name` of `parent`, made when missing as `mkdir -p` makes it
+// (the umask decides its mode), opened without following a link.
+tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path& shown, bool& made, std::string& why) {
+  made = false;
+  tune::UniqueFd fd(tune::Calls().openat(parent, name.c_str(), kFolderFlags, 0));
+  if (!fd && errno == ENOENT) {
+    if (tune::Calls().mkdirat(parent, name.c_str(), 0777) == 0) made = true;
+    else if (errno != EEXIST) {
+      why = "the folder " + LogText(shown) + " cannot be made: " + ErrorText(errno);
+      return {};
+    }
+    fd.Reset(tune::Calls().openat(parent, name.c_str(), kFolderFlags, 0));
+  }
+  if (!fd) why = NotOpened(parent, name, shown);
+  return fd;
 }
 
 }  // namespace
 
 OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown)
-    : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root) {
+    : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root),
+      unnamedFiles_(::access("/proc/self/fd", F_OK) == 0) {
   tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
+  bool made = false;
   for (const fs::path& part : root.relative_path()) {
     if (part.empty()) continue;
     shown /= part;
-    fd = Step(fd.get(), part.native(), shown, rootWhy_);
+    fd = MadeOrOpened(fd.get(), part.native(), shown, made, rootWhy_);
     if (!fd) break;
   }
-  if (fd && IsSource(fd.get())) {
+  const auto id = fd ? IdOfOpen(fd.get()) : std::nullopt;
+  if (fd && (!id || source_.count(*id) != 0)) {
     rootWhy_ = "the output folder " + LogText(rootPath_) + " belongs to the source tree";
     fd.Reset();
   }
-  if (!fd && rootWhy_.empty()) rootWhy_ = "the output folder " + LogText(rootPath_) + " cannot be opened";
-  if (const auto id = fd ? IdOfOpen(fd.get()) : std::nullopt) usedFolders_.emplace(*id, std::vector<std::string>{});
-  root_ = std::move(fd);
+  if (!fd) {
+    if (rootWhy_.empty()) rootWhy_ = "the output folder " + LogText(rootPath_) + " cannot be opened";
+    return;
+  }
+  usedFolders_.emplace(*id, std::vector<std::string>{});
+  chain_.push_back(Level{"", std::move(fd), made, {}, {}});
 }
 
-bool OutputTree::IsSource(int fd) const {
-  const auto id = IdOfOpen(fd);
-  return !id || source_.count(*id) != 0;
+fs::path OutputTree::Shown(size_t levels) const {
+  fs::path shown = rootPath_;
+  for (size_t i = 1; i < levels; ++i) shown /= chain_[i].name;
+  return shown;
 }
 
-bool OutputTree::UsedOnce(int fd, const std::vector<std::string>& names, const fs::path& shown, std::string& why) {
-  const auto id = IdOfOpen(fd);
+void OutputTree::List(Level& level) {
+  std::unordered_map<std::string, fs::path> names;
+  tune::FolderStream dir(tune::UniqueFd(tune::Calls().openat(level.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)));
+  while (const dirent* e = dir.ok() ? dir.Next() : nullptr) {
+    const auto known = level.names.find(e->d_name);
+    names.emplace(e->d_name, known == level.names.end() ? fs::path() : known->second);
+  }
+  level.names = std::move(names);
+  level.listed = true;
+}
+
+bool OutputTree::Spelled(Level& level, const std::string& name, bool folder, const fs::path& shown,
+                         std::string& why) {
+  List(level);
+  if (level.names.count(name) != 0) return true;  // another program made it meanwhile
+  // The entry the file system took the name for: the one that folds alike.
+  const std::string folded = FoldCase(name);
+  why = "the output's file system takes " + LogText(shown) + " for an entry of another name";
+  for (const auto& [other, from] : level.names) {
+    if (FoldCase(other) != folded) continue;
+    if (from.empty())
+      why = "the output already holds " + LogText(shown.parent_path() / other) + ", which its file system takes for that name";
+    else if (folder)
+      why = "the output folder " + LogText(shown) + " is the one already used for " + LogText(from);
+    else
+      why = "the output already holds the file written for " + LogText(from) + " under that name";
+    break;
+  }
+  level.folded.emplace(name, why);
+  return false;
+}
+
+OutputTree::Level* OutputTree::LevelOf(int folder) {
+  for (auto level = chain_.rbegin(); level != chain_.rend(); ++level)
+    if (level->fd.get() == folder) return &*level;
+  return nullptr;
+}
+
+// One step down from the last open folder to `names[at]`.
+bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs::path& shown, std::string& why) {
+  Level& parent = chain_.back();
+  const std::string& name = names[at];
+  if (const auto folded = parent.folded.find(name); folded != parent.folded.end()) {
+    why = folded->second;
+    return false;
+  }
+  if (!parent.listed) List(parent);
+  bool made = false;
+  tune::UniqueFd fd;
+  if (parent.names.count(name) == 0) {
+    // Not there by this spelling: made now, unless the file system has an
+    // entry it takes for the name.
+    if (tune::Calls().mkdirat(parent.fd.get(), name.c_str(), 0777) == 0) {
+      made = true;
+      parent.names.emplace(name, fs::path());
+    } else if (errno != EEXIST) {
+      why = "the folder " + LogText(shown) + " cannot be made: " + ErrorText(errno);
+      return false;
+    } else if (!Spelled(parent, name, true, shown, why)) {
+      return false;
+    }
+    fd.Reset(tune::Calls().openat(parent.fd.get(), name.c_str(), kFolderFlags, 0));
+    if (!fd) {
+      why = NotOpened(parent.fd.get(), name, shown);
+      return false;
+    }
+  } else {
+    fd = MadeOrOpened(parent.fd.get(), name, shown, made, why);  // gone since it was listed: made again
+    if (!fd) return false;
+  }
+  const auto id = IdOfOpen(fd.get());
   if (!id) {
     why = "the folder " + LogText(shown) + " cannot be opened: " + ErrorText(errno);
     return false;
   }
-  const auto [used, first] = usedFolders_.emplace(*id, names);
-  if (first || used->second == names) return true;
-  why = "the output folder " + LogText(shown) + " is the one already used for " +
-        LogText(Below(sourceShown_, used->second));
-  return false;
-}
-
-// One step down, opened without following a link; made first when missing
-// (a folder the run creates), then opened the same way, whatever stands
-// there by then.
-tune::UniqueFd OutputTree::Step(int parent, const std::string& name, const fs::path& shown, std::string& why) const {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  if (parent < 0) return {};
-  tune::UniqueFd fd(::openat(parent, name.c_str(), kFlags));
-  if (fd) return fd;
-  if (errno == ENOENT) {
-    if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) {
-      why = "the folder " + LogText(shown) + " cannot be made: " + ErrorText(errno);
-      return {};
-    }
-    fd.Reset(::openat(parent, name.c_str(), kFlags));
-    if (fd) return fd;
+  // A source folder moved or bind-mounted into the output is never written into.
+  if (source_.count(*id) != 0) {
+    why = "the output folder " + LogText(shown) + " belongs to the source tree";
+    return false;
   }
-  const int error = errno;
-  struct stat st {};
-  if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-    why = "the output folder " + LogText(shown) + " is a link";
-  else if (error == ENOTDIR)
-    why = LogText(shown) + " is not a folder";
-  else
-    why = "the folder " + LogText(shown) + " cannot be opened: " + ErrorText(error);
-  return {};
+  const std::vector<std::string> upTo(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(at + 1));
+  const auto [used, first] = usedFolders_.emplace(*id, upTo);
+  if (!first && used->second != upTo) {
+    why = "the output folder " + LogText(shown) + " is the one already used for " +
+          LogText(Below(sourceShown_, used->second, used->second.size()));
+    return false;
+  }
+  parent.names[name] = Below(sourceShown_, names, at + 1);
+  chain_.push_back(Level{name, std::move(fd), made, {}, {}});
+  return true;
 }
 
 int OutputTree::Folder(const std::vector<std::string>& names, std::string& why) {
-  if (!root_) {
+  if (chain_.empty()) {
     why = rootWhy_;
     return -1;
   }
-  if (names.empty()) return root_.get();
-  if (cached_ && names == cachedNames_) return cached_.get();
-  cached_.Reset();
-  cachedNames_.clear();
-  tune::UniqueFd fd;
-  std::vector<std::string> at;
-  fs::path shown = rootPath_;
-  for (const std::string& name : names) {
-    shown /= name;
-    at.push_back(name);
-    fd = Step(at.size() == 1 ? root_.get() : fd.get(), name, shown, why);
-    if (!fd) return -1;
-    // A source folder moved or bind-mounted into the output is never written into.
-    if (IsSource(fd.get())) {
-      why = "the output folder " + LogText(shown) + " belongs to the source tree";
-      return -1;
-    }
-    if (!UsedOnce(fd.get(), at, shown, why)) return -1;
+  // The folders the last write went through that lead here stay open.
+  size_t kept = 1;
+  while (kept < chain_.size() && kept <= names.size() && chain_[kept].name == names[kept - 1]) ++kept;
+  chain_.erase(chain_.begin() + static_cast<std::ptrdiff_t>(kept), chain_.end());
+  for (size_t at = kept - 1; at < names.size(); ++at) {
+    if (!Down(names, at, Below(rootPath_, names, at + 1), why)) return -1;
   }
-  cached_ = std::move(fd);
-  cachedNames_ = names;
-  return cached_.get();
+  return chain_.back().fd.get();
 }
 
-bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path& from, std::string& why) const {
+bool OutputTree::Write(int folder, const std::string& name, const fs::path& from,
+                       const std::function<bool(int fd)>& fill, std::string& why) {
+  Level* level = LevelOf(folder);
+  if (level == nullptr) {
+    why = "the output folder is no longer open";
+    return false;
+  }
+  if (const auto folded = level->folded.find(name); folded != level->folded.end()) {
+    why = folded->second;
+    return false;
+  }
+  if (!level->listed) List(*level);
+  if (level->names.count(name) == 0 && unnamedFiles_) {
+    std::optional<FileId> id;
+    switch (WriteNewFileAt(folder, name, fill, id)) {
+      case NewFile::Written: Wrote(*level, name, from, id, std::nullopt); return true;
+      case NewFile::Failed: why = ErrorText(errno); return false;
+      case NewFile::Unsupported: unnamedFiles_ = false; break;
+      case NewFile::Exists: break;  // there anyway: looked at as any entry
+    }
+  }
+  Existing old;
+  if (!MayReplace(*level, name, from, old, why)) return false;
+  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get())) {
+    why = ErrorText(errno);
+    return false;
+  }
   struct stat st {};
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-  // A link itself is replaced, never what it names, so only the entry counts.
-  if (source_.count({st.st_dev, st.st_ino}) != 0) {
+  const bool named = Status(folder, name, st) == 0;
+  Wrote(*level, name, from, named ? std::optional<FileId>(FileId{st.st_dev, st.st_ino}) : std::nullopt, old.id);
+  return true;
+}
+
+bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::path& from, Existing& existing,
+                            std::string& why) {
+  const int folder = level.fd.get();
+  struct stat st {};
+  if (level.names.count(name) == 0) {
+    // Not there by this spelling: written, unless the file system has an
+    // entry it takes for the name.
+    if (Status(folder, name, st) != 0) {
+      if (errno == ENOENT) return true;
+      why = ErrorText(errno);
+      return false;
+    }
+    if (!Spelled(level, name, false, Shown(static_cast<size_t>(&level - chain_.data()) + 1) / name, why)) return false;
+  }
+  // The entry opened as it stands, to lend its attributes to its replacement;
+  // a link is replaced, never what it names, so only the entry itself counts.
+  tune::UniqueFd file(
+      tune::Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+  const int status = file ? OutputFileCalls().fstatat(file.get(), "", &st, AT_EMPTY_PATH) : Status(folder, name, st);
+  if (status != 0) {
+    if (errno == ENOENT) return true;  // gone meanwhile
+    why = ErrorText(errno);
+    return false;
+  }
+  const FileId id{st.st_dev, st.st_ino};
+  if (source_.count(id) != 0) {
     why = "it is a file of the source tree";
     return false;
   }
@@ -137,7 +272,7 @@ bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path&
   }
   // The same source entry may write its file again (a note that is also a
   // legacy file is converted, then copied); another one may not.
-  if (const auto wrote = written_.find({st.st_dev, st.st_ino}); wrote != written_.end() && wrote->second != from) {
+  if (const auto wrote = written_.find(id); wrote != written_.end() && wrote->second != from) {
     why = "the output already holds the file written for " + LogText(wrote->second) + " under that name";
     return false;
   }
@@ -145,23 +280,17 @@ bool OutputTree::MayReplace(int folder, const std::string& name, const fs::path&
     why = "the file there is read-only";
     return false;
   }
+  existing.id = id;
+  if (S_ISREG(st.st_mode)) existing.file = std::move(file);
   return true;
 }
 
-void OutputTree::Wrote(int folder, const std::string& name, const fs::path& from, const tune::UniqueFd& replaced) {
+void OutputTree::Wrote(Level& level, const std::string& name, const fs::path& from,
+                       const std::optional<FileId>& written, const std::optional<FileId>& replaced) {
   // The replaced file is gone: its inode number may come back for another file.
-  if (replaced) {
-    if (const auto old = IdOfOpen(replaced.get())) written_.erase(*old);
-  }
-  struct stat st {};
-  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) written_[{st.st_dev, st.st_ino}] = from;
-}
-
-tune::UniqueFd OutputTree::OldFile(int folder, const std::string& name) {
-  tune::UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-  struct stat st {};
-  if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.Reset();
-  return fd;
+  if (replaced) written_.erase(*replaced);
+  if (written) written_[*written] = from;
+  level.names[name] = from;
 }
 
 }  // namespace converter

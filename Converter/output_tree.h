@@ -5,12 +5,20 @@
 // source folder that turns up in the output, even while the run is busy,
 // makes that one write fail instead of leading it into the source.
 //
-// The tree also keeps the identity of every folder it used and every file
-// it wrote. A file system that folds names (letter case on FAT or a
-// casefolded volume) opens a second source name as the entry made for the
-// first; such an entry is refused instead of merging two source entries
-// into one output file or folder.
+// A file system that folds names (letter case on FAT, a casefolded volume, a
+// network or user-space file system) opens a second source name as the entry
+// made for the first, under the same inode number or another one. An entry
+// counts as the one asked for only when its folder holds an entry spelled
+// exactly so: each output folder's names are read once, when the run first
+// goes into it, and kept as the run adds entries. The tree also keeps the
+// identity of every folder it used and every file it wrote, so a second name
+// for one of them (a hard link, a fold that keeps the inode) is refused too.
+//
+// The folders from the root to the one last used stay open: the walk goes
+// depth first, so a write opens only the folders it has not been in yet.
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,36 +41,61 @@ class OutputTree {
 
   // The open folder at `names` below the root, made where missing; -1, with
   // `why` set, when a step is a link, not a folder, a folder of the source,
-  // or a folder this run used under other names. The handle stays the tree's.
+  // another spelling of an entry of its folder, or a folder this run used
+  // under other names. The handle stays the tree's, open until a later call
+  // goes elsewhere.
   int Folder(const std::vector<std::string>& names, std::string& why);
-  // Whether the entry `name` of `folder` may be replaced by a file written
-  // for the source entry `from`: absent, or a file (or link) that is not a
-  // source file, not read-only, and not a file this run wrote for another
-  // source entry.
-  bool MayReplace(int folder, const std::string& name, const fs::path& from, std::string& why) const;
-  // Records the file now at `name` as written for `from`, in place of
-  // `replaced` (the file that was there, or none).
-  void Wrote(int folder, const std::string& name, const fs::path& from, const tune::UniqueFd& replaced);
-  // The entry opened when it is a regular file, to lend its attributes to
-  // its replacement; none otherwise.
-  static tune::UniqueFd OldFile(int folder, const std::string& name);
+
+  // Writes the entry `name` of `folder` (the folder Folder last returned) for
+  // the source entry `from`, its content given by `fill` into the empty new
+  // file: a name its folder does not list is written as a new file that
+  // replaces nothing; one it lists replaces that entry only when it is a file
+  // (or link) that is not a source file, not read-only, and not a file this
+  // run wrote for another source entry, taking the old file's attributes.
+  // False with `why` set when refused or failed; nothing is then left behind.
+  bool Write(int folder, const std::string& name, const fs::path& from, const std::function<bool(int fd)>& fill,
+             std::string& why);
   // The root's handle, -1 when it could not be opened.
-  int root() const { return root_.get(); }
+  int root() const { return chain_.empty() ? -1 : chain_.front().fd.get(); }
 
  private:
-  tune::UniqueFd Step(int parent, const std::string& name, const fs::path& shown, std::string& why) const;
-  bool IsSource(int fd) const;
-  // False, with `why` set, when the open folder `fd` at `names` was used
-  // earlier in the run under other names; otherwise it is recorded as used.
-  bool UsedOnce(int fd, const std::vector<std::string>& names, const fs::path& shown, std::string& why);
+  // An open folder of the output, with the names its entries are spelled by.
+  struct Level {
+    std::string name;  // in its parent; "" for the root
+    tune::UniqueFd fd;
+    bool listed = false;  // `names` holds the folder's entries (or the run made the folder)
+    // Every entry's name, with the source entry the run wrote or used it for
+    // (empty: not the run's).
+    std::unordered_map<std::string, fs::path> names;
+    // Names found to be other spellings of entries here, with the reason.
+    std::unordered_map<std::string, std::string> folded;
+  };
+
+  static void List(Level& level);
+  // What stands at a name a file is written to.
+  struct Existing {
+    tune::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
+    std::optional<FileId> id;  // its identity, when there is an entry
+  };
+  // Whether the entry `name` of `folder` may be replaced as Write says; it is
+  // looked for by name when the folder does not list it.
+  bool MayReplace(Level& level, const std::string& name, const fs::path& from, Existing& existing, std::string& why);
+  void Wrote(Level& level, const std::string& name, const fs::path& from, const std::optional<FileId>& written,
+             const std::optional<FileId>& replaced);
+  // After an entry `name` turned up that `level` has no name for: true when a
+  // fresh reading of the folder lists it; else false with `why` set naming
+  // the entry the file system took it for.
+  bool Spelled(Level& level, const std::string& name, bool folder, const fs::path& shown, std::string& why);
+  bool Down(const std::vector<std::string>& names, size_t at, const fs::path& shown, std::string& why);
+  Level* LevelOf(int folder);
+  fs::path Shown(size_t levels) const;
 
   const FileIds& source_;
   fs::path sourceShown_;
   fs::path rootPath_;
-  tune::UniqueFd root_;
   std::string rootWhy_;
-  std::vector<std::string> cachedNames_;  // most writes go where the last one went
-  tune::UniqueFd cached_;
+  bool unnamedFiles_;  // new files are made unnamed and linked to their name, which replaces nothing
+  std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
   std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for
 };

@@ -397,3 +397,41 @@ TEST_F(Walk, LooseFileStartsFromABlankTune) {
 }
 
 }  // namespace
+
+namespace {
+
+// With "Convert DWXs", a tune folder's legacy file is read once: its rewrite
+// holds the bytes the tune was made from, even when the file changes between
+// the two steps.
+TEST_F(Walk, ATuneFoldersLegacyFileIsRewrittenFromTheBytesItsTuneWasMadeFrom) {
+  WriteLegacyTune(src / "T1", {"Demo", 4, -1, {SectionId::Fuel, SectionId::System}});
+  const fs::path fuel = src / "T1" / legacy_fixture::SectionFileName(SectionId::Fuel);
+  const auto read = legacy_fixture::ReadFile(fuel);
+  auto changed = read;
+  changed.back() ^= 0xFF;
+  conv.beforeEntry = [&](const fs::path& entry) {
+    if (entry == fuel) legacy_fixture::WriteFile(fuel, changed);
+  };
+  RunConverter(conv, src, out, true);
+  ASSERT_EQ(legacy_fixture::ReadFile(fuel), changed) << "the file was not changed between the steps";
+  EXPECT_EQ(legacy_fixture::ReadFile(out / "T1" / fuel.filename()), read);
+  EXPECT_EQ(conv.filesFailed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A legacy file written on its own after a run is written for itself, not
+// for an entry of the run that is over.
+TEST_F(Walk, ALoneWriteAfterARunStandsAlone) {
+  WriteLegacyTune(src / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
+  RunConverter(conv, src, out, true);
+  ASSERT_EQ(conv.filesFailed(), 0);
+  const fs::path lone = root / "lone" / "Fuel.dwx";
+  fs::create_directories(lone.parent_path());
+  EXPECT_TRUE(conv.WriteDWXFile(static_cast<int32_t>(SectionId::Fuel), lone));
+  EXPECT_EQ(legacy_fixture::ReadFile(lone), legacy_fixture::ReadFile(out / "T1" / "Fuel.dwx"));
+}
+
+}  // namespace

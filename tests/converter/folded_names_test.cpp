@@ -11,11 +11,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
+#include "Converter/file_names.h"
+#include "Converter/output_calls.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
@@ -67,22 +73,31 @@ TEST(FoldedNames, ASecondNameForAnEntryTheRunUsedFailsAndTheFirstIsKept) {
     std::function<void(const fs::path& src, const fs::path& out)> kept;
     int written, failed;
   };
+  // A hard link at notes.txt to the NOTES.TXT the run wrote.
+  const auto linkNotes = [](const fs::path& o) {
+    fs::create_hard_link(o / "Loose" / "NOTES.TXT", o / "Loose" / "notes.txt");
+  };
+  const auto notesTaken = [](const fs::path& s, const fs::path&) {
+    return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
+                                    FileTaken(s / "Loose" / "NOTES.TXT")};
+  };
+  const auto notesKept = [](const fs::path&, const fs::path& o) {
+    EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
+  };
   const Case cases[] = {
       {"a file name",
        [](const fs::path& s) {
          WriteFile(s / "Loose" / "NOTES.TXT", {'A'});
          WriteFile(s / "Loose" / "notes.txt", {'b'});
        },
-       "Loose/notes.txt",
-       [](const fs::path& o) { fs::create_hard_link(o / "Loose" / "NOTES.TXT", o / "Loose" / "notes.txt"); }, false,
-       [](const fs::path& s, const fs::path&) {
-         return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
-                                         FileTaken(s / "Loose" / "NOTES.TXT")};
+       "Loose/notes.txt", linkNotes, false, notesTaken, notesKept, 0, 1},
+      {"a file the run replaced",
+       [](const fs::path& s) {
+         WriteFile(s / "Loose" / "NOTES.TXT", {'A'});
+         WriteFile(s / "Loose" / "notes.txt", {'b'});
+         WriteFile(s.parent_path() / "out" / "Loose" / "NOTES.TXT", {'o', 'l', 'd'});
        },
-       [](const fs::path&, const fs::path& o) {
-         EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
-       },
-       0, 1},
+       "Loose/notes.txt", linkNotes, false, notesTaken, notesKept, 0, 1},
       {"a version-4 rewrite's name",
        [](const fs::path& s) {
          const auto fuel = LegacyFile(160, 4, legacy_fixture::V4Record(SectionId::Fuel));
@@ -172,6 +187,248 @@ TEST(FoldedNames, ASecondNameForAnEntryTheRunUsedFailsAndTheFirstIsKept) {
     f.ExpectEnd(c.written, c.failed);
     EXPECT_TRUE(f.messages.shown.empty());
   }
+}
+
+// A file system that folds letter case and numbers each spelling apart, as a
+// user-space or network file system may, played on a real one through the
+// output's calls: a name is taken for the entry of its folder that folds
+// alike, and each spelling of an entry has an inode number of its own.
+class FoldingFileSystem {
+ public:
+  FoldingFileSystem() : files_(Folding()), status_(Numbering()) {}
+
+  int readings = 0;  // of a folder's names by the run
+
+ private:
+  // The entry of `folder` that `name` is taken for: the one that folds alike.
+  static std::string Stored(int folder, const char* name) {
+    if (name[0] == '\0' || std::strcmp(name, ".") == 0) return name;
+    tune::FolderStream dir(tune::UniqueFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    const std::string folded = converter::FoldCase(name);
+    while (const dirent* e = dir.ok() ? dir.Next() : nullptr)
+      if (converter::FoldCase(e->d_name) == folded) return e->d_name;
+    return name;
+  }
+  // What a spelling adds to the entry's own inode number: nothing for the
+  // spelling it is stored by.
+  static ino_t Numbered(const std::string& asked, const std::string& stored) {
+    return asked == stored ? 0 : (std::hash<std::string>()(asked) | (ino_t{1} << 40));
+  }
+
+  tune::FileCalls Folding() {
+    tune::FileCalls c = tune::RealFileCalls();
+    c.openat = [this](int folder, const char* name, int flags, mode_t mode) {
+      if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
+      const std::string stored = Stored(folder, name);
+      const int fd = ::openat(folder, stored.c_str(), flags, mode);
+      if (fd >= 0) spelling_[fd] = Numbered(name, stored);
+      return fd;
+    };
+    c.mkdirat = [](int folder, const char* name, mode_t mode) {
+      if (Stored(folder, name) != name) return errno = EEXIST, -1;
+      return ::mkdirat(folder, name, mode);
+    };
+    c.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+      if (Stored(toFolder, to) != to) return errno = EEXIST, -1;
+      return ::linkat(fromFolder, from, toFolder, to, flags);
+    };
+    c.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
+      return ::renameat(fromFolder, from, toFolder, Stored(toFolder, to).c_str());
+    };
+    return c;
+  }
+  converter::OutputCalls Numbering() {
+    converter::OutputCalls c;
+    c.fstatat = [this](int folder, const char* name, struct stat* st, int flags) {
+      const bool self = name[0] == '\0';
+      const std::string stored = Stored(folder, name);
+      const int result = ::fstatat(folder, stored.c_str(), st, flags);
+      if (result == 0) st->st_ino ^= self ? spelling_[folder] : Numbered(name, stored);
+      return result;
+    };
+    return c;
+  }
+
+  std::map<int, ino_t> spelling_;  // of each descriptor opened, by the spelling it was opened by
+  tune::ScopedFileCalls files_;
+  converter::ScopedOutputCalls status_;
+};
+
+std::string TakenFor(const fs::path& existing) {
+  return "the output already holds " + existing.string() + ", which its file system takes for that name";
+}
+
+// Files and folders alike: the second spelling fails, naming the entry it
+// was taken for, and that entry keeps its bytes; the rest of the run goes on.
+TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& src, const fs::path& out)> build;
+    std::function<std::vector<std::string>(const fs::path& src, const fs::path& out)> lines;
+    std::function<void(const fs::path& out)> kept;
+    int failed;
+    int entered;  // folders that were there before the run and that it goes into
+  };
+  const Case cases[] = {
+      {"a file the run wrote",
+       [](const fs::path& s, const fs::path&) {
+         WriteFile(s / "Loose" / "NOTES.TXT", {'A'});
+         WriteFile(s / "Loose" / "notes.txt", {'b'});
+       },
+       [](const fs::path& s, const fs::path&) {
+         return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
+                                         FileTaken(s / "Loose" / "NOTES.TXT")};
+       },
+       [](const fs::path& o) {
+         EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"Loose/NOTES.TXT"});
+         EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), std::vector<uint8_t>{'A'});
+       },
+       1, 0},
+      {"a folder the run used",
+       [](const fs::path& s, const fs::path&) {
+         WriteFile(s / "Loose" / "a.txt", {'a'});
+         WriteFile(s / "loose" / "a.txt", {'b'});
+         WriteFile(s / "loose" / "deeper" / "c.txt", {'c'});
+       },
+       [](const fs::path& s, const fs::path& o) {
+         const std::string taken = FolderTaken(o / "loose", s / "Loose");
+         return std::vector<std::string>{"TryTextFiles " + (s / "loose" / "a.txt").string() + " FAILED: " + taken,
+                                         "TryTextFiles " + (s / "loose" / "deeper" / "c.txt").string() + " FAILED: " + taken};
+       },
+       [](const fs::path& o) {
+         EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"Loose/a.txt"});
+         EXPECT_EQ(ReadFile(o / "Loose" / "a.txt"), std::vector<uint8_t>{'a'});
+       },
+       2, 0},
+      {"a file that was there before the run",
+       [](const fs::path& s, const fs::path& o) {
+         WriteFile(o / "Loose" / "NOTES.TXT", {'o', 'l', 'd'});
+         WriteFile(s / "Loose" / "notes.txt", {'b'});
+       },
+       [](const fs::path& s, const fs::path& o) {
+         return std::vector<std::string>{"TryTextFiles " + (s / "Loose" / "notes.txt").string() + " FAILED: " +
+                                         TakenFor(o / "Loose" / "NOTES.TXT")};
+       },
+       [](const fs::path& o) {
+         EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"Loose/NOTES.TXT"});
+         EXPECT_EQ(ReadFile(o / "Loose" / "NOTES.TXT"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+       },
+       1, 2},
+      {"a folder that was there before the run",
+       [](const fs::path& s, const fs::path& o) {
+         WriteFile(o / "LOOSE" / "a.txt", {'o', 'l', 'd'});
+         WriteFile(s / "loose" / "a.txt", {'b'});
+       },
+       [](const fs::path& s, const fs::path& o) {
+         return std::vector<std::string>{"TryTextFiles " + (s / "loose" / "a.txt").string() + " FAILED: " +
+                                         TakenFor(o / "LOOSE")};
+       },
+       [](const fs::path& o) {
+         EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"LOOSE/a.txt"});
+         EXPECT_EQ(ReadFile(o / "LOOSE" / "a.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+       },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path out = fs::path(f.dir.path()) / "out";
+    c.build(f.src, out);
+    {
+      const FoldingFileSystem folding;
+      RunConverter(f.conv, f.src, out, false);
+      // Each folder that was there is read once, and once more to find the
+      // entry the name was taken for: that finding is kept for the run.
+      EXPECT_EQ(folding.readings, c.entered + 1);
+    }
+    for (const std::string& line : c.lines(f.src, out)) EXPECT_TRUE(Logged(f.conv, line)) << line;
+    c.kept(out);
+    EXPECT_EQ(f.conv.filesFailed(), c.failed);
+    f.ExpectEnd(0, c.failed);
+  }
+}
+
+// The names of a folder are read when the run first goes into it, and again
+// only when an entry turns up that they lack: an entry another program makes
+// meanwhile, by its exact name, is used as any entry that was there.
+TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
+  Fixture f;
+  const fs::path out = fs::path(f.dir.path()) / "out";
+  for (const char* note : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
+    WriteFile(f.src / "Many" / note, {'n'});
+    WriteFile(f.src / "Many" / "Deeper" / note, {'d'});
+  }
+  legacy_fixture::WriteLegacyTune(f.src / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
+  int readings = 0;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
+    return ::openat(folder, name, flags, mode);
+  };
+  {
+    // The run makes every folder: it knows their names without reading them.
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, true);
+  }
+  ASSERT_EQ(f.conv.filesFailed(), 0);
+  EXPECT_EQ(readings, 0);
+  readings = 0;
+  // Made by another program after the run read their folders: a folder and a file.
+  f.conv.beforeEntry = [&](const fs::path& entry) {
+    if (entry == f.src / "T1" / "Made") fs::create_directory(out / "T1" / "Made");
+    if (entry == f.src / "Many" / "late.txt") WriteFile(out / "Many" / "late.txt", {'x'});
+  };
+  WriteFile(f.src / "Many" / "late.txt", {'l'});
+  WriteFile(f.src / "T1" / "Made" / "m.txt", {'m'});
+  {
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, true);
+  }
+  EXPECT_EQ(f.conv.filesFailed(), 0);
+  EXPECT_EQ(ReadFile(out / "Many" / "late.txt"), std::vector<uint8_t>{'l'});
+  EXPECT_EQ(ReadFile(out / "T1" / "Made" / "m.txt"), std::vector<uint8_t>{'m'});
+  // Once each, and once more for each of the two folders an entry was added to.
+  int folders = 1;
+  for (const auto& e : fs::recursive_directory_iterator(out)) folders += e.is_directory() ? 1 : 0;
+  EXPECT_EQ(readings, folders + 2);
+}
+
+// An inode number the run saw for a file it replaced may come back for a
+// file it never wrote: that file is then written like any other.
+TEST(FoldedNames, AnInodeNumberThatComesBackIsNotTakenForTheFileItNamedBefore) {
+  Fixture f;
+  const fs::path out = fs::path(f.dir.path()) / "out";
+  // A note that is a legacy file is written twice: rewritten, then copied
+  // over its rewrite.
+  WriteFile(f.src / "Loose" / "fuel.txt", LegacyFile(160, 4, legacy_fixture::V4Record(SectionId::Fuel)));
+  WriteFile(f.src / "Loose" / "other.txt", {'n', 'e', 'w'});
+  WriteFile(out / "Loose" / "other.txt", {'o', 'l', 'd'});
+  // The first fuel.txt's number is the one other.txt shows from then on.
+  std::optional<ino_t> first;
+  std::map<int, std::string> opened;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    const int fd = ::openat(folder, name, flags, mode);
+    if (fd >= 0) opened[fd] = name;
+    return fd;
+  };
+  converter::OutputCalls status;
+  status.fstatat = [&](int folder, const char* name, struct stat* st, int flags) {
+    const int result = ::fstatat(folder, name, st, flags);
+    const std::string entry = name[0] == '\0' ? opened[folder] : name;
+    if (result == 0 && entry == "fuel.txt" && !first) first = st->st_ino;
+    if (result == 0 && entry == "other.txt" && first) st->st_ino = *first;
+    return result;
+  };
+  {
+    const tune::ScopedFileCalls scopedFiles(calls);
+    const converter::ScopedOutputCalls scopedStatus(status);
+    RunConverter(f.conv, f.src, out, true);
+  }
+  ASSERT_TRUE(first) << "the rewrite was not seen";
+  EXPECT_EQ(f.conv.filesFailed(), 0);
+  EXPECT_EQ(ReadFile(out / "Loose" / "other.txt"), (std::vector<uint8_t>{'n', 'e', 'w'}));
+  EXPECT_EQ(ReadFile(out / "Loose" / "fuel.txt"), ReadFile(f.src / "Loose" / "fuel.txt"));
 }
 
 // A case-insensitive file system mounted from an image for one test: FAT

@@ -150,6 +150,14 @@ TEST(OutputSafety, ARunThatCouldWriteOntoTheSourceIsRefusedBeforeWritingAnything
          return f.src / "Old Tunes";
        },
        false},
+      {"a source subfolder holding nothing but a link to an empty folder",
+       [](Fixture& f) {
+         fs::create_directories(f.src / "out" / "T1");
+         fs::create_directories(f.root / "empty");
+         fs::create_directory_symlink(f.root / "empty", f.src / "out" / "T1" / "linked");
+         return f.src / "out";
+       },
+       false},
       {"a source subfolder holding nothing but a link",
        [](Fixture& f) {
          fs::create_directories(f.src / "out" / "T1");
@@ -201,8 +209,27 @@ TEST(OutputSafety, OutputsThatStayOutOfTheSourceAreAllowed) {
          return f.root / "out";
        }},
       {"a folder above the source", [](Fixture& f) { return f.root; }},
+      {"through a link to a folder outside the source",
+       [](Fixture& f) {
+         fs::create_directories(f.root / "elsewhere");
+         fs::create_directory_symlink(f.root / "elsewhere", f.root / "via");
+         return f.root / "via" / "out";
+       }},
       {"inside the source through a folder that does not exist yet",
        [](Fixture& f) { return f.src / "nonexistent" / ".." / "converted"; }},
+      // ".." is read as text, before any link: "link/.." is the folder that
+      // holds the link, wherever the link leads.
+      {"after a link to a source folder and \"..\"",
+       [](Fixture& f) {
+         fs::create_directory_symlink(f.src / "T1", f.root / "link");
+         return f.root / "link" / ".." / "out";
+       }},
+      {"after a link to a folder deep in the source and \"..\"",
+       [](Fixture& f) {
+         fs::create_directories(f.src / "deep" / "er");
+         fs::create_directory_symlink(f.src / "deep" / "er", f.root / "link");
+         return f.root / "link" / ".." / "elsewhere" / "out";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +309,7 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     std::function<void(Fixture&, const fs::path& out)> plant;
     std::function<void(Fixture&, const fs::path& out)> undo;  // after the run, before the comparison
     const char* failure;  // the failure line's part, or nothing when every write succeeds
+    std::function<void(Fixture&, const fs::path& out)> before = nullptr;  // in the output before the run
   };
   const Case cases[] = {
       {"a link to a source folder in place of the tune's folder", "T2",
@@ -293,6 +321,12 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
          fs::create_hard_link(f.src / "T2" / "Fuel.dwx", out / "T2" / "Other.kora");
        },
        nullptr, "it is a file of the source tree"},
+      {"a link to the source note at its copy's name: the link is replaced", "note.txt",
+       [](Fixture& f, const fs::path& out) { fs::create_symlink(f.src / "note.txt", out / "note.txt"); }, nullptr,
+       nullptr},
+      {"a file the run listed, removed before its write", "note.txt",
+       [](Fixture&, const fs::path& out) { fs::remove(out / "note.txt"); }, nullptr, nullptr,
+       [](Fixture&, const fs::path& out) { legacy_fixture::WriteFile(out / "note.txt", {'o', 'l', 'd'}); }},
       {"a hard link to the source note at its copy's name", "note.txt",
        [](Fixture& f, const fs::path& out) { fs::create_hard_link(f.src / "note.txt", out / "note.txt"); }, nullptr,
        "it is a file of the source tree"},
@@ -313,6 +347,7 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
     WriteLegacyTune(f.src / "T2", {"Other", 4, -1, {SectionId::Fuel, SectionId::System}});
     const fs::path out = f.root / "out";
     fs::create_directories(out);
+    if (c.before) c.before(f, out);
     const auto before = Snapshot(f.src);
     f.conv.beforeEntry = [&](const fs::path& entry) {
       if (entry == f.src / c.at) c.plant(f, out);
@@ -326,6 +361,7 @@ TEST(OutputSafety, EntriesPlantedWhileTheRunIsBusyNeverLeadIntoTheSource) {
       EXPECT_EQ(f.conv.filesFailed(), 1);
     } else {
       EXPECT_EQ(f.conv.filesFailed(), 0);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out / "note.txt"))) << "the note was not written";
     }
   }
 }
@@ -581,6 +617,194 @@ TEST(OutputSafety, AFolderTooDeepToWalkIsReported) {
   }
   int status = 0;
   ::waitpid(child, &status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The folders a run makes, the output folder's missing parents among them,
+// get their mode as `mkdir -p` gives it: all bits the umask leaves.
+TEST(OutputSafety, FoldersTheRunMakesFollowTheUmask) {
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{077}, mode_t{002}}) {
+    SCOPED_TRACE(mask);
+    Fixture f;
+    const fs::path out = f.root / "made" / "out";
+    const mode_t was = ::umask(mask);
+    RunConverter(f.conv, f.src, out, false);
+    ::umask(was);
+    EXPECT_EQ(f.conv.tunesWritten(), 1);
+    for (const fs::path& folder : {f.root / "made", out, out / "T1"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(folder.c_str(), &st), 0) << folder;
+      EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask) << folder;
+    }
+  }
+}
+
+// A folder where the run writes a file, empty or not, stays as it is; that
+// file fails with the reason, and the run goes on.
+TEST(OutputSafety, AFolderInTheWayOfAFileIsReportedAndKept) {
+  struct Case {
+    const char* name;
+    const char* file;  // below the output folder
+    std::function<std::string(const Fixture&, const fs::path& out)> line;  // the failure's line
+    bool empty;
+  };
+  const char* const kInTheWay = ": a folder of that name is in the way";
+  const auto note = [&](const Fixture& f, const fs::path&) {
+    return "TryTextFiles " + (f.src / "note.txt").string() + " FAILED" + kInTheWay;
+  };
+  const auto tune = [&](const Fixture&, const fs::path& out) {
+    return "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + kInTheWay;
+  };
+  const auto rewrite = [&](const Fixture& f, const fs::path& out) {
+    return "TryDWXConversion " + (f.src / "T1" / "Fuel.dwx").string() + " FAILED writing " +
+           (out / "T1" / "Fuel.dwx").string() + kInTheWay;
+  };
+  const Case cases[] = {
+      {"a note, empty folder", "note.txt", note, true},    {"a note", "note.txt", note, false},
+      {"a tune file, empty folder", "T1/Demo.kora", tune, true}, {"a tune file", "T1/Demo.kora", tune, false},
+      {"a version-4 rewrite, empty folder", "T1/Fuel.dwx", rewrite, true},
+      {"a version-4 rewrite", "T1/Fuel.dwx", rewrite, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const fs::path out = f.root / "out";
+    fs::create_directories(out / c.file);
+    if (!c.empty) legacy_fixture::WriteFile(out / c.file / "inside", {'i'});
+    RunConverter(f.conv, f.src, out, true);
+    EXPECT_TRUE(Logged(f.conv, c.line(f, out))) << c.line(f, out);
+    EXPECT_EQ(f.conv.filesFailed(), 1);
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(out / c.file)));
+    EXPECT_EQ(fs::is_empty(out / c.file), c.empty);
+    EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+  }
+}
+
+// An output folder inside the source may hold empty folders, as deep as the
+// guard's walk goes (101 levels): one level more cannot be shown to be empty
+// and is refused.
+TEST(OutputSafety, EmptyFoldersInAnOutputInsideTheSourceAreWalkedToTheLimit) {
+  for (const int levels : {101, 102}) {
+    SCOPED_TRACE(levels);
+    Fixture f;
+    const fs::path out = f.src / "out";
+    fs::path deepest = out;
+    for (int level = 1; level <= levels; ++level) deepest /= "d";
+    fs::create_directories(deepest);
+    RunConverter(f.conv, f.src, out, true);
+    if (levels == 101) {
+      EXPECT_TRUE(f.messages.shown.empty()) << f.messages.shown[0].text;
+      EXPECT_EQ(f.conv.tunesWritten(), 1);
+      EXPECT_TRUE(Logged(f.conv, "Skipping output folder " + out.string()));
+    } else {
+      ASSERT_EQ(f.messages.shown.size(), 1u);
+      EXPECT_EQ(f.messages.shown[0].caption, "Output Directory Refused");
+      EXPECT_NE(f.messages.shown[0].text.find("already holds " + deepest.string() + "."), std::string::npos)
+          << f.messages.shown[0].text;
+      EXPECT_FALSE(fs::exists(out / "T1"));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A source folder moved to the output's place after the check before the
+// run, just as the run opens its output folder: nothing is written into it.
+TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInto) {
+  Fixture f;
+  const fs::path out = f.root / "out";
+  const auto before = Snapshot(f.src);
+  bool moved = false;
+  tune::FileCalls calls = tune::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    if (!moved && std::strcmp(name, "out") == 0) {
+      fs::rename(f.src / "T1", out);
+      moved = true;
+    }
+    return ::openat(folder, name, flags, mode);
+  };
+  {
+    const tune::ScopedFileCalls scoped(calls);
+    RunConverter(f.conv, f.src, out, false);
+  }
+  ASSERT_TRUE(moved) << "the output folder was not opened through the file calls";
+  fs::rename(out, f.src / "T1");
+  EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
+  EXPECT_TRUE(Logged(f.conv, "FAILED: the output folder " + out.string() + " belongs to the source tree"));
+  EXPECT_GE(f.conv.filesFailed(), 1);
+  EXPECT_EQ(f.conv.log().lines().back(), "Conversion Complete");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder of an output inside the source that the guard cannot open (here:
+// no descriptor is left for it) cannot be shown to be empty: the run is
+// refused. Measured in a child process, whose descriptor limit is lowered;
+// an alarm ends it if it ever hangs.
+TEST(OutputSafety, AFolderTheGuardCannotOpenIsNotTakenForEmpty) {
+  Fixture f;
+  const fs::path out = f.src / "out";
+  fs::create_directories(out / "a" / "b" / "c");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);
+    const int free = ::dup(0);  // the lowest free descriptor
+    ::close(free);
+    // The output folder and at most its first level open; the folders below cannot be.
+    const rlimit limit{static_cast<rlim_t>(free + 2), static_cast<rlim_t>(free + 2)};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+    RunConverter(f.conv, f.src, out, false);
+    const bool refused = f.messages.shown.size() == 1 && f.messages.shown[0].caption == "Output Directory Refused" &&
+                         f.messages.shown[0].text.find("already holds " + (out / "a").string()) != std::string::npos;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: no descriptor limit";
+  EXPECT_FALSE(fs::exists(out / "T1"));
+}
+
+}  // namespace
+
+namespace {
+
+// A write error that surfaces only when a new file is closed fails that file
+// and leaves nothing behind, a new name or a replaced one alike.
+TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "replacing a file" : "a new file");
+    Fixture f;
+    const fs::path out = f.root / "out";
+    if (replacing) legacy_fixture::WriteFile(out / "note.txt", {'o', 'l', 'd'});
+    fs::create_directories(out);
+    tune::FileCalls calls = tune::RealFileCalls();
+    calls.close = [](int fd) {
+      ::close(fd);
+      return errno = EIO, -1;
+    };
+    {
+      const tune::ScopedFileCalls scoped(calls);
+      RunConverter(f.conv, f.src, out, false);
+    }
+    EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED: " + std::strerror(EIO)));
+    EXPECT_TRUE(Logged(f.conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + ": " + std::strerror(EIO)));
+    EXPECT_EQ(f.conv.filesFailed(), 2);
+    const std::vector<std::string> left =
+        replacing ? std::vector<std::string>{"note.txt"} : std::vector<std::string>{};
+    EXPECT_EQ(legacy_fixture::FilesUnder(out), left);
+    if (replacing) {
+      EXPECT_EQ(legacy_fixture::ReadFile(out / "note.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    }
+  }
 }
 
 }  // namespace

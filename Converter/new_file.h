@@ -1,0 +1,27 @@
+#pragma once
+// A file written where its folder has no entry of its name yet.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Converter/source_tree.h"
+
+namespace converter {
+
+enum class NewFile {
+  Written,      // complete and named
+  Exists,       // an entry of that name turned up (or one the file system takes for it): nothing was written
+  Unsupported,  // the file system makes no unnamed files, or they cannot be named here: nothing was written
+  Failed,       // errno tells why; nothing is left behind
+};
+
+// Makes the file unnamed in the open folder `folder`, fills it through `fill`
+// (false, errno set, on failure) and names it `name` by a link, which never
+// replaces an entry: a failure or a crash leaves nothing, and what stands at
+// the name, or turned up there meanwhile, is kept. `id` is the new file's
+// identity. Reaches the disk at the run's one sync. The file is named through
+// /proc, which the caller has found mounted.
+NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                       std::optional<FileId>& id);
+
+}  // namespace converter
