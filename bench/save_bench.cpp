@@ -20,15 +20,12 @@
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/file_overwrite.h"
 #include "Comparison/tunefile/file_save.h"
-#include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/save_target.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "bench/example_tune.h"
 #include "bench/interleaved.h"
-#ifdef TUNE_BENCH_EXAMPLE_TUNE
-#include "tools/example_tunes.h"
-#endif
 
 namespace {
 
@@ -36,11 +33,7 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> ExampleBytes() {
   tune::CKVX tune;
-#ifdef TUNE_BENCH_EXAMPLE_TUNE
-  examples::FillBaseTune(tune);
-#else
-  for (int s = 0; s < tune::kSlotCount; ++s) tune.data.global.Set<int32_t>(tune::global::SlotPresent(s), 1);
-#endif
+  bench::FillExampleTune(tune);
   return tune::SerializeTune(tune.data);
 }
 

@@ -20,11 +20,9 @@
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_name.h"
+#include "bench/example_tune.h"
 #include "bench/interleaved.h"
 #include "platform/file_dialog.h"
-#ifdef TUNE_BENCH_EXAMPLE_TUNE
-#include "tools/example_tunes.h"
-#endif
 
 namespace {
 
@@ -36,11 +34,7 @@ struct TuneFile {
   TuneFile() {
     path = fs::temp_directory_path() / ("tune_read_bench_" + std::to_string(::getpid()) + std::string(tune::kTuneFileSuffix));
     tune::CKVX tune;
-#ifdef TUNE_BENCH_EXAMPLE_TUNE
-    examples::FillBaseTune(tune);
-#else
-    for (int s = 0; s < tune::kSlotCount; ++s) tune.data.global.Set<int32_t>(tune::global::SlotPresent(s), 1);
-#endif
+    bench::FillExampleTune(tune);
     if (!tune.SaveAs(path.string())) std::fprintf(stderr, "could not write %s\n", path.c_str());
     size = fs::file_size(path);
   }
