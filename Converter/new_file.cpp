@@ -4,11 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
-#include "Converter/output_calls.h"
 
 namespace converter {
 
@@ -18,11 +17,8 @@ NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<
   if (!fd) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? NewFile::Unsupported : NewFile::Failed;
   if (!fill(fd.get())) return NewFile::Failed;
   struct stat st {};
-  if (OutputFileCalls().fstatat(fd.get(), "", &st, AT_EMPTY_PATH) != 0) return NewFile::Failed;
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.get());
-  if (tune::Calls().linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
+  if (tune::Calls().fstatat(fd.get(), "", &st, AT_EMPTY_PATH) != 0) return NewFile::Failed;
+  if (!tune::LinkUnnamed(fd.get(), folder, name)) return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
   // A write error may surface only at the close: the file is then not kept.
   if (!fd.Close()) {
     const int error = errno;

@@ -14,7 +14,6 @@
 #include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
 #include "Converter/new_file.h"
-#include "Converter/output_calls.h"
 
 namespace converter {
 namespace {
@@ -24,12 +23,12 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 std::string ErrorText(int error) { return std::strerror(error); }
 
 int Status(int folder, const std::string& name, struct stat& st) {
-  return OutputFileCalls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  return tune::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
 std::optional<FileId> IdOfOpen(int fd) {
   struct stat st {};
-  if (OutputFileCalls().fstatat(fd, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
+  if (tune::Calls().fstatat(fd, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
 }
 
@@ -255,7 +254,7 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
   // a link is replaced, never what it names, so only the entry itself counts.
   tune::UniqueFd file(
       tune::Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
-  const int status = file ? OutputFileCalls().fstatat(file.get(), "", &st, AT_EMPTY_PATH) : Status(folder, name, st);
+  const int status = file ? tune::Calls().fstatat(file.get(), "", &st, AT_EMPTY_PATH) : Status(folder, name, st);
   if (status != 0) {
     if (errno == ENOENT) return true;  // gone meanwhile
     why = ErrorText(errno);

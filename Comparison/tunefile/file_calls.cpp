@@ -39,6 +39,9 @@ FileCalls RealFileCalls() {
     return ::renameat(fromFolder, from, toFolder, to);
   };
   c.unlinkat = [](int folder, const char* name, int flags) { return ::unlinkat(folder, name, flags); };
+  c.fstatat = [](int folder, const char* name, struct stat* st, int flags) {
+    return ::fstatat(folder, name, st, flags);
+  };
   c.mkdirat = [](int folder, const char* name, mode_t mode) { return ::mkdirat(folder, name, mode); };
   c.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     return ::linkat(fromFolder, from, toFolder, to, flags);

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct FileCalls {
   std::function<int(int folder)> syncFolder;
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to)> renameat;
   std::function<int(int folder, const char* name, int flags)> unlinkat;
+  // fstatat(folder, name, st, flags); with AT_EMPTY_PATH and "" the open file `folder` itself.
+  std::function<int(int folder, const char* name, struct stat* st, int flags)> fstatat;
   std::function<int(int folder, const char* name, mode_t mode)> mkdirat;
   // linkat(fromFolder, from, toFolder, to, flags).
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;

@@ -20,15 +20,18 @@ constexpr char kTemporaryPrefix[] = ".tune-";
 // make one, so that it never writes a file it cannot then name.
 bool UnnamedFilesCanBeNamed() { return ::access("/proc/self/fd", F_OK) == 0; }
 
-// A file without a name in the folder: a crash or kill while it is written
-// leaves nothing behind. Invalid with errno EOPNOTSUPP, EISDIR or EINVAL where
-// the file system has no such files.
+}  // namespace
+
 UniqueFd CreateUnnamed(int folder, mode_t mode) {
   if (!UnnamedFilesCanBeNamed()) return errno = EOPNOTSUPP, UniqueFd();
   return UniqueFd(Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
 }
 
-}  // namespace
+bool LinkUnnamed(int fd, int folder, const std::string& name) {
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return Calls().linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
 
 UniqueFd CreateExclusive(int folder, const std::string& prefix, const std::string& suffix, mode_t mode,
                          std::string& name) {
@@ -45,11 +48,9 @@ namespace {
 // Gives the complete unnamed file a temporary name, so that it can be renamed
 // over the target.
 bool NameUnnamed(int fd, int folder, std::string& name) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = kTemporaryPrefix + Calls().pickName();
-    if (Calls().linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (LinkUnnamed(fd, folder, name)) return true;
     if (errno != EEXIST) return false;
   }
   return false;

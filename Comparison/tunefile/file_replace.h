@@ -35,6 +35,16 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, int attributesFrom = -1);
 
+// A new file without a name in the open folder `folder`, open for writing
+// with `mode`: a crash or kill while it is written leaves nothing behind.
+// Invalid with errno EOPNOTSUPP, EISDIR or EINVAL where the file system has no
+// such files, or where they could not be named (no /proc).
+UniqueFd CreateUnnamed(int folder, mode_t mode);
+
+// Gives the unnamed file `fd` the name `name` in `folder` by a link, which
+// never replaces an entry: false with errno EEXIST when the name is taken.
+bool LinkUnnamed(int fd, int folder, const std::string& name);
+
 // Creates a new file `prefix`, a random part, `suffix` in the open folder,
 // open for reading and writing with `mode`, exclusively: a name that is taken
 // (a file, a planted link) is never opened, and the next random name is tried.

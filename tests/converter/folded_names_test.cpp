@@ -21,7 +21,6 @@
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
 #include "Converter/file_names.h"
-#include "Converter/output_calls.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
@@ -195,7 +194,7 @@ TEST(FoldedNames, ASecondNameForAnEntryTheRunUsedFailsAndTheFirstIsKept) {
 // alike, and each spelling of an entry has an inode number of its own.
 class FoldingFileSystem {
  public:
-  FoldingFileSystem() : files_(Folding()), status_(Numbering()) {}
+  FoldingFileSystem() : files_(Folding()) {}
 
   int readings = 0;  // of a folder's names by the run
 
@@ -235,10 +234,6 @@ class FoldingFileSystem {
     c.renameat = [](int fromFolder, const char* from, int toFolder, const char* to) {
       return ::renameat(fromFolder, from, toFolder, Stored(toFolder, to).c_str());
     };
-    return c;
-  }
-  converter::OutputCalls Numbering() {
-    converter::OutputCalls c;
     c.fstatat = [this](int folder, const char* name, struct stat* st, int flags) {
       const bool self = name[0] == '\0';
       const std::string stored = Stored(folder, name);
@@ -251,7 +246,6 @@ class FoldingFileSystem {
 
   std::map<int, ino_t> spelling_;  // of each descriptor opened, by the spelling it was opened by
   tune::ScopedFileCalls files_;
-  converter::ScopedOutputCalls status_;
 };
 
 std::string TakenFor(const fs::path& existing) {
@@ -412,8 +406,7 @@ TEST(FoldedNames, AnInodeNumberThatComesBackIsNotTakenForTheFileItNamedBefore) {
     if (fd >= 0) opened[fd] = name;
     return fd;
   };
-  converter::OutputCalls status;
-  status.fstatat = [&](int folder, const char* name, struct stat* st, int flags) {
+  calls.fstatat = [&](int folder, const char* name, struct stat* st, int flags) {
     const int result = ::fstatat(folder, name, st, flags);
     const std::string entry = name[0] == '\0' ? opened[folder] : name;
     if (result == 0 && entry == "fuel.txt" && !first) first = st->st_ino;
@@ -422,7 +415,6 @@ TEST(FoldedNames, AnInodeNumberThatComesBackIsNotTakenForTheFileItNamedBefore) {
   };
   {
     const tune::ScopedFileCalls scopedFiles(calls);
-    const converter::ScopedOutputCalls scopedStatus(status);
     RunConverter(f.conv, f.src, out, true);
   }
   ASSERT_TRUE(first) << "the rewrite was not seen";
