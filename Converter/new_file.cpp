@@ -13,6 +13,8 @@ namespace converter {
 
 NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                        std::optional<FileId>& id) {
+  // tune::CreateUnnamed would ask again for /proc at every file; the tree
+  // asked once for the run.
   tune::UniqueFd fd(tune::Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (!fd) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? NewFile::Unsupported : NewFile::Failed;
   if (!fill(fd.get())) return NewFile::Failed;
