@@ -42,6 +42,11 @@ FileCalls RealFileCalls() {
   c.fstatat = [](int folder, const char* name, struct stat* st, int flags) {
     return ::fstatat(folder, name, st, flags);
   };
+  c.faccessat = [](int folder, const char* name, int mode, int flags) {
+    return ::faccessat(folder, name, mode, flags);
+  };
+  c.read = [](int fd, void* bytes, size_t count) { return ::read(fd, bytes, count); };
+  c.pread = [](int fd, void* bytes, size_t count, off_t offset) { return ::pread(fd, bytes, count, offset); };
   c.mkdirat = [](int folder, const char* name, mode_t mode) { return ::mkdirat(folder, name, mode); };
   c.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
     return ::linkat(fromFolder, from, toFolder, to, flags);

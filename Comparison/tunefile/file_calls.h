@@ -1,4 +1,5 @@
 #pragma once
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -24,6 +25,10 @@ struct FileCalls {
   std::function<int(int folder, const char* name, int flags)> unlinkat;
   // fstatat(folder, name, st, flags); with AT_EMPTY_PATH and "" the open file `folder` itself.
   std::function<int(int folder, const char* name, struct stat* st, int flags)> fstatat;
+  // faccessat(folder, name, mode, flags).
+  std::function<int(int folder, const char* name, int mode, int flags)> faccessat;
+  std::function<ssize_t(int fd, void* bytes, size_t count)> read;
+  std::function<ssize_t(int fd, void* bytes, size_t count, off_t offset)> pread;
   std::function<int(int folder, const char* name, mode_t mode)> mkdirat;
   // linkat(fromFolder, from, toFolder, to, flags).
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
@@ -47,6 +52,13 @@ struct FileCalls {
 
 // The calls in force: the real ones, or a test's.
 const FileCalls& Calls();
+
+// The status of the open file `fd`, through the calls in force.
+inline int FileStatus(int fd, struct stat& st) { return Calls().fstatat(fd, "", &st, AT_EMPTY_PATH); }
+
+// How many interrupted calls in a row a loop retries before it takes the
+// interruption for a failure: a signal storm cannot keep a save spinning.
+inline constexpr int kInterruptRetries = 100;
 
 // Writes all of `bytes` at offset `at` through the calls in force, going on
 // after a short write or an interrupted one; false with errno set when a
