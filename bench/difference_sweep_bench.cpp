@@ -29,10 +29,10 @@ struct Tunes {
 
   Tunes() {
     std::mt19937 gen(5);
-    for (uint8_t& b : doc.kvx1.data.All()) b = static_cast<uint8_t>(gen());
-    std::memcpy(doc.kvx2.data.All().data(), doc.kvx1.data.All().data(), tune::kKVXDataSize);
+    for (uint8_t& b : doc.kvx1.data().All()) b = static_cast<uint8_t>(gen());
+    std::memcpy(doc.kvx2.data().All().data(), doc.kvx1.data().All().data(), tune::kKVXDataSize);
     std::uniform_int_distribution<uint32_t> where(0, tune::kKVXDataSize - 1);
-    for (int i = 0; i < 300; ++i) doc.kvx2.data.All()[where(gen)] ^= 0x5A;
+    for (int i = 0; i < 300; ++i) doc.kvx2.data().All()[where(gen)] ^= 0x5A;
     PageIndex::Get().ForEachId([&](PageId id, const PageBytes& page) {
       ids.push_back(id);
       ByteSpan s[2];
@@ -57,8 +57,8 @@ struct Tunes {
 
   // The same answers by memcmp over runs found beforehand.
   int MemcmpPass() {
-    const uint8_t* a = doc.kvx1.data.All().data();
-    const uint8_t* b = doc.kvx2.data.All().data();
+    const uint8_t* a = doc.kvx1.data().All().data();
+    const uint8_t* b = doc.kvx2.data().All().data();
     int differing = 0;
     for (const auto& page : spans) {
       bool differs = false;

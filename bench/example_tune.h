@@ -14,7 +14,7 @@ inline void FillExampleTune(tune::CKVX& tune) {
 #ifdef TUNE_BENCH_EXAMPLE_TUNE
   examples::FillBaseTune(tune);
 #else
-  for (int s = 0; s < tune::kSlotCount; ++s) tune.data.global.Set<int32_t>(tune::global::SlotPresent(s), 1);
+  for (int s = 0; s < tune::kSlotCount; ++s) tune.data().global.Set<int32_t>(tune::global::SlotPresent(s), 1);
 #endif
 }
 

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 std::vector<uint8_t> ExampleBytes() {
   tune::CKVX tune;
   bench::FillExampleTune(tune);
-  return tune::SerializeTune(tune.data);
+  return tune::SerializeTune(tune.data());
 }
 
 // The save's steps where no new file may replace the file: the same as

@@ -62,18 +62,18 @@ struct Readers {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Readers r;
-  r.data = data;
+  r.data() = data;
   r.size = size;
   r.box.shown.clear();
   const bool ok = r.kvx.Read("fuzz.kora");
   if (r.box.shown.size() != (ok ? 0u : 1u)) __builtin_trap();
   if (!ok) return 0;
 
-  r.written = tune::SerializeTune(r.kvx.data);
+  r.written = tune::SerializeTune(r.kvx.data());
   r.backBox.shown.clear();
   if (!r.back.Read("back.kora") || !r.backBox.shown.empty()) __builtin_trap();
-  const tune::KVXData& a = r.kvx.data;
-  const tune::KVXData& b = r.back.data;
+  const tune::KVXData& a = r.kvx.data();
+  const tune::KVXData& b = r.back.data();
   if (std::memcmp(&b.global, &a.global, sizeof(tune::GlobalRecord)) != 0) __builtin_trap();
   for (const tune::RecordInfo& rec : tune::kRecords) {
     if (rec.id != tune::SectionId::Global && tune::SectionPresent(a, rec.id) &&

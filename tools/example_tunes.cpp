@@ -500,14 +500,14 @@ void FillIO(KVXData& d) {
 }
 
 void FillBase(CKVX& kvx, const std::string& name) {
-  kvx.data.global.SetText(tune::global::kName, tune::global::kNameSize, name);
-  kvx.data.global.SetText(tune::global::kComment, tune::global::kCommentSize, "Example tune written by make_examples");
+  kvx.data().global.SetText(tune::global::kName, tune::global::kNameSize, name);
+  kvx.data().global.SetText(tune::global::kComment, tune::global::kCommentSize, "Example tune written by make_examples");
   for (int k = 0; k < tune::kSlotCount; ++k) {
-    kvx.data.global.Set<int32_t>(tune::global::SlotPresent(k), 1);
+    kvx.data().global.Set<int32_t>(tune::global::SlotPresent(k), 1);
     const std::string section(tune::Record(tune::kSlotOrder[static_cast<size_t>(k)]).treeHeading);
-    kvx.data.global.SetText(tune::global::SlotName(k), tune::global::kSlotNameSize, name + " " + section);
+    kvx.data().global.SetText(tune::global::SlotName(k), tune::global::kSlotNameSize, name + " " + section);
   }
-  KVXData& d = kvx.data;
+  KVXData& d = kvx.data();
   FillFuel(d);
   FillSpark(d);
   FillSensors(d);
@@ -526,7 +526,7 @@ void FillTunedTune(CKVX& kvx) {
   namespace boost = tune::boost;
   namespace sys = tune::system;
   FillBase(kvx, "Street Tuned");
-  auto& d = kvx.data;
+  auto& d = kvx.data();
   // Richer and retarded under boost.
   for (int r = 0; r < kMap; ++r) {
     const float kpa = KpaPoint(r);

@@ -15,7 +15,7 @@ namespace tune::doc {
 class DifferenceSweep {
  public:
   explicit DifferenceSweep(const CKORAKVXComparerDoc& doc) {
-    PageIndex::Get().Sweep(doc.kvx1.data.All().data(), doc.kvx2.data.All().data(), differs_);
+    PageIndex::Get().Sweep(doc.kvx1.data().All().data(), doc.kvx2.data().All().data(), differs_);
   }
 
   // Nothing for an id without a page: IsDifferent answers that one, with its box.

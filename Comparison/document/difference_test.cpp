@@ -20,8 +20,8 @@ bool CKORAKVXComparerDoc::IsDifferent(PageId id) {
     Ask({platform::Owner::None, "IsDifferent - no match", "IsDiff", platform::Buttons::Ok, platform::Icon::None});
     return false;
   }
-  const uint8_t* a = kvx1.data.All().data();
-  const uint8_t* b = kvx2.data.All().data();
+  const uint8_t* a = kvx1.data().All().data();
+  const uint8_t* b = kvx2.data().All().data();
   if (page.kind == PageKind::IOFunctionPart) {
     // The four pages of an IOFunction group: the group's own test.
     const uint32_t start = IOFunctionStart(page);

@@ -54,8 +54,8 @@ bool CKORAKVXComparerDoc::DoCopy(CKVX& source, CKVX& destination) {
     Ask({Owner::None, "DoCopy - No section selected", "DoCopy", Buttons::Ok, Icon::None});
     return false;
   }
-  const KVXData& from = source.data;
-  KVXData& to = destination.data;
+  const KVXData& from = source.data();
+  KVXData& to = destination.data();
   const CopyRule& rule = CopyRules()[page.copyRule];
   auto askYes = [&](const std::string& text, const char* caption) {
     return Ask({Owner::MainWindow, text, caption, Buttons::YesNo, Icon::None}) == Answer::Yes;

@@ -142,7 +142,7 @@ QTreeWidgetItem* CLeftView::FindItem(PageId id) const {
 }
 
 void CLeftView::AddBranch(int index) {
-  BuildBranch(outline::kBranches[static_cast<size_t>(index)], doc_.kvx1.data, doc_.kvx2.data, *this);
+  BuildBranch(outline::kBranches[static_cast<size_t>(index)], doc_.kvx1.data(), doc_.kvx2.data(), *this);
 }
 
 void CLeftView::AddGlobalBranch() { AddBranch(outline::kGlobalBranch); }

@@ -59,6 +59,9 @@ FileCalls RealFileCalls() {
   c.readFolder = [](int folder, void* buffer, size_t size) { return ::getdents64(folder, buffer, size); };
   c.close = [](int fd) { return ::close(fd); };
   c.beforeRename = [](int) {};
+  c.preadv = [](int fd, const struct iovec* parts, int count, off_t offset) {
+    return ::preadv(fd, parts, count, offset);
+  };
   c.pickName = [] {
     // Short, so that it fits beside a name as long as the file system allows.
     static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,8 @@ struct FileCalls {
   // A new random name for a temporary file (or a kept copy), tried in turn
   // until one is free.
   std::function<std::string()> pickName;
+  // preadv(fd, parts, count, offset).
+  std::function<ssize_t(int fd, const struct iovec* parts, int count, off_t offset)> preadv;
 };
 
 // The calls in force: the real ones, or a test's.

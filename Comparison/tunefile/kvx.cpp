@@ -43,7 +43,7 @@ void BlankTune(KVXData& data) { std::memcpy(&data, &BlankTuneData(), sizeof(KVXD
 
 // The tune is left unset here: Blank writes every byte of it.
 CKVX::CKVX(KvxPorts ports)
-    : storage_(std::make_unique_for_overwrite<KVXData>()), data(*storage_), ports_(std::move(ports)) {
+    : storage_(std::make_unique_for_overwrite<KVXData>()), ports_(std::move(ports)) {
   Blank();
   BuildPinTable(pins);
 }
@@ -51,10 +51,10 @@ CKVX::CKVX(KvxPorts ports)
 void CKVX::Blank() {
   path.clear();
   // A copy of the whole blank tune: no byte of a file read earlier survives.
-  BlankTune(data);
+  BlankTune(data());
 }
 
-void CKVX::SetDefaults(SectionId id) { ApplyRecordDefaults(data, id); }
+void CKVX::SetDefaults(SectionId id) { ApplyRecordDefaults(data(), id); }
 void CKVX::SetFuelDefaults() { SetDefaults(SectionId::Fuel); }
 void CKVX::SetSparkDefaults() { SetDefaults(SectionId::Spark); }
 void CKVX::SetIdleDefaults() { SetDefaults(SectionId::Idle); }
@@ -147,7 +147,7 @@ std::string KeptCopiesText(const std::string& shown, const std::string& newest, 
 bool CKVX::SaveAs(const std::string& filePath) {
   const SaveResult saved = [&] {
     const platform::WaitCursorScope wait(ports_.waitCursor);
-    return SaveFile(filePath, SerializeTune(data));
+    return SaveFile(filePath, SerializeTune(data()));
   }();
   const std::string shown = PathForMessage(filePath);
   const KeptCopies& kept = saved.keptCopies;

@@ -49,10 +49,15 @@ class CKVX {
   std::string path;
 
  private:
-  std::unique_ptr<KVXData> storage_;  // 318 KB: kept off the stack
+  // The tune on show (318 KB: kept off the stack), and the one a read fills:
+  // it takes the place of the one on show only once the whole read succeeded.
+  std::unique_ptr<KVXData> storage_, spare_;
 
  public:
-  KVXData& data;
+  // The tune on show. A successful Open, Reload or Read puts another tune in
+  // its place, so no reference to it is kept across one.
+  KVXData& data() { return *storage_; }
+  const KVXData& data() const { return *storage_; }
   PinTable pins;
 
   // `data` becomes the blank tune (BlankTuneData: every byte zero, then the
@@ -101,6 +106,8 @@ class CKVX {
 
  private:
   void SetDefaults(SectionId id);
+  // The tune a read fills, made on first use.
+  KVXData& Spare();
   enum class ReadResult { Ok, Failed, NotOpened };
   // A file's bytes as read, and where in them each record found lies (kvx_read.cpp).
   class FileRead;

@@ -1,10 +1,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/file_calls.h"
@@ -29,6 +33,45 @@ constexpr const char* kNotATuneCaption = "Product ID Invalid";
 
 size_t IndexOf(const RecordInfo& rec) { return static_cast<size_t>(&rec - kRecords.data()); }
 
+// The sections a tune file holds when it is laid out as the writer lays it
+// out (the header, the global record, the sections held in write order, the
+// end record), told by its size alone: bit k for kFileWriteOrder[k]. Nothing
+// when no set of sections gives that size, or more than one does.
+std::optional<uint16_t> SectionsOfSize(uint64_t size) {
+  constexpr uint16_t kAll = (1u << kFileWriteOrder.size()) - 1;
+  constexpr uint16_t kAmbiguous = 0xFFFF;
+  static const std::vector<std::pair<uint64_t, uint16_t>> bySize = [] {
+    std::vector<std::pair<uint64_t, uint16_t>> sizes;
+    for (uint16_t held = 0; held <= kAll; ++held) {
+      uint64_t total = kFileHeaderSize + Record(SectionId::Global).size + kEndRecordSize;
+      for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
+        if ((held & (1u << k)) != 0) total += Record(kFileWriteOrder[k]).size;
+      }
+      sizes.emplace_back(total, held);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::vector<std::pair<uint64_t, uint16_t>> unique;
+    for (const auto& entry : sizes) {
+      if (!unique.empty() && unique.back().first == entry.first) {
+        unique.back().second = kAmbiguous;
+      } else {
+        unique.push_back(entry);
+      }
+    }
+    return unique;
+  }();
+  const auto at = std::lower_bound(bySize.begin(), bySize.end(), std::pair<uint64_t, uint16_t>{size, 0});
+  if (at == bySize.end() || at->first != size || at->second == kAmbiguous) return std::nullopt;
+  return at->second;
+}
+
+// Whether the record read at `bytes` starts with its own header, of this
+// software's version.
+bool HeaderMatches(const uint8_t* bytes, const RecordInfo& rec) {
+  return U32LE(bytes) == static_cast<uint32_t>(rec.id) && U32LE(bytes + 4) == static_cast<uint32_t>(kCurrentVersion) &&
+         U32LE(bytes + 8) == rec.size;
+}
+
 }  // namespace
 
 // The file's bytes, in a window that holds the whole of any ordinary tune
@@ -42,6 +85,63 @@ size_t IndexOf(const RecordInfo& rec) { return static_cast<size_t>(&rec - kRecor
 // takes them once the read is over, so a read that fails has written nothing.
 class CKVX::FileRead {
  public:
+  // Where a file laid out as the writer lays it out is read straight to,
+  // whole (ReadAsWritten), and where the sections it does not hold are then
+  // taken from.
+  FileRead(KVXData* straightInto = nullptr, const KVXData* absentFrom = nullptr)
+      : into_(straightInto), absentFrom_(absentFrom) {}
+
+  // Reads a file laid out as the writer lays it out, with one read, straight
+  // into the tune given, and checks it whole: every record's header, the
+  // CRC, no byte more. False, leaving that tune in any state, when the file
+  // is laid out otherwise, fails a check or cannot be read so: the caller
+  // then reads it record by record, which finds and names what is wrong.
+  bool ReadAsWritten(TuneSource& source) {
+    if (into_ == nullptr) return false;
+    const std::optional<uint16_t> held = SectionsOfSize(source.Size());
+    if (!held) return false;
+    std::array<uint8_t, kFileHeaderSize> header;
+    std::array<uint8_t, kEndRecordSize> end;
+    std::array<struct iovec, kRecords.size() + 2> parts;
+    std::array<const RecordInfo*, kRecords.size()> order;
+    size_t count = 0, records = 0;
+    parts[count++] = {header.data(), header.size()};
+    const auto take = [&](const RecordInfo& rec) {
+      order[records++] = &rec;
+      parts[count++] = {into_->Record(rec.id).data(), rec.size};
+    };
+    take(Record(SectionId::Global));
+    for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
+      if ((*held & (1u << k)) != 0) take(Record(kFileWriteOrder[k]));
+    }
+    parts[count++] = {end.data(), end.size()};
+    if (!source.ReadScattered({parts.data(), count}, 0)) return false;
+    // The header's size may say less than a header: the reader takes it as a whole one.
+    if (U32LE(header.data()) != kFileMagic || U32LE(header.data() + 4) > kFileVersion ||
+        U32LE(header.data() + 8) > kFileHeaderSize || U32LE(end.data()) != kEndRecordId) {
+      return false;
+    }
+    Crc32Update(header.data(), kFileHeaderSize, true);
+    for (size_t k = 0; k < records; ++k) {
+      const uint8_t* bytes = into_->Record(order[k]->id).data();
+      if (!HeaderMatches(bytes, *order[k])) return false;
+      Crc32Update(bytes, order[k]->size, false);
+    }
+    Crc32Update(end.data(), kEndRecordSize - 4, false);
+    const uint32_t stored = (uint32_t(end[12]) << 24) | (uint32_t(end[13]) << 16) | (uint32_t(end[14]) << 8) | end[15];
+    if (stored != ~crcState) return false;
+    for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
+      if ((*held & (1u << k)) == 0) {
+        const SectionId id = kFileWriteOrder[k];
+        std::memcpy(into_->Record(id).data(), absentFrom_->Record(id).data(), Record(id).size);
+      }
+    }
+    whole_ = true;
+    return true;
+  }
+  // Whether the file was read whole, straight into the tune given.
+  bool whole() const { return whole_; }
+
   // Reads the first window: the whole file when it fits. False on a fault.
   bool Start(std::unique_ptr<TuneSource> source) {
     source_ = std::move(source);
@@ -146,6 +246,9 @@ class CKVX::FileRead {
     }
   }
 
+  KVXData* into_;
+  const KVXData* absentFrom_;
+  bool whole_ = false;
   std::unique_ptr<TuneSource> source_;
   std::unique_ptr<uint8_t[]> window_;
   size_t capacity_ = 0;
@@ -172,6 +275,7 @@ CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::
     ReportNotRead(filePath);
     return ReadResult::Failed;
   };
+  if (in.ReadAsWritten(*source)) return ReadResult::Ok;
   if (source->Size() < kFileHeaderSize) {
     Message(kNotATuneText, kNotATuneCaption);
     return ReadResult::Failed;
@@ -258,16 +362,25 @@ CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::
   return records;
 }
 
+KVXData& CKVX::Spare() {
+  if (!spare_) spare_ = std::make_unique_for_overwrite<KVXData>();
+  return *spare_;
+}
+
 bool CKVX::Read(const std::string& filePath) {
-  FileRead read;
+  FileRead read(&Spare(), &data());
   const ReadResult result = ReadInto(read, filePath);
-  // In place: a failed read still leaves every record read before the failure.
-  read.CopyFoundTo(data);
+  if (read.whole()) {
+    std::swap(storage_, spare_);
+  } else {
+    // In place: a failed read still leaves every record read before the failure.
+    read.CopyFoundTo(data());
+  }
   return result == ReadResult::Ok;
 }
 
 bool CKVX::LoadFrom(const std::string& filePath) {
-  FileRead read;
+  FileRead read(&Spare(), &BlankTuneData());
   KeptCopies copies;
   std::vector<platform::MessageRequest> held;
   ReadResult result = ReadResult::NotOpened;
@@ -282,10 +395,13 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     std::unique_ptr<TuneSource> source;
     struct stat st {};
+    // The file's status once its lock is held: a save that ended meanwhile
+    // may have changed its size.
+    const FileLock lock = file ? LockFile(file.get()) : FileLock::Failed;
     if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-      const Tidy tidy = LockFile(file.get()) == FileLock::Held ? Tidy::Yes : Tidy::No;
+      const Tidy tidy = lock == FileLock::Held ? Tidy::Yes : Tidy::No;
       copies = FindKeptCopies(file.get(), st, tidy);
-      if (!ports_.openFile) source = TuneSourceOf(std::move(file));
+      if (!ports_.openFile) source = TuneSourceOf(std::move(file), st);
     }
     held_ = &held;
     result = ReadInto(read, filePath, std::move(source));
@@ -298,7 +414,11 @@ bool CKVX::LoadFrom(const std::string& filePath) {
   for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
   if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
   if (result == ReadResult::Ok) {
-    read.CopyOverBlankTo(data);
+    if (read.whole()) {
+      std::swap(storage_, spare_);
+    } else {
+      read.CopyOverBlankTo(data());
+    }
     path = filePath;
     loaded = 1;
     modified = 0;

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+
+#include "Comparison/tunefile/file_calls.h"
 
 namespace tune {
 namespace {
@@ -24,6 +27,12 @@ class FileSource final : public TuneSource {
       if (errno != EINTR) return -1;
     }
   }
+  bool ReadScattered(std::span<const struct iovec> parts, uint64_t offset) override {
+    size_t want = 0;
+    for (const struct iovec& part : parts) want += part.iov_len;
+    const ssize_t got = Calls().preadv(fd_, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(offset));
+    return got >= 0 && static_cast<size_t>(got) == want;
+  }
 
  private:
   int fd_;
@@ -39,7 +48,12 @@ std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path) {
 
 std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd) {
   struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
+  if (!fd || ::fstat(fd.get(), &st) != 0) return nullptr;
+  return TuneSourceOf(std::move(fd), st);
+}
+
+std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd, const struct stat& st) {
+  if (!fd || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
   return std::make_unique<FileSource>(fd.Release(), static_cast<uint64_t>(st.st_size));
 }
 

@@ -1,8 +1,12 @@
 #pragma once
+#include <sys/stat.h>
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "Comparison/tunefile/unique_fd.h"
@@ -18,6 +22,14 @@ class TuneSource {
   virtual uint64_t Size() const = 0;
   // Reads up to n bytes into dst: the count read, 0 at the end, -1 on an error.
   virtual long Read(uint8_t* dst, size_t n) = 0;
+  // Fills `parts` in turn with the file's bytes from `offset` on, leaving the
+  // place Read goes on from alone; true only when every part was filled. A
+  // source that cannot read so says false, and is read with Read alone.
+  virtual bool ReadScattered(std::span<const struct iovec> parts, uint64_t offset) {
+    (void)parts;
+    (void)offset;
+    return false;
+  }
 };
 
 // Opens a tune file for reading; null when it cannot be opened or is not a
@@ -30,5 +42,7 @@ std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path);
 // The same for a file already open for reading at its start; null, and `fd`
 // closed, when it is not a regular file.
 std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd);
+// The same for a regular file whose status `st` the caller has just read.
+std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd, const struct stat& st);
 
 }  // namespace tune

@@ -72,7 +72,7 @@ PageDescription DrawUserCurve(const PageContext& ctx) {
   const int32_t type = Read<int32_t>(ctx, ctx.file1, Plus(ctx.row.field, head1D.tableType.offset));
   const int32_t channel = Read<int32_t>(ctx, ctx.file1, Plus(ctx.row.field, head1D.xAxisChannel.offset));
   return UserCurvePage(ctx.title, ctx.id, v1.data(), v2.data(), type, x1.data(), x2.data(), channel,
-                       ctx.file1.data);
+                       ctx.file1.data());
 }
 PageDescription UserCurveAxes(const PageContext& ctx) { return Checked(ctx, AxisCheck(ctx, false), &DrawUserCurve); }
 PageDescription UserCurveBody(const PageContext& ctx) { return Checked(ctx, TypeCheck(ctx), &UserCurveAxes); }

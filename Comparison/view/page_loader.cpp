@@ -136,8 +136,8 @@ PageDescription FromTable(int table, int32_t k, PageId id, const CKVX& f1, const
 PageDescription InputsOutputs(PageId id, const CKVX& f1, const CKVX& f2, DisplayMode mode) {
   if (id == io::kSectionPage) {
     const size_t at = global::SlotPresent(kIOSlot);
-    return CheckPairPage("Inputs/Outputs DWX", id, "Present", f1.data.global.Get<int32_t>(at),
-                         f2.data.global.Get<int32_t>(at));
+    return CheckPairPage("Inputs/Outputs DWX", id, "Present", f1.data().global.Get<int32_t>(at),
+                         f2.data().global.Get<int32_t>(at));
   }
   if (id == io::kInputsPage) return HeaderPage("Inputs/Outputs - Inputs", id);
   if (id == io::kOutputsPage) return HeaderPage("Inputs/Outputs - Outputs", id);
@@ -168,8 +168,8 @@ PageDescription DescribePage(PageId id, const CKVX& file1, const CKVX& file2, Di
   if (block.headerTitle && id == block.first) {
     if (block.slot < 0) return HeaderPage(block.headerTitle, id);
     const size_t at = global::SlotPresent(block.slot);
-    return CheckPairPage(block.headerTitle, id, "Present", file1.data.global.Get<int32_t>(at),
-                         file2.data.global.Get<int32_t>(at));
+    return CheckPairPage(block.headerTitle, id, "Present", file1.data().global.Get<int32_t>(at),
+                         file2.data().global.Get<int32_t>(at));
   }
   const int32_t k = id - block.first - (block.headerTitle ? 1 : 0);
   return FromTable(b, k, id, file1, file2, mode, 0, "");
@@ -177,7 +177,7 @@ PageDescription DescribePage(PageId id, const CKVX& file1, const CKVX& file2, Di
 
 namespace pages {
 
-std::span<const uint8_t> RecordOf(const CKVX& file, SectionId record) { return file.data.Record(record); }
+std::span<const uint8_t> RecordOf(const CKVX& file, SectionId record) { return file.data().Record(record); }
 
 uint32_t OffsetOf(const PageContext& ctx, const Where& w) { return w.offset + (w.follows ? ctx.shift : 0u); }
 
@@ -301,8 +301,8 @@ PageDescription DrawRow(const PageContext& ctx) {
       return TextPairPage(ctx.title, ctx.id, row.option(Read<int32_t>(ctx, ctx.file1, row.field)),
                           row.option(Read<int32_t>(ctx, ctx.file2, row.field)));
     case Body::Channel:
-      return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data, Read<int32_t>(ctx, ctx.file1, row.field)),
-                          DataLogChannelName(ctx.file2.data, Read<int32_t>(ctx, ctx.file2, row.field)));
+      return TextPairPage(ctx.title, ctx.id, DataLogChannelName(ctx.file1.data(), Read<int32_t>(ctx, ctx.file1, row.field)),
+                          DataLogChannelName(ctx.file2.data(), Read<int32_t>(ctx, ctx.file2, row.field)));
     case Body::PinGroup: {
       const auto a = Bytes(RecordOf(ctx.file1, row.field.record), OffsetOf(ctx, row.field), iofn::kSize);
       const auto b = Bytes(RecordOf(ctx.file2, row.field.record), OffsetOf(ctx, row.field), iofn::kSize);

@@ -38,11 +38,11 @@ struct Setup {
 
   Setup() {
     for (tune::CKVX* k : {&doc.kvx1, &doc.kvx2}) {
-      for (int s = 0; s < tune::kSlotCount; ++s) k->data.global.Set<int32_t>(tune::global::SlotPresent(s), 1);
+      for (int s = 0; s < tune::kSlotCount; ++s) k->data().global.Set<int32_t>(tune::global::SlotPresent(s), 1);
       k->loaded = 1;
     }
     // A few hundred differing bytes spread over the tune.
-    auto bytes = doc.kvx2.data.All();
+    auto bytes = doc.kvx2.data().All();
     for (size_t at = 5000; at < bytes.size(); at += 997) bytes[at] ^= 0x5A;
 
     // The tree as a rebuild leaves it, read back item by item.

@@ -247,12 +247,12 @@ TEST_F(Walk, FolderTrees) {
       if (!legacy_fixture::FilesUnder(output).empty() && f.size() > 5 &&
           converter::EndsWithNoCase(f, ".kora")) {
         auto k = ReadBack(output / f);
-        const std::string name = k->data.global.Text(12, 260);
+        const std::string name = k->data().global.Text(12, 260);
         EXPECT_TRUE(converter::EndsWithNoCase(name, ".kora")) << name;
         for (int slot = 0; slot < 13; ++slot) {
-          if (!tune::SlotPresent(k->data, slot)) continue;
+          if (!tune::SlotPresent(k->data(), slot)) continue;
           const auto id = tune::kSlotOrder[size_t(slot)];
-          EXPECT_EQ(tune::ReadHeader(k->data.Record(id)).version, 4);
+          EXPECT_EQ(tune::ReadHeader(k->data().Record(id)).version, 4);
         }
       }
     }
@@ -270,15 +270,15 @@ TEST_F(Walk, WrittenTuneIsWhatTheTuneFileObjectWrites) {
   const fs::path written = out / "W" / "Whole.kora";
   auto k = ReadBack(written);
   for (const auto& r : tune::kRecords) {
-    if (r.id != SectionId::Global && !tune::SectionPresent(k->data, r.id)) {
+    if (r.id != SectionId::Global && !tune::SectionPresent(k->data(), r.id)) {
       ADD_FAILURE() << r.treeHeading << " missing";
       continue;
     }
-    const auto a = k->data.Record(r.id), b = conv.tune().Record(r.id);
+    const auto a = k->data().Record(r.id), b = conv.tune().Record(r.id);
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << r.treeHeading;
   }
   tune::CKVX same(tune::KvxPorts{&readerMessages});
-  same.data = conv.tune();
+  same.data() = conv.tune();
   const fs::path again = root / "again.kora";
   same.SaveAs(again.string());
   EXPECT_EQ(legacy_fixture::ReadFile(written), legacy_fixture::ReadFile(again));
@@ -300,13 +300,13 @@ TEST_F(Walk, BoostSpeedBreakpointsComeFromTheSameTune) {
   WriteLegacyTune(src / "B", {"B", 1, -1, {SectionId::Boost}});
   RunConverter(conv, src, out, false);
   auto a = ReadBack(out / "A" / "A.kora");
-  const auto speed = tune::Bytes(a->data.Record(SectionId::System), 4944, 64);
-  EXPECT_TRUE(std::ranges::equal(tune::Bytes(a->data.Record(SectionId::Boost), 2640, 64), speed));
-  EXPECT_EQ(legacy_fixture::Decode(tune::ReadLE<uint32_t>(a->data.Record(SectionId::Boost), 2640))->offset, 1816u);
+  const auto speed = tune::Bytes(a->data().Record(SectionId::System), 4944, 64);
+  EXPECT_TRUE(std::ranges::equal(tune::Bytes(a->data().Record(SectionId::Boost), 2640, 64), speed));
+  EXPECT_EQ(legacy_fixture::Decode(tune::ReadLE<uint32_t>(a->data().Record(SectionId::Boost), 2640))->offset, 1816u);
 
   // A tune without a System record: the converter's blank System record, all zero.
   auto b = ReadBack(out / "B" / "B.kora");
-  EXPECT_TRUE(std::ranges::all_of(tune::Bytes(b->data.Record(SectionId::Boost), 2640, 64), [](uint8_t x) { return x == 0; }));
+  EXPECT_TRUE(std::ranges::all_of(tune::Bytes(b->data().Record(SectionId::Boost), 2640, 64), [](uint8_t x) { return x == 0; }));
 }
 
 TEST_F(Walk, RunNeedsBothFolders) {
@@ -378,7 +378,7 @@ TEST_F(Walk, ExampleTreeConvertsCleanly) {
   EXPECT_TRUE(messages.shown.empty());
   for (const char* f : {"Demo V4/Demo V4.kora", "Old Tunes/Demo V1/Demo V1.kora", "Old Tunes/Demo V3/Demo V3.kora"}) {
     auto k = ReadBack(out / f);
-    EXPECT_TRUE(tune::SectionPresent(k->data, SectionId::System)) << f;
+    EXPECT_TRUE(tune::SectionPresent(k->data(), SectionId::System)) << f;
   }
   EXPECT_TRUE(fs::exists(out / "Loose" / "fuel.dwx"));
   EXPECT_TRUE(fs::exists(out / "Old Tunes" / "notes.txt"));

@@ -437,7 +437,7 @@ TEST_P(TuneconvRun, FillsTheLogLineByLineAndWritesTheTuneFiles) {
     tune::CKVX back(tune::KvxPorts{&readerBoxes});
     EXPECT_TRUE(back.Read(file.string()));
     EXPECT_TRUE(readerBoxes.shown.empty());
-    EXPECT_EQ(back.data.global.Text(tune::global::kName, tune::global::kNameSize), name + ".kora");
+    EXPECT_EQ(back.data().global.Text(tune::global::kName, tune::global::kNameSize), name + ".kora");
   }
   EXPECT_TRUE(fs::is_regular_file(out / "Old Tunes" / "notes.txt"));
   EXPECT_EQ(fs::exists(out / "Loose" / "fuel.dwx"), convertDWX);

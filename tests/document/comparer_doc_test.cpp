@@ -20,12 +20,12 @@ using testing_support::TempDir;
 
 const char* const kCloseQuestion = "This KVX has changed. Would you like to save it?";
 
-std::string TuneName(const CKVX& kvx) { return kvx.data.global.Text(global::kName, global::kNameSize); }
+std::string TuneName(const CKVX& kvx) { return kvx.data().global.Text(global::kName, global::kNameSize); }
 
 // A tune file on disk whose name tells it apart.
 void WriteTune(const std::string& path, const std::string& name) {
   CKVX t;
-  t.data.global.SetText(global::kName, global::kNameSize, name);
+  t.data().global.SetText(global::kName, global::kNameSize, name);
   t.SaveAs(path);
   ASSERT_TRUE(std::filesystem::exists(path));
 }
@@ -34,7 +34,7 @@ void MarkLoadedAndChanged(CKVX& kvx, const std::string& path, const std::string&
   kvx.path = path;
   kvx.loaded = 1;
   kvx.modified = 1;
-  kvx.data.global.SetText(global::kName, global::kNameSize, name);
+  kvx.data().global.SetText(global::kName, global::kNameSize, name);
 }
 
 TEST(ComparerDoc, StartsWithTwoBlankFilesAndNoPage) {
@@ -47,7 +47,7 @@ TEST(ComparerDoc, StartsWithTwoBlankFilesAndNoPage) {
     EXPECT_EQ(k->loaded, 0);
     EXPECT_EQ(k->modified, 0);
     EXPECT_EQ(k->path, "");
-    EXPECT_EQ(testing::Snapshot(k->data), testing::Snapshot(blank.data));
+    EXPECT_EQ(testing::Snapshot(k->data()), testing::Snapshot(blank.data()));
   }
 
   // A new-document request of the frame leaves everything as it was.

@@ -21,7 +21,7 @@ using testing::DocFixture;
 // both the records the sweep passes over and the ones it walks are seen.
 TEST(DifferenceSweep, AnswersAsIsDifferentDoesOnEveryPage) {
   DocFixture f;
-  testing::FillRandom(f.doc.kvx1.data, 21);
+  testing::FillRandom(f.doc.kvx1.data(), 21);
   const auto& catalogue = CatalogueSpans();
   std::vector<ByteSpan> runs;
   for (const auto& [id, spans] : catalogue) runs.insert(runs.end(), spans.begin(), spans.end());
@@ -31,7 +31,7 @@ TEST(DifferenceSweep, AnswersAsIsDifferentDoesOnEveryPage) {
   std::vector<std::string> faults;
   int differing = 0;
   for (int round = 0; round < 60 && faults.size() < 20; ++round) {
-    std::memcpy(f.doc.kvx2.data.All().data(), f.doc.kvx1.data.All().data(), kKVXDataSize);
+    std::memcpy(f.doc.kvx2.data().All().data(), f.doc.kvx1.data().All().data(), kKVXDataSize);
     const int flips = 1 + round % 4;
     for (int k = 0; k < flips; ++k) {
       const ByteSpan& r = runs[anyRun(gen)];
@@ -62,8 +62,8 @@ TEST(DifferenceSweep, AnswersAsIsDifferentDoesOnEveryPage) {
 // left to IsDifferent, whose box is theirs.
 TEST(DifferenceSweep, IdsWithoutBytesAndIdsWithoutAPage) {
   DocFixture f;
-  testing::FillRandom(f.doc.kvx1.data, 22);
-  testing::FillRandom(f.doc.kvx2.data, 23);
+  testing::FillRandom(f.doc.kvx1.data(), 22);
+  testing::FillRandom(f.doc.kvx2.data(), 23);
   const DifferenceSweep sweep(f.doc);
   EXPECT_EQ(sweep.Differs(100055), std::optional<bool>(false)) << "field 0 of input channel 1";
   EXPECT_EQ(sweep.Differs(100056), std::optional<bool>(true));

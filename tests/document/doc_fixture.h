@@ -61,8 +61,8 @@ struct DocFixture {
   platform::RecordingMessageBox box;
   CKORAKVXComparerDoc doc{{&box, nullptr, nullptr}};
 
-  uint8_t& Byte1(uint32_t at) { return doc.kvx1.data.All()[at]; }
-  uint8_t& Byte2(uint32_t at) { return doc.kvx2.data.All()[at]; }
+  uint8_t& Byte1(uint32_t at) { return doc.kvx1.data().All()[at]; }
+  uint8_t& Byte2(uint32_t at) { return doc.kvx2.data().All()[at]; }
 };
 
 }  // namespace tune::doc::testing

@@ -26,8 +26,8 @@ std::string Joined(const std::vector<std::string>& v) {
 // covers that byte too.
 TEST(IsDifferent, ByteFlipOverEveryPage) {
   DocFixture f;
-  testing::FillRandom(f.doc.kvx1.data, 7);
-  std::memcpy(f.doc.kvx2.data.All().data(), f.doc.kvx1.data.All().data(), kKVXDataSize);
+  testing::FillRandom(f.doc.kvx1.data(), 7);
+  std::memcpy(f.doc.kvx2.data().All().data(), f.doc.kvx1.data().All().data(), kKVXDataSize);
 
   std::vector<std::string> faults;
   for (const auto& [id, spans] : CatalogueSpans()) {
@@ -105,8 +105,8 @@ TEST(IsDifferent, CurveOfTwoArraysComparesBothArrays) {
   };
   for (const Row& r : rows) {
     DocFixture f;
-    testing::FillRandom(f.doc.kvx1.data, 11);
-    std::memcpy(f.doc.kvx2.data.All().data(), f.doc.kvx1.data.All().data(), kKVXDataSize);
+    testing::FillRandom(f.doc.kvx1.data(), 11);
+    std::memcpy(f.doc.kvx2.data().All().data(), f.doc.kvx1.data().All().data(), kKVXDataSize);
     EXPECT_FALSE(f.doc.IsDifferent(r.id)) << "same arrays, page " << r.id;
     std::memcpy(&f.Byte2(r.values), &f.Byte1(r.axis), 64);
     std::memcpy(&f.Byte2(r.axis), &f.Byte1(r.values), 64);
@@ -164,12 +164,12 @@ TEST(IsDifferent, BytesThatCollideInCrc32StillDiffer) {
   };
   for (const Row& r : rows) {
     DocFixture f;
-    testing::FillRandom(f.doc.kvx1.data, 5);
-    std::memcpy(f.doc.kvx2.data.All().data(), f.doc.kvx1.data.All().data(), kKVXDataSize);
-    const uint32_t crc = Crc32::Of(f.doc.kvx1.data.All().subspan(r.at, r.length));
+    testing::FillRandom(f.doc.kvx1.data(), 5);
+    std::memcpy(f.doc.kvx2.data().All().data(), f.doc.kvx1.data().All().data(), kKVXDataSize);
+    const uint32_t crc = Crc32::Of(f.doc.kvx1.data().All().subspan(r.at, r.length));
     for (uint32_t i = 0; i < r.length; ++i) f.Byte2(r.at + i) = static_cast<uint8_t>(i * 13 + 7);
     ForgeCrc(&f.Byte2(r.at), r.length, crc);
-    ASSERT_EQ(Crc32::Of(f.doc.kvx2.data.All().subspan(r.at, r.length)), crc) << r.what;
+    ASSERT_EQ(Crc32::Of(f.doc.kvx2.data().All().subspan(r.at, r.length)), crc) << r.what;
     ASSERT_NE(std::memcmp(&f.Byte1(r.at), &f.Byte2(r.at), r.length), 0) << r.what;
     for (PageId id : r.differ) EXPECT_TRUE(f.doc.IsDifferent(id)) << r.what << ", page " << id;
   }
@@ -190,14 +190,14 @@ TEST(IsDifferent, CurveWhoseChecksumSumsAgreeStillDiffers) {
   const uint32_t values = At(SectionId::Boost, 2868 + 64 * 3), axis = At(SectionId::Boost, 3380 + 64 * 3);
   for (const Row& r : rows) {
     DocFixture f;
-    testing::FillRandom(f.doc.kvx1.data, 5);
-    testing::FillRandom(f.doc.kvx2.data, 6);
+    testing::FillRandom(f.doc.kvx1.data(), 5);
+    testing::FillRandom(f.doc.kvx2.data(), 6);
     ForgeCrc(&f.Byte1(values), 64, r.a1);
     ForgeCrc(&f.Byte1(axis), 64, r.a2);
     ForgeCrc(&f.Byte2(values), 64, r.b1);
     ForgeCrc(&f.Byte2(axis), 64, r.b2);
-    ASSERT_EQ(Crc32::Of(f.doc.kvx1.data.All().subspan(values, 64)), r.a1);
-    ASSERT_EQ(Crc32::Of(f.doc.kvx2.data.All().subspan(axis, 64)), r.b2);
+    ASSERT_EQ(Crc32::Of(f.doc.kvx1.data().All().subspan(values, 64)), r.a1);
+    ASSERT_EQ(Crc32::Of(f.doc.kvx2.data().All().subspan(axis, 64)), r.b2);
     EXPECT_TRUE(f.doc.IsDifferent(7075)) << std::hex << r.a1 << "+" << r.a2 << " / " << r.b1 << "+" << r.b2;
     // Once the bytes agree, the page is equal.
     std::memcpy(&f.Byte2(values), &f.Byte1(values), 64);
@@ -259,8 +259,8 @@ TEST(IsDifferent, IdsWithoutAPage) {
   };
   for (const Row& r : rows) {
     DocFixture f;
-    testing::FillRandom(f.doc.kvx1.data, 1);
-    testing::FillRandom(f.doc.kvx2.data, 2);
+    testing::FillRandom(f.doc.kvx1.data(), 1);
+    testing::FillRandom(f.doc.kvx2.data(), 2);
     EXPECT_FALSE(f.doc.IsDifferent(r.id)) << "page " << r.id;
     if (r.message) {
       ASSERT_EQ(f.box.shown.size(), 1u) << "page " << r.id;
@@ -279,7 +279,7 @@ TEST(IsDifferent, IdsWithoutAPage) {
 // The difference test never touches the reader's running CRC register.
 TEST(IsDifferent, LeavesTheReadersCrcRegisterAlone) {
   DocFixture f;
-  testing::FillRandom(f.doc.kvx2.data, 3);
+  testing::FillRandom(f.doc.kvx2.data(), 3);
   Crc32Update("abc", 3, true);
   const uint32_t before = crcState;
   for (PageId id : {0, 1000, 7072, 7125, 100000, 105001 + 85 * 4 + 70}) EXPECT_TRUE(f.doc.IsDifferent(id));

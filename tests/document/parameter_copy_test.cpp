@@ -43,10 +43,10 @@ const std::set<PageId>& SpecialPages() {
 // copy from file 1 to file 2, odd pages the other way.
 TEST(DoCopy, EveryOrdinaryPageCopiesExactlyItsBytes) {
   DocFixture f;
-  testing::FillRandom(f.doc.kvx1.data, 21);
-  testing::FillRandom(f.doc.kvx2.data, 22);
-  const auto before1 = testing::Snapshot(f.doc.kvx1.data);
-  const auto before2 = testing::Snapshot(f.doc.kvx2.data);
+  testing::FillRandom(f.doc.kvx1.data(), 21);
+  testing::FillRandom(f.doc.kvx2.data(), 22);
+  const auto before1 = testing::Snapshot(f.doc.kvx1.data());
+  const auto before2 = testing::Snapshot(f.doc.kvx2.data());
 
   std::vector<std::string> faults;
   for (const auto& [id, spans] : CatalogueSpans()) {
@@ -65,14 +65,14 @@ TEST(DoCopy, EveryOrdinaryPageCopiesExactlyItsBytes) {
     if (f.doc.currentPage != id) faults.push_back(page + "current page moved");
     if (f.doc.IsDifferent(id)) faults.push_back(page + "still differs");
     for (const ByteSpan& s : spans)
-      if (std::memcmp(dst.data.All().data() + s.offset, srcBefore.data() + s.offset, s.length) != 0)
+      if (std::memcmp(dst.data().All().data() + s.offset, srcBefore.data() + s.offset, s.length) != 0)
         faults.push_back(page + "run at " + std::to_string(s.offset) + " not copied");
-    if (std::memcmp(src.data.All().data(), srcBefore.data(), kKVXDataSize) != 0) faults.push_back(page + "source changed");
+    if (std::memcmp(src.data().All().data(), srcBefore.data(), kKVXDataSize) != 0) faults.push_back(page + "source changed");
     // Put the page back and the whole destination must be as it was.
-    for (const ByteSpan& s : spans) std::memcpy(dst.data.All().data() + s.offset, dstBefore.data() + s.offset, s.length);
-    if (std::memcmp(dst.data.All().data(), dstBefore.data(), kKVXDataSize) != 0) {
+    for (const ByteSpan& s : spans) std::memcpy(dst.data().All().data() + s.offset, dstBefore.data() + s.offset, s.length);
+    if (std::memcmp(dst.data().All().data(), dstBefore.data(), kKVXDataSize) != 0) {
       faults.push_back(page + "bytes outside the page changed");
-      testing::Restore(dst.data, dstBefore);
+      testing::Restore(dst.data(), dstBefore);
     }
     dst.modified = 0;
     if (faults.size() > 40) break;
@@ -209,11 +209,11 @@ TEST(DoCopy, PagesThatAskRefuseOrCarryMore) {
     DocFixture f;
     CKVX& src = c.backwards ? f.doc.kvx2 : f.doc.kvx1;
     CKVX& dst = c.backwards ? f.doc.kvx1 : f.doc.kvx2;
-    testing::FillRandom(src.data, 31);
-    testing::FillRandom(dst.data, 32);
-    c.setup(src.data, dst.data);
-    const auto srcBefore = testing::Snapshot(src.data);
-    const auto dstBefore = testing::Snapshot(dst.data);
+    testing::FillRandom(src.data(), 31);
+    testing::FillRandom(dst.data(), 32);
+    c.setup(src.data(), dst.data());
+    const auto srcBefore = testing::Snapshot(src.data());
+    const auto dstBefore = testing::Snapshot(dst.data());
     f.box.Script(c.answers);
     f.doc.currentPage = c.page;
 
@@ -227,12 +227,12 @@ TEST(DoCopy, PagesThatAskRefuseOrCarryMore) {
     EXPECT_EQ(dst.modified, c.result ? 1 : 0);
     EXPECT_EQ(src.modified, 0);
     EXPECT_EQ(f.doc.currentPage, c.page);
-    EXPECT_EQ(testing::Snapshot(src.data), srcBefore);
+    EXPECT_EQ(testing::Snapshot(src.data()), srcBefore);
 
     // The destination is the old one with exactly the expected runs taken from the source.
     auto expected = dstBefore;
     for (const CopiedRun& r : c.copied) std::memcpy(expected.data() + r.offset, srcBefore.data() + r.offset, r.length);
-    const auto after = testing::Snapshot(dst.data);
+    const auto after = testing::Snapshot(dst.data());
     if (after != expected) {
       size_t first = 0;
       while (after[first] == expected[first]) ++first;

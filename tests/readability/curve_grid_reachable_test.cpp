@@ -66,7 +66,7 @@ class CurveGridReachableTest : public ::testing::Test, protected testing_support
     else
       examples::FillBaseTune(kvx);
     const uint32_t first = tune::io::InputChannel(0) + tune::io::input::calibrationInputs.offset;
-    for (int k = 0; k < 16; ++k) kvx.data.io.Set<float>(first + 4u * static_cast<uint32_t>(k), FourteenDigits(k, scale));
+    for (int k = 0; k < 16; ++k) kvx.data().io.Set<float>(first + 4u * static_cast<uint32_t>(k), FourteenDigits(k, scale));
     const std::string path = (std::filesystem::path(dir.path()) / name).string();
     EXPECT_TRUE(kvx.SaveAs(path));
     return path;

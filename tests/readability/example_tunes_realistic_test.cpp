@@ -68,14 +68,14 @@ class ExampleTunesTest : public ::testing::Test {
 
 TEST_F(ExampleTunesTest, BothFilesReadBackWithoutAMessage) {
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text;
-  EXPECT_EQ(doc.kvx1.data.global.Text(tune::global::kName, tune::global::kNameSize), "Street Base");
-  EXPECT_EQ(doc.kvx2.data.global.Text(tune::global::kName, tune::global::kNameSize), "Street Tuned");
+  EXPECT_EQ(doc.kvx1.data().global.Text(tune::global::kName, tune::global::kNameSize), "Street Base");
+  EXPECT_EQ(doc.kvx2.data().global.Text(tune::global::kName, tune::global::kNameSize), "Street Tuned");
 }
 
 TEST_F(ExampleTunesTest, TheRetuneDiffersOnDozensOfPagesOfEveryKind) {
   CollectIds collect;
   for (const auto& branch : shell::outline::kBranches)
-    shell::BuildBranch(branch, doc.kvx1.data, doc.kvx2.data, collect);
+    shell::BuildBranch(branch, doc.kvx1.data(), doc.kvx2.data(), collect);
   ASSERT_FALSE(collect.ids.empty());
 
   std::set<int32_t> differing;
@@ -101,7 +101,7 @@ TEST_F(ExampleTunesTest, TheRetuneDiffersOnDozensOfPagesOfEveryKind) {
 
 TEST_F(ExampleTunesTest, TheBaseFuelMapLiesOnRpmToEightThousandAndKpaLoad) {
   namespace fuel = tune::fuel;
-  const auto& f = doc.kvx1.data.fuel;
+  const auto& f = doc.kvx1.data().fuel;
   ASSERT_NE(f.Get<int32_t>(fuel::largeTable.offset), 0);  // the 31 x 31 form: all 31 points shown
   for (int k = 1; k < fuel::kFrameSize; ++k) {
     EXPECT_GT(f.Get<float>(fuel::rpmAxis.At(k)), f.Get<float>(fuel::rpmAxis.At(k - 1))) << k;
@@ -138,7 +138,7 @@ TEST_F(ExampleTunesTest, TheIdleTargetIsARealIdleSpeedOverRealCoolantTemperature
 
 TEST_F(ExampleTunesTest, FileOneHasNoZeroToDivideByOnTheMapsANewcomerOpensFirst) {
   namespace fuel = tune::fuel;
-  const auto& d = doc.kvx1.data;
+  const auto& d = doc.kvx1.data();
   for (int r = 0; r < fuel::kFrameSize; ++r)
     for (int c = 0; c < fuel::kFrameSize; ++c) {
       EXPECT_NE(d.fuel.Get<float>(fuel::FrameCell(fuel::baseFuel, r, c)), 0.0f) << r << "," << c;

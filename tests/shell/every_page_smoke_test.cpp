@@ -103,8 +103,8 @@ class EveryPageTest : public ::testing::Test, protected testing_support::RealFra
 
   std::string WriteTune(const std::string& name, size_t stride, size_t phase) {
     tune::CKVX kvx;
-    HoldEverySection(kvx.data, name);
-    Scatter(kvx.data, stride, phase);
+    HoldEverySection(kvx.data(), name);
+    Scatter(kvx.data(), stride, phase);
     const std::string path = dir.File(name);
     kvx.SaveAs(path);
     EXPECT_EQ(kvx.modified, 0) << path;

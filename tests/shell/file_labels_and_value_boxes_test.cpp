@@ -46,8 +46,8 @@ class WhatTheTunerReads : public ::testing::Test {
 
   std::string WriteTune(const std::string& path, const std::string& comment) {
     tune::CKVX kvx;
-    for (int slot = 0; slot < 5; ++slot) kvx.data.global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
-    kvx.data.global.SetText(tune::global::kComment, tune::global::kCommentSize, comment);
+    for (int slot = 0; slot < 5; ++slot) kvx.data().global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
+    kvx.data().global.SetText(tune::global::kComment, tune::global::kCommentSize, comment);
     EXPECT_TRUE(kvx.SaveAs(path)) << path;
     return path;
   }
@@ -218,7 +218,7 @@ TEST_F(WhatTheTunerReads, ARefusedOpenKeepsTheTuneAndItsChange) {
     EXPECT_EQ(f.messages.shown[0].caption, platform::PathText(two)) << refused;
     tune::CKVX saved;
     ASSERT_TRUE(saved.Read(two)) << refused;
-    EXPECT_EQ(saved.data.global.Text(tune::global::kComment, tune::global::kCommentSize), "Track day") << refused;
+    EXPECT_EQ(saved.data().global.Text(tune::global::kComment, tune::global::kCommentSize), "Track day") << refused;
   }
 }
 

@@ -72,9 +72,9 @@ class FrameWithViewTest : public ::testing::Test {
   // A tune with the always-present sections and Advanced; `type` is 1D table #1's type.
   std::string WriteTune(const std::string& name, int32_t type) {
     tune::CKVX kvx;
-    for (int slot = 0; slot < 5; ++slot) kvx.data.global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
-    kvx.data.global.Set<int32_t>(tune::global::SlotPresent(12), 1);
-    kvx.data.advanced.Set<int32_t>(kTable1Type, type);
+    for (int slot = 0; slot < 5; ++slot) kvx.data().global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
+    kvx.data().global.Set<int32_t>(tune::global::SlotPresent(12), 1);
+    kvx.data().advanced.Set<int32_t>(kTable1Type, type);
     const std::string path = dir.File(name);
     EXPECT_TRUE(kvx.SaveAs(path)) << path;
     return path;

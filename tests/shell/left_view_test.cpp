@@ -28,7 +28,7 @@ class LeftViewTest : public ::testing::Test {
       for (int s = 0; s < tune::kSlotCount; ++s) outline_test::SetPresent(*k, s, 1);
       k->loaded = 1;
     }
-    auto bytes = doc.kvx2.data.All();
+    auto bytes = doc.kvx2.data().All();
     for (size_t at = 5000; at < bytes.size(); at += 997) bytes[at] ^= 0x5A;
   }
 
@@ -36,7 +36,7 @@ class LeftViewTest : public ::testing::Test {
   // document decides it.
   std::vector<Recorder::Item> Offered() {
     Recorder r([this](int32_t id) { return doc.showDifferencesOnly == 0 || doc.IsDifferent(id); });
-    for (const auto& b : shell::outline::kBranches) shell::BuildBranch(b, doc.kvx1.data, doc.kvx2.data, r);
+    for (const auto& b : shell::outline::kBranches) shell::BuildBranch(b, doc.kvx1.data(), doc.kvx2.data(), r);
     return r.items;
   }
 

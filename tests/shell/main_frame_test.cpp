@@ -80,9 +80,9 @@ class FrameTest : public ::testing::Test {
   std::string WriteTune(const std::string& name, bool withBoost,
                         const std::function<void(tune::KVXData&)>& tweak = nullptr) {
     tune::CKVX kvx;
-    for (int slot = 0; slot < 5; ++slot) kvx.data.global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
-    kvx.data.global.Set<int32_t>(tune::global::SlotPresent(6), withBoost ? 1 : 0);
-    if (tweak) tweak(kvx.data);
+    for (int slot = 0; slot < 5; ++slot) kvx.data().global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
+    kvx.data().global.Set<int32_t>(tune::global::SlotPresent(6), withBoost ? 1 : 0);
+    if (tweak) tweak(kvx.data());
     const std::string path = dir.File(name);
     kvx.SaveAs(path);
     EXPECT_EQ(kvx.modified, 0) << path;
@@ -349,7 +349,7 @@ TEST_F(FrameTest, SaveAsWritesTheChosenFileAndMakesItTheFilesPath) {
   EXPECT_EQ(view->FileLabel(1), "KVX1: renamed.kora");
   tune::CKVX check;
   ASSERT_TRUE(check.Read(dir.File("renamed.kora")));
-  EXPECT_EQ(check.data.global.Text(tune::global::kComment, tune::global::kCommentSize), "Track");
+  EXPECT_EQ(check.data().global.Text(tune::global::kComment, tune::global::kCommentSize), "Track");
 
   // A failed write keeps the path, the label and the modified flag.
   doc->kvx1.modified = 1;

@@ -169,13 +169,13 @@ TEST_F(OutlineBoostTest, OneFileWithTheSectionGivesTheTopItemAlone) {
 // and the tree keeps just the chain of pages that take it in.
 TEST_F(OutlineBoostTest, ADifferingGearBreakpointKeepsOnlyItsChain) {
   tune::doc::CKORAKVXComparerDoc doc;
-  doc.kvx1.data = a.data;
-  doc.kvx2.data = b.data;
-  tune::WriteLE<float>(doc.kvx2.data.Record(tune::SectionId::Boost), 3572 + 4 * 9, 123.5f);
+  doc.kvx1.data() = a.data();
+  doc.kvx2.data() = b.data();
+  tune::WriteLE<float>(doc.kvx2.data().Record(tune::SectionId::Boost), 3572 + 4 * 9, 123.5f);
   Recorder r;
   for (int32_t id = 7000; id <= 7168; ++id)
     if (!doc.IsDifferent(id)) r.leftOut.insert(id);
-  shell::BuildBranch(Boost(), doc.kvx1.data, doc.kvx2.data, r);
+  shell::BuildBranch(Boost(), doc.kvx1.data(), doc.kvx2.data(), r);
   std::vector<int32_t> ids, parents;
   for (const auto& i : r.items) {
     ids.push_back(i.id);

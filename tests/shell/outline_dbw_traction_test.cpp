@@ -33,7 +33,7 @@ const Section kSections[] = {
 };
 
 std::vector<Item> Build(const Section& s, const tune::CKVX& a, const tune::CKVX& b, bool onlyDifferences = false) {
-  return outline_test::Build(s.branch, a, b, onlyDifferences ? Recorder::DifferencesOnly(a.data, b.data) : Recorder())
+  return outline_test::Build(s.branch, a, b, onlyDifferences ? Recorder::DifferencesOnly(a.data(), b.data()) : Recorder())
       .Placements();
 }
 
@@ -127,7 +127,7 @@ TEST(OutlineDbwTraction, OneChangedFieldShowsItsPathOnly) {
     tune::CKVX a, b;
     SetPresent(a, s.slot, 1);
     SetPresent(b, s.slot, 1);
-    auto bytes = b.data.Record(c.section == 0 ? tune::SectionId::DBW : tune::SectionId::Traction);
+    auto bytes = b.data().Record(c.section == 0 ? tune::SectionId::DBW : tune::SectionId::Traction);
     bytes[c.offset] ^= 0x01;
     EXPECT_EQ(Build(s, a, b, true), c.items) << s.branch.name << " +" << c.offset;
   }

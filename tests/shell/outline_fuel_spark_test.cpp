@@ -26,7 +26,7 @@ TEST(FuelSensorIdleSparkOutline, AChangeInOnePageShowsItWithItsWholeAncestryBold
   tune::CKVX a, b;
   for (const auto bi : kMine) {
     const OutlineBranch& branch = outline::kBranches[bi];
-    const Recorder full = outline_test::Build(branch, a.data, b.data);
+    const Recorder full = outline_test::Build(branch, a.data(), b.data());
     for (const Recorder::Item& item : full.items) {
       const auto spans = outline_test::SpansOf(item.id);
       ASSERT_GT(spans.size(), 0u) << item.id;
@@ -34,9 +34,9 @@ TEST(FuelSensorIdleSparkOutline, AChangeInOnePageShowsItWithItsWholeAncestryBold
                 tune::view::Outcome::Drawn)
           << item.id << " has no page body";
       for (const uint32_t at : {spans[0].offset, spans[0].offset + spans[0].length - 1}) {
-        b.data.All()[at] ^= 0x5A;
-        const Recorder shown = outline_test::Build(branch, a.data, b.data, Recorder::DifferencesOnly(a.data, b.data));
-        b.data.All()[at] ^= 0x5A;
+        b.data().All()[at] ^= 0x5A;
+        const Recorder shown = outline_test::Build(branch, a.data(), b.data(), Recorder::DifferencesOnly(a.data(), b.data()));
+        b.data().All()[at] ^= 0x5A;
 
         ASSERT_NE(shown.Find(item.id), nullptr) << branch.name << " " << item.id;
         for (int32_t up = item.parent; up != -1; up = full.Find(up)->parent) {
@@ -56,7 +56,7 @@ TEST(FuelSensorIdleSparkOutline, IdenticalFilesShowNothingWithDifferencesOnly) {
   tune::CKVX a, b;
   for (const auto bi : kMine) {
     const Recorder shown =
-        outline_test::Build(outline::kBranches[bi], a.data, b.data, Recorder::DifferencesOnly(a.data, b.data));
+        outline_test::Build(outline::kBranches[bi], a.data(), b.data(), Recorder::DifferencesOnly(a.data(), b.data()));
     EXPECT_TRUE(shown.items.empty()) << outline::kBranches[bi].name;
   }
 }
@@ -65,7 +65,7 @@ TEST(FuelSensorIdleSparkOutline, LabelsAndParentsOfTheTrickyItems) {
   tune::CKVX a, b;
   std::map<int32_t, Recorder::Item> all;
   for (const auto bi : kMine) {
-    const Recorder full = outline_test::Build(outline::kBranches[bi], a.data, b.data);
+    const Recorder full = outline_test::Build(outline::kBranches[bi], a.data(), b.data());
     for (const auto& i : full.items) all[i.id] = i;
   }
   const struct {
@@ -107,7 +107,7 @@ TEST(FuelSensorIdleSparkOutline, LabelsAndParentsOfTheTrickyItems) {
 
 TEST(IdleOutline, AdvancedItemsFollowTheTreesOrderNotThePageIds) {
   tune::CKVX a, b;
-  const Recorder full = outline_test::Build(outline::kBranches[outline::kIdleBranch], a.data, b.data);
+  const Recorder full = outline_test::Build(outline::kBranches[outline::kIdleBranch], a.data(), b.data());
   EXPECT_EQ(full.ChildrenOf(4010), (std::vector<int32_t>{4021, 4026, 4011}));
   EXPECT_EQ(full.ChildrenOf(4011), (std::vector<int32_t>{4012, 4013, 4014, 4015, 4020, 4016, 4017, 4018, 4019}));
   EXPECT_EQ(full.ChildrenOf(4000), (std::vector<int32_t>{4001, 4029, 4030, 4031}));

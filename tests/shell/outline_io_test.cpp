@@ -24,12 +24,12 @@ class IOBranchTest : public ::testing::Test {
   }
   Recorder Build() { return outline_test::Build(shell::outline::kBranches[shell::outline::kIOBranch], file1, file2); }
   static void SetInput(tune::CKVX& f, int n, int32_t enabled, int32_t type) {
-    f.data.io.Set<int32_t>(tune::io::InputChannel(n) + tune::iofn::kEnabled, enabled);
-    f.data.io.Set<int32_t>(tune::io::InputChannel(n) + tune::iofn::kType, type);
+    f.data().io.Set<int32_t>(tune::io::InputChannel(n) + tune::iofn::kEnabled, enabled);
+    f.data().io.Set<int32_t>(tune::io::InputChannel(n) + tune::iofn::kType, type);
   }
   static void SetOutput(tune::CKVX& f, int n, int32_t enabled, int32_t type) {
-    f.data.io.Set<int32_t>(tune::io::OutputChannel(n) + tune::iofn::kEnabled, enabled);
-    f.data.io.Set<int32_t>(tune::io::OutputChannel(n) + tune::iofn::kType, type);
+    f.data().io.Set<int32_t>(tune::io::OutputChannel(n) + tune::iofn::kEnabled, enabled);
+    f.data().io.Set<int32_t>(tune::io::OutputChannel(n) + tune::iofn::kType, type);
   }
   // Item c + k of a channel (the page of field k + 1).
   static int32_t In(int n, int k) { return tune::io::InputPage(n, k + 1); }

@@ -26,7 +26,7 @@ class NitrousOutlineTest : public ::testing::Test {
     outline_test::SetPresent(file1, kNitrousSlot, p1);
     outline_test::SetPresent(file2, kNitrousSlot, p2);
   }
-  void SetGpoType(tune::CKVX& f, int g, int32_t type) { f.data.nitrous.Set<int32_t>(196 + 4 * g, type); }
+  void SetGpoType(tune::CKVX& f, int g, int32_t type) { f.data().nitrous.Set<int32_t>(196 + 4 * g, type); }
   void SetAllGpoTypes(int32_t type) {
     for (int g = 0; g < 8; ++g) {
       SetGpoType(file1, g, type);

@@ -56,7 +56,7 @@ inline bool LiesInside(int32_t inner, int32_t outer) {
 inline void SetPresent(tune::KVXData& f, int slot, int32_t v) {
   f.global.Set<int32_t>(tune::global::SlotPresent(slot), v);
 }
-inline void SetPresent(tune::CKVX& f, int slot, int32_t v) { SetPresent(f.data, slot, v); }
+inline void SetPresent(tune::CKVX& f, int slot, int32_t v) { SetPresent(f.data(), slot, v); }
 
 // An item without its pin-group mark, for comparing with written-out places.
 struct Placed {
@@ -194,7 +194,7 @@ inline Recorder Build(const shell::OutlineBranch& branch, const tune::KVXData& a
 }
 inline Recorder Build(const shell::OutlineBranch& branch, const tune::CKVX& a, const tune::CKVX& b,
                       Recorder r = Recorder()) {
-  return Build(branch, a.data, b.data, std::move(r));
+  return Build(branch, a.data(), b.data(), std::move(r));
 }
 
 }  // namespace outline_test

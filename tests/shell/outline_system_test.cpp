@@ -42,9 +42,9 @@ TEST(SystemOutline, InjectionDataChildrenFollowBothFilesInjectionTypes) {
   };
   for (const auto& c : cases) {
     CKORAKVXComparerDoc doc;
-    doc.kvx1.data.system.Set<int32_t>(44, c.type1);
-    doc.kvx2.data.system.Set<int32_t>(44, c.type2);
-    const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
+    doc.kvx1.data().system.Set<int32_t>(44, c.type1);
+    doc.kvx2.data().system.Set<int32_t>(44, c.type2);
+    const Recorder t = Build(doc.kvx1.data(), doc.kvx2.data());
     EXPECT_EQ(t.ChildrenOf(3020), c.children) << c.type1 << "/" << c.type2;
     ASSERT_NE(t.Find(3020), nullptr);
     EXPECT_EQ(t.Find(3020)->parent, 3002);
@@ -60,7 +60,7 @@ TEST(SystemOutline, InjectionDataChildrenFollowBothFilesInjectionTypes) {
 
 TEST(SystemOutline, SiblingsStandInTheOrderOfTheScreensNotOfTheIds) {
   CKORAKVXComparerDoc doc;
-  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
+  const Recorder t = Build(doc.kvx1.data(), doc.kvx2.data());
   std::vector<int32_t> fuelCorrection = {3343};
   for (int32_t i = 0; i < 16; ++i) fuelCorrection.push_back(3344 + i);
   for (int32_t i = 0; i < 16; ++i)
@@ -103,9 +103,9 @@ TEST(SystemOutline, SiblingsStandInTheOrderOfTheScreensNotOfTheIds) {
 
 TEST(SystemOutline, LabelsAreTheTreesOwnWords) {
   CKORAKVXComparerDoc doc;
-  doc.kvx1.data.system.Set<int32_t>(44, 1);
-  doc.kvx2.data.system.Set<int32_t>(44, 1);
-  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
+  doc.kvx1.data().system.Set<int32_t>(44, 1);
+  doc.kvx2.data().system.Set<int32_t>(44, 1);
+  const Recorder t = Build(doc.kvx1.data(), doc.kvx2.data());
   const std::map<int32_t, std::string> labels = {
       {3000, "System"},
       {3007, "WBO2 Sensor Type"},
@@ -151,9 +151,9 @@ TEST(SystemOutline, EveryPageOfTheSectionIsOfferedOnceAndInsideItsParentsBytes) 
   std::set<int32_t> seen;
   for (int32_t type : {0, 1}) {
     CKORAKVXComparerDoc doc;
-    doc.kvx1.data.system.Set<int32_t>(44, type);
-    doc.kvx2.data.system.Set<int32_t>(44, type);
-    const Recorder t = Build(doc.kvx1.data, doc.kvx2.data);
+    doc.kvx1.data().system.Set<int32_t>(44, type);
+    doc.kvx2.data().system.Set<int32_t>(44, type);
+    const Recorder t = Build(doc.kvx1.data(), doc.kvx2.data());
     std::set<int32_t> once;
     for (const Recorder::Item& item : t.items) {
       EXPECT_TRUE(once.insert(item.id).second) << item.id << " added twice";
@@ -172,8 +172,8 @@ TEST(SystemOutline, EveryPageOfTheSectionIsOfferedOnceAndInsideItsParentsBytes) 
 TEST(SystemOutline, OnlyDifferencesMovesTheDirectInjectionGroupToTheTop) {
   CKORAKVXComparerDoc doc;
   doc.showDifferencesOnly = 1;
-  doc.kvx2.data.system.Set<float>(1392 + 4 * 20, 3.0f);  // a cell of the DI target fuel pressure table
-  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data, &doc);
+  doc.kvx2.data().system.Set<float>(1392 + 4 * 20, 3.0f);  // a cell of the DI target fuel pressure table
+  const Recorder t = Build(doc.kvx1.data(), doc.kvx2.data(), &doc);
   const std::vector<Placed> expected = {
       {"System", 3000, -1},
       {"DI Target Fuel Pressure", 3055, -1},
@@ -185,9 +185,9 @@ TEST(SystemOutline, OnlyDifferencesMovesTheDirectInjectionGroupToTheTop) {
 TEST(SystemOutline, OnlyDifferencesShowsTheChangedAxisSensorWithItsAncestors) {
   CKORAKVXComparerDoc doc;
   doc.showDifferencesOnly = 1;
-  EXPECT_TRUE(Build(doc.kvx1.data, doc.kvx2.data, &doc).items.empty());
-  doc.kvx2.data.system.Set<int32_t>(7244 + 4 * 2180 + 2176, 250);  // cylinder 5's y-axis sensor
-  const Recorder t = Build(doc.kvx1.data, doc.kvx2.data, &doc);
+  EXPECT_TRUE(Build(doc.kvx1.data(), doc.kvx2.data(), &doc).items.empty());
+  doc.kvx2.data().system.Set<int32_t>(7244 + 4 * 2180 + 2176, 250);  // cylinder 5's y-axis sensor
+  const Recorder t = Build(doc.kvx1.data(), doc.kvx2.data(), &doc);
   const std::vector<Placed> expected = {
       {"System", 3000, -1},
       {"Individual Cylinder", 3341, 3000},

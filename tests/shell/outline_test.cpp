@@ -80,9 +80,9 @@ constexpr OutlineLine kSample[] = {
 
 TEST(Outline, EveryLineFormAddsItsItemsInOrderWithTheirParents) {
   Tunes t;
-  t.a.data.fuel.Set<int32_t>(100 + 4 * 1, 1);  // channel index 1 has the extra item
+  t.a.data().fuel.Set<int32_t>(100 + 4 * 1, 1);  // channel index 1 has the extra item
   RecordingTarget target;
-  shell::BuildLines(kSample, t.a.data, t.b.data, target, nullptr);
+  shell::BuildLines(kSample, t.a.data(), t.b.data(), target, nullptr);
   using A = RecordingTarget::Added;
   const std::vector<A> expected = {
       {"Top", 500, -1, false},
@@ -117,7 +117,7 @@ TEST(Outline, ChildrenOfALeftOutItemGoToTheTopLevelAfterWhatIsThere) {
   Tunes t;
   RecordingTarget target;
   target.leftOut = {500, 530};  // the top item and the second channel
-  shell::BuildLines(kSample, t.a.data, t.b.data, target, nullptr);
+  shell::BuildLines(kSample, t.a.data(), t.b.data(), target, nullptr);
   ASSERT_GE(target.added.size(), 3u);
   EXPECT_EQ(target.added[0], (RecordingTarget::Added{"Rate %", 501, -1, false}));
   EXPECT_EQ(target.added[1], (RecordingTarget::Added{"Channel #1", 510, -1, false}));
@@ -155,7 +155,7 @@ TEST(Outline, PercentSignsAndNumbersInLabels) {
                                 {1, LineKind::Item, 900, c.label, LabelForm::Numbered}};
     Tunes t;
     RecordingTarget target;
-    shell::BuildLines(line, t.a.data, t.b.data, target, nullptr);
+    shell::BuildLines(line, t.a.data(), t.b.data(), target, nullptr);
     ASSERT_EQ(target.added.size(), 1u) << c.label;
     EXPECT_EQ(target.added[0].label, c.shown) << c.label;
   }
@@ -179,13 +179,13 @@ TEST(Outline, OptionalBranchFollowsBothFilesPresentFlags) {
   };
   for (const Case& c : cases) {
     Tunes t;
-    t.a.data.global.Set<int32_t>(tune::global::SlotPresent(6), c.present1);
-    t.b.data.global.Set<int32_t>(tune::global::SlotPresent(6), c.present2);
+    t.a.data().global.Set<int32_t>(tune::global::SlotPresent(6), c.present1);
+    t.b.data().global.Set<int32_t>(tune::global::SlotPresent(6), c.present2);
     // Another slot's flag must not count.
-    t.a.data.global.Set<int32_t>(tune::global::SlotPresent(7), 1);
-    t.b.data.global.Set<int32_t>(tune::global::SlotPresent(7), 1);
+    t.a.data().global.Set<int32_t>(tune::global::SlotPresent(7), 1);
+    t.b.data().global.Set<int32_t>(tune::global::SlotPresent(7), 1);
     RecordingTarget target;
-    shell::BuildBranch(branch, t.a.data, t.b.data, target);
+    shell::BuildBranch(branch, t.a.data(), t.b.data(), target);
     std::vector<int32_t> ids;
     for (const auto& a : target.added) {
       ids.push_back(a.id);

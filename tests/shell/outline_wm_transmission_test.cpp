@@ -39,7 +39,7 @@ class WaterMethTransmissionOutline : public ::testing::Test {
     }
   }
   std::vector<Item> Build(const OutlineBranch& br, bool onlyDifferences = false) {
-    return outline_test::Build(br, a, b, onlyDifferences ? Recorder::DifferencesOnly(a.data, b.data) : Recorder())
+    return outline_test::Build(br, a, b, onlyDifferences ? Recorder::DifferencesOnly(a.data(), b.data()) : Recorder())
         .Placements();
   }
   Recorder BuildTree(const OutlineBranch& br) { return outline_test::Build(br, a, b); }
@@ -181,9 +181,9 @@ TEST_F(WaterMethTransmissionOutline, OneDifferenceShowsItsItemAndItsAncestors) {
        {{"Water/Methanol", 8000, -1}, {"Settings", 8012, 8000}, {"Injection Duty Cycle", 8013, 8012}}},
   };
   for (const auto& c : cases) {
-    b.data.Record(c.record)[c.offset] ^= 0x10;
+    b.data().Record(c.record)[c.offset] ^= 0x10;
     EXPECT_EQ(Build(kBranches[c.branch].outline, true), c.shown) << c.offset;
-    b.data.Record(c.record)[c.offset] ^= 0x10;
+    b.data().Record(c.record)[c.offset] ^= 0x10;
   }
 }
 

@@ -56,8 +56,8 @@ class RefusedPage : public ::testing::Test {
 
   std::string WriteTune(const std::string& name, const std::function<void(tune::KVXData&)>& tweak) {
     tune::CKVX kvx;
-    for (int slot : {0, 1, 2, 3, 4, kAdvancedSlot}) kvx.data.global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
-    tweak(kvx.data);
+    for (int slot : {0, 1, 2, 3, 4, kAdvancedSlot}) kvx.data().global.Set<int32_t>(tune::global::SlotPresent(slot), 1);
+    tweak(kvx.data());
     const std::string path = dir.File(name);
     EXPECT_TRUE(kvx.SaveAs(path)) << path;
     return path;

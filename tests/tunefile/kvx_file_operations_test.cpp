@@ -30,13 +30,13 @@ struct Fixture {
   // A valid tune file whose name differs from the blank one.
   std::string WriteTune(const std::string& name, const std::string& tuneName) {
     CKVX t;
-    t.data.global.SetText(global::kName, global::kNameSize, tuneName);
-    t.data.global.Set<int32_t>(global::SlotPresent(1), 1);
-    t.data.sensor.bytes[500] = 0x5C;
+    t.data().global.SetText(global::kName, global::kNameSize, tuneName);
+    t.data().global.Set<int32_t>(global::SlotPresent(1), 1);
+    t.data().sensor.bytes[500] = 0x5C;
     t.SaveAs(dir.File(name));
     return dir.File(name);
   }
-  std::string Name() const { return kvx.data.global.Text(global::kName, global::kNameSize); }
+  std::string Name() const { return kvx.data().global.Text(global::kName, global::kNameSize); }
 };
 
 TEST(KvxConstruction, BlankLoadedNothingAndHeadersSet) {
@@ -45,26 +45,26 @@ TEST(KvxConstruction, BlankLoadedNothingAndHeadersSet) {
   EXPECT_EQ(kvx.modified, 0);
   EXPECT_EQ(kvx.path, "");
   EXPECT_EQ(kvx.GetTitle(), "");
-  EXPECT_EQ(kvx.data.global.Text(global::kName, global::kNameSize), "Untitled");
-  EXPECT_EQ(kvx.data.global.Text(global::kComment, global::kCommentSize), "Blank Global File");
+  EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Untitled");
+  EXPECT_EQ(kvx.data().global.Text(global::kComment, global::kCommentSize), "Blank Global File");
   for (const RecordInfo& r : kRecords) {
-    const auto h = ReadHeader(kvx.data.Record(r.id));
+    const auto h = ReadHeader(kvx.data().Record(r.id));
     EXPECT_EQ(h.id, static_cast<int32_t>(r.id));
     EXPECT_EQ(h.version, 4);
     EXPECT_EQ(h.size, static_cast<int32_t>(r.size));
   }
-  for (int k = 0; k < kSlotCount; ++k) EXPECT_FALSE(SlotPresent(kvx.data, k));
+  for (int k = 0; k < kSlotCount; ++k) EXPECT_FALSE(SlotPresent(kvx.data(), k));
   EXPECT_EQ(kvx.pins[59].connector, "J3");
 }
 
 TEST(KvxBlank, NoByteOfAnEarlierFileSurvives) {
   CKVX fresh, used;
-  std::memset(&used.data, 0xA5, sizeof(KVXData));
+  std::memset(&used.data(), 0xA5, sizeof(KVXData));
   used.path = "/x/y.kora";
   used.modified = 1;
   used.loaded = 1;
   used.Blank();
-  EXPECT_EQ(std::memcmp(&fresh.data, &used.data, sizeof(KVXData)), 0);
+  EXPECT_EQ(std::memcmp(&fresh.data(), &used.data(), sizeof(KVXData)), 0);
   EXPECT_EQ(used.path, "");
   EXPECT_EQ(used.modified, 1) << "Blank leaves the flags alone";
   EXPECT_EQ(used.loaded, 1);
@@ -89,12 +89,12 @@ TEST(KvxBlank, EachSectionSetterWritesItsOwnRecordOnly) {
   CKVX kvx;
   for (const auto& s : setters) {
     const std::string name(Record(s.id).messageName);
-    std::memset(&kvx.data, 0, sizeof(KVXData));
+    std::memset(&kvx.data(), 0, sizeof(KVXData));
     (kvx.*s.set)();
     for (const RecordInfo& r : kRecords) {
-      const auto rec = kvx.data.Record(r.id);
+      const auto rec = kvx.data().Record(r.id);
       if (r.id == s.id) {
-        EXPECT_TRUE(std::ranges::equal(rec, blank.data.Record(r.id))) << name << " writes the blank record";
+        EXPECT_TRUE(std::ranges::equal(rec, blank.data().Record(r.id))) << name << " writes the blank record";
         EXPECT_EQ(ReadHeader(rec).id, static_cast<int32_t>(r.id)) << name;
       } else {
         EXPECT_TRUE(std::ranges::all_of(rec, [](uint8_t b) { return b == 0; }))
@@ -105,7 +105,7 @@ TEST(KvxBlank, EachSectionSetterWritesItsOwnRecordOnly) {
   auto viaFunction = std::make_unique<KVXData>();
   std::memset(viaFunction.get(), 0x5A, sizeof(KVXData));
   BlankTune(*viaFunction);
-  EXPECT_EQ(std::memcmp(viaFunction.get(), &blank.data, sizeof(KVXData)), 0) << "BlankTune is CKVX::Blank";
+  EXPECT_EQ(std::memcmp(viaFunction.get(), &blank.data(), sizeof(KVXData)), 0) << "BlankTune is CKVX::Blank";
 }
 
 TEST(KvxPath, ValidPathsEndInKoraAnyCaseAndExist) {
@@ -215,7 +215,7 @@ TEST(KvxOpen, TakesTheBlankTuneOverlaidWithTheFilesRecordsOrNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Fixture f;
-    std::memset(&f.kvx.data, 0xEE, sizeof(KVXData));
+    std::memset(&f.kvx.data(), 0xEE, sizeof(KVXData));
     const std::string good = f.dir.File("good.kora"), bad = f.dir.File("bad.kora");
     c.file.WriteTo(good);
     std::vector<uint8_t> spoilt = c.file.bytes();
@@ -226,7 +226,7 @@ TEST(KvxOpen, TakesTheBlankTuneOverlaidWithTheFilesRecordsOrNothing) {
     ASSERT_TRUE(f.kvx.Open());
     EXPECT_TRUE(f.box.shown.empty());
     for (const RecordInfo& r : kRecords) {
-      const auto rec = f.kvx.data.Record(r.id);
+      const auto rec = f.kvx.data().Record(r.id);
       const bool held = r.id == SectionId::Global || r.id == SectionId::Sensor;
       if (held) {
         const uint8_t fill = r.id == SectionId::Global ? 0x21 : 0x42;
@@ -238,12 +238,12 @@ TEST(KvxOpen, TakesTheBlankTuneOverlaidWithTheFilesRecordsOrNothing) {
     }
 
     const auto before = std::make_unique<KVXData>();
-    std::memcpy(before.get(), &f.kvx.data, sizeof(KVXData));
+    std::memcpy(before.get(), &f.kvx.data(), sizeof(KVXData));
     f.dialog.Script(bad);
     EXPECT_FALSE(f.kvx.Open());
     ASSERT_EQ(f.box.shown.size(), 1u);
     EXPECT_EQ(f.box.shown[0].caption, "Corrupt Global File");
-    EXPECT_EQ(std::memcmp(before.get(), &f.kvx.data, sizeof(KVXData)), 0);
+    EXPECT_EQ(std::memcmp(before.get(), &f.kvx.data(), sizeof(KVXData)), 0);
     EXPECT_EQ(f.kvx.path, good);
   }
 }
@@ -264,7 +264,7 @@ TEST(KvxOpen, SavePromptComesBeforeTheDialogAndYesSavesEvenIfCancelled) {
   const std::string p = f.WriteTune("a.kora", "A");
   f.dialog.Script(p);
   ASSERT_TRUE(f.kvx.Open());
-  f.kvx.data.global.SetText(global::kName, global::kNameSize, "Edited");
+  f.kvx.data().global.SetText(global::kName, global::kNameSize, "Edited");
   f.kvx.modified = 1;
   f.box.Script({Answer::Yes});
   EXPECT_FALSE(f.kvx.Open());  // dialog cancelled
@@ -276,7 +276,7 @@ TEST(KvxOpen, SavePromptComesBeforeTheDialogAndYesSavesEvenIfCancelled) {
   EXPECT_EQ(f.kvx.modified, 0);
   CKVX back;
   ASSERT_TRUE(back.Read(p));
-  EXPECT_EQ(back.data.global.Text(global::kName, global::kNameSize), "Edited");
+  EXPECT_EQ(back.data().global.Text(global::kName, global::kNameSize), "Edited");
 }
 
 TEST(KvxOpen, AFailedSaveAtThePromptStopsTheOpen) {
@@ -300,7 +300,7 @@ TEST(KvxReload, RereadsAndFailuresKeepTheTune) {
   const std::string p = f.WriteTune("a.kora", "A");
   f.dialog.Script(p);
   ASSERT_TRUE(f.kvx.Open());
-  f.kvx.data.global.SetText(global::kName, global::kNameSize, "Changed");
+  f.kvx.data().global.SetText(global::kName, global::kNameSize, "Changed");
   f.kvx.modified = 1;
   f.box.Script({Answer::No});
   f.kvx.Reload();
@@ -355,7 +355,7 @@ TEST(KvxPins, EveryDefaultPinAcceptsItsFunctionsType) {
   for (const IOFunctionRun& r : kEmbeddedIOFunctions) blocks.push_back({r.section, r.offset, static_cast<int>(r.count)});
   int pinned = 0;
   for (const Block& b : blocks) {
-    const auto rec = kvx.data.Record(b.id);
+    const auto rec = kvx.data().Record(b.id);
     for (int k = 0; k < b.count; ++k) {
       const uint32_t at = b.offset + 68 * static_cast<uint32_t>(k);
       const int32_t pin = ReadLE<int32_t>(rec, at + iofn::kEcuPin);

@@ -267,16 +267,16 @@ std::optional<std::string> NewestCopyIn(const std::string& text, const std::stri
 
 std::vector<uint8_t> OldTune() {
   CKVX old;
-  old.data.global.SetText(global::kName, global::kNameSize, "Old");
-  for (int slot = 0; slot < kSlotCount; ++slot) old.data.global.Set<int32_t>(global::SlotPresent(slot), 1);
-  return SerializeTune(old.data);
+  old.data().global.SetText(global::kName, global::kNameSize, "Old");
+  for (int slot = 0; slot < kSlotCount; ++slot) old.data().global.Set<int32_t>(global::SlotPresent(slot), 1);
+  return SerializeTune(old.data());
 }
 std::vector<uint8_t> OtherTune(const char* name) {
   CKVX other;
-  other.data.global.SetText(global::kName, global::kNameSize, name);
-  return SerializeTune(other.data);
+  other.data().global.SetText(global::kName, global::kNameSize, name);
+  return SerializeTune(other.data());
 }
-std::vector<uint8_t> NewTune() { return SerializeTune(CKVX().data); }
+std::vector<uint8_t> NewTune() { return SerializeTune(CKVX().data()); }
 std::vector<uint8_t> TornTune() {
   std::vector<uint8_t> torn = OldTune();
   const std::vector<uint8_t> now = NewTune();

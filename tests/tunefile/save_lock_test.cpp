@@ -38,7 +38,7 @@ std::string BusyText(const std::string& file) {
 
 // Saves a tune named "Second" over `path`.
 bool SaveSecond(const std::string& path, CKVX& kvx) {
-  kvx.data.global.SetText(global::kName, global::kNameSize, "Second");
+  kvx.data().global.SetText(global::kName, global::kNameSize, "Second");
   kvx.modified = 1;
   return kvx.SaveAs(path);
 }
@@ -159,8 +159,8 @@ FileCalls TellsWhenItWaits(int waiting) {
 TEST(SaveLock, ASecondSaveWaitsAndSavesOverTheFileThere) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   CKVX second;
-  second.data.global.SetText(global::kName, global::kNameSize, "Second");
-  const std::vector<uint8_t> secondBytes = SerializeTune(second.data);
+  second.data().global.SetText(global::kName, global::kNameSize, "Second");
+  const std::vector<uint8_t> secondBytes = SerializeTune(second.data());
   for (const bool firstReplaces : {false, true}) {
     SCOPED_TRACE(firstReplaces ? "the first replaces the file" : "the first writes it in place");
     TempDir dir;

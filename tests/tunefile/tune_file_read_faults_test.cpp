@@ -167,7 +167,7 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
     const std::string old = dir.File("old.kora");
     {
       CKVX writer;
-      writer.data.global.SetText(global::kName, global::kNameSize, "Old");
+      writer.data().global.SetText(global::kName, global::kNameSize, "Old");
       ASSERT_TRUE(writer.SaveAs(old));
     }
     const std::string bad = c.setup(dir, faulty);
@@ -190,7 +190,7 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
     ASSERT_EQ(box.shown.size(), 2u);
     EXPECT_EQ(box.shown[1].text, c.message(bad));
     EXPECT_EQ(box.shown[1].caption, c.caption);
-    EXPECT_EQ(kvx.data.global.Text(global::kName, global::kNameSize), "Old");
+    EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Old");
     EXPECT_EQ(kvx.path, expectedPath);
     EXPECT_EQ(kvx.loaded, 1);
     EXPECT_EQ(kvx.modified, 1);

@@ -137,7 +137,7 @@ TEST_P(ReaderTable, ResultMessageAndRecords) {
 
   platform::RecordingMessageBox box;
   CKVX kvx({&box});
-  std::memset(&kvx.data, 0x11, sizeof(KVXData));
+  std::memset(&kvx.data(), 0x11, sizeof(KVXData));
   EXPECT_EQ(kvx.Read(path), c.result);
 
   if (c.message) {
@@ -151,7 +151,7 @@ TEST_P(ReaderTable, ResultMessageAndRecords) {
     EXPECT_TRUE(box.shown.empty()) << box.shown[0].text;
   }
   for (const RecordInfo& r : kRecords) {
-    const auto rec = kvx.data.Record(r.id);
+    const auto rec = kvx.data().Record(r.id);
     const bool untouched = std::all_of(rec.begin(), rec.end(), [](uint8_t b) { return b == 0x11; });
     const bool expectChanged = std::find(c.changed.begin(), c.changed.end(), r.id) != c.changed.end();
     EXPECT_EQ(!untouched, expectChanged) << r.messageName;
@@ -179,14 +179,14 @@ TEST(Reader, RecordBytesLandAtTheirRecordWithTheirHeader) {
   platform::RecordingMessageBox box;
   CKVX kvx({&box});
   ASSERT_TRUE(kvx.Read(dir.File("t.kora")));
-  const auto h = ReadHeader(kvx.data.Record(SectionId::Sensor));
+  const auto h = ReadHeader(kvx.data().Record(SectionId::Sensor));
   EXPECT_EQ(h.id, 169);
   EXPECT_EQ(h.version, 4);
   EXPECT_EQ(h.size, 712);
-  EXPECT_EQ(kvx.data.sensor.bytes[12], 0x42);
-  EXPECT_EQ(kvx.data.sensor.bytes[711], 0x42);
+  EXPECT_EQ(kvx.data().sensor.bytes[12], 0x42);
+  EXPECT_EQ(kvx.data().sensor.bytes[711], 0x42);
   CKVX blank;
-  EXPECT_EQ(std::memcmp(&kvx.data.dbw, &blank.data.dbw, sizeof(DBWSection)), 0) << "the next record is untouched";
+  EXPECT_EQ(std::memcmp(&kvx.data().dbw, &blank.data().dbw, sizeof(DBWSection)), 0) << "the next record is untouched";
 }
 
 TEST(Reader, ARecordThatOccursTwiceOverwritesTheFirst) {
@@ -194,7 +194,7 @@ TEST(Reader, ARecordThatOccursTwiceOverwritesTheFirst) {
   Base().Known(SectionId::Idle, 1).Known(SectionId::Idle, 2).End().WriteTo(dir.File("t.kora"));
   CKVX kvx({nullptr});
   ASSERT_TRUE(kvx.Read(dir.File("t.kora")));
-  EXPECT_EQ(kvx.data.idle.bytes[100], 2);
+  EXPECT_EQ(kvx.data().idle.bytes[100], 2);
 }
 
 // The register after a read holds exactly the bytes the reader consumed, in
@@ -270,7 +270,7 @@ TEST(Reader, FilesLargerThanTheWindowReadAsWholeFilesDo) {
     c.file.WriteTo(dir.File("t.kora"));
     platform::RecordingMessageBox box;
     CKVX kvx({&box});
-    std::memset(&kvx.data, 0x11, sizeof(KVXData));
+    std::memset(&kvx.data(), 0x11, sizeof(KVXData));
     EXPECT_EQ(kvx.Read(dir.File("t.kora")), c.result);
     ASSERT_EQ(box.shown.size(), c.message ? 1u : 0u);
     if (c.message) {
@@ -280,12 +280,12 @@ TEST(Reader, FilesLargerThanTheWindowReadAsWholeFilesDo) {
     // In place, failed or not: every record read, the later Fuel over the first.
     for (const auto& [id, fill] : {std::pair{SectionId::Global, 0xA1}, std::pair{SectionId::Fuel, 0xF0},
                                    std::pair{SectionId::System, 0x5E}, std::pair{SectionId::Sensor, 0x42}}) {
-      const auto rec = kvx.data.Record(id);
+      const auto rec = kvx.data().Record(id);
       EXPECT_EQ(ReadHeader(rec).id, static_cast<int32_t>(id)) << Record(id).messageName;
       EXPECT_TRUE(std::all_of(rec.begin() + 12, rec.end(), [&](uint8_t b) { return b == fill; }))
           << Record(id).messageName;
     }
-    const auto dbw = kvx.data.Record(SectionId::DBW);
+    const auto dbw = kvx.data().Record(SectionId::DBW);
     EXPECT_TRUE(std::all_of(dbw.begin(), dbw.end(), [](uint8_t b) { return b == 0x11; }));
   }
 }

@@ -898,7 +898,7 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
   if (!target.empty()) {
     CKVX blank;
     const bool holdsNew = c.saved || c.newBytesKept;
-    const std::vector<uint8_t> expected = holdsNew ? SerializeTune(blank.data) : kOldBytes;
+    const std::vector<uint8_t> expected = holdsNew ? SerializeTune(blank.data()) : kOldBytes;
     if (!c.damaged) {
       EXPECT_TRUE(ReadWholeFile(target) == expected) << "the target holds the " << (holdsNew ? "new" : "old") << " bytes";
     }
@@ -977,9 +977,9 @@ FileCalls KilledAtStep(int step) {
 TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   CKVX old;  // larger than the blank tune saved over it, so the save also cuts the file
-  old.data.global.SetText(global::kName, global::kNameSize, "Old");
-  for (int slot = 0; slot < kSlotCount; ++slot) old.data.global.Set<int32_t>(global::SlotPresent(slot), 1);
-  const std::vector<uint8_t> oldBytes = SerializeTune(old.data), newBytes = SerializeTune(CKVX().data);
+  old.data().global.SetText(global::kName, global::kNameSize, "Old");
+  for (int slot = 0; slot < kSlotCount; ++slot) old.data().global.Set<int32_t>(global::SlotPresent(slot), 1);
+  const std::vector<uint8_t> oldBytes = SerializeTune(old.data()), newBytes = SerializeTune(CKVX().data());
   int leftDamaged = 0;
   for (int step = 1; step < 1000; ++step) {
     SCOPED_TRACE("killed at step " + std::to_string(step));

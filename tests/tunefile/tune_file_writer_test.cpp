@@ -45,7 +45,7 @@ void Pattern(KVXData& d) {
 TEST(Writer, TuneWithNoSectionHeldWritesHeaderGlobalAndEnd) {
   TempDir dir;
   CKVX kvx({nullptr});
-  Pattern(kvx.data);
+  Pattern(kvx.data());
   kvx.modified = 1;
   kvx.SaveAs(dir.File("a.kora"));
   EXPECT_EQ(kvx.modified, 0);
@@ -64,8 +64,8 @@ TEST(Writer, TuneWithNoSectionHeldWritesHeaderGlobalAndEnd) {
 TEST(Writer, AllSectionsHeldRoundTripInFileWriteOrder) {
   TempDir dir;
   CKVX kvx({nullptr});
-  Pattern(kvx.data);
-  for (int k = 0; k < kSlotCount; ++k) kvx.data.global.Set<int32_t>(global::SlotPresent(k), k + 1);
+  Pattern(kvx.data());
+  for (int k = 0; k < kSlotCount; ++k) kvx.data().global.Set<int32_t>(global::SlotPresent(k), k + 1);
   kvx.SaveAs(dir.File("all.kora"));
   const auto bytes = ReadWholeFile(dir.File("all.kora"));
   ASSERT_EQ(bytes.size(), 318256u);
@@ -73,7 +73,7 @@ TEST(Writer, AllSectionsHeldRoundTripInFileWriteOrder) {
   // The sections follow the global record in file write order.
   size_t at = 12 + 4728;
   for (SectionId id : kFileWriteOrder) {
-    const auto rec = kvx.data.Record(id);
+    const auto rec = kvx.data().Record(id);
     ASSERT_TRUE(std::equal(rec.begin(), rec.end(), bytes.begin() + static_cast<long>(at))) << Record(id).messageName;
     at += rec.size();
   }
@@ -82,30 +82,30 @@ TEST(Writer, AllSectionsHeldRoundTripInFileWriteOrder) {
   CKVX back({&box});
   ASSERT_TRUE(back.Read(dir.File("all.kora")));
   EXPECT_TRUE(box.shown.empty());
-  EXPECT_EQ(std::memcmp(&back.data, &kvx.data, sizeof(KVXData)), 0);
+  EXPECT_EQ(std::memcmp(&back.data(), &kvx.data(), sizeof(KVXData)), 0);
 }
 
 TEST(Writer, SectionsNotHeldAreLeftOutAndReadBackAsTheReadersOwn) {
   TempDir dir;
   CKVX kvx({nullptr});
-  Pattern(kvx.data);
-  kvx.data.global.Set<int32_t>(global::SlotPresent(Record(SectionId::Sensor).slot), 1);
+  Pattern(kvx.data());
+  kvx.data().global.Set<int32_t>(global::SlotPresent(Record(SectionId::Sensor).slot), 1);
   kvx.SaveAs(dir.File("s.kora"));
   EXPECT_EQ(ReadWholeFile(dir.File("s.kora")).size(), kEmptyTuneFileSize + 712);
 
   CKVX back({nullptr});
-  std::memset(&back.data, 0x5A, sizeof(KVXData));
+  std::memset(&back.data(), 0x5A, sizeof(KVXData));
   ASSERT_TRUE(back.Read(dir.File("s.kora")));
-  EXPECT_EQ(std::memcmp(&back.data.global, &kvx.data.global, sizeof(GlobalRecord)), 0);
-  EXPECT_EQ(std::memcmp(&back.data.sensor, &kvx.data.sensor, sizeof(SensorSection)), 0);
-  EXPECT_EQ(back.data.fuel.bytes[0], 0x5A);
+  EXPECT_EQ(std::memcmp(&back.data().global, &kvx.data().global, sizeof(GlobalRecord)), 0);
+  EXPECT_EQ(std::memcmp(&back.data().sensor, &kvx.data().sensor, sizeof(SensorSection)), 0);
+  EXPECT_EQ(back.data().fuel.bytes[0], 0x5A);
 }
 
 TEST(Writer, AnyFlippedByteBehindARecordHeaderFailsTheCrc) {
   TempDir dir;
   CKVX kvx({nullptr});
-  Pattern(kvx.data);
-  kvx.data.global.Set<int32_t>(global::SlotPresent(0), 1);
+  Pattern(kvx.data());
+  kvx.data().global.Set<int32_t>(global::SlotPresent(0), 1);
   kvx.SaveAs(dir.File("f.kora"));
   const auto good = ReadWholeFile(dir.File("f.kora"));
   for (size_t at : {size_t{24}, size_t{12 + 4727}, size_t{12 + 4728 + 12}, good.size() - 17}) {
@@ -149,7 +149,7 @@ TEST(Writer, SaveReplacesTheTargetWholeAndKeepsItsMode) {
   testing_support::TuneFileBuilder().Raw(std::vector<uint8_t>(400000, 0xCC)).WriteTo(path);
   ::chmod(path.c_str(), 0640);
   CKVX kvx({nullptr});
-  Pattern(kvx.data);
+  Pattern(kvx.data());
   kvx.SaveAs(path);
   EXPECT_EQ(ReadWholeFile(path).size(), kEmptyTuneFileSize);
   struct stat st {};

@@ -26,7 +26,7 @@ struct Files {
   CKVX f1, f2;
   template <class T>
   void Set(CKVX& f, uint32_t offset, T v) {
-    WriteLE<T>(f.data.Record(A), offset, v);
+    WriteLE<T>(f.data().Record(A), offset, v);
   }
   template <class T>
   void SetBoth(uint32_t offset, T v) {
@@ -119,14 +119,14 @@ TEST(AdvancedPages, WorkedExamplesReadTheirFieldsAndCarryTheirTitles) {
     EXPECT_EQ(p.kind, c.kind);
     if (c.kind == PageKind::Header) continue;
     const std::string left = Side(t, c.id, 1), right = Side(t, c.id, 2);
-    uint8_t& b = t.f2.data.Record(A)[c.byte];
+    uint8_t& b = t.f2.data().Record(A)[c.byte];
     b ^= (c.kind == PageKind::TextPair || c.kind == PageKind::CheckPair || c.kind == PageKind::NumberPair) &&
                  (c.byte % 4 != 3)
              ? 0x01
              : 0x41;
     EXPECT_EQ(Side(t, c.id, 1), left);
     EXPECT_NE(Side(t, c.id, 2), right);
-    b = t.f1.data.Record(A)[c.byte];
+    b = t.f1.data().Record(A)[c.byte];
   }
 }
 
@@ -146,9 +146,9 @@ TEST(AdvancedPages, UnsignedSetupCountsStayPositive) {
 TEST(AdvancedPages, ChannelPagesNameTheIdByEachFilesOwnFunctions) {
   Files t;
   // 335 is the AT Launch input's id in both tunes; file 2 has renamed it.
-  t.f2.data.Record(A)[95280 + 4 + 0] = 'G';
-  t.f2.data.Record(A)[95280 + 4 + 1] = 'o';
-  t.f2.data.Record(A)[95280 + 4 + 2] = 0;
+  t.f2.data().Record(A)[95280 + 4 + 0] = 'G';
+  t.f2.data().Record(A)[95280 + 4 + 1] = 'o';
+  t.f2.data().Record(A)[95280 + 4 + 2] = 0;
   const uint32_t channelFields[] = {36, 44 + 28, 1804 + 3 * 1248 + 32, 11788 + 56, 20716 + 7 * 9312 + 76};
   const PageId pages[] = {13008, 13051, 13263, 13533, 13909};
   for (size_t k = 0; k < std::size(pages); ++k) {
@@ -164,7 +164,7 @@ TEST(AdvancedPages, ChannelPagesNameTheIdByEachFilesOwnFunctions) {
 TEST(AdvancedPages, NameShowsNoMoreThanItsEighteenBytes) {
   Files t;
   const uint32_t name = 1804 + 4;  // 2D table #1
-  for (uint32_t i = 0; i < 20; ++i) t.f1.data.Record(A)[name + i] = static_cast<uint8_t>('a' + i);
+  for (uint32_t i = 0; i < 20; ++i) t.f1.data().Record(A)[name + i] = static_cast<uint8_t>('a' + i);
   const PageDescription p = t.Page(13236);
   EXPECT_EQ(p.text1, "abcdefghijklmnopqr");
   EXPECT_EQ(p.text2, "AT 2D #1");
@@ -206,10 +206,10 @@ TEST(AdvancedPages, DataPagesRefuseTablesOfAnotherTypeOrAxisWithOneBox) {
       SCOPED_TRACE(std::to_string(pg.id) + " " + c.what);
       Files t;
       const uint32_t h = pg.head.start;
-      t.Set<int32_t>(t.f2, h + 24, t.f1.data.advanced.Get<int32_t>(h + 24) + c.type);
-      t.Set<int32_t>(t.f2, h + 28, t.f1.data.advanced.Get<int32_t>(h + 28) + c.x);
+      t.Set<int32_t>(t.f2, h + 24, t.f1.data().advanced.Get<int32_t>(h + 24) + c.type);
+      t.Set<int32_t>(t.f2, h + 28, t.f1.data().advanced.Get<int32_t>(h + 28) + c.x);
       // The curve kinds have no y-axis channel: their +32 is the CL flag.
-      if (pg.head.twoD) t.Set<int32_t>(t.f2, h + 32, t.f1.data.advanced.Get<int32_t>(h + 32) + c.y);
+      if (pg.head.twoD) t.Set<int32_t>(t.f2, h + 32, t.f1.data().advanced.Get<int32_t>(h + 32) + c.y);
       const PageDescription p = t.Page(pg.id);
       const Expect expect = !pg.head.twoD && c.expect == Expect::Axis && c.x == 0 ? Expect::Drawn : c.expect;
       if (expect == Expect::Drawn) {

@@ -27,7 +27,7 @@ class BoostPagesTest : public ::testing::Test {
     return DescribePage(id, file1, file2, mode);
   }
   static void Put(CKVX& f, uint32_t offset, T t, double v) {
-    auto rec = f.data.Record(kB);
+    auto rec = f.data().Record(kB);
     switch (t) {
       case T::I32: WriteLE<int32_t>(rec, offset, static_cast<int32_t>(v)); break;
       case T::U32: WriteLE<uint32_t>(rec, offset, static_cast<uint32_t>(v)); break;
@@ -158,7 +158,7 @@ TEST_F(BoostPagesTest, ChannelPagesNameTheChannelByEachFilesOwnFunctions) {
   constexpr int32_t kOwnId = 4321;
   constexpr uint32_t kLastFunction = 5776 + 10 * 68;  // the nitrous boost builder output
   {
-    auto rec = file2.data.Record(kB);
+    auto rec = file2.data().Record(kB);
     WriteLE<int32_t>(rec, kLastFunction + iofn::kFunctionId, kOwnId);
     std::memset(rec.data() + kLastFunction + iofn::kName, 0, iofn::kNameSize);
     std::memcpy(rec.data() + kLastFunction + iofn::kName, "Own Builder", 11);

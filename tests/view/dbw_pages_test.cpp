@@ -21,8 +21,8 @@ constexpr PageId kFirst = 11001, kLast = 11054;
 class DbwPages : public ::testing::Test {
  protected:
   PageDescription Load(PageId id) const { return DescribePage(id, file1, file2, DisplayMode::KVX1Base); }
-  static void PutI(CKVX& f, uint32_t offset, int32_t v) { f.data.dbw.Set<int32_t>(offset, v); }
-  static void PutF(CKVX& f, uint32_t offset, float v) { f.data.dbw.Set<float>(offset, v); }
+  static void PutI(CKVX& f, uint32_t offset, int32_t v) { f.data().dbw.Set<int32_t>(offset, v); }
+  static void PutF(CKVX& f, uint32_t offset, float v) { f.data().dbw.Set<float>(offset, v); }
   CKVX file1;
   CKVX file2;
 };
@@ -90,9 +90,9 @@ TEST_F(DbwPages, EachPinGroupReadsItsOwnRecord) {
   for (int marked = 0; marked < 11; ++marked) {
     CKVX f1, f2;
     const uint32_t rec = 100 + iofn::kSize * static_cast<uint32_t>(marked);
-    const int32_t was = f2.data.dbw.Get<int32_t>(rec + iofn::kEnabled);
-    f2.data.dbw.Set<int32_t>(rec + iofn::kEnabled, was ? 0 : 1);
-    f2.data.dbw.Set<int32_t>(rec + iofn::kEcuPin, static_cast<int32_t>(0x80000003u));
+    const int32_t was = f2.data().dbw.Get<int32_t>(rec + iofn::kEnabled);
+    f2.data().dbw.Set<int32_t>(rec + iofn::kEnabled, was ? 0 : 1);
+    f2.data().dbw.Set<int32_t>(rec + iofn::kEcuPin, static_cast<int32_t>(0x80000003u));
     for (int g = 0; g < 11; ++g) {
       const PageId base = 11011 + 4 * g;
       const std::string title = std::string("Drive By Wire - IO - ") + names[g];
@@ -111,12 +111,12 @@ TEST_F(DbwPages, EachPinGroupReadsItsOwnRecord) {
 
 TEST_F(DbwPages, BrakePedalPinPagesShowBothFilesFields) {
   const uint32_t brake = 508;
-  file1.data.dbw.Set<int32_t>(brake + iofn::kEnabled, 0);
-  file2.data.dbw.Set<int32_t>(brake + iofn::kEnabled, 3);
-  file1.data.dbw.Set<int32_t>(brake + iofn::kType, Ground);
-  file2.data.dbw.Set<int32_t>(brake + iofn::kType, Ground | PwmPlus);
-  file1.data.dbw.Set<int32_t>(brake + iofn::kEcuPin, kNoPin);
-  file2.data.dbw.Set<int32_t>(brake + iofn::kEcuPin, 66);
+  file1.data().dbw.Set<int32_t>(brake + iofn::kEnabled, 0);
+  file2.data().dbw.Set<int32_t>(brake + iofn::kEnabled, 3);
+  file1.data().dbw.Set<int32_t>(brake + iofn::kType, Ground);
+  file2.data().dbw.Set<int32_t>(brake + iofn::kType, Ground | PwmPlus);
+  file1.data().dbw.Set<int32_t>(brake + iofn::kEcuPin, kNoPin);
+  file2.data().dbw.Set<int32_t>(brake + iofn::kEcuPin, 66);
   const auto enabled = Load(11036);
   EXPECT_EQ(enabled.title, "Drive By Wire - IO - Brake Pedal Input - Enabled");
   EXPECT_EQ(enabled.caption, "Enabled");
@@ -136,7 +136,7 @@ TEST_F(DbwPages, BrakePedalPinPagesShowBothFilesFields) {
 // throttle body's groups included, whatever the dual-body check says).
 TEST_F(DbwPages, EveryIdDrawsWithoutABoxWhateverTheFilesHold) {
   std::mt19937 rng(11);
-  auto rec = file2.data.Record(D);
+  auto rec = file2.data().Record(D);
   for (size_t i = 12; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(rng());
   for (PageId id = kFirst; id <= kLast; ++id) {
     const auto p = Load(id);

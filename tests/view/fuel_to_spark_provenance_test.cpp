@@ -24,7 +24,7 @@ constexpr float kSystemStamp = 100000.0f;
 constexpr uint32_t kScalingStart = 4464, kScalingStride = 120, kScalingBlocks = 9, kBreakpointBytes = 64;
 
 void Stamp(CKVX& f, SectionId rec, float base) {
-  auto bytes = f.data.Record(rec);
+  auto bytes = f.data().Record(rec);
   for (uint32_t w = 3; w < bytes.size() / 4; ++w) WriteLE<float>(bytes, 4 * w, base + static_cast<float>(w));
 }
 
@@ -81,8 +81,8 @@ class FuelToSparkProvenance : public ::testing::Test {
     for (const Section& s : kSections) Stamp(f2, s.record, 0.0f);
     Stamp(f2, SectionId::System, kSystemStamp);
     for (CKVX* f : {&f1, &blank, &f2}) {
-      f->data.fuel.Set<int32_t>(12, mapFlag);
-      f->data.spark.Set<int32_t>(12, mapFlag);
+      f->data().fuel.Set<int32_t>(12, mapFlag);
+      f->data().spark.Set<int32_t>(12, mapFlag);
     }
     int tables = 0, curves = 0;
     for (const Section& s : kSections)

@@ -29,18 +29,18 @@ class IOPagesTest : public ::testing::Test {
   }
   template <class T>
   static void SetIn(CKVX& f, int q, uint32_t field, T v) {
-    f.data.io.Set<T>(io::InputChannel(q) + field, v);
+    f.data().io.Set<T>(io::InputChannel(q) + field, v);
   }
   template <class T>
   static void SetOut(CKVX& f, int q, uint32_t field, T v) {
-    f.data.io.Set<T>(io::OutputChannel(q) + field, v);
+    f.data().io.Set<T>(io::OutputChannel(q) + field, v);
   }
   static void SetInText(CKVX& f, int q, uint32_t field, uint32_t capacity, const char* text) {
-    f.data.io.SetText(io::InputChannel(q) + field, capacity, text);
+    f.data().io.SetText(io::InputChannel(q) + field, capacity, text);
   }
   // The 5-byte format field written raw: no terminating zero needed.
   static void SetFormatBytes(CKVX& f, int q, const char* text) {
-    auto bytes = f.data.io.Span().subspan(io::InputChannel(q) + io::input::format.offset, 5);
+    auto bytes = f.data().io.Span().subspan(io::InputChannel(q) + io::input::format.offset, 5);
     std::memset(bytes.data(), 0, 5);
     std::memcpy(bytes.data(), text, std::min<size_t>(std::strlen(text), 5));
   }
@@ -171,7 +171,7 @@ TEST_F(IOPagesTest, OnlyAOneValueFloatFormatFromTheTuneReachesPrintf) {
   SetIn<float>(file1, 3, io::input::sensorMin.offset, 12.5f);
   SetIn<float>(file2, 3, io::input::sensorMin.offset, 12.5f);
   // The byte after the field is not a zero: the field alone is the format.
-  file1.data.io.Set<uint8_t>(io::InputChannel(3) + io::input::format.offset + 5, 'Z');
+  file1.data().io.Set<uint8_t>(io::InputChannel(3) + io::input::format.offset + 5, 'Z');
   for (const auto& c : cases) {
     SetFormatBytes(file1, 3, c.format);
     const auto p = Load(io::InputPage(3, 8));
@@ -201,8 +201,8 @@ TEST_F(IOPagesTest, FileOnesFormatShowsBothFilesOnEverySensorRangePage) {
 
 TEST_F(IOPagesTest, CalibrationCurveTakesItsYAxisFromFileOneAndItsXAxisFromFileOnesType) {
   const int q = 5;
-  file1.data.io.SetText(io::InputChannel(q) + iofn::kName, iofn::kNameSize, "Oil Temp");
-  file2.data.io.SetText(io::InputChannel(q) + iofn::kName, iofn::kNameSize, "Other");
+  file1.data().io.SetText(io::InputChannel(q) + iofn::kName, iofn::kNameSize, "Oil Temp");
+  file2.data().io.SetText(io::InputChannel(q) + iofn::kName, iofn::kNameSize, "Other");
   SetInText(file1, q, io::input::units.offset, io::input::units.count, "\xB0" "F");
   SetFormatBytes(file1, q, "%.1f");
   SetFormatBytes(file2, q, "%.3f");
@@ -387,8 +387,8 @@ TEST_F(IOPagesTest, EcuPinIsNamedFromEachFilesPinTable) {
 
 TEST_F(IOPagesTest, TriggerInputsAreNamedByEachFilesOwnChannels) {
   // Input channel 0 logs under function id 72 in a blank tune.
-  file1.data.io.SetText(io::InputChannel(0) + iofn::kName, iofn::kNameSize, "Line Lock");
-  file2.data.io.SetText(io::InputChannel(0) + iofn::kName, iofn::kNameSize, "Two Step");
+  file1.data().io.SetText(io::InputChannel(0) + iofn::kName, iofn::kNameSize, "Line Lock");
+  file2.data().io.SetText(io::InputChannel(0) + iofn::kName, iofn::kNameSize, "Two Step");
   const struct {
     PageId id;
     uint32_t field;
@@ -411,7 +411,7 @@ TEST_F(IOPagesTest, TriggerInputsAreNamedByEachFilesOwnChannels) {
 }
 
 TEST_F(IOPagesTest, AFullNameFieldShowsAllItsCharactersAndNoMore) {
-  auto bytes = file2.data.io.Span();
+  auto bytes = file2.data().io.Span();
   for (uint32_t i = 0; i < iofn::kNameSize; ++i) bytes[io::InputChannel(4) + iofn::kName + i] = 'N';
   bytes[io::InputChannel(4) + iofn::kLabel] = 'L';
   EXPECT_EQ(Load(io::InputPage(4, 2)).text2, std::string(iofn::kNameSize, 'N'));
@@ -601,9 +601,9 @@ TEST_F(IOPagesTest, AByteOfFileTwoChangesOnlyTheRightHandValue) {
     if (row.body == Body::Code || row.body == Body::Channel) return;  // named bodies have their own tests above
     const auto before = Load(id);
     const uint32_t at = offset + (size == 4 ? 3 : 0);  // a number's top byte, a text's first character
-    file2.data.All()[at] ^= 0x41;
+    file2.data().All()[at] ^= 0x41;
     const auto after = Load(id);
-    file2.data.All()[at] ^= 0x41;
+    file2.data().All()[at] ^= 0x41;
     EXPECT_EQ(after.text1, before.text1) << id;
     EXPECT_EQ(after.checked1, before.checked1) << id;
     EXPECT_TRUE(after.text2 != before.text2 || after.checked2 != before.checked2) << id;

@@ -20,8 +20,8 @@ constexpr PageId kFirst = 9000, kLast = 9582;
 class NitrousPagesTest : public ::testing::Test {
  protected:
   PageDescription Load(PageId id) { return DescribePage(id, file1, file2, DisplayMode::KVX1Base); }
-  static void SetWord(CKVX& f, uint32_t offset, uint32_t bits) { f.data.nitrous.Set<uint32_t>(offset, bits); }
-  static void SetFloat(CKVX& f, uint32_t offset, float v) { f.data.nitrous.Set<float>(offset, v); }
+  static void SetWord(CKVX& f, uint32_t offset, uint32_t bits) { f.data().nitrous.Set<uint32_t>(offset, bits); }
+  static void SetFloat(CKVX& f, uint32_t offset, float v) { f.data().nitrous.Set<float>(offset, v); }
   // 16 floats base, base + step, ... at a record offset.
   static void SetRow(CKVX& f, uint32_t offset, float base, float step) {
     for (uint32_t i = 0; i < 16; ++i) SetFloat(f, offset + 4 * i, base + step * static_cast<float>(i));
@@ -293,7 +293,7 @@ TEST_F(NitrousPagesTest, StagePagesReadOnlyTheirOwnStage) {
   for (PageId id = 9172 + k; id <= 9467; id += 8) before.push_back(Load(id));
   for (int s = 0; s < 8; ++s) {
     if (s == k) continue;
-    for (uint32_t b = 0; b < 444; ++b) file2.data.nitrous.Span()[AxisFixture::Stage(s) + b] ^= 0x5A;
+    for (uint32_t b = 0; b < 444; ++b) file2.data().nitrous.Span()[AxisFixture::Stage(s) + b] ^= 0x5A;
   }
   size_t i = 0;
   for (PageId id = 9172 + k; id <= 9467; id += 8, ++i) {

@@ -68,7 +68,7 @@ TEST(PageCatalogueCrossCheck, AByteOfFileTwoChangesOnlyTheRightHandValue) {
     uint32_t offset = 0, size = 0;
     if (!FieldBytes(row, i, &offset, &size) || row.body == Body::Row) return;
     const auto before = DescribePage(id, f1, f2, DisplayMode::KVX1Base);
-    auto all = f2.data.All();
+    auto all = f2.data().All();
     const std::vector<uint8_t> saved(all.begin() + offset, all.begin() + offset + size);
     // Changes to try in turn until file 2's side shows one: a flag turned
     // over; an option code set to the first codes of the lists; a channel id

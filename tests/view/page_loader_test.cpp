@@ -53,10 +53,10 @@ TEST_F(PageLoaderTest, EveryBlockIdReachesABody) {
 }
 
 TEST_F(PageLoaderTest, HeaderPagesShowTitleOrThePresentFlags) {
-  file2.data.global.Set<int32_t>(global::SlotPresent(6), 1);   // Boost
-  file1.data.global.Set<int32_t>(global::SlotPresent(5), 1);   // Inputs/Outputs
-  file1.data.global.Set<int32_t>(global::SlotPresent(12), 0);  // Advanced
-  file2.data.global.Set<int32_t>(global::SlotPresent(12), 0);
+  file2.data().global.Set<int32_t>(global::SlotPresent(6), 1);   // Boost
+  file1.data().global.Set<int32_t>(global::SlotPresent(5), 1);   // Inputs/Outputs
+  file1.data().global.Set<int32_t>(global::SlotPresent(12), 0);  // Advanced
+  file2.data().global.Set<int32_t>(global::SlotPresent(12), 0);
   const struct {
     PageId id;
     const char* title;
@@ -88,11 +88,11 @@ TEST_F(PageLoaderTest, HeaderPagesShowTitleOrThePresentFlags) {
 
 TEST_F(PageLoaderTest, GlobalPresentPageOfEachSlotReadsOnlyThatSlot) {
   for (int k = 0; k < 13; ++k) {
-    file1.data.global.Set<int32_t>(global::SlotPresent(k), 0);
-    file2.data.global.Set<int32_t>(global::SlotPresent(k), 0);
+    file1.data().global.Set<int32_t>(global::SlotPresent(k), 0);
+    file2.data().global.Set<int32_t>(global::SlotPresent(k), 0);
   }
   for (int k = 0; k < 13; ++k) {
-    file2.data.global.Set<int32_t>(global::SlotPresent(k), 255);
+    file2.data().global.Set<int32_t>(global::SlotPresent(k), 255);
     for (int page = 1; page <= 13; ++page) {
       const auto p = Load(page);
       ASSERT_EQ(p.kind, PageKind::CheckPair);
@@ -100,14 +100,14 @@ TEST_F(PageLoaderTest, GlobalPresentPageOfEachSlotReadsOnlyThatSlot) {
       EXPECT_FALSE(p.checked1);
       EXPECT_EQ(p.checked2, page == 1 + k) << "slot " << k << " page " << page;
     }
-    file2.data.global.Set<int32_t>(global::SlotPresent(k), 0);
+    file2.data().global.Set<int32_t>(global::SlotPresent(k), 0);
   }
 }
 
 TEST_F(PageLoaderTest, GlobalTextPagesShowEachFilesTextUpToItsField) {
   for (int k = 0; k < 13; ++k) {
-    file1.data.global.SetText(global::SlotName(k), global::kSlotNameSize, "one" + std::to_string(k));
-    file2.data.global.SetText(global::SlotName(k), global::kSlotNameSize, "");
+    file1.data().global.SetText(global::SlotName(k), global::kSlotNameSize, "one" + std::to_string(k));
+    file2.data().global.SetText(global::SlotName(k), global::kSlotNameSize, "");
   }
   for (int k = 0; k < 13; ++k) {
     const auto p = Load(14 + k);
@@ -116,9 +116,9 @@ TEST_F(PageLoaderTest, GlobalTextPagesShowEachFilesTextUpToItsField) {
     EXPECT_EQ(p.text2, "");
   }
   // A name that fills its field without a zero shows all of it and nothing beyond.
-  auto bytes = file2.data.global.Span();
+  auto bytes = file2.data().global.Span();
   for (size_t i = 0; i < global::kNameSize; ++i) bytes[global::kName + i] = 'N';
-  file1.data.global.SetText(global::kComment, global::kCommentSize, "comment \xB0 one");
+  file1.data().global.SetText(global::kComment, global::kCommentSize, "comment \xB0 one");
   const auto name = Load(27);
   EXPECT_EQ(name.title, "Global - Name");
   EXPECT_EQ(name.text2, std::string(global::kNameSize, 'N'));
@@ -167,7 +167,7 @@ TEST_F(RefusalTest, EqualFieldsDrawThePageWithoutABox) {
 }
 
 TEST_F(RefusalTest, DifferentFieldsGoOnByTheirWay) {
-  file2.data.fuel.Set<int32_t>(kFlag, file1.data.fuel.Get<int32_t>(kFlag) + 1);
+  file2.data().fuel.Set<int32_t>(kFlag, file1.data().fuel.Get<int32_t>(kFlag) + 1);
   const PageMessage before{"Text", "Caption", PageMessage::When::Before};
   const PageMessage after{"Text", "Caption", PageMessage::When::After};
 

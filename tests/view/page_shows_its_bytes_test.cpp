@@ -91,7 +91,7 @@ class PageProbe {
   // `mutated[m]`: file 2's record with every word after the header changed by mutation m.
   PageProbe(const Section& s, PageId id, const CKVX& f1, CKVX& f2, const std::vector<std::vector<uint8_t>>& mutated)
       : s_(s), id_(id), f1_(f1), f2_(f2), record_(Record(s.record)), mutated_(mutated), role_(record_.size, kOutside) {
-    auto rec = f2_.data.Record(s_.record);
+    auto rec = f2_.data().Record(s_.record);
     original_.assign(rec.begin(), rec.end());
   }
 
@@ -144,7 +144,7 @@ class PageProbe {
       if (at + b >= kHeader && at + b < record_.size && role_[at + b] == r) m |= 1u << b;
     return m;
   }
-  uint8_t* Word(uint32_t at) { return f2_.data.All().data() + record_.offset + at; }
+  uint8_t* Word(uint32_t at) { return f2_.data().All().data() + record_.offset + at; }
   bool Moved(const Seen& after) const {
     return after.left != before_.left ||
            (s_.sharedXAxes ? after.rightWithoutX != before_.rightWithoutX : after.right != before_.right);
@@ -214,7 +214,7 @@ class PageProbe {
   // The whole-record mutation is made once per section; only the page's own
   // bytes are set apart here.
   bool Together(std::initializer_list<Role> roles, Mutation m, bool leftOnly) {
-    auto rec = f2_.data.Record(s_.record);
+    auto rec = f2_.data().Record(s_.record);
     const std::vector<uint8_t>& changed = mutated_[static_cast<size_t>(m)];
     auto chosen = [&](Role r) { return std::find(roles.begin(), roles.end(), r) != roles.end(); };
     const bool outside = chosen(kOutside);
@@ -360,13 +360,13 @@ TEST_P(EveryPageShowsItsBytes, InsideChangesFileTwosSideAloneAndOutsideNothing) 
   const Section& s = GetParam();
   CKVX file1, file2;
   for (CKVX* f : {&file1, &file2}) {
-    auto rec = f->data.Record(s.record);
+    auto rec = f->data().Record(s.record);
     FillTexts(rec, LayoutOf(s.record), 0);
     for (const auto& [at, value] : s.setup) WriteLE<uint32_t>(rec, at, value);
   }
   std::vector<std::vector<uint8_t>> mutated;
   for (Mutation m : probe::kInsideMutations) {
-    auto rec = file2.data.Record(s.record);
+    auto rec = file2.data().Record(s.record);
     std::vector<uint8_t> changed(rec.begin(), rec.end());
     for (uint32_t at = kHeader; at + 4 <= changed.size(); at += 4) probe::Mutate(changed.data() + at, 0xF, m);
     mutated.push_back(std::move(changed));

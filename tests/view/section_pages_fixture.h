@@ -16,7 +16,7 @@ enum class Type : uint8_t { I32, U32, F32 };
 
 // v as a field of type t at a record offset.
 inline void PutValue(CKVX& f, SectionId rec, uint32_t offset, Type t, double v) {
-  auto bytes = f.data.Record(rec);
+  auto bytes = f.data().Record(rec);
   switch (t) {
     case Type::I32: WriteLE<int32_t>(bytes, offset, static_cast<int32_t>(v)); break;
     case Type::U32: WriteLE<uint32_t>(bytes, offset, static_cast<uint32_t>(v)); break;
@@ -113,9 +113,9 @@ inline void ExpectCurvePages(const CurveCase* begin, const CurveCase* end) {
     CKVX f1, f2;
     const auto blank = DescribePage(c->id, f1, f2, DisplayMode::KVX1Base);
     for (int i = 0; i < 16; ++i) {
-      WriteLE<float>(f2.data.Record(c->record), c->values + 4u * static_cast<uint32_t>(i), 100.0f + static_cast<float>(i));
+      WriteLE<float>(f2.data().Record(c->record), c->values + 4u * static_cast<uint32_t>(i), 100.0f + static_cast<float>(i));
       if (c->breakpoints >= 0)
-        WriteLE<float>(f2.data.Record(c->bpRecord), static_cast<uint32_t>(c->breakpoints) + 4u * static_cast<uint32_t>(i),
+        WriteLE<float>(f2.data().Record(c->bpRecord), static_cast<uint32_t>(c->breakpoints) + 4u * static_cast<uint32_t>(i),
                        -7.0f + 3.0f * static_cast<float>(i));
     }
     for (DisplayMode mode : {DisplayMode::KVX1Base, DisplayMode::Percent}) {

@@ -25,13 +25,13 @@ class SystemPagesTest : public ::testing::Test {
   }
   static void Put(CKVX& f, uint32_t offset, Kind kind, double v) {
     switch (kind) {
-      case Kind::F: f.data.system.Set<float>(offset, static_cast<float>(v)); break;
-      case Kind::I: f.data.system.Set<int32_t>(offset, static_cast<int32_t>(v)); break;
-      case Kind::U: f.data.system.Set<uint32_t>(offset, static_cast<uint32_t>(v)); break;
+      case Kind::F: f.data().system.Set<float>(offset, static_cast<float>(v)); break;
+      case Kind::I: f.data().system.Set<int32_t>(offset, static_cast<int32_t>(v)); break;
+      case Kind::U: f.data().system.Set<uint32_t>(offset, static_cast<uint32_t>(v)); break;
     }
   }
   static void PutFloats(CKVX& f, uint32_t offset, const std::vector<float>& v) {
-    for (size_t i = 0; i < v.size(); ++i) f.data.system.Set<float>(offset + 4 * static_cast<uint32_t>(i), v[i]);
+    for (size_t i = 0; i < v.size(); ++i) f.data().system.Set<float>(offset + 4 * static_cast<uint32_t>(i), v[i]);
   }
   CKVX f1, f2;
 };
@@ -207,10 +207,10 @@ TEST_F(SystemPagesTest, SensorGroupPageShowsTheScalingRowForFourSensors) {
 
 TEST_F(SystemPagesTest, PinGroupPagesReadTheirFunction) {
   // I/O function k at 60752 + 68 k; the ECU pin at +64, the enabled flag at +48.
-  f1.data.system.Set<int32_t>(62520 + 64, -1);
-  f2.data.system.Set<int32_t>(62520 + 64, static_cast<int32_t>(0x80000001u));
-  f2.data.system.Set<int32_t>(61704 + 48, 1);
-  f1.data.system.Set<int32_t>(61704 + 48, 0);
+  f1.data().system.Set<int32_t>(62520 + 64, -1);
+  f2.data().system.Set<int32_t>(62520 + 64, static_cast<int32_t>(0x80000001u));
+  f2.data().system.Set<int32_t>(61704 + 48, 1);
+  f1.data().system.Set<int32_t>(61704 + 48, 0);
   const auto pin = Load(3582);
   EXPECT_EQ(pin.title, "System - Inputs/Outputs - Injector Driver #12 Output- ECU Pin");
   EXPECT_EQ(pin.text1, "NOT DEFINED");
@@ -226,7 +226,7 @@ TEST_F(SystemPagesTest, PinGroupPagesReadTheirFunction) {
 TEST_F(SystemPagesTest, DifferentInjectionTypesShowBothTextsThenTheNotice) {
   auto p = Load(3013);
   EXPECT_FALSE(p.message);
-  f2.data.system.Set<int32_t>(44, 1);
+  f2.data().system.Set<int32_t>(44, 1);
   p = Load(3013);
   EXPECT_EQ(p.outcome, Outcome::Drawn);
   EXPECT_EQ(p.text1, "TBI");
@@ -236,8 +236,8 @@ TEST_F(SystemPagesTest, DifferentInjectionTypesShowBothTextsThenTheNotice) {
   EXPECT_EQ(p.message->text, "The injection types are different and can not be compared.");
   EXPECT_EQ(p.message->when, PageMessage::When::After);
   // The TBI pages read the bytes in their TBI reading whatever the types.
-  f1.data.system.Set<int32_t>(44, 1);
-  f2.data.system.Set<float>(264, 30.0f);
+  f1.data().system.Set<int32_t>(44, 1);
+  f2.data().system.Set<float>(264, 30.0f);
   EXPECT_EQ(Load(3024).text2, "30.0 lb/hr");
   EXPECT_FALSE(Load(3024).message);
 }
@@ -257,10 +257,10 @@ TEST_F(SystemPagesTest, RetardTablesNeedTheSameAxisAndPickItsRange) {
   for (const auto& c : cases) {
     const uint32_t b = 4008 + 140 * static_cast<uint32_t>(c.block);
     const PageId id = 3138 + c.block;
-    f1.data.system.Set<int32_t>(b + 8, c.code1);
-    f2.data.system.Set<int32_t>(b + 8, c.code2);
-    f2.data.system.Set<float>(b + 12, 75.0f);
-    f2.data.system.Set<float>(b + 76 + 4 * 15, 4.5f);
+    f1.data().system.Set<int32_t>(b + 8, c.code1);
+    f2.data().system.Set<int32_t>(b + 8, c.code2);
+    f2.data().system.Set<float>(b + 12, 75.0f);
+    f2.data().system.Set<float>(b + 76 + 4 * 15, 4.5f);
     const auto p = Load(id);
     const std::string title = "System - Basic I/O - Timing Retard #" + std::to_string(c.block + 1) + " Table";
     EXPECT_EQ(p.title, title);
@@ -291,7 +291,7 @@ TEST_F(SystemPagesTest, OffTimeCurvesUseFixedVoltagesForBothFiles) {
   // Injector set n's 16 values at 60 + 64 (n - 1); file 2's breakpoints are ignored whatever it holds.
   for (int set = 0; set < 3; ++set) {
     const PageId id = 3017 + set;
-    f2.data.system.Set<float>(60 + 64 * static_cast<uint32_t>(set) + 4, 12.5f);
+    f2.data().system.Set<float>(60 + 64 * static_cast<uint32_t>(set) + 4, 12.5f);
     const auto p = Load(id);
     ASSERT_EQ(p.kind, PageKind::Curve) << id;
     EXPECT_EQ(p.title, "System - Engine - Injector Set #" + std::to_string(set + 1) + " Off Time");
@@ -322,10 +322,10 @@ TEST_F(SystemPagesTest, FiringOrderListsOnePositionPerCylinder) {
                "Cyl #0,Cyl #0,Cyl #0,Cyl #0,Cyl #0,Cyl #0,Cyl #0,Cyl #5,"},
   };
   for (const auto& c : cases) {
-    f2.data.system.Set<uint32_t>(16, c.cylinders);
-    for (uint32_t i = 0; i < 16; ++i) f2.data.system.Set<int32_t>(3752 + 4 * i, i < c.order.size() ? c.order[i] : 0);
-    if (c.order.empty()) f2.data.system.Set<int32_t>(3752 + 60, 5);
-    f1.data.system.Set<uint32_t>(16, 0);
+    f2.data().system.Set<uint32_t>(16, c.cylinders);
+    for (uint32_t i = 0; i < 16; ++i) f2.data().system.Set<int32_t>(3752 + 4 * i, i < c.order.size() ? c.order[i] : 0);
+    if (c.order.empty()) f2.data().system.Set<int32_t>(3752 + 60, 5);
+    f1.data().system.Set<uint32_t>(16, 0);
     const auto p = Load(3075);
     EXPECT_EQ(p.title, "System - Ignition - Firing Order");
     EXPECT_EQ(p.text1, "");
@@ -339,7 +339,7 @@ TEST_F(SystemPagesTest, TriggerDirectionIsLessOnlyForZero) {
     const char* shown;
   } cases[] = {{0, "<"}, {5, ">"}, {-1, ">"}, {1, ">"}};
   for (const auto& c : cases) {
-    f2.data.system.Set<int32_t>(4448, c.flag);
+    f2.data().system.Set<int32_t>(4448, c.flag);
     EXPECT_EQ(Load(3150).text2, c.shown) << c.flag;
   }
 }
@@ -352,17 +352,17 @@ class SystemFuelAxesTest : public SystemPagesTest {
   void SetUp() override {
     for (uint32_t i = 0; i < 31; ++i) {
       for (CKVX* f : {&f1, &f2}) {
-        f->data.fuel.Set<float>(3984 + 4 * i, 100.0f * static_cast<float>(i + 1));
-        f->data.fuel.Set<float>(3860 + 4 * i, 3.0f * static_cast<float>(i + 1));
+        f->data().fuel.Set<float>(3984 + 4 * i, 100.0f * static_cast<float>(i + 1));
+        f->data().fuel.Set<float>(3860 + 4 * i, 3.0f * static_cast<float>(i + 1));
       }
     }
-    f1.data.fuel.Set<int32_t>(12, 0);  // 16 x 16
-    f2.data.fuel.Set<int32_t>(12, 1);  // 31 x 31
+    f1.data().fuel.Set<int32_t>(12, 0);  // 16 x 16
+    f2.data().fuel.Set<int32_t>(12, 1);  // 31 x 31
   }
 };
 
 TEST_F(SystemFuelAxesTest, PhaseMapUsesEachFilesBaseFuelBreakpoints) {
-  f2.data.system.Set<float>(348 + 4 * (16 * 2 + 5), 7.25f);  // row 2, column 5
+  f2.data().system.Set<float>(348 + 4 * (16 * 2 + 5), 7.25f);  // row 2, column 5
   const auto left = Load(3054, DisplayMode::KVX1Base), right = Load(3054, DisplayMode::KVX2Base);
   ASSERT_EQ(left.kind, PageKind::Table);
   EXPECT_EQ(left.table.grid, TableGrid::G16x16);
@@ -379,7 +379,7 @@ TEST_F(SystemFuelAxesTest, PhaseMapUsesEachFilesBaseFuelBreakpoints) {
 
 TEST_F(SystemFuelAxesTest, CompensationLimitsSpreadEighthsOfTheLastFuelBreakpoint) {
   // File 2 (31 points): last x 8000 at 4104, last y 93 at 3980. File 1 (16 points): 1600 at 4044, 48 at 3920.
-  f2.data.fuel.Set<float>(4104, 8000.0f);
+  f2.data().fuel.Set<float>(4104, 8000.0f);
   const struct {
     PageId id;
     const char* title;
@@ -391,7 +391,7 @@ TEST_F(SystemFuelAxesTest, CompensationLimitsSpreadEighthsOfTheLastFuelBreakpoin
       {3340, "System - Closed Loop Learn - Negative Compensation Limits", 6920},
   };
   for (const auto& c : cases) {
-    f2.data.system.Set<float>(c.cells + 4 * (8 * 7 + 1), 12.0f);  // row 7, column 1
+    f2.data().system.Set<float>(c.cells + 4 * (8 * 7 + 1), 12.0f);  // row 7, column 1
     const auto left = Load(c.id, DisplayMode::KVX1Base), right = Load(c.id, DisplayMode::KVX2Base);
     ASSERT_EQ(left.kind, PageKind::Table) << c.id;
     EXPECT_EQ(left.table.grid, TableGrid::G8x8) << c.id;
@@ -406,14 +406,14 @@ TEST_F(SystemFuelAxesTest, CompensationLimitsSpreadEighthsOfTheLastFuelBreakpoin
     EXPECT_EQ(YText(right, 7), y);
     EXPECT_EQ(CellText(right, 7, 1), "12") << c.id;
     char own[16];
-    std::snprintf(own, sizeof own, "%.0f", f1.data.system.Get<float>(c.cells + 4 * (8 * 7 + 1)));
+    std::snprintf(own, sizeof own, "%.0f", f1.data().system.Get<float>(c.cells + 4 * (8 * 7 + 1)));
     EXPECT_EQ(CellText(left, 7, 1), own) << c.id;
   }
 }
 
 TEST_F(SystemPagesTest, GainMultiplierHasFixedAxesWhateverTheFilesHold) {
-  f2.data.fuel.Set<int32_t>(12, 0);
-  f2.data.system.Set<float>(6128 + 4 * (16 * 3 + 15), 1.25f);  // row 3, column 15
+  f2.data().fuel.Set<int32_t>(12, 0);
+  f2.data().system.Set<float>(6128 + 4 * (16 * 3 + 15), 1.25f);  // row 3, column 15
   const auto p = Load(3331, DisplayMode::KVX2Base);
   ASSERT_EQ(p.kind, PageKind::Table);
   EXPECT_EQ(p.table.grid, TableGrid::G8x16);
@@ -450,7 +450,7 @@ TEST_F(SystemPagesTest, CylinderTablesWarnOnceWhenAxisSensorsDifferAndDrawAllThe
        "Individual Cylinder Timing Correction axes sensors do not match."},
   };
   for (const auto& c : cases) {
-    f2.data.system.Set<float>(c.table, 4.5f);
+    f2.data().system.Set<float>(c.table, 4.5f);
     auto p = Load(c.id, DisplayMode::KVX2Base);
     ASSERT_EQ(p.kind, PageKind::Table) << c.id;
     EXPECT_EQ(p.table.grid, c.grid);
@@ -458,14 +458,14 @@ TEST_F(SystemPagesTest, CylinderTablesWarnOnceWhenAxisSensorsDifferAndDrawAllThe
     EXPECT_EQ(CellText(p, 0, 0), "4.5") << c.id;
     EXPECT_FALSE(p.message) << c.id;
     for (uint32_t which : {0u, 4u}) {  // x sensor, then y sensor
-      f2.data.system.Set<int32_t>(c.sensors + which, 9999);
+      f2.data().system.Set<int32_t>(c.sensors + which, 9999);
       p = Load(c.id, DisplayMode::KVX2Base);
       ASSERT_EQ(p.kind, PageKind::Table) << c.id;
       EXPECT_EQ(CellText(p, 0, 0), "4.5") << c.id;
       ASSERT_TRUE(p.message) << c.id << " " << which;
       EXPECT_EQ(p.message->caption, "Axis Mismatch");
       EXPECT_EQ(p.message->text, c.text);
-      f2.data.system.Set<int32_t>(c.sensors + which, f1.data.system.Get<int32_t>(c.sensors + which));
+      f2.data().system.Set<int32_t>(c.sensors + which, f1.data().system.Get<int32_t>(c.sensors + which));
     }
     f2.Blank();
   }
@@ -473,9 +473,9 @@ TEST_F(SystemPagesTest, CylinderTablesWarnOnceWhenAxisSensorsDifferAndDrawAllThe
 
 TEST_F(SystemPagesTest, ChannelPagesAskEachFileForItsOwnName) {
   // File 2's Idle I/O function (Idle + 224) logs under id 9999 with its own name.
-  f2.data.idle.Set<int32_t>(224, 9999);
-  f2.data.idle.SetText(224 + 4, 18, "MY VALVE");
-  const std::string unknown = DataLogChannelName(f1.data, 9999);
+  f2.data().idle.Set<int32_t>(224, 9999);
+  f2.data().idle.SetText(224 + 4, 18, "MY VALVE");
+  const std::string unknown = DataLogChannelName(f1.data(), 9999);
   ASSERT_NE(unknown, "MY VALVE");
   const struct {
     PageId id;
@@ -492,8 +492,8 @@ TEST_F(SystemPagesTest, ChannelPagesAskEachFileForItsOwnName) {
       {3458, 42192 + 1156, "System - Individual Cylinder - Timing Correction Table - Cylinder #1 - Y Axis Sensor"},
   };
   for (const auto& c : cases) {
-    f1.data.system.Set<int32_t>(c.offset, 9999);
-    f2.data.system.Set<int32_t>(c.offset, 9999);
+    f1.data().system.Set<int32_t>(c.offset, 9999);
+    f2.data().system.Set<int32_t>(c.offset, 9999);
     const auto p = Load(c.id);
     EXPECT_EQ(p.kind, PageKind::TextPair) << c.id;
     EXPECT_EQ(p.title, c.title);
@@ -512,9 +512,9 @@ TEST_F(SystemPagesTest, DirectInjectionAndDwellTablesReadTheirOwnAxes) {
       {3074, 2600, 3624, 3688, "System - Ignition - Output Dwell Time Table"},
   };
   for (const auto& c : cases) {
-    f2.data.system.Set<float>(c.cells + 4 * (16 * 15 + 14), 2.25f);
-    f2.data.system.Set<float>(c.x + 4 * 14, 77.75f);
-    f2.data.system.Set<float>(c.y + 4 * 15, 12.5f);
+    f2.data().system.Set<float>(c.cells + 4 * (16 * 15 + 14), 2.25f);
+    f2.data().system.Set<float>(c.x + 4 * 14, 77.75f);
+    f2.data().system.Set<float>(c.y + 4 * 15, 12.5f);
     const auto p = Load(c.id, DisplayMode::KVX2Base);
     ASSERT_EQ(p.kind, PageKind::Table) << c.id;
     EXPECT_EQ(p.title, c.title);

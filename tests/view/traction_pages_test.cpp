@@ -22,7 +22,7 @@ class TractionPages : public ::testing::Test {
  protected:
   PageDescription Load(PageId id) const { return DescribePage(id, file1, file2, DisplayMode::KVX1Base); }
   static void Series(CKVX& f, uint32_t offset, float first, float step) {
-    for (uint32_t i = 0; i < 16; ++i) f.data.traction.Set<float>(offset + 4 * i, first + step * static_cast<float>(i));
+    for (uint32_t i = 0; i < 16; ++i) f.data().traction.Set<float>(offset + 4 * i, first + step * static_cast<float>(i));
   }
   CKVX file1;
   CKVX file2;
@@ -51,16 +51,16 @@ TEST_F(TractionPages, SetupPagesShowEachFilesOwnField) {
 // Each file names its own speed-input channel: the same id may carry two names.
 TEST_F(TractionPages, SpeedInputIsNamedByEachFile) {
   const uint32_t channel = 32;
-  const int32_t tcInputId = file1.data.traction.Get<int32_t>(1616 + iofn::kFunctionId);
-  file1.data.traction.Set<int32_t>(channel, tcInputId);
-  file2.data.traction.Set<int32_t>(channel, tcInputId);
-  file2.data.traction.SetText(1616 + iofn::kName, iofn::kNameSize, "Wheel Speed");
+  const int32_t tcInputId = file1.data().traction.Get<int32_t>(1616 + iofn::kFunctionId);
+  file1.data().traction.Set<int32_t>(channel, tcInputId);
+  file2.data().traction.Set<int32_t>(channel, tcInputId);
+  file2.data().traction.SetText(1616 + iofn::kName, iofn::kNameSize, "Wheel Speed");
   auto p = Load(12007);
   EXPECT_EQ(p.title, "Traction - Setup - Speed Input");
   ASSERT_EQ(p.kind, PageKind::TextPair);
   EXPECT_EQ(p.text1, "TC1/TC2 Input");
   EXPECT_EQ(p.text2, "Wheel Speed");
-  file1.data.traction.Set<int32_t>(channel, 999999);
+  file1.data().traction.Set<int32_t>(channel, 999999);
   p = Load(12007);
   EXPECT_EQ(p.text1, "Unknown");
   EXPECT_EQ(p.text2, "Wheel Speed");
@@ -130,8 +130,8 @@ TEST_F(TractionPages, CurvesReadTheirValuesOverTheirOwnMethodsAxis) {
 TEST_F(TractionPages, EveryCurveLiesOverTheAxisPageOfItsMethod) {
   // Every float of each record names its own offset, file 2's differently.
   for (uint32_t at = 48; at < 1616; at += 4) {
-    file1.data.traction.Set<float>(at, static_cast<float>(at));
-    file2.data.traction.Set<float>(at, static_cast<float>(at) + 0.5f);
+    file1.data().traction.Set<float>(at, static_cast<float>(at));
+    file2.data().traction.Set<float>(at, static_cast<float>(at) + 0.5f);
   }
   const struct Method {
     PageId first, last, axisPage;
@@ -180,7 +180,7 @@ TEST_F(TractionPages, AxisRowShowsBothFilesAxes) {
 TEST_F(TractionPages, EachNitrousStagePageReadsItsOwnEnable) {
   for (int marked = 0; marked < 8; ++marked) {
     CKVX f1, f2;
-    f2.data.traction.Set<int32_t>(816 + 4 * static_cast<uint32_t>(marked), 1);
+    f2.data().traction.Set<int32_t>(816 + 4 * static_cast<uint32_t>(marked), 1);
     for (int n = 0; n < 8; ++n) {
       const auto p = DescribePage(12027 + n, f1, f2, DisplayMode::KVX1Base);
       ASSERT_EQ(p.kind, PageKind::CheckPair);
@@ -198,8 +198,8 @@ TEST_F(TractionPages, EachPinGroupReadsItsOwnRecord) {
   for (int marked = 0; marked < 4; ++marked) {
     CKVX f1, f2;
     const uint32_t rec = 1616 + iofn::kSize * static_cast<uint32_t>(marked);
-    f2.data.traction.Set<int32_t>(rec + iofn::kType, Ground);
-    f2.data.traction.Set<int32_t>(rec + iofn::kEcuPin, static_cast<int32_t>(0x80000000u));
+    f2.data().traction.Set<int32_t>(rec + iofn::kType, Ground);
+    f2.data().traction.Set<int32_t>(rec + iofn::kEcuPin, static_cast<int32_t>(0x80000000u));
     for (int g = 0; g < 4; ++g) {
       const auto [base, name] = groups[g];
       const std::string title = std::string("Traction - Inputs/Outputs - ") + name;
@@ -217,7 +217,7 @@ TEST_F(TractionPages, EachPinGroupReadsItsOwnRecord) {
 
 TEST_F(TractionPages, EveryIdDrawsWithoutABoxWhateverTheFilesHold) {
   std::mt19937 rng(12);
-  auto rec = file2.data.Record(T);
+  auto rec = file2.data().Record(T);
   for (size_t i = 12; i < rec.size(); ++i) rec[i] = static_cast<uint8_t>(rng());
   for (PageId id = kFirst; id <= kLast; ++id) {
     const auto p = Load(id);

@@ -21,22 +21,22 @@ class TransmissionPagesTest : public ::testing::Test {
   TransmissionPagesTest() {
     // Each file's own scaling rows, told apart by file and by sensor.
     for (int i = 0; i < 16; ++i) {
-      file1.data.system.Set<float>(kTpsRow + 4 * i, 1.0f + i);
-      file2.data.system.Set<float>(kTpsRow + 4 * i, 2.0f + i);
-      file1.data.system.Set<float>(kMapRow + 4 * i, 10.0f * i);
-      file2.data.system.Set<float>(kMapRow + 4 * i, 20.0f * i);
+      file1.data().system.Set<float>(kTpsRow + 4 * i, 1.0f + i);
+      file2.data().system.Set<float>(kTpsRow + 4 * i, 2.0f + i);
+      file1.data().system.Set<float>(kMapRow + 4 * i, 10.0f * i);
+      file2.data().system.Set<float>(kMapRow + 4 * i, 20.0f * i);
     }
   }
   PageDescription Load(PageId id) { return DescribePage(id, file1, file2, DisplayMode::KVX1Base); }
   void Scales(uint32_t field, int32_t s1, int32_t s2) {
-    file1.data.transmission.Set<int32_t>(field, s1);
-    file2.data.transmission.Set<int32_t>(field, s2);
+    file1.data().transmission.Set<int32_t>(field, s1);
+    file2.data().transmission.Set<int32_t>(field, s2);
   }
   // 16 distinct values at offset of each file (file 2's the negatives).
   void Mark(uint32_t offset) {
     for (int i = 0; i < 16; ++i) {
-      file1.data.transmission.Set<float>(offset + 4 * i, static_cast<float>(offset) + i);
-      file2.data.transmission.Set<float>(offset + 4 * i, -static_cast<float>(offset) - i);
+      file1.data().transmission.Set<float>(offset + 4 * i, static_cast<float>(offset) + i);
+      file2.data().transmission.Set<float>(offset + 4 * i, -static_cast<float>(offset) - i);
     }
   }
   static CurveArray Marked(uint32_t offset, float sign) {
@@ -357,8 +357,8 @@ TEST_F(TransmissionPagesTest, HeadersAndPinGroupsShowTheirTitles) {
     uint32_t offset;
   } groups[] = {{10104, 2740}, {10108, 2808}, {10112, 2876}, {10116, 2944}};
   for (const auto& g : groups) {
-    for (const auto& other : groups) file2.data.transmission.Set<int32_t>(other.offset + iofn::kEcuPin, -1);
-    file2.data.transmission.Set<int32_t>(g.offset + iofn::kEcuPin, static_cast<int32_t>(0x80000000u));
+    for (const auto& other : groups) file2.data().transmission.Set<int32_t>(other.offset + iofn::kEcuPin, -1);
+    file2.data().transmission.Set<int32_t>(g.offset + iofn::kEcuPin, static_cast<int32_t>(0x80000000u));
     for (const auto& other : groups) {
       const auto p = Load(other.base + 3);
       EXPECT_EQ(p.text2, other.base == g.base ? "CAN BUS" : "NOT DEFINED") << other.base;

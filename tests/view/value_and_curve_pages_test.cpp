@@ -187,7 +187,7 @@ TEST(CurvePagesTest, UserCurveRangeTakesInBothFilesBreakpoints) {
   CKVX f1;
   c.b1[0] = -5.0f;  // file 1 starts lower, file 2 ends higher
   const auto p = UserCurvePage("User", 13010, c.v1.data(), c.v2.data(), 0, c.b1.data(), c.b2.data(), -12345,
-                               f1.data);
+                               f1.data());
   EXPECT_EQ(p.curve.x.min, -5.0);
   EXPECT_EQ(p.curve.x.max, 230.0);
   EXPECT_EQ(p.curve.y.min, -99999.0);

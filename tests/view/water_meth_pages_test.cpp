@@ -23,8 +23,8 @@ class WaterMethPagesTest : public ::testing::Test {
 };
 
 TEST_F(WaterMethPagesTest, ValuePagesShowEachFilesFieldByTheirFormats) {
-  auto& a = file1.data.wm;
-  auto& b = file2.data.wm;
+  auto& a = file1.data().wm;
+  auto& b = file2.data().wm;
   a.Set<int32_t>(12, 1);
   b.Set<int32_t>(12, 7);
   a.Set<uint32_t>(16, 2);
@@ -101,8 +101,8 @@ TEST_F(WaterMethPagesTest, HeadersShowTheirTitlesAlone) {
 // The duty cycle table is stored 16 floats per row: row r column c at
 // 52 + 64r + 4c, its rows' breakpoints at 1076, its columns' at 1140.
 TEST_F(WaterMethPagesTest, DutyCycleTableReadsItsDenseStoreAndBothFilesAxes) {
-  auto& a = file1.data.wm;
-  auto& b = file2.data.wm;
+  auto& a = file1.data().wm;
+  auto& b = file2.data().wm;
   for (int i = 0; i < 16; ++i) {
     a.Set<float>(1076 + 4 * i, 100.0f + i);  // y
     b.Set<float>(1076 + 4 * i, 200.0f + i);
@@ -157,8 +157,8 @@ TEST_F(WaterMethPagesTest, EachPinGroupReadsItsOwnIOFunction) {
       {8035, 1544, "Water/Methanol - Inputs/Outputs - Pump Activate Output"},
   };
   for (const auto& g : groups) {
-    auto& a = file1.data.wm;
-    auto& b = file2.data.wm;
+    auto& a = file1.data().wm;
+    auto& b = file2.data().wm;
     for (const auto& other : groups) {  // every other group disabled, no pin
       for (auto* r : {&a, &b}) {
         r->Set<int32_t>(other.offset + iofn::kEnabled, 0);

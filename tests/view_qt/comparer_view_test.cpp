@@ -85,8 +85,8 @@ TEST_F(ComparerViewTest, TemplateIsLaidOutInDialogUnitsOfTheFormFont) {
 }
 
 TEST_F(ComparerViewTest, CheckPairPageShowsOnlyItsBoxes) {
-  doc.kvx2.data.global.Set<int32_t>(global::SlotPresent(3), 0);
-  doc.kvx1.data.global.Set<int32_t>(global::SlotPresent(3), 1);
+  doc.kvx2.data().global.Set<int32_t>(global::SlotPresent(3), 0);
+  doc.kvx1.data().global.Set<int32_t>(global::SlotPresent(3), 1);
   view.LoadPage(4);
   EXPECT_EQ(doc.currentPage, 4);
   EXPECT_EQ(Text(1001), "Global - Idle Present");
@@ -101,8 +101,8 @@ TEST_F(ComparerViewTest, CheckPairPageShowsOnlyItsBoxes) {
 }
 
 TEST_F(ComparerViewTest, TextPageDecodesTheFilesTextsOnlyAtTheEdge) {
-  doc.kvx1.data.global.SetText(global::kName, global::kNameSize, "<b>Tune</b> 90\xB0");
-  doc.kvx2.data.global.SetText(global::kName, global::kNameSize, "");
+  doc.kvx1.data().global.SetText(global::kName, global::kNameSize, "<b>Tune</b> 90\xB0");
+  doc.kvx2.data().global.SetText(global::kName, global::kNameSize, "");
   view.LoadPage(27);
   EXPECT_EQ(view.Value(1)->Text(), QString::fromUtf8("<b>Tune</b> 90\u00B0"));
   EXPECT_EQ(view.Value(2)->Text(), "");
@@ -228,9 +228,9 @@ TEST_F(ComparerViewTest, SizeFlagsCompareAsOnOrOff) {
       for (CKVX* kvx : {&doc.kvx1, &doc.kvx2}) {
         const int32_t flag = kvx == &doc.kvx1 ? f.flag1 : f.flag2;
         if (spark)
-          kvx->data.spark.Set<int32_t>(tune::spark::largeTable.offset, flag);
+          kvx->data().spark.Set<int32_t>(tune::spark::largeTable.offset, flag);
         else
-          kvx->data.fuel.Set<int32_t>(tune::fuel::largeTable.offset, flag);
+          kvx->data().fuel.Set<int32_t>(tune::fuel::largeTable.offset, flag);
       }
       messages.shown.clear();
       view.ResetPage("", kNoPage);
