@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_save.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/section_layouts.h"
@@ -71,11 +72,19 @@ void CKVX::SetAdvancedDefaults() { SetDefaults(SectionId::Advanced); }
 
 std::string CKVX::GetTitle() const { return platform::FileTitle(path); }
 
-bool CKVX::IsValidPath(const std::string& p) {
-  if (p.size() < kTuneFileSuffix.size() || ::access(p.c_str(), F_OK) != 0) return false;
+bool CKVX::IsValidPath(const std::string& p) { return HasTuneFileSuffix(p) && PathExists(p); }
+
+bool CKVX::HasTuneFileSuffix(const std::string& p) {
+  if (p.size() < kTuneFileSuffix.size()) return false;
   std::string ext = p.substr(p.size() - kTuneFileSuffix.size());
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext == kTuneFileSuffix;
+}
+
+bool CKVX::PathExists(const std::string& p) { return Calls().faccessat(AT_FDCWD, p.c_str(), F_OK, 0) == 0; }
+
+void CKVX::ReportInvalidPath() {
+  Message("This is not a valid global config folder.", "Invalid Global Config", platform::Icon::Exclamation);
 }
 
 platform::Answer CKVX::Message(const std::string& text, const std::string& caption, platform::Icon icon,
@@ -113,18 +122,20 @@ bool CKVX::Open() {
       {"Choose Config File", TuneFileFilterName(), TuneFilePattern(), start, true});
   if (!chosen) return false;
   if (ports_.prefs) ports_.prefs->SetLastConfig(*chosen);
-  if (!IsValidPath(*chosen)) {
-    // Left as a cancel leaves it: the tune on show stays loaded, so Save,
-    // Copy, Rescan and the exit's save prompt still reach its changes.
-    Message("This is not a valid global config folder.", "Invalid Global Config", platform::Icon::Exclamation);
+  // A path that does not exist is refused as one of the wrong kind is, left
+  // as a cancel leaves it: the tune on show stays loaded, so Save, Copy,
+  // Rescan and the exit's save prompt still reach its changes. Whether it
+  // exists, the open itself tells.
+  if (!HasTuneFileSuffix(*chosen)) {
+    ReportInvalidPath();
     return false;
   }
-  return LoadFrom(*chosen);
+  return LoadFrom(*chosen, Missing::InvalidPath);
 }
 
 void CKVX::Reload() {
   if (!SavePrompt()) return;
-  LoadFrom(path);
+  LoadFrom(path, Missing::NotRead);
 }
 
 namespace {

@@ -115,11 +115,20 @@ class CKVX {
   // reader's messages; the records found stay in `read` until the caller
   // takes them.
   ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
+  // What a path that leads to no file is told: Open's path check, or that
+  // the file could not be read.
+  enum class Missing { InvalidPath, NotRead };
   // Reads the file, holding its lock (LockFile) while it reads, and takes the
   // blank tune overlaid with its records only when the read succeeds, so that
   // a failed read leaves the tune shown whole. The box about the file's kept
   // copies (FindKeptCopies) comes before the reader's own messages.
-  bool LoadFrom(const std::string& filePath);
+  bool LoadFrom(const std::string& filePath, Missing missing);
+  // The path check's two halves: the ending (any case), and that the path
+  // leads somewhere.
+  static bool HasTuneFileSuffix(const std::string& path);
+  static bool PathExists(const std::string& path);
+  // "This is not a valid global config folder."
+  void ReportInvalidPath();
   // "The KORA config %s could not be read."
   void ReportNotRead(const std::string& filePath);
   // One box about the copies kept of the file by saves that did not finish:

@@ -379,11 +379,12 @@ bool CKVX::Read(const std::string& filePath) {
   return result == ReadResult::Ok;
 }
 
-bool CKVX::LoadFrom(const std::string& filePath) {
+bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
   FileRead read(&Spare(), &BlankTuneData());
   KeptCopies copies;
   std::vector<platform::MessageRequest> held;
   ReadResult result = ReadResult::NotOpened;
+  bool invalidPath = false;
   {
     // The file's lock, held while the file is read, so that no save writes
     // it meanwhile and no save's copy is tidied away; when another program
@@ -393,6 +394,11 @@ bool CKVX::LoadFrom(const std::string& filePath) {
     // then reads this very descriptor, unless a test gave it an opener.
     const platform::WaitCursorScope wait(ports_.waitCursor);
     UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    // Only a path the open could not take is looked up again, to tell a path
+    // that leads nowhere from a file that cannot be read.
+    if (!file && missing == Missing::InvalidPath && !PathExists(filePath)) {
+      invalidPath = true;
+    }
     std::unique_ptr<TuneSource> source;
     struct stat st {};
     // The file's status once its lock is held: a save that ended meanwhile
@@ -403,10 +409,16 @@ bool CKVX::LoadFrom(const std::string& filePath) {
       copies = FindKeptCopies(file.get(), st, tidy);
       if (!ports_.openFile) source = TuneSourceOf(std::move(file), st);
     }
-    held_ = &held;
-    result = ReadInto(read, filePath, std::move(source));
-    held_ = nullptr;
-    read.EndSource();  // the lock goes with the last descriptor of the file
+    if (!invalidPath) {
+      held_ = &held;
+      result = ReadInto(read, filePath, std::move(source));
+      held_ = nullptr;
+      read.EndSource();  // the lock goes with the last descriptor of the file
+    }
+  }
+  if (invalidPath) {
+    ReportInvalidPath();
+    return false;
   }
   // A save that was stopped while it wrote this file in place: its old bytes
   // are in a copy, and that comes first, whether the file reads or not.
