@@ -92,8 +92,14 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, con
       InPlaceResult r = OverwriteInPlace(t, bytes);
       result.outcome = FromInPlace(r.outcome);
       result.why = std::move(r.why);
-      const bool written = result.outcome == SaveResult::Outcome::Saved;
-      Judge(result, t, st, lock, readsWhole, written ? std::optional(bytes) : std::nullopt);
+      if (result.outcome == SaveResult::Outcome::Damaged) {
+        // What the file holds on disk is not known: every copy is shown, the
+        // save's own among them, and none is removed.
+        Judge(result, t, st, FileLock::Failed, readsWhole, std::span<const uint8_t>());
+      } else {
+        const bool written = result.outcome == SaveResult::Outcome::Saved;
+        Judge(result, t, st, lock, readsWhole, written ? std::optional(bytes) : std::nullopt);
+      }
       return result;
     }
     // A new file takes the name; the file found keeps its bytes and its

@@ -160,7 +160,7 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept) {
     }
   } else if (looked > 0) {
     text += "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
-            (looked == 1 ? "it does" : "none of them does") + " not read as a whole tune file.\n";
+            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
   }
   if (kept.notRead > 0) {
     text += "There " + std::string(kept.notRead == 1 ? "is " : "are ") +

@@ -248,8 +248,8 @@ std::string KeptCopiesLines(const std::string& file, const std::string& newest, 
 
 std::string NoWholeCopyLines(size_t copies, const std::string& folder) {
   return "\n\nIts earlier contents are kept in " + std::to_string(copies) + (copies == 1 ? " copy" : " copies") +
-         " in " + folder + ", but " + (copies == 1 ? "it does" : "none of them does") +
-         " not read as a whole tune file.\n\n" +
+         " in " + folder + ", but " + (copies == 1 ? "it does not read" : "none of them reads") +
+         " as a whole tune file.\n\n" +
          (copies == 1 ? "The copy stays until you remove it." : "The copies stay until you remove them.");
 }
 
