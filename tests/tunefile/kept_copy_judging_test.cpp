@@ -162,7 +162,9 @@ TEST(KeptCopyBound, CopiesPastTheBoundAreCountedNotRead) {
   Fixture f;
   f.Write(OldTune());
   for (size_t i = 0; i < kMostCopiesRead + 3; ++i) {
-    f.Plant("c" + std::to_string(i), {static_cast<uint8_t>(i), 1, 2}, static_cast<int>(i));
+    std::string name = "c";
+    name += std::to_string(i);
+    f.Plant(name, {static_cast<uint8_t>(i), 1, 2}, static_cast<int>(i));
   }
 
   const Outcome o = OpenInChild(f.file, f.Run());
