@@ -46,8 +46,9 @@ bool SaveInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
       ::fstat(t.existing.get(), &st) != 0) {
     return false;
   }
-  (void)tune::FindKeptCopies(t.existing.get(), st, tune::Tidy::Yes);
-  return tune::OverwriteInPlace(t, bytes).outcome == tune::InPlaceResult::Outcome::Written;
+  const bool written = tune::OverwriteInPlace(t, bytes).outcome == tune::InPlaceResult::Outcome::Written;
+  (void)tune::FindKeptCopies(t.existing.get(), st, tune::Tidy::Yes, {}, bytes);
+  return written;
 }
 
 void BM_SaveInPlaceAgainstReplace(benchmark::State& state) {

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <dirent.h>
@@ -71,6 +73,9 @@ FileCalls RealFileCalls() {
     for (int i = 0; i < 6; ++i) name += kChars[index(pick)];
     return name;
   };
+  c.statx = [](int fd, unsigned mask, struct statx* st) { return ::statx(fd, "", AT_EMPTY_PATH, mask, st); };
+  c.generation = [](int fd, int* generation) { return ::ioctl(fd, FS_IOC_GETVERSION, generation); };
+  c.chmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
   return c;
 }
 

@@ -49,6 +49,13 @@ struct FileCalls {
   // A new random name for a temporary file (or a kept copy), tried in turn
   // until one is free.
   std::function<std::string()> pickName;
+  // statx(fd, "", AT_EMPTY_PATH, mask, st): the open file's status with what
+  // fstat lacks (its birth time).
+  std::function<int(int fd, unsigned mask, struct statx* st)> statx;
+  // ioctl(fd, FS_IOC_GETVERSION): the inode's generation.
+  std::function<int(int fd, int* generation)> generation;
+  // fchmod(fd, mode).
+  std::function<int(int fd, mode_t mode)> chmod;
   // preadv(fd, parts, count, offset).
   std::function<ssize_t(int fd, const struct iovec* parts, int count, off_t offset)> preadv;
 };

@@ -1,5 +1,6 @@
 #include "Comparison/tunefile/file_lock.h"
 
+#include <fcntl.h>
 #include <sys/file.h>
 
 #include <cerrno>
@@ -12,16 +13,33 @@ namespace {
 // 100 tries, 50 ms apart.
 constexpr int kTries = 100;
 
+// One try of `operation` | LOCK_NB, an interruption tried again a bounded
+// number of times; errno set when it fails.
+int TryLock(int fd, int operation) {
+  for (int interrupted = 0;; ++interrupted) {
+    if (Calls().lock(fd, operation | LOCK_NB) == 0) return 0;
+    if (errno != EINTR || interrupted == kInterruptRetries) return -1;
+  }
+}
+
 }  // namespace
 
 FileLock LockFile(int fd) {
   for (int attempt = 0; attempt < kTries;) {
-    if (Calls().lock(fd, LOCK_EX | LOCK_NB) == 0) return FileLock::Held;
-    if (errno == EINTR) continue;
+    if (TryLock(fd, LOCK_EX) == 0) return FileLock::Held;
     if (errno != EWOULDBLOCK) return FileLock::Failed;
     if (++attempt < kTries) Calls().lockPause();
   }
-  return FileLock::Busy;
+  return TryLock(fd, LOCK_SH) == 0 ? FileLock::Shared : FileLock::Busy;
+}
+
+UniqueFd OpenToLock(int folder, const char* name, int flags) {
+  flags |= O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  UniqueFd fd(Calls().openat(folder, name, flags | O_RDWR, 0));
+  if (!fd && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY || errno == EISDIR)) {
+    fd.Reset(Calls().openat(folder, name, flags | O_RDONLY, 0));
+  }
+  return fd;
 }
 
 }  // namespace tune

@@ -6,6 +6,7 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_contents_copy.h"
+#include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/save_target.h"
 #include "Comparison/tunefile/unique_fd.h"
@@ -17,8 +18,8 @@ InPlaceResult OverwriteInPlace(const SaveTarget& target, std::span<const uint8_t
   UniqueFd fd(Calls().openat(target.folder.get(), target.name.c_str(),
                              O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   struct stat before {}, now {};
-  if (!fd || ::fstat(target.existing.get(), &before) != 0 || ::fstat(fd.get(), &now) != 0 || !S_ISREG(now.st_mode) ||
-      now.st_dev != before.st_dev || now.st_ino != before.st_ino) {
+  if (!fd || FileStatus(target.existing.get(), before) != 0 || FileStatus(fd.get(), now) != 0 ||
+      !S_ISREG(now.st_mode) || !SameFile(now, before)) {
     return {};
   }
   KeptCopy copy;
@@ -39,7 +40,6 @@ InPlaceResult OverwriteInPlace(const SaveTarget& target, std::span<const uint8_t
   }
   copy.Keep();
   result.outcome = Outcome::Damaged;
-  result.copy = copy.path();
   return result;
 }
 

@@ -13,11 +13,10 @@ struct InPlaceResult {
     Written,    // the file holds the new bytes, on disk
     Unchanged,  // it failed, and the file holds its old bytes
     NoCopy,     // no copy of the old bytes could be kept: the file was not touched
-    Damaged,    // it failed, the old bytes could not be put back: `copy` holds them
+    Damaged,    // it failed, the old bytes could not be put back: the copy kept holds them
   };
   Outcome outcome = Outcome::Unchanged;
-  std::string why;   // NoCopy: the step that kept the copy from being made, and why
-  std::string copy;  // Damaged: the kept copy's full path
+  std::string why;  // NoCopy: the step that kept the copy from being made, and why
 };
 
 // Writes `bytes` over the existing regular file of `target`, in place, for a

@@ -7,6 +7,8 @@
 #include <cerrno>
 
 #include "Comparison/tunefile/file_attributes.h"
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/file_overwrite.h"
 #include "Comparison/tunefile/file_replace.h"
@@ -23,18 +25,17 @@ constexpr int kTries = 4;
 // may not write.
 bool MayReplace(const SaveTarget& t, const struct stat& st) {
   if (!S_ISREG(st.st_mode) || IsReadOnlyFile(st)) return false;
-  return ::faccessat(t.folder.get(), t.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  return Calls().faccessat(t.folder.get(), t.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // No new file can be made in the folder, though the file itself may be written.
-bool FolderClosed(int folder) { return ::faccessat(folder, ".", W_OK, 0) != 0 && errno == EACCES; }
+bool FolderClosed(int folder) { return Calls().faccessat(folder, ".", W_OK, 0) != 0 && errno == EACCES; }
 
 // The entry still names the open file `st`: no save replaced it while this
 // one waited for its lock.
 bool StillAtItsEntry(const SaveTarget& t, const struct stat& st) {
   struct stat entry {};
-  return ::fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_dev == st.st_dev &&
-         entry.st_ino == st.st_ino;
+  return Calls().fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, st);
 }
 
 SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
@@ -47,36 +48,67 @@ SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
   return SaveResult::Outcome::Failed;
 }
 
+// The file and its copies judged once the save is over, while it still
+// holds the lock: copies equal to what the file now holds, `written` when
+// given, are left out (and removed with the exclusive lock).
+void Judge(SaveResult& result, const SaveTarget& t, const struct stat& st, FileLock lock,
+           const ReadsWholeCheck& readsWhole, std::optional<std::span<const uint8_t>> written) {
+  result.fileWhole = result.outcome == SaveResult::Outcome::Saved || (readsWhole && readsWhole(t.existing.get()));
+  result.keptCopies =
+      FindKeptCopies(t.existing.get(), st, lock == FileLock::Held ? Tidy::Yes : Tidy::No, readsWhole, written);
+}
+
 }  // namespace
 
-SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes) {
+SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole) {
   SaveResult result;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     SaveTarget t;  // its file's lock goes with it, once the save is over
     if (!OpenSaveTarget(path, t)) return result;
-    if (t.existing) {
-      // A file system that takes no lock on a file open for reading (flock
-      // over NFS) leaves the save as it was before there was a lock.
-      if (LockFile(t.existing.get()) == FileLock::Busy) {
+    if (!t.existing) {
+      if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now)) result.outcome = SaveResult::Outcome::Saved;
+      return result;
+    }
+    // A file system that takes no lock at all leaves the save as it was
+    // before there was a lock, except that it then removes no copy.
+    const FileLock lock = LockFile(t.existing.get());
+    if (lock == FileLock::Busy) {
+      result.outcome = SaveResult::Outcome::Busy;
+      return result;
+    }
+    struct stat st {};
+    if (FileStatus(t.existing.get(), st) != 0) return result;
+    if (!StillAtItsEntry(t, st)) continue;
+    if (!MayReplace(t, st)) {
+      Judge(result, t, st, lock, readsWhole, std::nullopt);
+      return result;
+    }
+    if (FolderClosed(t.folder.get()) || !NewFileCouldCarry(t.existing.get())) {
+      // Readers of the file would see it change under them.
+      if (lock == FileLock::Shared) {
         result.outcome = SaveResult::Outcome::Busy;
         return result;
       }
-      struct stat st {};
-      if (::fstat(t.existing.get(), &st) != 0) return result;
-      if (!StillAtItsEntry(t, st)) continue;
-      result.keptCopies = FindKeptCopies(t.existing.get(), st, Tidy::Yes);
-      if (!MayReplace(t, st)) return result;
-      if (FolderClosed(t.folder.get()) || !NewFileCouldCarry(t.existing.get())) {
-        InPlaceResult r = OverwriteInPlace(t, bytes);
-        result.outcome = FromInPlace(r.outcome);
-        result.why = std::move(r.why);
-        result.copy = std::move(r.copy);
-        return result;
+      InPlaceResult r = OverwriteInPlace(t, bytes);
+      result.outcome = FromInPlace(r.outcome);
+      result.why = std::move(r.why);
+      if (result.outcome == SaveResult::Outcome::Damaged) {
+        // What the file holds on disk is not known: every copy is shown, the
+        // save's own among them, and none is removed.
+        Judge(result, t, st, FileLock::Failed, readsWhole, std::span<const uint8_t>());
+      } else {
+        const bool written = result.outcome == SaveResult::Outcome::Saved;
+        Judge(result, t, st, lock, readsWhole, written ? std::optional(bytes) : std::nullopt);
       }
+      return result;
     }
+    // A new file takes the name; the file found keeps its bytes and its
+    // copies, which are judged against it, and leaves the name with them.
+    Judge(result, t, st, lock, readsWhole, std::nullopt);
     // The existing file lends its owner, group, mode, ACL and extended attributes.
     if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, t.existing.get())) {
       result.outcome = SaveResult::Outcome::Saved;
+      result.fileWhole = true;
     }
     return result;
   }

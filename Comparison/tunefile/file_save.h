@@ -14,13 +14,17 @@ struct SaveResult {
     Failed,   // nothing changed
     NoCopy,   // the file must be written in place, and no copy of it could be kept first: nothing changed
     Damaged,  // written in place, failed, and the old bytes could not be put back: `copy` holds them
-    Busy,     // another program held the file's lock all the while the save waited: nothing changed
+    Busy,     // another program held the file's lock all the while the save waited, or (for an in-place
+              // save) still held it shared: nothing changed
   };
   Outcome outcome = Outcome::Failed;
-  std::string why;   // NoCopy: what kept the copy from being made (display text)
-  std::string copy;  // Damaged: the copy that holds the file's previous contents
-  // Copies of the file's earlier contents that saves which did not finish
-  // left, found (FindKeptCopies, tidied) before this save wrote anything.
+  std::string why;  // NoCopy: what kept the copy from being made (display text)
+  // Judged once the save has written, while it still holds the file's lock
+  // (not for Busy, nor for a new file): whether the file now reads as a whole
+  // tune file (Saved: it holds the bytes just written), and the copies of its
+  // earlier contents (FindKeptCopies), among them a Damaged save's own, the
+  // newest. Copies equal to what the file holds now are not among them.
+  bool fileWhole = false;
   KeptCopies keptCopies;
 };
 
@@ -33,9 +37,13 @@ struct SaveResult {
 //
 // An existing file's lock (LockFile) is taken before anything else and held
 // until the save is over, its kept copy gone (where the file system cannot
-// lock the file at all, the save goes on without); a save that finds the entry a
-// new file once it holds the lock (one that another save just replaced)
-// starts again. A new file replaces the target atomically (ReplaceFileAt),
+// lock the file at all, the save goes on without, and removes no copy); where
+// other processes only read the file (a shared lock), a replacing save goes
+// on and an in-place one is refused. A save that finds the entry a new file
+// once it holds the lock (one that another save just replaced) starts again.
+// Once it has written, the file and its kept copies are judged (`readsWhole`;
+// empty: none is called whole), and with the exclusive lock the copies equal
+// to the bytes written, or without a record, are removed. A new file replaces the target atomically (ReplaceFileAt),
 // taking its mode, owner, group, ACL and extended attributes: a failure never
 // leaves a half-written target. Where a new file could not carry all of that
 // exactly (NewFileCouldCarry: another owner's file, which a sticky folder also
@@ -44,6 +52,6 @@ struct SaveResult {
 // write), the target is written in place instead, after a synced copy of its
 // old bytes (OverwriteInPlace), so it stays the same file with everything
 // about it.
-SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes);
+SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole = {});
 
 }  // namespace tune

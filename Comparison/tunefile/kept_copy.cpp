@@ -14,6 +14,7 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_contents_copy.h"
+#include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "platform/path_text.h"
@@ -24,7 +25,8 @@ namespace {
 // A copy ends as a tune file does, so that it opens as one.
 constexpr std::string_view kCopySuffix = kTuneFileSuffix;
 constexpr char kRecordSuffix[] = ".path";
-constexpr size_t kLongestRecord = 4096;  // the longest path the kernel takes
+constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
+constexpr size_t kLongestBirth = 64;    // far more than BirthOf writes
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 // The folder of one file's copies: only digits and a dash of this program's
@@ -42,31 +44,40 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
+// The step that failed, and why (errno as it is when called).
 std::string Failed(const std::string& step) { return step + ": " + std::strerror(errno); }
 
-// The open folder `fd` is this user's own and no one else may reach into it;
-// with `close` one of the user's own that is open to others is closed first.
-// Otherwise `why` says which it is not.
-bool OwnAndClosed(int fd, const std::string& path, bool close, std::string& why) {
+// The open folder `fd` is this user's own and no one else may reach into it:
+// one of the user's own that is open to others is closed first. Otherwise
+// `why` says which it is not.
+bool OwnAndClosed(int fd, const std::string& path, std::string& why) {
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return why = Failed("reading the status of " + platform::PathText(path)), false;
-  if (st.st_uid != ::geteuid()) return why = platform::PathText(path) + " is another user's folder", false;
-  if ((st.st_mode & 077) != 0 && (!close || ::fchmod(fd, 0700) != 0)) {
-    return why = platform::PathText(path) + " is open to other users", false;
+  if (FileStatus(fd, st) != 0) {
+    why = Failed("reading the status of " + platform::PathText(path));
+    return false;
+  }
+  if (st.st_uid != ::geteuid()) {
+    why = platform::PathText(path) + " is another user's folder";
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && Calls().chmod(fd, 0700) != 0) {
+    why = platform::PathText(path) + " is open to other users";
+    return false;
   }
   return true;
 }
 
+// Whether the folder itself may be a link (its parents always may).
+enum class FolderLink { Followed, Refused };
+
 // Opens the folder `path` (relative to the open folder `at`; `shown` its
 // full path, for a message), making it 0700 with whatever of its parents is
 // missing; a folder's parent is synced only when a folder was made in it.
-// With `noLink` the folder itself may not be a link; its parents may.
-UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& shown, bool noLink, std::string& why) {
-  const int flags = kFolderFlags | (noLink ? O_NOFOLLOW : 0);
+UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& shown, FolderLink link,
+                          std::string& why) {
+  const int flags = kFolderFlags | (link == FolderLink::Refused ? O_NOFOLLOW : 0);
   UniqueFd fd(Calls().openat(at, path.c_str(), flags, 0));
-  if (!fd && noLink && (errno == ELOOP || errno == ENOTDIR)) {
+  if (!fd && link == FolderLink::Refused && (errno == ELOOP || errno == ENOTDIR)) {
     why = platform::PathText(shown) + " is a link or not a folder";
     return fd;
   }
@@ -81,16 +92,21 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& sh
     parent.Reset(Calls().openat(at, ".", kFolderFlags, 0));
   } else {
     const std::string above = slash == 0 ? "/" : path.substr(0, slash);
-    parent = OpenOrMakeFolder(at, above, above, false, why);
+    parent = OpenOrMakeFolder(at, above, above, FolderLink::Followed, why);
     if (!parent) return parent;
   }
-  if (!parent) return why = Failed("opening the folder of " + platform::PathText(shown)), UniqueFd();
+  if (!parent) {
+    why = Failed("opening the folder of " + platform::PathText(shown));
+    return parent;
+  }
   if (Calls().mkdirat(parent.get(), name.c_str(), 0700) == 0) {
     if (Calls().syncFolder(parent.get()) != 0) {
-      return why = Failed("syncing the folder that holds " + platform::PathText(shown)), UniqueFd();
+      why = Failed("syncing the folder that holds " + platform::PathText(shown));
+      return UniqueFd();
     }
   } else if (errno != EEXIST) {
-    return why = Failed("making " + platform::PathText(shown)), UniqueFd();
+    why = Failed("making " + platform::PathText(shown));
+    return UniqueFd();
   }
   fd.Reset(Calls().openat(parent.get(), name.c_str(), flags, 0));
   if (!fd) why = Failed("opening " + platform::PathText(shown));
@@ -113,56 +129,112 @@ std::vector<std::string> NamesIn(int fd) {
 }
 
 // A file of this user's own in the open folder `folder`, opened for reading.
-UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat& st) {
+UniqueFd OpenOwnFile(int folder, const std::string& name) {
   UniqueFd fd(
       Calls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd) return fd;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return errno = EPERM, UniqueFd();
+  struct stat st {};
+  if (FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    errno = EPERM;
+    return UniqueFd();
+  }
   return fd;
 }
 
-// What a copy's record holds: the path, ended by a zero byte (which no path
-// holds), so that a record its save was stopped while writing shows as
-// unfinished.
+// What a copy's record holds: the path, then what tells the file from a
+// later one with its number (BirthOf), each ended by a zero byte (which no
+// path holds), so that a record its save was stopped while writing shows as
+// unfinished. A record of an earlier version holds the path alone.
 enum class Record { Missing, Unfinished, Complete, Unusable };
 
-// Reads the record `name` in bounded memory into `path`. Unusable when it is
-// not this user's own regular file, cannot be read or is too long.
-Record ReadRecord(int folder, const std::string& name, std::string& path) {
-  struct stat st {};
-  const UniqueFd fd = OpenOwnFile(folder, name, st);
-  if (!fd) return errno == ENOENT ? Record::Missing : Record::Unusable;
-  path.assign(kLongestRecord + 2, '\0');
-  size_t got = 0;
-  for (ssize_t n; got < path.size() && (n = ::read(fd.get(), path.data() + got, path.size() - got)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Record::Unusable;
-    got += static_cast<size_t>(n);
-  }
-  if (got > kLongestRecord + 1) return Record::Unusable;
-  path.resize(got);
-  if (path.empty() || path.back() != '\0') return Record::Unfinished;
-  path.pop_back();
-  return path.empty() || path.find('\0') != std::string::npos ? Record::Unusable : Record::Complete;
+struct RecordRead {
+  Record state = Record::Unusable;
+  std::string path;
+  std::optional<std::string> birth;  // none in a record of the path alone
+};
+
+// The bytes of a record: `path`, then `birth` where there is one.
+std::string RecordBytes(const std::string& path, const std::string& birth) {
+  std::string bytes = path + '\0';
+  if (!birth.empty()) bytes += birth + '\0';
+  return bytes;
 }
 
-// Whether the two open files hold the same bytes, compared in bounded memory.
-bool SameBytes(int a, int b) {
-  struct stat sa {}, sb {};
-  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
-  constexpr size_t kChunk = 64 * 1024;
-  const auto bufferA = std::make_unique_for_overwrite<char[]>(kChunk);
-  const auto bufferB = std::make_unique_for_overwrite<char[]>(kChunk);
-  for (off_t at = 0; at < sa.st_size;) {
-    const ssize_t n = ::pread(a, bufferA.get(), kChunk, at);
+// Reads the record `name` in bounded memory. Unusable when it is not this
+// user's own regular file, cannot be read, is too long or is not a record.
+RecordRead ReadRecord(int folder, const std::string& name) {
+  RecordRead r;
+  const UniqueFd fd = OpenOwnFile(folder, name);
+  if (!fd) {
+    if (errno == ENOENT) r.state = Record::Missing;
+    return r;
+  }
+  constexpr size_t kLongest = kLongestPath + kLongestBirth + 2;
+  std::string bytes(kLongest + 1, '\0');
+  size_t got = 0;
+  for (int interrupted = 0; got < bytes.size();) {
+    const ssize_t n = Calls().read(fd.get(), bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR && ++interrupted <= kInterruptRetries) continue;
+    if (n < 0) return r;
+    got += static_cast<size_t>(n);
+  }
+  if (got > kLongest) return r;
+  bytes.resize(got);
+  if (bytes.empty() || bytes.back() != '\0') {
+    r.state = Record::Unfinished;
+    return r;
+  }
+  bytes.pop_back();
+  const size_t zero = bytes.find('\0');
+  r.path = bytes.substr(0, zero);
+  if (zero != std::string::npos) r.birth = bytes.substr(zero + 1);
+  const bool usable = !r.path.empty() && r.path.size() <= kLongestPath &&
+                      (!r.birth || (!r.birth->empty() && r.birth->size() <= kLongestBirth &&
+                                    r.birth->find('\0') == std::string::npos));
+  r.state = usable ? Record::Complete : Record::Unusable;
+  return r;
+}
+
+// Whether the record names the file `st` in whose folder it lies, whose
+// BirthOf is `birth`: by that where both have one, otherwise by its path.
+bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth) {
+  if (r.birth && !birth.empty()) return *r.birth == birth;
+  struct stat named {};
+  return Calls().fstatat(AT_FDCWD, r.path.c_str(), &named, 0) == 0 && SameFile(named, st);
+}
+
+// Reads up to `count` bytes at `at` in full; false on an error or an early end.
+bool ReadAllAt(int fd, char* bytes, size_t count, off_t at) {
+  for (size_t got = 0; got < count;) {
+    const ssize_t n = Calls().pread(fd, bytes + got, count - got, at + static_cast<off_t>(got));
     if (n <= 0) return false;
-    for (ssize_t got = 0; got < n;) {
-      const ssize_t m = ::pread(b, bufferB.get() + got, static_cast<size_t>(n - got), at + got);
-      if (m <= 0) return false;
-      got += m;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Whether the open copy `copy` holds the bytes of the open file `file`, or
+// `written` when given, compared in bounded memory.
+bool SameBytes(int copy, int file, std::optional<std::span<const uint8_t>> written) {
+  struct stat sc {}, sf {};
+  if (FileStatus(copy, sc) != 0) return false;
+  const off_t size = written ? static_cast<off_t>(written->size()) : FileStatus(file, sf) == 0 ? sf.st_size : -1;
+  if (sc.st_size != size) return false;
+  constexpr size_t kChunk = 64 * 1024;
+  const auto mine = std::make_unique_for_overwrite<char[]>(kChunk);
+  const auto theirs = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (off_t at = 0; at < size;) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(size - at, kChunk));
+    if (!ReadAllAt(copy, mine.get(), n, at)) return false;
+    const char* other = theirs.get();
+    if (written) {
+      other = reinterpret_cast<const char*>(written->data()) + at;
+    } else if (!ReadAllAt(file, theirs.get(), n, at)) {
+      return false;
     }
-    if (std::memcmp(bufferA.get(), bufferB.get(), static_cast<size_t>(n)) != 0) return false;
-    at += n;
+    if (std::memcmp(mine.get(), other, n) != 0) return false;
+    at += static_cast<off_t>(n);
   }
   return true;
 }
@@ -172,6 +244,18 @@ void RemoveCopy(int folder, const std::string& name) {
   (void)Calls().unlinkat(folder, RecordOf(name).c_str(), 0);
   (void)Calls().unlinkat(folder, name.c_str(), 0);
 }
+
+// Newest first by the time each copy was made, to the nanosecond; by name
+// only where the times are equal.
+struct Listed {
+  struct timespec made;
+  std::string name;
+  bool operator<(const Listed& o) const {
+    if (made.tv_sec != o.made.tv_sec) return made.tv_sec > o.made.tv_sec;
+    if (made.tv_nsec != o.made.tv_nsec) return made.tv_nsec > o.made.tv_nsec;
+    return name > o.name;
+  }
+};
 
 }  // namespace
 
@@ -188,37 +272,44 @@ KeptCopy::~KeptCopy() {
 }
 
 bool KeptCopy::Make(int file, const struct stat& st, const std::string& filePath, std::string& why) {
+  // errno is read for `why` before the copy made so far is removed.
+  const auto fail = [&](const std::string& step) {
+    why = Failed(step);
+    Drop();
+    return false;
+  };
   const std::optional<std::string> folder = KeptCopiesFolder();
   if (!folder) {
     why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
     return false;
   }
-  const UniqueFd state = OpenOrMakeFolder(AT_FDCWD, *folder, *folder, true, why);
-  if (!state || !OwnAndClosed(state.get(), *folder, true, why)) return false;
+  const UniqueFd state = OpenOrMakeFolder(AT_FDCWD, *folder, *folder, FolderLink::Refused, why);
+  if (!state || !OwnAndClosed(state.get(), *folder, why)) return false;
   const std::string identity = IdentityOf(st);
   const std::string own = *folder + "/" + identity;
-  UniqueFd made = OpenOrMakeFolder(state.get(), identity, own, true, why);
-  if (!made || !OwnAndClosed(made.get(), own, true, why)) return false;
+  UniqueFd made = OpenOrMakeFolder(state.get(), identity, own, FolderLink::Refused, why);
+  if (!made || !OwnAndClosed(made.get(), own, why)) return false;
   UniqueFd copy = CreateExclusive(made.get(), "", std::string(kCopySuffix), 0600, name_);
-  if (!copy) return why = Failed("making the copy in " + platform::PathText(own)), false;
+  if (!copy) {
+    why = Failed("making the copy in " + platform::PathText(own));
+    return false;
+  }
   // From here on Drop removes what is made.
   folder_ = std::move(made);
   fd_ = std::move(copy);
   path_ = own + "/" + name_;
-  if (!CopyContents(file, fd_.get())) return why = Failed("copying the file"), Drop(), false;
-  if (Calls().syncFile(fd_.get()) != 0) return why = Failed("syncing the copy"), Drop(), false;
+  if (!CopyContents(file, fd_.get())) return fail("copying the file");
+  if (Calls().syncFile(fd_.get()) != 0) return fail("syncing the copy");
   UniqueFd record(Calls().openat(folder_.get(), RecordOf(name_).c_str(),
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!record) return why = Failed("making the copy's record"), Drop(), false;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(filePath.c_str());
-  if (!WriteAllAt(record.get(), {bytes, filePath.size() + 1})) {  // the path and its ending zero byte
-    return why = Failed("writing the copy's record"), Drop(), false;
+  if (!record) return fail("making the copy's record");
+  const std::string bytes = RecordBytes(filePath, BirthOf(file));
+  if (!WriteAllAt(record.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})) {
+    return fail("writing the copy's record");
   }
-  if (Calls().syncFile(record.get()) != 0) return why = Failed("syncing the copy's record"), Drop(), false;
-  if (!record.Close()) return why = Failed("closing the copy's record"), Drop(), false;
-  if (Calls().syncFolder(folder_.get()) != 0) {
-    return why = Failed("syncing " + platform::PathText(own)), Drop(), false;
-  }
+  if (Calls().syncFile(record.get()) != 0) return fail("syncing the copy's record");
+  if (!record.Close()) return fail("closing the copy's record");
+  if (Calls().syncFolder(folder_.get()) != 0) return fail("syncing " + platform::PathText(own));
   return true;
 }
 
@@ -230,7 +321,15 @@ void KeptCopy::Drop() {
   path_.clear();
 }
 
-KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy) {
+const KeptCopies::Copy* KeptCopies::NewestWhole() const {
+  for (const Copy& c : newestFirst) {
+    if (c.whole) return &c;
+  }
+  return nullptr;
+}
+
+KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
+                          std::optional<std::span<const uint8_t>> written) {
   KeptCopies found;
   const std::optional<std::string> folder = KeptCopiesFolder();
   if (!folder) return found;
@@ -242,42 +341,41 @@ KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy) {
   const UniqueFd state(Calls().openat(AT_FDCWD, folder->c_str(), kFolderFlags | O_NOFOLLOW, 0));
   struct stat opened {}, entry {};
   std::string why;
-  if (!state || !OwnAndClosed(state.get(), *folder, false, why) || !OwnAndClosed(copies.get(), own, false, why) ||
-      ::fstat(copies.get(), &opened) != 0 ||
-      ::fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, entry)) {
+  if (!state || !OwnAndClosed(state.get(), *folder, why) || !OwnAndClosed(copies.get(), own, why) ||
+      FileStatus(copies.get(), opened) != 0 ||
+      Calls().fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, entry)) {
     return found;
   }
-  struct Found {
-    struct timespec made;
-    std::string name;
-  };
-  std::vector<Found> kept;
-  for (const std::string& name : NamesIn(copies.get())) {
-    if (!IsCopyName(name)) continue;
-    struct stat copySt {}, named {};
-    const UniqueFd copy = OpenOwnFile(copies.get(), name, copySt);
-    if (!copy) continue;
-    std::string recorded;
-    const Record record = ReadRecord(copies.get(), RecordOf(name), recorded);
-    if (record == Record::Missing || record == Record::Unfinished) {
-      // Its save was stopped before the record was complete; none runs now.
-      if (tidy == Tidy::Yes) RemoveCopy(copies.get(), name);
-      continue;
-    }
-    if (record != Record::Complete || ::stat(recorded.c_str(), &named) != 0 || !SameFile(named, st)) continue;
-    if (SameBytes(copy.get(), file)) {
-      if (tidy == Tidy::Yes) RemoveCopy(copies.get(), name);
-      continue;
-    }
-    kept.push_back({copySt.st_mtim, name});
+  std::vector<Listed> listed;
+  for (std::string& name : NamesIn(copies.get())) {
+    struct stat copySt {};
+    if (!IsCopyName(name) || Calls().fstatat(copies.get(), name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    listed.push_back({copySt.st_mtim, std::move(name)});
   }
-  std::sort(kept.begin(), kept.end(), [](const Found& a, const Found& b) {
-    if (a.made.tv_sec != b.made.tv_sec) return a.made.tv_sec > b.made.tv_sec;
-    if (a.made.tv_nsec != b.made.tv_nsec) return a.made.tv_nsec > b.made.tv_nsec;
-    return a.name > b.name;
-  });
+  std::sort(listed.begin(), listed.end());
+  if (listed.size() > kMostCopiesRead) {
+    found.notRead = listed.size() - kMostCopiesRead;
+    listed.resize(kMostCopiesRead);
+  }
+  const std::string birth = BirthOf(file);
   found.folder = own;
-  for (const Found& f : kept) found.newestFirst.push_back(own + "/" + f.name);
+  for (const Listed& l : listed) {
+    const UniqueFd copy = OpenOwnFile(copies.get(), l.name);
+    if (!copy) continue;
+    const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name));
+    if (record.state == Record::Missing || record.state == Record::Unfinished) {
+      // Its save was stopped before the record was complete, before the file
+      // was written; none runs now.
+      if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name);
+      continue;
+    }
+    if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
+    if (SameBytes(copy.get(), file, written)) {
+      if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name);
+      continue;
+    }
+    found.newestFirst.push_back({own + "/" + l.name, readsWhole && readsWhole(copy.get())});
+  }
   return found;
 }
 

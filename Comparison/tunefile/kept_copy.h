@@ -1,7 +1,11 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,8 @@ namespace tune {
 // when neither variable holds an absolute path. It holds one folder per file,
 // named after the file's device and inode ("2049-1234"), made when a copy of
 // that file is first kept; in it each copy ("<random>.kora") has a record
-// ("<random>.path") of the path the file was saved to.
+// ("<random>.path") of the path the file was saved to and of what tells the
+// file from a later one given its inode number (BirthOf).
 std::optional<std::string> KeptCopiesFolder();
 
 // A copy of a file's contents, kept while the file is written in place. It is
@@ -51,23 +56,44 @@ class KeptCopy {
   bool kept_ = false;
 };
 
+// Whether the open file `fd` reads, from its start, as a whole tune file by
+// the rules the tune file itself is read with.
+using ReadsWholeCheck = std::function<bool(int fd)>;
+
+// The most copies of one file that one open or save looks into (reads the
+// record of, compares and reads whole), newest first: a folder of thousands
+// costs no more than this.
+inline constexpr size_t kMostCopiesRead = 200;
+
 // The copies kept of one file by saves that did not finish.
 struct KeptCopies {
-  std::string folder;                    // the folder that holds them
-  std::vector<std::string> newestFirst;  // their full paths
-  bool empty() const { return newestFirst.empty(); }
+  struct Copy {
+    std::string path;    // full path
+    bool whole = false;  // it was read whole (ReadsWholeCheck)
+  };
+  std::string folder;             // the folder that holds them
+  std::vector<Copy> newestFirst;  // the copies of the file looked into
+  size_t notRead = 0;             // copies in the folder past kMostCopiesRead, not looked into
+  bool empty() const { return newestFirst.empty() && notRead == 0; }
+  // The newest copy that reads whole; null when none does.
+  const Copy* NewestWhole() const;
 };
 
-// Whether the caller holds the file's lock, so that no save of it runs and
-// the copies no record names, and those equal to the file, may go.
+// Whether the caller holds the file's exclusive lock, so that no save of it
+// runs and the copies no record names, and those equal to the file, may go.
 enum class Tidy { Yes, No };
 
 // The copies kept of the open file `file` (`st` its status) whose record names
-// a path that is still that file and whose bytes differ from the file's. A
-// file without copies costs one failed lookup; only when its folder is there
-// are the state folder and that folder checked (this user's own, closed to
-// others, not links) and listed. With Tidy::Yes, copies without a record and
-// copies equal to the file are removed.
-KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy);
+// that file (by what tells it from a later file with its number, BirthOf, or
+// for a record that holds none, by a path that is still that file) and whose
+// bytes differ from the file's, or from `written` when given (the bytes a save
+// just wrote), newest first, each read whole by `readsWhole` (none is called
+// whole without it). A file without copies costs one failed lookup; only when
+// its folder is there are the state folder and that folder checked (this
+// user's own, not links, closed to others first where they are open) and
+// listed. With Tidy::Yes, copies without a record and copies equal to the file
+// are removed. No more than kMostCopiesRead copies are looked into.
+KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
+                          std::optional<std::span<const uint8_t>> written = std::nullopt);
 
 }  // namespace tune

@@ -140,16 +140,49 @@ void CKVX::Reload() {
 
 namespace {
 
-// Where the file's earlier contents are and what the tuner can do with them:
-// the newest copy by name, the older ones by count and folder, how to go
-// back, and that nothing removes them but the tuner.
-std::string KeptCopiesText(const std::string& shown, const std::string& newest, size_t older,
-                           const std::string& folder) {
-  std::string text = "\n\nIts contents from before that save are kept in:\n" + PathForMessage(newest) + "\n";
-  if (older == 1) text += "There is 1 older copy in " + PathForMessage(folder) + ".\n";
-  if (older > 1) text += "There are " + std::to_string(older) + " older copies in " + PathForMessage(folder) + ".\n";
-  text += "\nTo go back to them, open that copy (it is a whole tune file) or copy it over " + shown + ". ";
-  text += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Where the file's earlier contents are and how to go back to them, the
+// second and third paragraphs of a box about kept copies: the newest copy
+// that was read whole by name, the other copies by count and folder (how many
+// of them do not read whole, how many were not read at all), how to go back
+// (only to a copy read whole), and that nothing removes them but the tuner.
+std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept) {
+  const std::string folder = PathForMessage(kept.folder);
+  const size_t looked = kept.newestFirst.size();
+  const KeptCopies::Copy* whole = kept.NewestWhole();
+  std::string text = "\n\n";
+  if (whole != nullptr) {
+    const size_t others = looked - 1;
+    size_t broken = 0;
+    for (const KeptCopies::Copy& c : kept.newestFirst) broken += c.whole ? 0 : 1;
+    text += "Its newest earlier version that reads as a whole tune file is kept in:\n" + PathForMessage(whole->path) + "\n";
+    if (others > 0) {
+      text += "There " + std::string(others == 1 ? "is " : "are ") + Count(others, "other copy", "other copies") +
+              " in " + folder;
+      if (broken > 0) {
+        text += others == 1 ? ", which does not read as a whole tune file"
+                            : "; " + std::to_string(broken) + (broken == 1 ? " of them does" : " of them do") +
+                                  " not read as a whole tune file";
+      }
+      text += ".\n";
+    }
+  } else if (looked > 0) {
+    text += "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
+            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
+  }
+  if (kept.notRead > 0) {
+    text += "There " + std::string(kept.notRead == 1 ? "is " : "are ") +
+            Count(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
+            (kept.notRead == 1 ? "was" : "were") + " not read.\n";
+  }
+  text += "\n";
+  if (whole != nullptr) {
+    text += "To go back to it, open that copy or copy it over " + shown + ". ";
+  }
+  text += looked + kept.notRead > 1 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
   return text;
 }
 
@@ -158,7 +191,7 @@ std::string KeptCopiesText(const std::string& shown, const std::string& newest, 
 bool CKVX::SaveAs(const std::string& filePath) {
   const SaveResult saved = [&] {
     const platform::WaitCursorScope wait(ports_.waitCursor);
-    return SaveFile(filePath, SerializeTune(data()));
+    return SaveFile(filePath, SerializeTune(data()), &CKVX::ReadsWhole);
   }();
   const std::string shown = PathForMessage(filePath);
   const KeptCopies& kept = saved.keptCopies;
@@ -175,37 +208,33 @@ bool CKVX::SaveAs(const std::string& filePath) {
               "DWX Not Saved", platform::Icon::Exclamation);
       break;
     case SaveResult::Outcome::Busy:
-      Message(shown + " was not saved: another program is saving it. The file is unchanged.", "DWX Not Saved",
-              platform::Icon::Exclamation);
+      Message(shown + " was not saved: another program holds its lock, reading or saving it. The file is unchanged.",
+              "DWX Not Saved", platform::Icon::Exclamation);
       break;
     case SaveResult::Outcome::Damaged:
       // The one box about copies: this save's is the newest.
       Message("Saving " + shown + " failed. " +
-                  (ReadsWhole(filePath) ? "The file still reads as a whole tune file."
-                                        : "The file is damaged: it does not read as a whole tune file.") +
-                  KeptCopiesText(shown, saved.copy, kept.newestFirst.size(), kept.folder),
+                  (saved.fileWhole ? "The file still reads as a whole tune file."
+                                   : "The file is damaged: it does not read as a whole tune file.") +
+                  KeptCopiesText(shown, kept),
               "DWX Not Saved", platform::Icon::Stop);
       return false;
   }
-  if (!kept.empty()) {
-    ReportKeptCopies(filePath, kept, saved.outcome == SaveResult::Outcome::Saved || ReadsWhole(filePath));
-  }
+  if (!kept.empty()) ReportKeptCopies(filePath, kept, saved.fileWhole);
   return saved.outcome == SaveResult::Outcome::Saved;
 }
 
 void CKVX::ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole) {
   const std::string shown = PathForMessage(filePath);
-  Message((readsWhole ? shown + " reads as a whole tune file, but an earlier save of it did not finish."
-                      : shown + " is damaged: it does not read as a whole tune file. A save of it did not finish.") +
-              KeptCopiesText(shown, copies.newestFirst.front(), copies.newestFirst.size() - 1, copies.folder),
-          "Save Did Not Finish", readsWhole ? platform::Icon::Exclamation : platform::Icon::Stop);
-}
-
-bool CKVX::ReadsWhole(const std::string& filePath) const {
-  KvxPorts quiet;
-  quiet.openFile = ports_.openFile;
-  CKVX reader(quiet);
-  return reader.Read(filePath);
+  if (readsWhole) {
+    Message(shown + " reads as a whole tune file. Copies of earlier versions of it are kept." +
+                KeptCopiesText(shown, copies),
+            "Earlier Versions Kept", platform::Icon::Exclamation);
+    return;
+  }
+  Message(shown + " is damaged: it does not read as a whole tune file. A save of it did not finish." +
+              KeptCopiesText(shown, copies),
+          "Save Did Not Finish", platform::Icon::Stop);
 }
 
 std::string NewerVersionText(std::string_view recordName, uint32_t version) {

@@ -74,9 +74,10 @@ class CKVX {
   void Save() { SaveAs(path); }
   // Writes `data` to filePath (SaveFile); "There was a problem saving %s." when
   // it cannot, or what else the user must know: a file that could not be
-  // written in place without a copy, a file another program is saving, a file
-  // that may be damaged and the copy that holds its previous contents, copies
-  // left by saves that did not finish (one box about copies at most).
+  // written in place without a copy, a file whose lock another program holds,
+  // a file that may be damaged and the copies that hold its earlier contents,
+  // copies left by saves that did not finish (one box about copies at most,
+  // about the file and its copies as the save leaves them).
   // Clears `modified` only after a successful write; leaves `path` alone.
   // TRUE when the file was written.
   bool SaveAs(const std::string& filePath);
@@ -120,8 +121,11 @@ class CKVX {
   enum class Missing { InvalidPath, NotRead };
   // Reads the file, holding its lock (LockFile) while it reads, and takes the
   // blank tune overlaid with its records only when the read succeeds, so that
-  // a failed read leaves the tune shown whole. The box about the file's kept
-  // copies (FindKeptCopies) comes before the reader's own messages.
+  // a failed read leaves the tune shown whole. With the lock, the box about
+  // the file's kept copies (FindKeptCopies) comes first, and where it says
+  // the file is damaged the reader's own messages are not shown; without it
+  // no copy is looked at, and a failed read is put down to the save that
+  // holds the lock.
   bool LoadFrom(const std::string& filePath, Missing missing);
   // The path check's two halves: the ending (any case), and that the path
   // leads somewhere.
@@ -132,11 +136,13 @@ class CKVX {
   // "The KORA config %s could not be read."
   void ReportNotRead(const std::string& filePath);
   // One box about the copies kept of the file by saves that did not finish:
-  // the newest, how many older ones there are and where, whether the file
-  // reads whole, how to go back, and that the copies stay.
+  // whether the file reads whole; the newest copy that reads whole, how many
+  // others there are, where, and how many of them do not read whole; how to
+  // go back (only to a copy that reads whole); and that the copies stay.
   void ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole);
-  // Whether the file reads whole by the reader's rules, read without a word.
-  bool ReadsWhole(const std::string& filePath) const;
+  // Whether the open file `fd` reads whole by the reader's rules, read from
+  // its start without a word.
+  static bool ReadsWhole(int fd);
   // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
   bool SavePrompt();
   // When loaded and modified, asks `text` with the path as caption and saves
@@ -148,7 +154,8 @@ class CKVX {
                            platform::Owner owner = platform::Owner::MainWindow);
 
   KvxPorts ports_;
-  // Where messages wait, while the file's lock is held, to be shown after.
+  // Where messages wait, while the file's lock is held, to be shown after
+  // (set for the read alone, by LoadFrom).
   std::vector<platform::MessageRequest>* held_ = nullptr;
 };
 

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "Comparison/tunefile/borrowed_source.h"
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/kept_copy.h"
@@ -379,53 +381,94 @@ bool CKVX::Read(const std::string& filePath) {
   return result == ReadResult::Ok;
 }
 
+bool CKVX::ReadsWhole(int fd) {
+  CKVX reader;
+  FileRead read(&reader.Spare(), &BlankTuneData());
+  return reader.ReadInto(read, std::string(), BorrowedSource(fd)) == ReadResult::Ok;
+}
+
+namespace {
+
+// Points the slot where messages wait at `held` for its lifetime.
+class MessagesHeld {
+ public:
+  MessagesHeld(std::vector<platform::MessageRequest>*& slot, std::vector<platform::MessageRequest>& held)
+      : slot_(slot) {
+    slot_ = &held;
+  }
+  ~MessagesHeld() { slot_ = nullptr; }
+  MessagesHeld(const MessagesHeld&) = delete;
+  MessagesHeld& operator=(const MessagesHeld&) = delete;
+
+ private:
+  std::vector<platform::MessageRequest>*& slot_;
+};
+
+// The regular file at `path`, open to take its lock (OpenToLock); never a
+// FIFO or a device, which are not opened at all.
+UniqueFd OpenRegularFile(const std::string& path) {
+  const UniqueFd located(Calls().openat(AT_FDCWD, path.c_str(), O_PATH | O_CLOEXEC, 0));
+  struct stat found {}, opened {};
+  if (!located || FileStatus(located.get(), found) != 0 || !S_ISREG(found.st_mode)) return UniqueFd();
+  UniqueFd fd = OpenToLock(AT_FDCWD, path.c_str());
+  if (!fd || FileStatus(fd.get(), opened) != 0 || !SameFile(found, opened)) return UniqueFd();
+  return fd;
+}
+
+}  // namespace
+
 bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
   FileRead read(&Spare(), &BlankTuneData());
   KeptCopies copies;
   std::vector<platform::MessageRequest> held;
   ReadResult result = ReadResult::NotOpened;
+  FileLock lock = FileLock::Failed;
   bool invalidPath = false;
   {
     // The file's lock, held while the file is read, so that no save writes
-    // it meanwhile and no save's copy is tidied away; when another program
-    // holds it all through the wait, the file is read anyway and its copies
-    // are left alone. The reader's messages wait until it is let go.
-    // Opened as the reader opens it, never waiting on a FIFO; the reader
-    // then reads this very descriptor, unless a test gave it an opener.
+    // it meanwhile and no save's copy is tidied away. Only with it (or with a
+    // shared one, when other programs only read the file) are the file and
+    // its copies judged; without it a save may be writing the file now. The
+    // reader's messages wait until it is let go. The reader reads this very
+    // descriptor, unless a test gave it an opener.
     const platform::WaitCursorScope wait(ports_.waitCursor);
-    UniqueFd file(Calls().openat(AT_FDCWD, filePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    const UniqueFd file = OpenRegularFile(filePath);
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
-    if (!file && missing == Missing::InvalidPath && !PathExists(filePath)) {
-      invalidPath = true;
-    }
-    std::unique_ptr<TuneSource> source;
+    invalidPath = !file && missing == Missing::InvalidPath && !PathExists(filePath);
     struct stat st {};
-    // The file's status once its lock is held: a save that ended meanwhile
-    // may have changed its size.
-    const FileLock lock = file ? LockFile(file.get()) : FileLock::Failed;
-    if (file && ::fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-      const Tidy tidy = lock == FileLock::Held ? Tidy::Yes : Tidy::No;
-      copies = FindKeptCopies(file.get(), st, tidy);
-      if (!ports_.openFile) source = TuneSourceOf(std::move(file), st);
+    if (file && FileStatus(file.get(), st) == 0) {
+      lock = LockFile(file.get());
+      if (lock == FileLock::Held || lock == FileLock::Shared) {
+        copies = FindKeptCopies(file.get(), st, lock == FileLock::Held ? Tidy::Yes : Tidy::No, &CKVX::ReadsWhole);
+      }
     }
     if (!invalidPath) {
-      held_ = &held;
-      result = ReadInto(read, filePath, std::move(source));
-      held_ = nullptr;
-      read.EndSource();  // the lock goes with the last descriptor of the file
+      const MessagesHeld holding(held_, held);
+      result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get()) : nullptr);
+      read.EndSource();
     }
   }
   if (invalidPath) {
     ReportInvalidPath();
     return false;
   }
+  const bool readsWhole = result == ReadResult::Ok;
   // A save that was stopped while it wrote this file in place: its old bytes
-  // are in a copy, and that comes first, whether the file reads or not.
-  if (!copies.empty()) ReportKeptCopies(filePath, copies, result == ReadResult::Ok);
-  for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-  if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
-  if (result == ReadResult::Ok) {
+  // are in a copy, and that comes first, whether the file reads or not; where
+  // it says the file is damaged, the reader has nothing to add.
+  if (!copies.empty()) ReportKeptCopies(filePath, copies, readsWhole);
+  if (lock == FileLock::Busy && !readsWhole) {
+    // What was read may be a save's half-written file, not a damaged one.
+    Message(PathForMessage(filePath) +
+                " could not be read whole: another program is saving it now. Open it again when that save has "
+                "ended.",
+            "Config Not Read", platform::Icon::Exclamation);
+  } else if (copies.empty() || readsWhole) {
+    for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
+    if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
+  }
+  if (readsWhole) {
     if (read.whole()) {
       std::swap(storage_, spare_);
     } else {
@@ -435,7 +478,7 @@ bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
     loaded = 1;
     modified = 0;
   }
-  return result == ReadResult::Ok;
+  return readsWhole;
 }
 
 }  // namespace tune

@@ -10,14 +10,14 @@
 #include <optional>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_identity.h"
+#include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/folder_prefix.h"
 
 namespace tune {
 namespace {
 
 enum class Found { Yes, Retry, No };
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The folder to open ("." for a bare name, "/" for the root) and the entry in it.
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -47,7 +47,7 @@ std::optional<std::string> OpenedPath(int fd, const std::string& path) {
 // meanwhile.
 Found LocateOpened(int opened, const std::string& path, SaveTarget& t) {
   struct stat file {}, entry {};
-  if (::fstat(opened, &file) != 0) return Found::No;
+  if (FileStatus(opened, file) != 0) return Found::No;
   const std::optional<std::string> found = OpenedPath(opened, path);
   if (!found) return Found::No;
   std::string folder;
@@ -56,7 +56,7 @@ Found LocateOpened(int opened, const std::string& path, SaveTarget& t) {
   t.path = *found;
   t.folder.Reset(Calls().openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   if (!t.folder) return Found::Retry;
-  if (::fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, entry)) {
+  if (Calls().fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, entry)) {
     return Found::Yes;
   }
   t.Reset();
@@ -65,13 +65,12 @@ Found LocateOpened(int opened, const std::string& path, SaveTarget& t) {
 
 Found OpenExisting(int located, const std::string& path, SaveTarget& t) {
   struct stat st {};
-  if (::fstat(located, &st) != 0 || !S_ISREG(st.st_mode)) return Found::No;  // never opens a FIFO or a device
+  if (FileStatus(located, st) != 0 || !S_ISREG(st.st_mode)) return Found::No;  // never opens a FIFO or a device
   const Found f = LocateOpened(located, path, t);
   if (f != Found::Yes) return f;
-  t.existing.Reset(
-      Calls().openat(t.folder.get(), t.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  t.existing = OpenToLock(t.folder.get(), t.name.c_str(), O_NOFOLLOW);
   struct stat now {};
-  if (t.existing && ::fstat(t.existing.get(), &now) == 0 && SameFile(st, now)) return Found::Yes;
+  if (t.existing && FileStatus(t.existing.get(), now) == 0 && SameFile(st, now)) return Found::Yes;
   const bool raced = t.existing.valid() || errno == ENOENT || errno == ELOOP;
   t.Reset();
   return raced ? Found::Retry : Found::No;
@@ -85,7 +84,7 @@ Found CreateThroughLink(const std::string& path, SaveTarget& t) {
   UniqueFd made(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!made) return Found::No;
   struct stat st {};
-  const bool ours = ::fstat(made.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+  const bool ours = FileStatus(made.get(), st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
                     (st.st_mode & 07777) == 0 && st.st_uid == ::geteuid();
   Found f = LocateOpened(made.get(), path, t);
   made.Reset();
@@ -105,7 +104,7 @@ Found OpenOnce(const std::string& path, SaveTarget& t) {
   if (located) return OpenExisting(located.get(), path, t);
   if (errno != ENOENT) return Found::No;  // ELOOP, a link the kernel refuses to follow (EACCES), ...
   struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0) return S_ISLNK(link.st_mode) ? CreateThroughLink(path, t) : Found::Retry;
+  if (Calls().fstatat(AT_FDCWD, path.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0) return S_ISLNK(link.st_mode) ? CreateThroughLink(path, t) : Found::Retry;
   if (errno != ENOENT) return Found::No;
   // A new file in a folder the kernel finds.
   std::string folder;

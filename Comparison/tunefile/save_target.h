@@ -12,7 +12,7 @@ struct SaveTarget {
   UniqueFd folder;    // the open folder that holds the entry
   std::string name;   // the entry: the file itself, never a link
   std::string path;   // the folder's path and the entry, as found
-  UniqueFd existing;  // the file there, open for reading; invalid when there is none yet
+  UniqueFd existing;  // the file there, open to take its lock (OpenToLock); invalid when there is none yet
 
   void Reset();
 };

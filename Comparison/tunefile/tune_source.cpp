@@ -28,10 +28,7 @@ class FileSource final : public TuneSource {
     }
   }
   bool ReadScattered(std::span<const struct iovec> parts, uint64_t offset) override {
-    size_t want = 0;
-    for (const struct iovec& part : parts) want += part.iov_len;
-    const ssize_t got = Calls().preadv(fd_, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(offset));
-    return got >= 0 && static_cast<size_t>(got) == want;
+    return ReadScatteredAt(fd_, parts, offset);
   }
 
  private:
@@ -40,6 +37,13 @@ class FileSource final : public TuneSource {
 };
 
 }  // namespace
+
+bool ReadScatteredAt(int fd, std::span<const struct iovec> parts, uint64_t offset) {
+  size_t want = 0;
+  for (const struct iovec& part : parts) want += part.iov_len;
+  const ssize_t got = Calls().preadv(fd, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(offset));
+  return got >= 0 && static_cast<size_t>(got) == want;
+}
 
 std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path) {
   if (path.empty()) return nullptr;

@@ -32,6 +32,9 @@ class TuneSource {
   }
 };
 
+// One scattered read of the open file `fd` from `offset` (TuneSource::ReadScattered).
+bool ReadScatteredAt(int fd, std::span<const struct iovec> parts, uint64_t offset);
+
 // Opens a tune file for reading; null when it cannot be opened or is not a
 // regular file.
 using TuneSourceOpener = std::function<std::unique_ptr<TuneSource>(const std::string& path)>;

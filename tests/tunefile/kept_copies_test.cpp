@@ -77,7 +77,8 @@ class KeptCopyBoxes : public ::testing::TestWithParam<BoxCase> {};
 // Opening and saving a file show one box at most about its kept copies, first
 // of all: it names the newest copy, counts the older ones and names their
 // folder, says whether the file reads whole. A copy equal to the file goes
-// without a word; where there is no copy the reader's messages are its own.
+// without a word; where there is no copy the reader's messages are its own,
+// and where the box says the file is damaged the reader adds nothing.
 TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
   const BoxCase& c = GetParam();
   for (const bool save : {false, true}) {
@@ -110,7 +111,11 @@ TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
       EXPECT_EQ(boxes[0], KeptCopiesBox(file, planted.back(), planted.size() - 1, folder, save || c.whole));
       if (!save) {
         const std::vector<platform::MessageRequest> after(o.messages.begin() + 1, o.messages.end());
-        EXPECT_EQ(after, reader) << "then the reader's own";
+        if (c.whole) {
+          EXPECT_EQ(after, reader) << "then the reader's own";
+        } else {
+          EXPECT_TRUE(after.empty()) << "the reader repeats that the file is damaged: " << after.front().text;
+        }
       }
     }
     EXPECT_EQ(KeptCopyFiles(dir), equal ? std::vector<std::string>() : planted) << "copies left";

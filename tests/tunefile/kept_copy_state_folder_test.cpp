@@ -97,12 +97,12 @@ const LookupCase kLookups[] = {
      }},
     {"the state folder another user's", false,
      [](TempDir&, const Paths& p) { ASSERT_EQ(::chown(p.state.c_str(), kOtherTuner, kOtherTuner), 0); }, true},
-    {"the state folder open to others", false,
+    {"the state folder open to others: closed first", true,
      [](TempDir&, const Paths& p) { ASSERT_EQ(::chmod(p.state.c_str(), 0705), 0); }},
     {"the state folder a link", false, [](TempDir&, const Paths& p) { ReplaceByLink(p.state); }},
     {"the file's folder another user's", false,
      [](TempDir&, const Paths& p) { ASSERT_EQ(::chown(p.own.c_str(), kOtherTuner, kOtherTuner), 0); }, true},
-    {"the file's folder open to others", false,
+    {"the file's folder open to others: closed first", true,
      [](TempDir&, const Paths& p) { ASSERT_EQ(::chmod(p.own.c_str(), 0770), 0); }},
     {"the file's folder a link", false, [](TempDir&, const Paths& p) { ReplaceByLink(p.own); }},
     {"the copy another user's", false,
@@ -142,8 +142,9 @@ void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 class KeptCopyLookup : public ::testing::TestWithParam<LookupCase> {};
 
 // A copy is named only where the state folder, the file's folder in it, the
-// copy and its record are the user's own, no one else may reach into the
-// folders, neither folder is a link, and the record names the file.
+// copy and its record are the user's own, neither folder is a link, and the
+// record names the file; a folder of the user's own open to others is closed
+// first.
 TEST_P(KeptCopyLookup, NamesACopyOnlyInFoldersOfTheUsersOwn) {
   const LookupCase& c = GetParam();
   if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
@@ -169,6 +170,8 @@ TEST_P(KeptCopyLookup, NamesACopyOnlyInFoldersOfTheUsersOwn) {
   }
   if (c.named) {
     EXPECT_EQ(named, std::vector<std::string>{p.own + "/copy.kora"});
+    EXPECT_EQ(ModeOf(p.state) & 077, 0u) << "the state folder is still open to others";
+    EXPECT_EQ(ModeOf(p.own) & 077, 0u) << "the file's folder is still open to others";
   } else {
     EXPECT_TRUE(named.empty()) << named.front();
   }

@@ -233,32 +233,45 @@ std::vector<std::string> KeptCopyFiles(const TempDir& d) {
 }
 
 std::string KeptCopiesLines(const std::string& file, const std::string& newest, size_t older,
-                            const std::string& folder) {
-  std::string t = "\n\nIts contents from before that save are kept in:\n" + newest + "\n";
-  if (older == 1) t += "There is 1 older copy in " + folder + ".\n";
-  if (older > 1) t += "There are " + std::to_string(older) + " older copies in " + folder + ".\n";
-  t += "\nTo go back to them, open that copy (it is a whole tune file) or copy it over " + file + ". ";
+                            const std::string& folder, size_t broken) {
+  std::string t = "\n\nIts newest earlier version that reads as a whole tune file is kept in:\n" + newest + "\n";
+  if (older == 1) t += "There is 1 other copy in " + folder + (broken == 1 ? ", which does not read as a whole tune file" : "") + ".\n";
+  if (older > 1) {
+    t += "There are " + std::to_string(older) + " other copies in " + folder;
+    if (broken > 0) t += "; " + std::to_string(broken) + (broken == 1 ? " of them does" : " of them do") + " not read as a whole tune file";
+    t += ".\n";
+  }
+  t += "\nTo go back to it, open that copy or copy it over " + file + ". ";
   t += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
   return t;
 }
 
-std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
-                          bool whole) {
-  return file +
-         (whole ? " reads as a whole tune file, but an earlier save of it did not finish."
-                : " is damaged: it does not read as a whole tune file. A save of it did not finish.") +
-         KeptCopiesLines(file, newest, older, folder);
+std::string NoWholeCopyLines(size_t copies, const std::string& folder) {
+  return "\n\nIts earlier contents are kept in " + std::to_string(copies) + (copies == 1 ? " copy" : " copies") +
+         " in " + folder + ", but " + (copies == 1 ? "it does not read" : "none of them reads") +
+         " as a whole tune file.\n\n" +
+         (copies == 1 ? "The copy stays until you remove it." : "The copies stay until you remove them.");
 }
 
-std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole) {
+std::string FileState(const std::string& file, bool whole) {
+  return file + (whole ? " reads as a whole tune file. Copies of earlier versions of it are kept."
+                       : " is damaged: it does not read as a whole tune file. A save of it did not finish.");
+}
+
+std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
+                          bool whole) {
+  return FileState(file, whole) + KeptCopiesLines(file, newest, older, folder);
+}
+
+std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole) {
   return "Saving " + file + " failed. " +
          (whole ? "The file still reads as a whole tune file."
                 : "The file is damaged: it does not read as a whole tune file.") +
-         KeptCopiesLines(file, copy, 0, "");
+         (copyWhole ? KeptCopiesLines(file, copy, 0, "") : NoWholeCopyLines(1, fs::path(copy).parent_path()));
 }
 
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {
-  static const std::string kIn = "\n\nIts contents from before that save are kept in:\n";
+  static const std::string kIn = "\n\nIts newest earlier version that reads as a whole tune file is kept in:\n";
   const size_t at = text.find(kIn);
   if (!text.starts_with(file + " ") || at == std::string::npos) return std::nullopt;
   const size_t from = at + kIn.size();

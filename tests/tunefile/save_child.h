@@ -113,19 +113,25 @@ std::string CaseNameOf(std::string text);
 // the folders of each file there), by full path, sorted.
 std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);
 
-// The part of a box about kept copies that names the newest, counts the
-// older ones in `folder`, and says how to go back to them.
+// The part of a box about kept copies that names the newest copy that reads
+// whole, counts the `older` others in `folder` (`broken` of them not whole),
+// and says how to go back to it.
 std::string KeptCopiesLines(const std::string& file, const std::string& newest, size_t older,
-                            const std::string& folder);
+                            const std::string& folder, size_t broken = 0);
+// The same part where none of the `copies` in `folder` reads whole.
+std::string NoWholeCopyLines(size_t copies, const std::string& folder);
+// The first paragraph of the box about the copies of `file`; `whole`: the
+// file reads as a whole tune file.
+std::string FileState(const std::string& file, bool whole);
 // The one box about the copies of `file` found on an open or a save, `newest`
-// the newest of them; `whole`: the file reads as a whole tune file.
+// the newest of them, which reads whole.
 std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
                           bool whole);
 // The box of a save that failed and could not put the old bytes back, which
-// `copy` holds.
-std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole);
-// The copy a box about the copies of `file` names as the newest, or nothing
-// when the text is not such a box.
+// `copy` holds (`copyWhole`: and reads whole).
+std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole = true);
+// The copy a box about the copies of `file` names as the newest that reads
+// whole, or nothing when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);
 
 // Tunes as a file holds them around an in-place save: before it (larger than

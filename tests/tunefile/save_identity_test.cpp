@@ -51,10 +51,10 @@ OpenMatch FolderOpen(const std::string& folder) {
   };
 }
 
-// The open, for reading, of the entry `entry` in a folder found before.
+// The open of the entry `entry` in a folder found before, to take its lock.
 OpenMatch Reopen(std::string entry) {
   return [entry](int at, std::string_view name, int flags) {
-    return at != AT_FDCWD && name == entry && (flags & (O_PATH | O_ACCMODE | O_CREAT)) == O_RDONLY;
+    return at != AT_FDCWD && name == entry && (flags & (O_PATH | O_CREAT)) == 0;
   };
 }
 
@@ -68,10 +68,14 @@ OpenMatch CreateThroughLink() {
   return [](int at, std::string_view, int flags) { return at == AT_FDCWD && (flags & O_CREAT) != 0; };
 }
 
-// The open, for writing, of the entry `entry` in a folder found before.
+// The open, for writing, of the entry `entry` in a folder found before, once
+// its lock is held: the second such open, the first being the one the lock
+// is taken on.
 OpenMatch WriteOpen(std::string entry) {
-  return [entry](int at, std::string_view name, int flags) {
-    return at != AT_FDCWD && name == entry && (flags & O_ACCMODE) != O_RDONLY && (flags & O_CREAT) == 0;
+  auto seen = std::make_shared<int>(0);
+  return [entry, seen](int at, std::string_view name, int flags) {
+    return at != AT_FDCWD && name == entry && (flags & O_ACCMODE) != O_RDONLY && (flags & O_CREAT) == 0 &&
+           ++*seen == 2;
   };
 }
 

@@ -33,7 +33,7 @@ using testing_support::ReadWholeFile;
 using testing_support::TempDir;
 
 std::string BusyText(const std::string& file) {
-  return file + " was not saved: another program is saving it. The file is unchanged.";
+  return file + " was not saved: another program holds its lock, reading or saving it. The file is unchanged.";
 }
 
 // Saves a tune named "Second" over `path`.
@@ -242,9 +242,9 @@ TEST(SaveLock, AnOpenWaitsForASaveAndReadsTheFileWhole) {
 }
 
 // With the file's lock held by another process (a running save), neither a
-// copy without a record nor one whose record is unfinished is removed, and a
-// save is refused; once the lock is free, an open removes both and names the
-// copy that has its record.
+// copy without a record nor one whose record is unfinished is removed, an
+// open shows no box about copies and a save is refused; once the lock is
+// free, an open removes both and names the copy that has its record.
 TEST(SaveLock, CopiesWithoutARecordGoOnlyWhenNoSaveHoldsTheFile) {
   TempDir dir;
   const std::string file = dir.File("t.kora");
@@ -264,8 +264,7 @@ TEST(SaveLock, CopiesWithoutARecordGoOnlyWhenNoSaveHoldsTheFile) {
 
     EXPECT_EQ(KeptCopyFiles(dir), all) << "a copy a running save may hold was removed";
     EXPECT_TRUE(fs::exists(own + "/unfinished.path"));
-    ASSERT_FALSE(opened.messages.empty());
-    EXPECT_EQ(NewestCopyIn(opened.messages.front().text, file), own + "/kept.kora");
+    EXPECT_TRUE(opened.messages.empty()) << "a box while a save may be writing the file: " << opened.text();
     EXPECT_FALSE(saved.result);
     EXPECT_EQ(saved.text(), BusyText(file));
     EXPECT_TRUE(ReadWholeFile(file) == OldTune()) << "the file is unchanged";

@@ -853,7 +853,7 @@ void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& saveP
     EXPECT_TRUE(text.size() > head.size() + tail.size() && text.substr(text.size() - tail.size()) == tail) << text;
   } else if (c.damaged) {
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(text, DamagedSaveBox(savePath, kept[0], false));
+    EXPECT_EQ(text, DamagedSaveBox(savePath, kept[0], false, false)) << "the old bytes are no tune";
   } else {
     EXPECT_EQ(text, "There was a problem saving " + savePath + ".");
   }
@@ -893,7 +893,8 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
     const Outcome opened = OpenInChild(target, how);
     ASSERT_FALSE(opened.messages.empty());
     // First, before the reader's own message about the damaged file.
-    EXPECT_EQ(opened.messages.front().text, KeptCopiesBox(target, kept[0], 0, "", false));
+    EXPECT_EQ(opened.messages.front().text,
+              FileState(target, false) + NoWholeCopyLines(1, fs::path(kept[0]).parent_path()));
   }
   if (!target.empty()) {
     CKVX blank;

@@ -34,12 +34,12 @@ class CursorCheckingBoxes : public platform::IMessageBox {
   const platform::RecordingWaitCursor& cursor_;
 };
 
-// The lock is another program's for `busyTries` tries; every pause between
-// tries notes the cursor.
+// The lock is another program's, held exclusively, for `busyTries` tries;
+// every pause between tries notes the cursor.
 FileCalls LockBusyFor(int busyTries, const platform::RecordingWaitCursor& cursor, std::vector<int>& depthAtPause) {
   FileCalls calls = RealFileCalls();
   calls.lock = [busyTries, real = calls.lock](int fd, int op) mutable {
-    if ((op & LOCK_EX) != 0 && busyTries > 0) {
+    if ((op & (LOCK_EX | LOCK_SH)) != 0 && busyTries > 0) {
       --busyTries;
       return errno = EWOULDBLOCK, -1;
     }

@@ -1,0 +1,14 @@
+#pragma once
+#include <memory>
+
+#include "Comparison/tunefile/tune_source.h"
+
+namespace tune {
+
+// The open regular file `fd` as a tune source, read from its start at
+// explicit offsets through the file calls in force: the reader reads the
+// very file whose lock the caller holds. The descriptor stays the caller's
+// and must outlive the source; null when it is not a regular file.
+std::unique_ptr<TuneSource> BorrowedSource(int fd);
+
+}  // namespace tune
