@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -48,6 +49,8 @@ struct FileCalls {
   // A new random name for a temporary file (or a kept copy), tried in turn
   // until one is free.
   std::function<std::string()> pickName;
+  // lseek(fd, offset, whence).
+  std::function<off_t(int fd, off_t offset, int whence)> seek;
 };
 
 // The calls in force: the real ones, or a test's.
@@ -59,6 +62,16 @@ inline int FileStatus(int fd, struct stat& st) { return Calls().fstatat(fd, "", 
 // How many interrupted calls in a row a loop retries before it takes the
 // interruption for a failure: a signal storm cannot keep a save spinning.
 inline constexpr int kInterruptRetries = 100;
+
+// `call()` again while it fails with EINTR; after kInterruptRetries
+// interruptions in a row its failure stands, with errno EINTR.
+template <class Call>
+auto RetryInterrupted(const Call& call) -> decltype(call()) {
+  for (int interrupted = 1;; ++interrupted) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR || interrupted == kInterruptRetries) return result;
+  }
+}
 
 // Writes all of `bytes` at offset `at` through the calls in force, going on
 // after a short write or an interrupted one; false with errno set when a
