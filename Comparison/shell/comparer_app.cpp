@@ -15,7 +15,7 @@ bool CKORAKVXComparerApp::InitInstance(CMainFrame::PageViewFactory makePageView)
   SetSettingsNames();
   thePrefs = std::make_unique<CPrefs>();
   doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages_, &fileDialog_, thePrefs.get(), nullptr, &waitCursor_});
-  frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView), &lockKeys_);
+  frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView), &lockKeys_, &waitCursor_);
   messages_.SetOwner(platform::Owner::MainWindow, frame_.get());
   messages_.SetOwner(platform::Owner::View, frame_->Pane()->Widget());
   fileDialog_.SetOwner(frame_.get());

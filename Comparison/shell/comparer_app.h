@@ -31,9 +31,10 @@ class CKORAKVXComparerApp {
   tune::doc::CKORAKVXComparerDoc* Document() const { return doc_.get(); }
 
  private:
-  platform::QtMessageBox messages_;
-  platform::QtFileDialog fileDialog_;
+  // The one wait cursor of the program, which every box suspends.
   platform::QtWaitCursor waitCursor_;
+  platform::QtMessageBox messages_{&waitCursor_};
+  platform::QtFileDialog fileDialog_;
   platform::X11LockKeys lockKeys_;
   std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;

@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 
 #include "Comparison/shell/outline_branches.h"
-#include "Comparison/shell/wait_cursor.h"
 #include "Comparison/view/family_title.h"
 #include "platform/qt/qt_text.h"
 
@@ -37,7 +36,8 @@ class PageItem final : public QTreeWidgetItem {
 
 }  // namespace
 
-CLeftView::CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent) : QTreeWidget(parent), doc_(doc) {
+CLeftView::CLeftView(tune::doc::CKORAKVXComparerDoc& doc, platform::IWaitCursor* waitCursor, QWidget* parent)
+    : QTreeWidget(parent), doc_(doc), waitCursor_(waitCursor) {
   setHeaderHidden(true);
   setColumnCount(1);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -161,7 +161,7 @@ void CLeftView::AddTractionBranch() { AddBranch(outline::kTractionBranch); }
 void CLeftView::AddAdvancedBranch() { AddBranch(outline::kAdvancedBranch); }
 
 void CLeftView::RebuildTree() {
-  WaitCursor wait;
+  const platform::WaitCursorScope wait(waitCursor_);
   setUpdatesEnabled(false);
   rebuilding = 1;
   clear();

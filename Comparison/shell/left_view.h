@@ -13,6 +13,7 @@
 #include "Comparison/document/difference_sweep.h"
 #include "Comparison/shell/outline.h"
 #include "Comparison/view/page_view.h"
+#include "platform/wait_cursor.h"
 
 namespace shell {
 
@@ -21,7 +22,8 @@ using tune::doc::PageId;
 class CLeftView : public QTreeWidget, private IOutlineTarget {
   Q_OBJECT
  public:
-  explicit CLeftView(tune::doc::CKORAKVXComparerDoc& doc, QWidget* parent = nullptr);
+  // The rebuild shows waitCursor (none when null).
+  CLeftView(tune::doc::CKORAKVXComparerDoc& doc, platform::IWaitCursor* waitCursor, QWidget* parent = nullptr);
 
   // The pane whose pages the tree draws (the frame's right-hand pane).
   void SetPageView(tune::view::IPageView* view) { pageView_ = view; }
@@ -94,6 +96,7 @@ class CLeftView : public QTreeWidget, private IOutlineTarget {
   std::unordered_map<LabelKey, QString, LabelKeyHash> labels_;
 
   tune::doc::CKORAKVXComparerDoc& doc_;
+  platform::IWaitCursor* waitCursor_;
   tune::view::IPageView* pageView_ = nullptr;
   std::optional<tune::doc::DifferenceSweep> sweep_;  // while a rebuild runs
   // While a rebuild runs, top-level items are held back and added in one go.

@@ -14,7 +14,6 @@
 
 #include "Comparison/shell/about_dlg.h"
 #include "Comparison/shell/left_view.h"
-#include "Comparison/shell/wait_cursor.h"
 #include "Comparison/tunefile/folder_prefix.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "platform/qt/qt_text.h"
@@ -42,8 +41,9 @@ tune::view::FileCaption FileCaptionOf(const tune::CKVX& kvx, int file) {
 }
 
 CMainFrame::CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog,
-                       PageViewFactory makePageView, platform::ILockKeys* lockKeys)
-    : doc_(doc), saveDialog_(saveDialog) {
+                       PageViewFactory makePageView, platform::ILockKeys* lockKeys,
+                       platform::IWaitCursor* waitCursor)
+    : doc_(doc), saveDialog_(saveDialog), waitCursor_(waitCursor) {
   // The caption never carries a document name.
   setWindowTitle(platform::ToQString("KORA KVX Comparer"));
   setWindowIcon(QIcon(QStringLiteral(":/tunediff/icon.xpm")));
@@ -140,7 +140,7 @@ void CMainFrame::ShowLocks(const platform::LockState& state) {
 
 void CMainFrame::BuildPanes(PageViewFactory makePageView) {
   splitter_ = new QSplitter(Qt::Horizontal, this);
-  tree_ = new CLeftView(doc_, splitter_);
+  tree_ = new CLeftView(doc_, waitCursor_, splitter_);
   pane_ = makePageView(doc_, splitter_);
   splitter_->addWidget(tree_);
   splitter_->addWidget(pane_->Widget());
@@ -216,7 +216,7 @@ void CMainFrame::OnOpenKVX2() { OpenFile(doc_.kvx2, 2); }
 
 void CMainFrame::SaveFile(tune::CKVX& kvx) {
   if (kvx.loaded == 0) return;
-  WaitCursor wait;
+  const platform::WaitCursorScope wait(waitCursor_);
   kvx.Save();
 }
 
@@ -233,7 +233,7 @@ void CMainFrame::SaveFileAs(tune::CKVX& kvx, int file) {
   const std::string target = platform::WithSuffix(*chosen, std::string(tune::kTuneFileSuffix));
   bool written = false;
   {
-    WaitCursor wait;
+    const platform::WaitCursorScope wait(waitCursor_);
     written = kvx.SaveAs(target);  // a failure has been reported
   }
   // The file just written is the file from now on: label, Save and Rescan.

@@ -12,6 +12,7 @@
 #include "Comparison/view/page_view.h"
 #include "platform/file_dialog.h"
 #include "platform/lock_keys.h"
+#include "platform/wait_cursor.h"
 
 class QAction;
 class QLabel;
@@ -29,9 +30,10 @@ class CMainFrame : public QMainWindow {
   using PageViewFactory = std::function<tune::view::IPageView*(tune::doc::CKORAKVXComparerDoc&, QWidget* parent)>;
 
   // saveDialog asks for Save As's new path; makePageView makes the right-hand
-  // pane; the status bar's indicators follow lockKeys (unlit without one).
+  // pane; the status bar's indicators follow lockKeys (unlit without one);
+  // saves and rebuilds show waitCursor (none without one).
   CMainFrame(tune::doc::CKORAKVXComparerDoc& doc, platform::IFileDialog& saveDialog, PageViewFactory makePageView,
-             platform::ILockKeys* lockKeys = nullptr);
+             platform::ILockKeys* lockKeys = nullptr, platform::IWaitCursor* waitCursor = nullptr);
 
   // The commands as the menu, toolbar and keys run them.
   void OnOpenKVX1();
@@ -84,6 +86,7 @@ class CMainFrame : public QMainWindow {
 
   tune::doc::CKORAKVXComparerDoc& doc_;
   platform::IFileDialog& saveDialog_;
+  platform::IWaitCursor* waitCursor_;
   std::map<int, QAction*> actions_;
   QToolBar* toolBar_ = nullptr;
   QSplitter* splitter_ = nullptr;

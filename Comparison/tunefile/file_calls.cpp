@@ -60,6 +60,7 @@ FileCalls RealFileCalls() {
   c.lockPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
   c.readFolder = [](int folder, void* buffer, size_t size) { return ::getdents64(folder, buffer, size); };
   c.close = [](int fd) { return ::close(fd); };
+  c.seek = [](int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); };
   c.beforeRename = [](int) {};
   c.preadv = [](int fd, const struct iovec* parts, int count, off_t offset) {
     return ::preadv(fd, parts, count, offset);
@@ -84,11 +85,9 @@ const FileCalls& Calls() { return InForce(); }
 bool WriteAllAt(int fd, std::span<const uint8_t> bytes, off_t at) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t w = Calls().pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
+    const ssize_t w = RetryInterrupted(
+        [&] { return Calls().pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done)); });
+    if (w < 0) return false;
     if (w == 0) {
       errno = EIO;
       return false;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -58,6 +59,8 @@ struct FileCalls {
   std::function<int(int fd, mode_t mode)> chmod;
   // preadv(fd, parts, count, offset).
   std::function<ssize_t(int fd, const struct iovec* parts, int count, off_t offset)> preadv;
+  // lseek(fd, offset, whence).
+  std::function<off_t(int fd, off_t offset, int whence)> seek;
 };
 
 // The calls in force: the real ones, or a test's.
@@ -69,6 +72,16 @@ inline int FileStatus(int fd, struct stat& st) { return Calls().fstatat(fd, "", 
 // How many interrupted calls in a row a loop retries before it takes the
 // interruption for a failure: a signal storm cannot keep a save spinning.
 inline constexpr int kInterruptRetries = 100;
+
+// `call()` again while it fails with EINTR; after kInterruptRetries
+// interruptions in a row its failure stands, with errno EINTR.
+template <class Call>
+auto RetryInterrupted(const Call& call) -> decltype(call()) {
+  for (int interrupted = 1;; ++interrupted) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR || interrupted == kInterruptRetries) return result;
+  }
+}
 
 // Writes all of `bytes` at offset `at` through the calls in force, going on
 // after a short write or an interrupted one; false with errno set when a

@@ -1,7 +1,6 @@
 #include "Comparison/tunefile/file_contents_copy.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -30,8 +29,8 @@ bool CutShort(off_t at, off_t& end, WhenSourceShrinks shrinks) {
 bool CopyBuffered(int from, int to, off_t at, off_t& end, WhenSourceShrinks shrinks) {
   std::array<uint8_t, 64 * 1024> buffer;
   while (at < end) {
-    const ssize_t n = ::pread(from, buffer.data(), static_cast<size_t>(std::min<off_t>(end - at, buffer.size())), at);
-    if (n < 0 && errno == EINTR) continue;
+    const size_t want = static_cast<size_t>(std::min<off_t>(end - at, buffer.size()));
+    const ssize_t n = RetryInterrupted([&] { return Calls().pread(from, buffer.data(), want, at); });
     if (n < 0) return false;
     if (n == 0) return CutShort(at, end, shrinks);
     if (!WriteAllAt(to, {buffer.data(), static_cast<size_t>(n)}, at)) return false;
@@ -44,8 +43,8 @@ bool CopyBuffered(int from, int to, off_t at, off_t& end, WhenSourceShrinks shri
 // cannot.
 bool CopyRange(int from, int to, off_t at, off_t& end, WhenSourceShrinks shrinks) {
   while (at < end) {
-    const ssize_t n = Calls().copyRange(from, to, at, static_cast<size_t>(std::min(end - at, kKernelStep)));
-    if (n < 0 && errno == EINTR) continue;
+    const size_t want = static_cast<size_t>(std::min(end - at, kKernelStep));
+    const ssize_t n = RetryInterrupted([&] { return Calls().copyRange(from, to, at, want); });
     if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
       return CopyBuffered(from, to, at, end, shrinks);
     }
@@ -62,12 +61,12 @@ bool CopyRange(int from, int to, off_t at, off_t& end, WhenSourceShrinks shrinks
 
 bool CopyContents(int from, int to, WhenSourceShrinks shrinks) {
   struct stat st {};
-  if (::fstat(from, &st) != 0) return false;
+  if (FileStatus(from, st) != 0) return false;
   off_t size = st.st_size;
   for (off_t at = 0; at < size;) {
-    off_t data = ::lseek(from, at, SEEK_DATA);
+    off_t data = Calls().seek(from, at, SEEK_DATA);
     if (data < 0 && errno == ENXIO) break;  // only a hole is left
-    off_t hole = data < 0 ? size : ::lseek(from, data, SEEK_HOLE);
+    off_t hole = data < 0 ? size : Calls().seek(from, data, SEEK_HOLE);
     if (data < 0) data = at;  // no hole support: all of it is data
     if (hole < 0 || hole > size) hole = size;
     off_t end = hole;

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 #include "Comparison/tunefile/file_calls.h"
@@ -15,17 +13,14 @@ namespace {
 class FileSource final : public TuneSource {
  public:
   FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
-  ~FileSource() override { ::close(fd_); }
+  ~FileSource() override { Calls().close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
   uint64_t Size() const override { return size_; }
   long Read(uint8_t* dst, size_t n) override {
-    for (;;) {
-      const ssize_t got = ::read(fd_, dst, n);
-      if (got >= 0) return static_cast<long>(got);
-      if (errno != EINTR) return -1;
-    }
+    const ssize_t got = RetryInterrupted([&] { return Calls().read(fd_, dst, n); });
+    return got < 0 ? -1 : static_cast<long>(got);
   }
   bool ReadScattered(std::span<const struct iovec> parts, uint64_t offset) override {
     return ReadScatteredAt(fd_, parts, offset);
@@ -47,17 +42,12 @@ bool ReadScatteredAt(int fd, std::span<const struct iovec> parts, uint64_t offse
 
 std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path) {
   if (path.empty()) return nullptr;
-  return TuneSourceOf(UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)));
+  return TuneSourceOf(UniqueFd(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0)));
 }
 
 std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd) {
   struct stat st {};
-  if (!fd || ::fstat(fd.get(), &st) != 0) return nullptr;
-  return TuneSourceOf(std::move(fd), st);
-}
-
-std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd, const struct stat& st) {
-  if (!fd || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
+  if (!fd || FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
   return std::make_unique<FileSource>(fd.Release(), static_cast<uint64_t>(st.st_size));
 }
 

@@ -45,7 +45,6 @@ std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path);
 // The same for a file already open for reading at its start; null, and `fd`
 // closed, when it is not a regular file.
 std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd);
-// The same for a regular file whose status `st` the caller has just read.
-std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd, const struct stat& st);
+
 
 }  // namespace tune

@@ -1,6 +1,4 @@
 #pragma once
-#include <unistd.h>
-
 #include <utility>
 
 #include "Comparison/tunefile/file_calls.h"
@@ -34,7 +32,7 @@ class UniqueFd {
   // and a later file that takes the number would then be closed in its place.
   void Reset(int fd = -1) {
     const int old = std::exchange(fd_, fd);
-    if (old >= 0 && old != fd) ::close(old);
+    if (old >= 0 && old != fd) Calls().close(old);
   }
   // Closes now, through the file calls in force, and says whether the close
   // succeeded (a delayed write error can surface only here); true when there

@@ -20,6 +20,7 @@
 #include "Comparison/shell/left_view.h"
 #include "Comparison/view/page_loader.h"
 #include "bench/qt/setup_after_application.h"
+#include "platform/qt/qt_wait_cursor.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ struct Node {
 
 struct Setup {
   tune::doc::CKORAKVXComparerDoc doc{tune::KvxPorts{}};
+  platform::QtWaitCursor waitCursor;  // the program's, shown by each rebuild
   std::vector<Node> nodes;  // the rebuilt tree's items
   std::vector<int32_t> ids;  // their pages, in the same order
   int topLevel = 0;
@@ -46,7 +48,7 @@ struct Setup {
     for (size_t at = 5000; at < bytes.size(); at += 997) bytes[at] ^= 0x5A;
 
     // The tree as a rebuild leaves it, read back item by item.
-    shell::CLeftView tree(doc);
+    shell::CLeftView tree(doc, nullptr);
     tree.RebuildTree();
     topLevel = tree.topLevelItemCount();
     const std::function<void(QTreeWidgetItem*, int)> add = [&](QTreeWidgetItem* item, int parent) {
@@ -100,7 +102,7 @@ void InsertSameItems(QTreeWidget& tree, const std::vector<Node>& nodes) {
 
 void BM_SameItems(benchmark::State& state) {
   Setup& s = S();
-  shell::CLeftView tree(s.doc);
+  shell::CLeftView tree(s.doc, &s.waitCursor);
   for (auto _ : state) InsertSameItems(tree, s.nodes);
 }
 BENCHMARK(BM_SameItems)->Unit(benchmark::kMillisecond);
@@ -123,7 +125,7 @@ void Paint(QTreeWidget& tree, QImage& picture) { tree.render(&picture); }
 // fall on both.
 void BM_TreeRebuild(benchmark::State& state) {
   Setup& s = S();
-  shell::CLeftView tree(s.doc);
+  shell::CLeftView tree(s.doc, &s.waitCursor);
   tree.resize(320, 700);
   tree.show();
   QImage picture(tree.size(), QImage::Format_ARGB32_Premultiplied);
@@ -158,7 +160,7 @@ BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMillisecond);
 void BM_TreeRebuildShowDifferencesOnly(benchmark::State& state) {
   Setup& s = S();
   s.doc.showDifferencesOnly = 1;
-  shell::CLeftView tree(s.doc);
+  shell::CLeftView tree(s.doc, &s.waitCursor);
   tree.resize(320, 700);
   tree.show();
   QImage picture(tree.size(), QImage::Format_ARGB32_Premultiplied);
@@ -172,7 +174,7 @@ BENCHMARK(BM_TreeRebuildShowDifferencesOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Reselect(benchmark::State& state) {
   Setup& s = S();
-  shell::CLeftView tree(s.doc);
+  shell::CLeftView tree(s.doc, &s.waitCursor);
   tree.RebuildTree();
   s.doc.currentPage = s.ids.back();  // the last item: the longest search
   for (auto _ : state) tree.SelectCurrentPage();

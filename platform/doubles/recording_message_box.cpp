@@ -3,7 +3,9 @@
 namespace platform {
 
 Answer RecordingMessageBox::Show(const MessageRequest& request) {
+  const WaitCursorSuspension arrow(waitCursor_);
   shown.push_back(request);
+  if (waitCursor_ != nullptr) cursorAtBox.push_back({waitCursor_->depth, waitCursor_->OnShow()});
   if (!script_.empty()) {
     const Answer a = script_.front();
     script_.pop_front();

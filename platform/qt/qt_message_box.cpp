@@ -68,6 +68,7 @@ Answer QtMessageBox::Show(const MessageRequest& request) {
   if (request.owner == Owner::View) parent = view_ ? view_.data() : mainWindow_.data();
   const QString caption = DisplayToQString(request.caption);
   const QString text = DisplayToQString(request.text);
+  const WaitCursorSuspension arrow(waitCursor_);
   if (request.buttons == Buttons::YesNo)
     return AskYesNo(parent, caption, text, QtIcon(request.icon)) ? Answer::Yes : Answer::No;
   QMessageBox box(parent);

@@ -4,16 +4,21 @@
 #include <QWidget>
 
 #include "platform/message_box.h"
+#include "platform/wait_cursor.h"
 
 namespace platform {
 
 // Modal QMessageBox; the owners are widgets set by the shell once they exist.
+// No wait cursor shows over a box: the wait cursor it is given is suspended
+// while the box is up.
 class QtMessageBox : public IMessageBox {
  public:
+  explicit QtMessageBox(IWaitCursor* waitCursor = nullptr) : waitCursor_(waitCursor) {}
   void SetOwner(Owner owner, QWidget* widget);
   Answer Show(const MessageRequest& request) override;
 
  private:
+  IWaitCursor* waitCursor_;
   QPointer<QWidget> mainWindow_;
   QPointer<QWidget> view_;
 };

@@ -1,8 +1,9 @@
 // The run is synchronous: clicks, keys, the wheel and the window's close
 // request given while it runs wait in the event queues. They are dropped when
 // the run ends, and the same input given after the run is acted on, while the
-// log still repaints during the run. The input is posted to the dialog's
-// window, as the window system delivers it, from inside the run.
+// log still repaints during the run. The input is given from inside the run
+// and reaches the dialog's window only when the event loop next reads its
+// queues, as the window system's input does.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
 #include <filesystem>
@@ -46,6 +48,7 @@ struct RunningDialog {
   platform::ScriptedFolderPicker picker;
   converter::CTuneconvDlg dlg{&messages, &picker};
   int runs = 0;
+  int rejects = 0;  // Escape rejects the dialog even where its close is held back
   EventCount wheelsOnLog{QEvent::Wheel};
   EventCount paintsOfLog{QEvent::Paint};
 
@@ -57,6 +60,7 @@ struct RunningDialog {
     QObject::connect(Log(), &QPlainTextEdit::textChanged, [this] {
       if (Log()->toPlainText() == QLatin1String("Starting Conversion")) ++runs;
     });
+    QObject::connect(&dlg, &QDialog::rejected, [this] { ++rejects; });
     Log()->viewport()->installEventFilter(&wheelsOnLog);
     Log()->viewport()->installEventFilter(&paintsOfLog);
     dlg.show();
@@ -82,9 +86,18 @@ struct RunningDialog {
     Post(new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     Post(new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
   }
-  void Key(int key) {
-    Post(new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-    Post(new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+  // A key reaches the window through the window system's own path, the
+  // shortcut check first and then the focus widget, when the event loop next
+  // runs. A key event posted to the window would skip that path, and a filter
+  // that drops the shortcut check alone would pass for one that drops keys.
+  void Key(Qt::Key key, const QString& text) {
+    QMetaObject::invokeMethod(
+        &dlg,
+        [this, key, text] {
+          QTest::sendKeyEvent(QTest::Press, dlg.windowHandle(), key, text, Qt::NoModifier);
+          QTest::sendKeyEvent(QTest::Release, dlg.windowHandle(), key, text, Qt::NoModifier);
+        },
+        Qt::QueuedConnection);
   }
   void WheelUp(QWidget* w) {
     const QPointF at = At(w);
@@ -101,9 +114,9 @@ TEST(TuneconvInputDuringRun, IsDroppedWhenTheRunEndsAndActedOnAfterIt) {
   } cases[] = {
       {"a click on RUN", [](RunningDialog& d) { d.Click(d.Button("RUN")); },
        [](RunningDialog& d) { return d.runs > 1; }},
-      {"Space on RUN", [](RunningDialog& d) { d.Key(Qt::Key_Space); }, [](RunningDialog& d) { return d.runs > 1; }},
-      {"Escape", [](RunningDialog& d) { d.Key(Qt::Key_Escape); },
-       [](RunningDialog& d) { return !d.dlg.isVisible(); }},
+      {"Space on RUN", [](RunningDialog& d) { d.Key(Qt::Key_Space, QStringLiteral(" ")); }, [](RunningDialog& d) { return d.runs > 1; }},
+      {"Escape", [](RunningDialog& d) { d.Key(Qt::Key_Escape, QString(QChar(0x1B))); },
+       [](RunningDialog& d) { return d.rejects > 0 || !d.dlg.isVisible(); }},
       {"the close request", [](RunningDialog& d) { d.Post(new QCloseEvent); },
        [](RunningDialog& d) { return !d.dlg.isVisible(); }},
       {"the wheel over the log", [](RunningDialog& d) { d.WheelUp(d.Log()->viewport()); },

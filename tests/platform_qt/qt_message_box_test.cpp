@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/path_text.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_wait_cursor.h"
 #include "platform_qt/modal_helper.h"
 
 namespace {
@@ -76,6 +79,38 @@ TEST(QtMessageBox, ShowsFileNamesAsTheFileManagerDoes) {
   EXPECT_EQ(seen.caption, shown);
   EXPECT_EQ(seen.text, QStringLiteral("There was a problem saving ") + shown + QLatin1Char('.'));
   EXPECT_FALSE(seen.caption.contains(QLatin1Char('?')));
+}
+
+// A box shows no wait cursor, as a box on the original platform shows its
+// own arrow; the waits it interrupted go on after it.
+TEST(QtMessageBox, ShowsNoWaitCursorWhileItIsUp) {
+  const struct {
+    Buttons buttons;
+    Qt::Key key;
+    const char* text;
+  } cases[] = {{Buttons::Ok, Qt::Key_Return, ""}, {Buttons::YesNo, Qt::Key_N, "n"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    platform::QtWaitCursor cursor;
+    platform::QtMessageBox boxes(&cursor);
+    bool shown = false;
+    const QCursor* overBox = nullptr;
+    WhenModal<QMessageBox>([&, c](QMessageBox* box) {
+      shown = true;
+      overBox = QGuiApplication::overrideCursor();
+      KeyClick(box, c.key, QString::fromLatin1(c.text));
+    });
+    {
+      const platform::WaitCursorScope save(&cursor);
+      const platform::WaitCursorScope read(&cursor);
+      boxes.Show({platform::Owner::None, "There was a problem saving x.", "DWX Not Saved", c.buttons});
+      ASSERT_TRUE(shown);
+      EXPECT_EQ(overBox, nullptr) << "a wait cursor over the box";
+      ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "the wait did not come back";
+      EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a wait cursor left after the box";
+  }
 }
 
 }  // namespace

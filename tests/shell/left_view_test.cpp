@@ -13,6 +13,7 @@
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/outline_branches.h"
+#include "platform/doubles/recording_wait_cursor.h"
 #include "platform/qt/qt_text.h"
 #include "tests/shell/outline_recorder.h"
 
@@ -89,17 +90,20 @@ class LeftViewTest : public ::testing::Test {
 };
 
 TEST_F(LeftViewTest, TheTreeHoldsWhatTheOutlineOffersOnEveryRebuild) {
-  CLeftView tree(doc);
+  platform::RecordingWaitCursor cursor;
+  CLeftView tree(doc, &cursor);
   const auto offered = Offered();
   for (int rebuild = 0; rebuild < 2; ++rebuild) {
     tree.RebuildTree();
     ExpectSame(Held(tree), offered);
     ExpectBoldWhereDifferent(tree);
   }
+  EXPECT_EQ(cursor.shows, 2) << "each rebuild under the wait cursor";
+  EXPECT_EQ(cursor.depth, 0);
 }
 
 TEST_F(LeftViewTest, ShowDifferencesOnlyHoldsWhatTheOutlineOffersAfterAFullTree) {
-  CLeftView tree(doc);
+  CLeftView tree(doc, nullptr);
   tree.RebuildTree();
   doc.showDifferencesOnly = 1;
   tree.RebuildTree();
@@ -108,7 +112,7 @@ TEST_F(LeftViewTest, ShowDifferencesOnlyHoldsWhatTheOutlineOffersAfterAFullTree)
 }
 
 TEST_F(LeftViewTest, APageIdSetAsUserDataIsTheOneReadBack) {
-  CLeftView tree(doc);
+  CLeftView tree(doc, nullptr);
   tree.RebuildTree();
   QTreeWidgetItem* item = tree.FindItem(7);
   ASSERT_NE(item, nullptr);

@@ -22,6 +22,7 @@
 #include "Comparison/tunefile/folder_prefix.h"
 #include "platform/doubles/fake_lock_keys.h"
 #include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/recording_wait_cursor.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "platform/file_title.h"
 #include "platform/qt/qt_text.h"
@@ -69,10 +70,13 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     doc = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages, &dialogs, &prefs});
-    frame = std::make_unique<CMainFrame>(*doc, dialogs, [this](tune::doc::CKORAKVXComparerDoc& d, QWidget* parent) {
-      view = new RecordingPageView(d, parent);
-      return view;
-    });
+    frame = std::make_unique<CMainFrame>(
+        *doc, dialogs,
+        [this](tune::doc::CKORAKVXComparerDoc& d, QWidget* parent) {
+          view = new RecordingPageView(d, parent);
+          return view;
+        },
+        nullptr, &cursor);
   }
 
   // A tune named after its file, with every always-present section and the
@@ -128,7 +132,8 @@ class FrameTest : public ::testing::Test {
     return selected.isEmpty() ? -2 : CLeftView::PageOf(selected.front());
   }
 
-  platform::RecordingMessageBox messages;
+  platform::RecordingWaitCursor cursor;
+  platform::RecordingMessageBox messages{&cursor};  // suspends the cursor, as the program's box does
   platform::ScriptedFileDialog dialogs;
   platform::RecordingPreferences prefs;
   testing_support::TempDir dir;
@@ -365,6 +370,31 @@ TEST_F(FrameTest, SaveAsWritesTheChosenFileAndMakesItTheFilesPath) {
   frame->Action(ID_KVX2_SAVEAS)->trigger();
   EXPECT_EQ(doc->kvx2.path, path2);
   EXPECT_EQ(messages.shown.size(), boxes);
+}
+
+// Save and Save As run under the wait cursor, and a box they show has none
+// over it: the box suspends the very cursor the command shows.
+TEST_F(FrameTest, ASavesBoxShowsNoWaitCursor) {
+  OpenDifferingPair();
+  const struct {
+    const char* name;
+    int command;
+  } cases[] = {{"Save", ID_KVX1_SAVE}, {"Save As", ID_KVX1_SAVEAS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc->kvx1.path = dir.File("no such folder/x.kora");
+    dialogs.Script(dir.File("no such folder/y.kora"));
+    messages.cursorAtBox.clear();
+    const int shows = cursor.shows;
+    frame->Action(c.command)->trigger();
+    ASSERT_EQ(messages.cursorAtBox.size(), 1u);
+    EXPECT_EQ(messages.shown.back().caption, "DWX Not Saved");
+    EXPECT_GE(messages.cursorAtBox[0].depth, 1) << "the box came outside the command's wait";
+    EXPECT_FALSE(messages.cursorAtBox[0].onShow) << "a wait cursor over the box";
+    EXPECT_GT(cursor.shows, shows);
+    EXPECT_EQ(cursor.depth, 0);
+    EXPECT_EQ(cursor.suspended, 0);
+  }
 }
 
 TEST_F(FrameTest, StatusBarSaysReadyBetweenPrompts) {

@@ -198,6 +198,52 @@ TEST(CopyContents, AFailingCopyOrWriteFailsWithItsError) {
   }
 }
 
+// The first `interruptions` calls of one kind fail with EINTR.
+FileCalls Interrupted(const char* which, int interruptions, std::shared_ptr<int> calls) {
+  FileCalls c = KernelCopyRefused(EXDEV);  // pread and pwrite copy; the kernel's copy is tried first
+  auto interrupt = [=]() {
+    return ++*calls <= interruptions;
+  };
+  if (std::string(which) == "copyRange") {
+    c.copyRange = [interrupt, real = RealFileCalls().copyRange](int from, int to, off_t at, size_t n) -> ssize_t {
+      return interrupt() ? (errno = EINTR, -1) : real(from, to, at, n);
+    };
+  } else if (std::string(which) == "pread") {
+    c.pread = [interrupt, real = c.pread](int fd, void* bytes, size_t n, off_t at) -> ssize_t {
+      return interrupt() ? (errno = EINTR, -1) : real(fd, bytes, n, at);
+    };
+  } else {
+    c.pwrite = [interrupt, real = c.pwrite](int fd, const void* bytes, size_t n, off_t at) -> ssize_t {
+      return interrupt() ? (errno = EINTR, -1) : real(fd, bytes, n, at);
+    };
+  }
+  return c;
+}
+
+// A few interruptions in a row are retried and the copy is whole; a storm
+// of them ends the copy as a failure with EINTR after the bound, not a hang.
+TEST(CopyContents, RetriesAFewInterruptionsAndFailsInAStorm) {
+  for (const char* which : {"copyRange", "pread", "pwrite"}) {
+    for (const int interruptions : {3, kInterruptRetries - 1, 1 << 30}) {
+      SCOPED_TRACE(std::string(which) + " interrupted " + std::to_string(interruptions) + " times");
+      const auto bytes = Pattern(kSourceSize);
+      CopyFiles files(bytes);
+      auto calls = std::make_shared<int>(0);
+      const ScopedFileCalls scoped(Interrupted(which, interruptions, calls));
+      errno = 0;
+      const bool copied = CopyContents(files.from.get(), files.to.get(), WhenSourceShrinks::Fail);
+      if (interruptions < kInterruptRetries) {
+        EXPECT_TRUE(copied);
+        EXPECT_EQ(ReadWholeFile(files.target), bytes);
+      } else {
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(errno, EINTR);
+        EXPECT_EQ(*calls, kInterruptRetries) << "tries before the storm counts as a failure";
+      }
+    }
+  }
+}
+
 // The source is cut to kLeft bytes once the first piece is copied: a copy
 // that must be whole fails, one that takes what is there ends where the
 // source now ends.

@@ -76,6 +76,19 @@ const HandOver kHandOvers[] = {
      }},
 };
 
+// An owner that goes closes through the file calls in force, like Close.
+TEST(UniqueFd, ClosesThroughTheFileCalls) {
+  RecordedCloses closes;
+  const ScopedFileCalls scoped(closes.calls(0, 0));
+  int fd = -1;
+  {
+    const UniqueFd owner(OpenNull());
+    fd = owner.get();
+  }
+  EXPECT_EQ(*closes.closed, std::vector<int>{fd});
+  EXPECT_FALSE(IsOpen(fd));
+}
+
 TEST(UniqueFd, AnOwnerThatLetItsDescriptorGoNeverClosesItAgain) {
   for (const HandOver& h : kHandOvers) {
     SCOPED_TRACE(h.name);
