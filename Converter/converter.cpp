@@ -224,7 +224,7 @@ void Converter::Refuse(const Overlap& overlap) {
   Message(text, "Output Directory Refused", platform::Icon::Stop);
 }
 
-int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::string& why) {
+OutputTree::Level* Converter::OutputFolderOf(const fs::path& path, std::string& name, std::string& why) {
   name = path.filename().native();
   if (output_ == nullptr) {
     // Outside a run (a lone file written on request): the path's own folder.
@@ -240,7 +240,7 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
                      (all.size() == root.size() || root.empty() || root.back() == '/' || all[root.size()] == '/');
   if (!under) {
     why = LogText(path) + " is outside the output folder";
-    return -1;
+    return nullptr;
   }
   std::vector<std::string> names;
   size_t at = root.size();
@@ -252,7 +252,7 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
   }
   if (names.empty() || names.back() != name || name == "." || name == "..") {
     why = LogText(path) + " names no file of the output folder";
-    return -1;
+    return nullptr;
   }
   names.pop_back();
   return output_->Folder(names, why);
@@ -261,8 +261,8 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
 bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill) {
   const bool lone = output_ == nullptr;
   std::string name;
-  const int folder = OutputFolderOf(path, name, why);
-  const bool ok = folder >= 0 && output_->Write(folder, name, WrittenFor(path), fill, why);
+  OutputTree::Level* folder = OutputFolderOf(path, name, why);
+  const bool ok = folder != nullptr && output_->Write(*folder, name, WrittenFor(path), fill, why);
   if (lone) output_.reset();
   if (ok) wroteAny_ = true;
   return ok;

@@ -16,6 +16,7 @@
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/conversion_log.h"
 #include "Converter/legacy_format.h"
+#include "Converter/output_tree.h"
 #include "Converter/source_tree.h"
 #include "platform/folder_picker.h"
 #include "platform/log_view.h"
@@ -26,7 +27,6 @@ namespace converter {
 namespace fs = std::filesystem;
 
 struct Overlap;
-class OutputTree;
 
 struct Ports {
   platform::IMessageBox* messages = nullptr;
@@ -133,8 +133,8 @@ class Converter {
   // there, its content put by `fill` into the empty new file.
   using Fill = std::function<bool(int fd)>;
   bool ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill);
-  // The open output folder of `path` and the name it gets there; -1 with `why` set.
-  int OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
+  // The open output folder of `path` and the name it gets there; nullptr with `why` set.
+  OutputTree::Level* OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
   // The source entry an output file is written for.
   const fs::path& WrittenFor(const fs::path& output) const;
   // One entry's step: any exception it raises fails that entry, not the run.
