@@ -11,6 +11,7 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/folder_stream.h"
+#include "Comparison/tunefile/proc_fd.h"
 #include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
 #include "Converter/new_file.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+// Why a write failed: the step, then what the system said.
+std::string FailedStep(tune::WriteStep step, int error) {
+  return std::string(tune::WriteStepText(step)) + ": " + ErrorText(error);
+}
 
 int Status(int folder, const std::string& name, struct stat& st) {
   return tune::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -67,7 +73,7 @@ tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path&
 
 OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown)
     : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root),
-      unnamedFiles_(::access("/proc/self/fd", F_OK) == 0) {
+      replace_{tune::ProcListsOpenFiles()} {
   tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
   bool made = false;
@@ -199,19 +205,19 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
     return false;
   }
   if (!level.listed) List(level);
-  if (level.names.count(name) == 0 && unnamedFiles_) {
+  if (level.names.count(name) == 0 && replace_.unnamed) {
     std::optional<FileId> id;
-    switch (WriteNewFileAt(folder, name, fill, id)) {
+    switch (WriteNewFileAt(folder, name, fill, id, replace_.failed)) {
       case NewFile::Written: Wrote(level, name, from, id, std::nullopt); return true;
-      case NewFile::Failed: why = ErrorText(errno); return false;
-      case NewFile::Unsupported: unnamedFiles_ = false; break;
+      case NewFile::Failed: why = FailedStep(replace_.failed, errno); return false;
+      case NewFile::Unsupported: replace_.unnamed = false; break;
       case NewFile::Exists: break;  // there anyway: looked at as any entry
     }
   }
   Existing old;
   if (!MayReplace(level, name, from, old, why)) return false;
-  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get())) {
-    why = ErrorText(errno);
+  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(), &replace_)) {
+    why = FailedStep(replace_.failed, errno);
     return false;
   }
   struct stat st {};

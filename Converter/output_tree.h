@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/source_tree.h"
 
@@ -96,7 +97,9 @@ class OutputTree {
   fs::path sourceShown_;
   fs::path rootPath_;
   std::string rootWhy_;
-  bool unnamedFiles_;  // new files are made unnamed and linked to their name, which replaces nothing
+  // Whether new files are made unnamed (and a file the folder does not list
+  // is linked to its name, which replaces nothing).
+  tune::ReplaceState replace_;
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
   std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for

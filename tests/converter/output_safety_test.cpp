@@ -534,7 +534,7 @@ TEST(OutputSafety, AFailedNoteCopyLeavesNothingBehind) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     converter::Converter conv({nullptr, nullptr, nullptr});
     RunConverter(conv, src, out, false);
-    const bool logged = Logged(conv, "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG));
+    const bool logged = Logged(conv, "TryTextFiles " + (src / "notes.txt").string() + " FAILED: writing the new file: " + std::strerror(EFBIG));
     ::_exit(logged && conv.filesFailed() == 1 ? 0 : 1);
   }
   int status = 0;
@@ -795,8 +795,9 @@ TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
       const tune::ScopedFileCalls scoped(calls);
       RunConverter(f.conv, f.src, out, false);
     }
-    EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED: " + std::strerror(EIO)));
-    EXPECT_TRUE(Logged(f.conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + ": " + std::strerror(EIO)));
+    const std::string closing = std::string("closing the new file: ") + std::strerror(EIO);
+    EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED: " + closing));
+    EXPECT_TRUE(Logged(f.conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + ": " + closing));
     EXPECT_EQ(f.conv.filesFailed(), 2);
     const std::vector<std::string> left =
         replacing ? std::vector<std::string>{"note.txt"} : std::vector<std::string>{};
