@@ -68,7 +68,8 @@ bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncN
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
   const mode_t createMode = attributesFrom >= 0 ? 0600 : 0666;
-  for (;;) {
+  // At most twice: unnamed, then (when it cannot be named) named.
+  for (int pass = 0; pass < 2; ++pass) {
     made = Filled{};
     if (state.unnamed) {
       made.fd = CreateUnnamed(folder, createMode);
@@ -91,6 +92,7 @@ bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncN
     // Made but not to be named here: made again, named from the start.
     state.unnamed = false;
   }
+  return state.failed = WriteStep::Naming, false;
 }
 
 }  // namespace
