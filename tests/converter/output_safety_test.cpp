@@ -809,3 +809,31 @@ TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source file swapped for a link after the scan saw a file is not read
+// through the link: the section is reported absent and nothing the link names
+// gets into the tune. A file the scan saw as a link is still read through it.
+TEST(OutputSafety, ASourceFileSwappedForALinkAfterTheScanIsNotFollowed) {
+  for (const bool linkedBefore : {false, true}) {
+    SCOPED_TRACE(linkedBefore ? "a link the scan saw" : "swapped after the scan");
+    Fixture f;
+    const fs::path out = f.root / "out", fuel = f.src / "T1" / legacy_fixture::SectionFileName(SectionId::Fuel);
+    const fs::path outside = f.root / "outside.dwx";
+    fs::rename(fuel, outside);
+    if (linkedBefore) fs::create_symlink(outside, fuel);
+    else legacy_fixture::WriteFile(fuel, {});  // an empty file: loaded as nothing
+    f.conv.beforeEntry = [&](const fs::path& entry) {
+      if (linkedBefore || entry != f.src / "T1") return;
+      fs::remove(fuel);
+      fs::create_symlink(outside, fuel);
+    };
+    RunConverter(f.conv, f.src, out, false);
+    EXPECT_EQ(Logged(f.conv, "absent: " + fuel.filename().string() + " cannot be read"), !linkedBefore);
+    EXPECT_EQ(f.conv.filesFailed(), linkedBefore ? 0 : 1);
+    EXPECT_EQ(f.conv.tunesWritten(), 1);
+  }
+}
+
+}  // namespace
