@@ -837,3 +837,36 @@ TEST(OutputSafety, ASourceFileSwappedForALinkAfterTheScanIsNotFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where descriptors are short the walk opens a scanned folder again: another
+// folder moved to its place meanwhile is not read. Measured in a child whose
+// descriptor limit keeps few folders open.
+TEST(OutputSafety, AFolderSwappedAfterTheScanIsNotReadWhereItIsOpenedAgain) {
+  Fixture f;
+  for (int i = 0; i < 12; ++i) fs::create_directories(f.src / ("A" + std::to_string(i)));  // scanned before T1
+  WriteLegacyTune(f.root / "other" / "T1", {"Planted", 4, -1, {SectionId::Fuel}});
+  const fs::path out = f.root / "out";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);
+    const rlimit limit{32, 32};  // a quarter kept: the root and the first few folders
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+    f.conv.beforeEntry = [&](const fs::path& entry) {
+      if (entry != f.src / "T1") return;
+      fs::rename(f.src / "T1", f.root / "moved");
+      fs::rename(f.root / "other" / "T1", f.src / "T1");
+    };
+    RunConverter(f.conv, f.src, out, false);
+    const bool refused = Logged(f.conv, "the global file T1.kvx cannot be read") && f.conv.tunesWritten() == 0;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the folder moved in was read, 2: no descriptor limit";
+}
+
+}  // namespace
