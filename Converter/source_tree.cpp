@@ -24,8 +24,10 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 FileId IdFrom(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
-// How many scanned folders stay open for the walk: a quarter of what the
-// process may open, so the run's own files never run short.
+// Scanned folders stay open for the walk while their descriptor numbers stay
+// below a quarter of what the process may open (numbers are taken lowest
+// first, so this counts what is open already): the run's own files and the
+// output's checks never run short.
 size_t KeptFolderBudget() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
@@ -83,9 +85,8 @@ class Scanner {
       folder.entries.push_back(SourceEntry{l.name, EntryKind::Unreadable, false, nullptr});
       Classify(fd.get(), folder.id.dev, l, folder.entries.back(), path, destinationLength, depth);
     }
-    const bool keep = kept_ < budget_;
-    if (keep) ++kept_;
-    else fd.Reset();  // a deep tree never runs out of descriptors
+    const bool keep = static_cast<size_t>(fd.get()) < budget_;
+    if (!keep) fd.Reset();  // a deep tree never runs out of descriptors
     for (SourceEntry& e : folder.entries) {
       if (e.kind != EntryKind::Folder) continue;
       Scan(keep ? fd.get() : -1, e.name, path + "/" + e.name, *e.folder, &e, destinationLength + 1 + e.name.size(),
@@ -184,7 +185,6 @@ class Scanner {
   SourceTree& tree_;
   std::optional<FileId> output_;
   size_t budget_;
-  size_t kept_ = 0;
 };
 
 }  // namespace
