@@ -845,7 +845,7 @@ namespace {
 // descriptor limit keeps few folders open.
 TEST(OutputSafety, AFolderSwappedAfterTheScanIsNotReadWhereItIsOpenedAgain) {
   Fixture f;
-  for (int i = 0; i < 12; ++i) fs::create_directories(f.src / ("A" + std::to_string(i)));  // scanned before T1
+  for (int i = 0; i < 12; ++i) fs::create_directories(f.src / (std::string("A").append(std::to_string(i))));  // scanned before T1
   WriteLegacyTune(f.root / "other" / "T1", {"Planted", 4, -1, {SectionId::Fuel}});
   const fs::path out = f.root / "out";
   const pid_t child = ::fork();
