@@ -34,10 +34,12 @@ constexpr size_t kLegacyReadLimit =
     DWXFileHeader::kSize +
     std::max<size_t>(kLargestOldRecord, std::ranges::max(tune::kRecords, {}, &tune::RecordInfo::size).size);
 
-// Reads at most `limit` bytes of a regular file; nothing when it cannot be
-// read. Opened without blocking, so a FIFO met by name never stalls the run.
-std::optional<std::vector<uint8_t>> ReadHead(const fs::path& path, size_t limit) {
-  const tune::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Reads at most `limit` bytes of the open file `fd` when it is a regular
+// file; nothing when it is not or cannot be read. Files are opened without
+// blocking, so a FIFO met by name never stalls the run.
+std::optional<std::vector<uint8_t>> ReadHead(const tune::UniqueFd& fd, size_t limit) {
   if (!fd) return std::nullopt;
   struct stat st {};
   std::optional<std::vector<uint8_t>> result;
@@ -224,7 +226,7 @@ void Converter::Refuse(const Overlap& overlap) {
   Message(text, "Output Directory Refused", platform::Icon::Stop);
 }
 
-int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::string& why) {
+OutputTree::Level* Converter::OutputFolderOf(const fs::path& path, std::string& name, std::string& why) {
   name = path.filename().native();
   if (output_ == nullptr) {
     // Outside a run (a lone file written on request): the path's own folder.
@@ -240,7 +242,7 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
                      (all.size() == root.size() || root.empty() || root.back() == '/' || all[root.size()] == '/');
   if (!under) {
     why = LogText(path) + " is outside the output folder";
-    return -1;
+    return nullptr;
   }
   std::vector<std::string> names;
   size_t at = root.size();
@@ -252,7 +254,7 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
   }
   if (names.empty() || names.back() != name || name == "." || name == "..") {
     why = LogText(path) + " names no file of the output folder";
-    return -1;
+    return nullptr;
   }
   names.pop_back();
   return output_->Folder(names, why);
@@ -261,8 +263,8 @@ int Converter::OutputFolderOf(const fs::path& path, std::string& name, std::stri
 bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill) {
   const bool lone = output_ == nullptr;
   std::string name;
-  const int folder = OutputFolderOf(path, name, why);
-  const bool ok = folder >= 0 && output_->Write(folder, name, WrittenFor(path), fill, why);
+  OutputTree::Level* folder = OutputFolderOf(path, name, why);
+  const bool ok = folder != nullptr && output_->Write(*folder, name, WrittenFor(path), fill, why);
   if (lone) output_.reset();
   if (ok) wroteAny_ = true;
   return ok;
@@ -303,7 +305,7 @@ void Converter::Guarded(const fs::path& entry, Step step) {
 // ---- Legacy files ---------------------------------------------------------------
 
 LoadResult Converter::LoadFile(const fs::path& path, Expect expect) {
-  auto bytes = ReadHead(path, kLegacyReadLimit);
+  auto bytes = ReadHead(OpenSource(path), kLegacyReadLimit);
   if (!bytes) return {LoadStatus::Unreadable};
   if (keepReads_) kept_[path.native()] = *bytes;
   if (bytes->empty()) return {LoadStatus::Empty};
@@ -375,7 +377,7 @@ LoadResult Converter::MySerialize(std::span<const uint8_t> bytes, const std::str
 }
 
 int64_t Converter::GetDWXType(const fs::path& path) {
-  const auto bytes = ReadHead(path, DWXFileHeader::kSize);
+  const auto bytes = ReadHead(tune::UniqueFd(::open(path.c_str(), kReadFlags)), DWXFileHeader::kSize);
   if (!bytes) return -1;
   return GetDWXType(*bytes);
 }
@@ -426,13 +428,53 @@ void Converter::SkipEntry(const SourceEntry& entry, const fs::path& path) {
   }
 }
 
+// Points the walk's reads at one source folder while it lasts, and back at
+// the one before after.
+class Converter::ReadingIn {
+ public:
+  ReadingIn(SourceAt& slot, SourceAt at) : slot_(slot), before_(std::exchange(slot, at)) {}
+  ~ReadingIn() { slot_ = before_; }
+  ReadingIn(const ReadingIn&) = delete;
+  ReadingIn& operator=(const ReadingIn&) = delete;
+
+ private:
+  SourceAt& slot_;
+  SourceAt before_;
+};
+
+int Converter::WalkFolder(const SourceFolder& folder, const fs::path& path, tune::UniqueFd& reopened) {
+  if (folder.fd) return folder.fd.get();
+  reopened.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  // Another folder moved to its place since the scan is not read.
+  if (reopened && (::fstat(reopened.get(), &st) != 0 || FileId{st.st_dev, st.st_ino} != folder.id)) {
+    reopened.Reset();
+    errno = ESTALE;
+  }
+  return reopened.get();
+}
+
+tune::UniqueFd Converter::OpenSource(const fs::path& path) const {
+  const std::string name = path.filename().native();
+  if (sourceAt_.path == nullptr || (*sourceAt_.path / name).native() != path.native())
+    return tune::UniqueFd(::open(path.c_str(), kReadFlags));  // a lone file, outside the walk
+  if (sourceAt_.fd < 0) return tune::UniqueFd();
+  const SourceEntry* entry = sourceAt_.folder->Find(name);
+  // An entry swapped for a link since the scan is not followed.
+  const int follow = entry != nullptr && entry->link ? 0 : O_NOFOLLOW;
+  return tune::UniqueFd(::openat(sourceAt_.fd, name.c_str(), kReadFlags | follow));
+}
+
 void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& source, const fs::path& destination) {
   AddToLog("Working on " + LogText(source) + " to " + LogText(destination));
   if (!folder.readable) {
     Failed("Working on " + LogText(source) + " FAILED: the folder cannot be read");
     return;
   }
+  tune::UniqueFd reopened;
+  const SourceAt here{&source, &folder, WalkFolder(folder, source, reopened)};
   for (const SourceEntry& entry : folder.entries) {
+    const ReadingIn reading(sourceAt_, here);
     const fs::path entrySource = source / entry.name;
     const fs::path entryDestination = destination / entry.name;
     // The hook belongs to the entry's first step: what it throws fails that step alone.
@@ -468,6 +510,8 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
 
 void Converter::ConvertGlobalFolder(const SourceFolder& folder, const fs::path& source, const fs::path& destination) {
   AddToLog("Converting " + LogText(source) + " to " + LogText(destination));
+  tune::UniqueFd reopened;
+  const ReadingIn reading(sourceAt_, {&source, &folder, WalkFolder(folder, source, reopened)});
   Blank();
   const std::string title = source.filename().native();
   const SourceEntry* globalFile = FindGlobalFile(folder, title);
@@ -557,7 +601,7 @@ void Converter::TryDWXConversion(const fs::path& source, const fs::path& destina
   // conversion, when it read this file.
   std::optional<std::vector<uint8_t>> bytes;
   if (auto kept = kept_.extract(source.native())) bytes = std::move(kept.mapped());
-  else bytes = ReadHead(source, kLegacyReadLimit);
+  else bytes = ReadHead(OpenSource(source), kLegacyReadLimit);
   if (!bytes) {
     Failed("TryDWXConversion " + LogText(source) + " FAILED: " + ReasonText(LoadStatus::Unreadable));
     return;
@@ -597,7 +641,7 @@ void Converter::TryTextFiles(const fs::path& source, const fs::path& destination
   if (!EndsWithNoCase(source.filename().native(), ".txt")) return;
   // Streamed, never read whole: a note may be of any size. Opened without
   // blocking, so a FIFO met by name never stalls the run.
-  const tune::UniqueFd from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const tune::UniqueFd from = OpenSource(source);
   struct stat st {};
   if (!from || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Failed("TryTextFiles " + LogText(source) + " FAILED: it cannot be read");

@@ -16,6 +16,7 @@
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/conversion_log.h"
 #include "Converter/legacy_format.h"
+#include "Converter/output_tree.h"
 #include "Converter/source_tree.h"
 #include "platform/folder_picker.h"
 #include "platform/log_view.h"
@@ -26,7 +27,6 @@ namespace converter {
 namespace fs = std::filesystem;
 
 struct Overlap;
-class OutputTree;
 
 struct Ports {
   platform::IMessageBox* messages = nullptr;
@@ -133,8 +133,8 @@ class Converter {
   // there, its content put by `fill` into the empty new file.
   using Fill = std::function<bool(int fd)>;
   bool ReplaceOutput(const fs::path& path, std::string& why, const Fill& fill);
-  // The open output folder of `path` and the name it gets there; -1 with `why` set.
-  int OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
+  // The open output folder of `path` and the name it gets there; nullptr with `why` set.
+  OutputTree::Level* OutputFolderOf(const fs::path& path, std::string& name, std::string& why);
   // The source entry an output file is written for.
   const fs::path& WrittenFor(const fs::path& output) const;
   // One entry's step: any exception it raises fails that entry, not the run.
@@ -142,6 +142,19 @@ class Converter {
   template <typename Step>
   void Guarded(const fs::path& entry, Step step);
   void SyncOutput();
+  // The source folder whose files the walk reads: they are opened relative to
+  // it, and only an entry the scan saw as a link is opened through a link.
+  struct SourceAt {
+    const fs::path* path = nullptr;
+    const SourceFolder* folder = nullptr;
+    int fd = -1;
+  };
+  class ReadingIn;
+  // The open folder for the walk: the scan's, or opened again by `path` and
+  // checked to be the folder scanned (then held by `reopened`); -1 otherwise.
+  static int WalkFolder(const SourceFolder& folder, const fs::path& path, tune::UniqueFd& reopened);
+  // A source file, opened for reading without blocking.
+  tune::UniqueFd OpenSource(const fs::path& path) const;
 
   Ports ports_;
   std::unique_ptr<tune::KVXData> tune_;
@@ -157,6 +170,7 @@ class Converter {
   // system folds onto the same name is refused. Outside a step, a file is
   // its own source.
   const fs::path* entry_ = nullptr;
+  SourceAt sourceAt_;
   // With "Convert DWXs": the legacy files a tune folder's conversion read,
   // by path, until the walk rewrites each from the same bytes.
   bool keepReads_ = false;

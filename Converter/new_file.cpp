@@ -6,27 +6,34 @@
 #include <cerrno>
 
 #include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
+#include "Comparison/tunefile/unnamed_file.h"
 
 namespace converter {
 
 NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                       std::optional<FileId>& id) {
-  // tune::CreateUnnamed would ask again for /proc at every file; the tree
+                       std::optional<FileId>& id, tune::WriteStep& failed) {
+  // Not tune::CreateUnnamed, which asks for /proc at every file: the tree
   // asked once for the run.
-  tune::UniqueFd fd(tune::Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-  if (!fd) return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? NewFile::Unsupported : NewFile::Failed;
-  if (!fill(fd.get())) return NewFile::Failed;
+  tune::UniqueFd fd = tune::OpenUnnamed(folder, 0666);
+  if (!fd) {
+    if (tune::NoUnnamedFiles(errno)) return NewFile::Unsupported;
+    return failed = tune::WriteStep::Making, NewFile::Failed;
+  }
+  if (!fill(fd.get())) return failed = tune::WriteStep::Writing, NewFile::Failed;
   struct stat st {};
-  if (tune::Calls().fstatat(fd.get(), "", &st, AT_EMPTY_PATH) != 0) return NewFile::Failed;
-  if (!tune::LinkUnnamed(fd.get(), folder, name)) return errno == EEXIST ? NewFile::Exists : NewFile::Failed;
+  if (tune::FileStatus(fd.get(), st) != 0) return failed = tune::WriteStep::Identifying, NewFile::Failed;
+  if (!tune::LinkUnnamed(fd.get(), folder, name)) {
+    if (errno == EEXIST) return NewFile::Exists;
+    if (tune::UnnamedCannotBeNamed(errno)) return NewFile::Unsupported;
+    return failed = tune::WriteStep::Naming, NewFile::Failed;
+  }
   // A write error may surface only at the close: the file is then not kept.
   if (!fd.Close()) {
     const int error = errno;
     tune::Calls().unlinkat(folder, name.c_str(), 0);
     errno = error;
-    return NewFile::Failed;
+    return failed = tune::WriteStep::Closing, NewFile::Failed;
   }
   id = FileId{st.st_dev, st.st_ino};
   return NewFile::Written;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Comparison/tunefile/file_replace.h"
 #include "Converter/source_tree.h"
 
 namespace converter {
@@ -12,7 +13,7 @@ enum class NewFile {
   Written,      // complete and named
   Exists,       // an entry of that name turned up (or one the file system takes for it): nothing was written
   Unsupported,  // the file system makes no unnamed files, or they cannot be named here: nothing was written
-  Failed,       // errno tells why; nothing is left behind
+  Failed,       // errno tells why, `failed` at which step; nothing is left behind
 };
 
 // Makes the file unnamed in the open folder `folder`, fills it through `fill`
@@ -22,6 +23,6 @@ enum class NewFile {
 // identity. Reaches the disk at the run's one sync. The file is named through
 // /proc, which the caller has found mounted.
 NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                       std::optional<FileId>& id);
+                       std::optional<FileId>& id, tune::WriteStep& failed);
 
 }  // namespace converter

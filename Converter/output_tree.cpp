@@ -11,6 +11,7 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/folder_stream.h"
+#include "Comparison/tunefile/proc_fd.h"
 #include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
 #include "Converter/new_file.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+// Why a write failed: the step, then what the system said.
+std::string FailedStep(tune::WriteStep step, int error) {
+  return std::string(tune::WriteStepText(step)) + ": " + ErrorText(error);
+}
 
 int Status(int folder, const std::string& name, struct stat& st) {
   return tune::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
@@ -67,7 +73,7 @@ tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path&
 
 OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown)
     : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root),
-      unnamedFiles_(::access("/proc/self/fd", F_OK) == 0) {
+      replace_{tune::ProcListsOpenFiles()} {
   tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
   bool made = false;
@@ -87,13 +93,7 @@ OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sou
     return;
   }
   usedFolders_.emplace(*id, std::vector<std::string>{});
-  chain_.push_back(Level{"", std::move(fd), made, {}, {}});
-}
-
-fs::path OutputTree::Shown(size_t levels) const {
-  fs::path shown = rootPath_;
-  for (size_t i = 1; i < levels; ++i) shown /= chain_[i].name;
-  return shown;
+  chain_.push_back(Level{"", rootPath_, std::move(fd), made, {}, {}});
 }
 
 void OutputTree::List(Level& level) {
@@ -107,7 +107,7 @@ void OutputTree::List(Level& level) {
   level.listed = true;
 }
 
-bool OutputTree::Spelled(Level& level, const std::string& name, bool folder, const fs::path& shown,
+bool OutputTree::Spelled(Level& level, const std::string& name, Making making, const fs::path& shown,
                          std::string& why) {
   List(level);
   if (level.names.count(name) != 0) return true;  // another program made it meanwhile
@@ -118,7 +118,7 @@ bool OutputTree::Spelled(Level& level, const std::string& name, bool folder, con
     if (FoldCase(other) != folded) continue;
     if (from.empty())
       why = "the output already holds " + LogText(shown.parent_path() / other) + ", which its file system takes for that name";
-    else if (folder)
+    else if (making == Making::Folder)
       why = "the output folder " + LogText(shown) + " is the one already used for " + LogText(from);
     else
       why = "the output already holds the file written for " + LogText(from) + " under that name";
@@ -126,12 +126,6 @@ bool OutputTree::Spelled(Level& level, const std::string& name, bool folder, con
   }
   level.folded.emplace(name, why);
   return false;
-}
-
-OutputTree::Level* OutputTree::LevelOf(int folder) {
-  for (auto level = chain_.rbegin(); level != chain_.rend(); ++level)
-    if (level->fd.get() == folder) return &*level;
-  return nullptr;
 }
 
 // One step down from the last open folder to `names[at]`.
@@ -154,7 +148,7 @@ bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs
     } else if (errno != EEXIST) {
       why = "the folder " + LogText(shown) + " cannot be made: " + ErrorText(errno);
       return false;
-    } else if (!Spelled(parent, name, true, shown, why)) {
+    } else if (!Spelled(parent, name, Making::Folder, shown, why)) {
       return false;
     }
     fd.Reset(tune::Calls().openat(parent.fd.get(), name.c_str(), kFolderFlags, 0));
@@ -184,55 +178,51 @@ bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs
     return false;
   }
   parent.names[name] = Below(sourceShown_, names, at + 1);
-  chain_.push_back(Level{name, std::move(fd), made, {}, {}});
+  chain_.push_back(Level{name, shown, std::move(fd), made, {}, {}});
   return true;
 }
 
-int OutputTree::Folder(const std::vector<std::string>& names, std::string& why) {
+OutputTree::Level* OutputTree::Folder(const std::vector<std::string>& names, std::string& why) {
   if (chain_.empty()) {
     why = rootWhy_;
-    return -1;
+    return nullptr;
   }
   // The folders the last write went through that lead here stay open.
   size_t kept = 1;
   while (kept < chain_.size() && kept <= names.size() && chain_[kept].name == names[kept - 1]) ++kept;
   chain_.erase(chain_.begin() + static_cast<std::ptrdiff_t>(kept), chain_.end());
   for (size_t at = kept - 1; at < names.size(); ++at) {
-    if (!Down(names, at, Below(rootPath_, names, at + 1), why)) return -1;
+    if (!Down(names, at, Below(rootPath_, names, at + 1), why)) return nullptr;
   }
-  return chain_.back().fd.get();
+  return &chain_.back();
 }
 
-bool OutputTree::Write(int folder, const std::string& name, const fs::path& from,
+bool OutputTree::Write(Level& level, const std::string& name, const fs::path& from,
                        const std::function<bool(int fd)>& fill, std::string& why) {
-  Level* level = LevelOf(folder);
-  if (level == nullptr) {
-    why = "the output folder is no longer open";
-    return false;
-  }
-  if (const auto folded = level->folded.find(name); folded != level->folded.end()) {
+  const int folder = level.fd.get();
+  if (const auto folded = level.folded.find(name); folded != level.folded.end()) {
     why = folded->second;
     return false;
   }
-  if (!level->listed) List(*level);
-  if (level->names.count(name) == 0 && unnamedFiles_) {
+  if (!level.listed) List(level);
+  if (level.names.count(name) == 0 && replace_.unnamed) {
     std::optional<FileId> id;
-    switch (WriteNewFileAt(folder, name, fill, id)) {
-      case NewFile::Written: Wrote(*level, name, from, id, std::nullopt); return true;
-      case NewFile::Failed: why = ErrorText(errno); return false;
-      case NewFile::Unsupported: unnamedFiles_ = false; break;
+    switch (WriteNewFileAt(folder, name, fill, id, replace_.failed)) {
+      case NewFile::Written: Wrote(level, name, from, id, std::nullopt); return true;
+      case NewFile::Failed: why = FailedStep(replace_.failed, errno); return false;
+      case NewFile::Unsupported: replace_.unnamed = false; break;
       case NewFile::Exists: break;  // there anyway: looked at as any entry
     }
   }
   Existing old;
-  if (!MayReplace(*level, name, from, old, why)) return false;
-  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get())) {
-    why = ErrorText(errno);
+  if (!MayReplace(level, name, from, old, why)) return false;
+  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(), &replace_)) {
+    why = FailedStep(replace_.failed, errno);
     return false;
   }
   struct stat st {};
   const bool named = Status(folder, name, st) == 0;
-  Wrote(*level, name, from, named ? std::optional<FileId>(FileId{st.st_dev, st.st_ino}) : std::nullopt, old.id);
+  Wrote(level, name, from, named ? std::optional<FileId>(FileId{st.st_dev, st.st_ino}) : std::nullopt, old.id);
   return true;
 }
 
@@ -248,7 +238,7 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
       why = ErrorText(errno);
       return false;
     }
-    if (!Spelled(level, name, false, Shown(static_cast<size_t>(&level - chain_.data()) + 1) / name, why)) return false;
+    if (!Spelled(level, name, Making::File, level.shown / name, why)) return false;
   }
   // The entry opened as it stands, to lend its attributes to its replacement;
   // a link is replaced, never what it names, so only the entry itself counts.

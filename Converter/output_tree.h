@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/source_tree.h"
 
@@ -39,29 +40,10 @@ class OutputTree {
   OutputTree(const OutputTree&) = delete;
   OutputTree& operator=(const OutputTree&) = delete;
 
-  // The open folder at `names` below the root, made where missing; -1, with
-  // `why` set, when a step is a link, not a folder, a folder of the source,
-  // another spelling of an entry of its folder, or a folder this run used
-  // under other names. The handle stays the tree's, open until a later call
-  // goes elsewhere.
-  int Folder(const std::vector<std::string>& names, std::string& why);
-
-  // Writes the entry `name` of `folder` (the folder Folder last returned) for
-  // the source entry `from`, its content given by `fill` into the empty new
-  // file: a name its folder does not list is written as a new file that
-  // replaces nothing; one it lists replaces that entry only when it is a file
-  // (or link) that is not a source file, not read-only, and not a file this
-  // run wrote for another source entry, taking the old file's attributes.
-  // False with `why` set when refused or failed; nothing is then left behind.
-  bool Write(int folder, const std::string& name, const fs::path& from, const std::function<bool(int fd)>& fill,
-             std::string& why);
-  // The root's handle, -1 when it could not be opened.
-  int root() const { return chain_.empty() ? -1 : chain_.front().fd.get(); }
-
- private:
   // An open folder of the output, with the names its entries are spelled by.
   struct Level {
     std::string name;  // in its parent; "" for the root
+    fs::path shown;    // its path as the log shows it
     tune::UniqueFd fd;
     bool listed = false;  // `names` holds the folder's entries (or the run made the folder)
     // Every entry's name, with the source entry the run wrote or used it for
@@ -70,6 +52,29 @@ class OutputTree {
     // Names found to be other spellings of entries here, with the reason.
     std::unordered_map<std::string, std::string> folded;
   };
+
+  // The open folder at `names` below the root, made where missing; nullptr,
+  // with `why` set, when a step is a link, not a folder, a folder of the
+  // source, another spelling of an entry of its folder, or a folder this run
+  // used under other names. The folder stays the tree's, open (and the
+  // pointer valid) until a later call goes elsewhere.
+  Level* Folder(const std::vector<std::string>& names, std::string& why);
+
+  // Writes the entry `name` of `folder` (the folder Folder last returned) for
+  // the source entry `from`, its content given by `fill` into the empty new
+  // file: a name its folder does not list is written as a new file that
+  // replaces nothing; one it lists replaces that entry only when it is a file
+  // (or link) that is not a source file, not read-only, and not a file this
+  // run wrote for another source entry, taking the old file's attributes.
+  // False with `why` set when refused or failed; nothing is then left behind.
+  bool Write(Level& folder, const std::string& name, const fs::path& from, const std::function<bool(int fd)>& fill,
+             std::string& why);
+  // The root's handle, -1 when it could not be opened.
+  int root() const { return chain_.empty() ? -1 : chain_.front().fd.get(); }
+
+ private:
+  // What the run makes at a name it finds taken by another spelling.
+  enum class Making { Folder, File };
 
   static void List(Level& level);
   // What stands at a name a file is written to.
@@ -85,16 +90,16 @@ class OutputTree {
   // After an entry `name` turned up that `level` has no name for: true when a
   // fresh reading of the folder lists it; else false with `why` set naming
   // the entry the file system took it for.
-  bool Spelled(Level& level, const std::string& name, bool folder, const fs::path& shown, std::string& why);
+  bool Spelled(Level& level, const std::string& name, Making making, const fs::path& shown, std::string& why);
   bool Down(const std::vector<std::string>& names, size_t at, const fs::path& shown, std::string& why);
-  Level* LevelOf(int folder);
-  fs::path Shown(size_t levels) const;
 
   const FileIds& source_;
   fs::path sourceShown_;
   fs::path rootPath_;
   std::string rootWhy_;
-  bool unnamedFiles_;  // new files are made unnamed and linked to their name, which replaces nothing
+  // Whether new files are made unnamed (and a file the folder does not list
+  // is linked to its name, which replaces nothing).
+  tune::ReplaceState replace_;
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
   std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for

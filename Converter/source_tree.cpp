@@ -1,15 +1,17 @@
 #include "Converter/source_tree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
-#include "Comparison/tunefile/folder_stream.h"
 
 namespace converter {
 namespace {
@@ -18,40 +20,123 @@ namespace {
 // cannot be read or written through a path.
 constexpr size_t kFolderPathLimit = PATH_MAX - NAME_MAX - 2;
 constexpr int kMaxDepth = 1000;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 FileId IdFrom(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
+// Scanned folders stay open for the walk while their descriptor numbers stay
+// below a quarter of what the process may open (numbers are taken lowest
+// first, so this counts what is open already): the run's own files and the
+// output's checks never run short.
+size_t KeptFolderBudget() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return std::min<size_t>(static_cast<size_t>(limit.rlim_cur) / 4, 4096);
+}
+
+struct Listed {
+  std::string name;
+  unsigned char type;
+  ino_t ino;
+};
+
+// The source is read by the system's own calls, never the output's file
+// calls, which a test may play as another file system.
 class Scanner {
  public:
-  Scanner(SourceTree& tree, const std::optional<FileId>& output) : tree_(tree), output_(output) {}
+  Scanner(SourceTree& tree, const std::optional<FileId>& output)
+      : tree_(tree), output_(output), budget_(KeptFolderBudget()) {}
 
-  // One descriptor open at a time: a deep tree never runs out of them.
-  void Scan(const std::string& path, SourceFolder& folder, size_t destinationLength, int depth) {
-    {
-      tune::FolderStream dir(tune::UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
-      if (!dir.ok()) {
+  // `parent`: the open folder holding `folder` (its scan kept it open), or -1
+  // to open `path` itself. Folders beyond the budget are closed once read.
+  void Scan(int parent, const std::string& name, const std::string& path, SourceFolder& folder, SourceEntry* entry,
+            size_t destinationLength, int depth) {
+    // The source folder itself may be reached through a link; nothing below it is.
+    tune::UniqueFd fd(parent >= 0   ? ::openat(parent, name.c_str(), kFolderFlags, 0)
+                      : entry != nullptr ? ::openat(AT_FDCWD, path.c_str(), kFolderFlags, 0)
+                                         : ::openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    std::vector<Listed> listed;
+    ino_t self = 0;
+    if (!fd || !Read(fd.get(), listed, self)) {
+      folder.readable = false;
+      return;
+    }
+    // The parent's entry names the folder it covers; a mount point shows its
+    // own root as ".": its identity is then the open folder's.
+    if (self != folder.id.ino) {
+      struct stat st {};
+      if (::fstat(fd.get(), &st) != 0) {
         folder.readable = false;
         return;
       }
-      while (const dirent* e = dir.Next()) folder.entries.push_back(SourceEntry{e->d_name, EntryKind::Unreadable, nullptr});
-      if (errno != 0) folder.readable = false;
-      std::sort(folder.entries.begin(), folder.entries.end(),
-                [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
-      for (SourceEntry& entry : folder.entries) Classify(dir.fd(), entry, path, destinationLength, depth);
-    }  // closed before the subfolders are read
-
-    for (SourceEntry& entry : folder.entries) {
-      if (entry.kind != EntryKind::Folder) continue;
-      Scan(path + "/" + entry.name, *entry.folder, destinationLength + 1 + entry.name.size(), depth + 1);
+      tree_.ids.erase(folder.id);
+      folder.id = IdFrom(st);
+      tree_.ids.insert(folder.id);
+      if (entry != nullptr && output_ && folder.id == *output_) {
+        entry->kind = EntryKind::OutputFolder;
+        entry->folder.reset();
+        tree_.outputMet = path;
+        return;
+      }
     }
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    folder.entries.reserve(listed.size());
+    for (const Listed& l : listed) {
+      folder.entries.push_back(SourceEntry{l.name, EntryKind::Unreadable, false, nullptr});
+      Classify(fd.get(), folder.id.dev, l, folder.entries.back(), path, destinationLength, depth);
+    }
+    const bool keep = static_cast<size_t>(fd.get()) < budget_;
+    if (!keep) fd.Reset();  // a deep tree never runs out of descriptors
+    for (SourceEntry& e : folder.entries) {
+      if (e.kind != EntryKind::Folder) continue;
+      Scan(keep ? fd.get() : -1, e.name, path + "/" + e.name, *e.folder, &e, destinationLength + 1 + e.name.size(),
+           depth + 1);
+    }
+    if (keep) folder.fd = std::move(fd);
   }
 
  private:
-  void Classify(int dirFd, SourceEntry& entry, const std::string& path, size_t destinationLength, int depth) {
+  // Every entry of the open folder but "..", and the inode number "." gives.
+  static bool Read(int fd, std::vector<Listed>& listed, ino_t& self) {
+    alignas(dirent64) std::array<char, 32768> buffer;
+    ssize_t n = 0;
+    while ((n = ::getdents64(fd, buffer.data(), buffer.size())) > 0) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
+        at += e->d_reclen;
+        if (std::strcmp(e->d_name, ".") == 0) self = e->d_ino;
+        else if (std::strcmp(e->d_name, "..") != 0) listed.push_back(Listed{e->d_name, e->d_type, e->d_ino});
+      }
+    }
+    return n == 0;
+  }
+
+  // The entry's kind from the folder's listing where the file system gives
+  // it; a link, or an entry of no given type, is looked at.
+  void Classify(int dirFd, dev_t dev, const Listed& l, SourceEntry& entry, const std::string& path,
+                size_t destinationLength, int depth) {
     struct stat st {};
-    if (::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      entry.kind = EntryKind::Unreadable;
-      return;
+    switch (l.type) {
+      case DT_REG:
+        st.st_mode = S_IFREG;
+        break;
+      case DT_DIR:
+        st.st_mode = S_IFDIR;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        if (::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+          entry.kind = EntryKind::Unreadable;
+          return;
+        }
+        break;
+      default:
+        entry.kind = EntryKind::Special;
+        return;
+    }
+    if (l.type == DT_REG || l.type == DT_DIR) {
+      st.st_dev = dev;
+      st.st_ino = l.ino;
     }
     if (S_ISLNK(st.st_mode)) {
       struct stat target {};
@@ -65,6 +150,7 @@ class Scanner {
         entry.kind = EntryKind::FolderLink;
       } else if (S_ISREG(target.st_mode)) {
         entry.kind = EntryKind::File;
+        entry.link = true;
         tree_.ids.insert(IdFrom(target));
       } else {
         entry.kind = EntryKind::Special;
@@ -92,11 +178,13 @@ class Scanner {
     }
     entry.kind = EntryKind::Folder;
     entry.folder = std::make_unique<SourceFolder>();
+    entry.folder->id = IdFrom(st);
     tree_.ids.insert(IdFrom(st));
   }
 
   SourceTree& tree_;
   std::optional<FileId> output_;
+  size_t budget_;
 };
 
 }  // namespace
@@ -122,7 +210,8 @@ SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& o
   }
   tree.ids.insert(IdFrom(st));
   tree.rootId = IdFrom(st);
-  Scanner(tree, output).Scan(source.native(), tree.root, destination.native().size(), 0);
+  tree.root.id = IdFrom(st);
+  Scanner(tree, output).Scan(-1, "", source.native(), tree.root, nullptr, destination.native().size(), 0);
   return tree;
 }
 

@@ -12,6 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Comparison/tunefile/unique_fd.h"
+
 namespace converter {
 
 namespace fs = std::filesystem;
@@ -46,12 +48,17 @@ struct SourceFolder;
 struct SourceEntry {
   std::string name;  // the name's bytes on disk
   EntryKind kind = EntryKind::Unreadable;
+  bool link = false;  // a link the scan followed (to a file): only such an entry is opened through a link
   std::unique_ptr<SourceFolder> folder;  // for EntryKind::Folder
 };
 
 struct SourceFolder {
   bool readable = true;
   std::vector<SourceEntry> entries;  // sorted by name's bytes: repeatable runs
+  FileId id;
+  // The folder as the scan opened it, kept for the walk while descriptors
+  // allow (invalid otherwise: the walk opens it again and checks its id).
+  tune::UniqueFd fd;
   const SourceEntry* Find(std::string_view name) const;
 };
 

@@ -4,33 +4,32 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "Comparison/tunefile/file_attributes.h"
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/unique_fd.h"
+#include "Comparison/tunefile/unnamed_file.h"
 
 namespace tune {
 namespace {
 
 constexpr char kTemporaryPrefix[] = ".tune-";
 
-// An unnamed file is named through /proc (any user) or by its handle alone
-// (only with a capability root may lack): without /proc the save does not
-// make one, so that it never writes a file it cannot then name.
-bool UnnamedFilesCanBeNamed() { return ::access("/proc/self/fd", F_OK) == 0; }
-
 }  // namespace
 
-UniqueFd CreateUnnamed(int folder, mode_t mode) {
-  if (!UnnamedFilesCanBeNamed()) return errno = EOPNOTSUPP, UniqueFd();
-  return UniqueFd(Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-}
-
-bool LinkUnnamed(int fd, int folder, const std::string& name) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-  return Calls().linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+const char* WriteStepText(WriteStep step) {
+  switch (step) {
+    case WriteStep::Making: return "making the new file";
+    case WriteStep::Writing: return "writing the new file";
+    case WriteStep::TakingAttributes: return "giving the new file the old one's owner, mode and attributes";
+    case WriteStep::Syncing: return "flushing the new file to disk";
+    case WriteStep::Identifying: return "reading the new file's identity";
+    case WriteStep::Naming: return "naming the new file";
+    case WriteStep::Closing: return "closing the new file";
+    case WriteStep::Replacing: return "putting the new file in place of the old";
+    case WriteStep::SyncingFolder: return "flushing the folder to disk";
+  }
+  return "writing the new file";
 }
 
 UniqueFd CreateExclusive(int folder, const std::string& prefix, const std::string& suffix, mode_t mode,
@@ -56,46 +55,77 @@ bool NameUnnamed(int fd, int folder, std::string& name) {
   return false;
 }
 
-}  // namespace
+// The new file made and filled, and named when it was made unnamed. `named`:
+// it has the temporary name `tmp`, which is then the caller's to remove.
+struct Filled {
+  UniqueFd fd;
+  std::string tmp;
+  bool named = false;
+};
 
-bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                     Durability durability, int attributesFrom) {
-  const bool syncNow = durability == Durability::Now;
+bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, int attributesFrom,
+                 ReplaceState& state, Filled& made) {
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
   const mode_t createMode = attributesFrom >= 0 ? 0600 : 0666;
-  std::string tmp;
-  UniqueFd fd = CreateUnnamed(folder, createMode);
-  bool named = false;
-  if (!fd && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-    // Where there are no unnamed files: a temporary name, created exclusively
-    // so nothing that is there, a planted link included, is ever opened.
-    fd = CreateExclusive(folder, kTemporaryPrefix, "", createMode, tmp);
-    named = fd.valid();
+  // At most twice: unnamed, then (when it cannot be named) named.
+  for (int pass = 0; pass < 2; ++pass) {
+    made = Filled{};
+    if (state.unnamed) {
+      made.fd = CreateUnnamed(folder, createMode);
+      if (!made.fd && NoUnnamedFiles(errno)) state.unnamed = false;
+    }
+    if (!state.unnamed) {
+      // Where there are no unnamed files: a temporary name, created exclusively
+      // so nothing that is there, a planted link included, is ever opened.
+      made.fd = CreateExclusive(folder, kTemporaryPrefix, "", createMode, made.tmp);
+      made.named = made.fd.valid();
+    }
+    if (!made.fd) return state.failed = WriteStep::Making, false;
+    if (!fill(made.fd.get())) return state.failed = WriteStep::Writing, false;
+    if (attributesFrom >= 0 && !CopyAttributes(attributesFrom, made.fd.get()))
+      return state.failed = WriteStep::TakingAttributes, false;
+    if (syncNow && Calls().syncFile(made.fd.get()) != 0) return state.failed = WriteStep::Syncing, false;
+    if (made.named) return true;
+    if (NameUnnamed(made.fd.get(), folder, made.tmp)) return made.named = true;
+    if (!UnnamedCannotBeNamed(errno)) return state.failed = WriteStep::Naming, false;
+    // Made but not to be named here: made again, named from the start.
+    state.unnamed = false;
   }
-  if (!fd) return false;
-  bool ok = fill(fd.get()) && (attributesFrom < 0 || CopyAttributes(attributesFrom, fd.get())) &&
-            (!syncNow || Calls().syncFile(fd.get()) == 0);
-  if (ok && !named) ok = named = NameUnnamed(fd.get(), folder, tmp);
+  return state.failed = WriteStep::Naming, false;
+}
+
+}  // namespace
+
+bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                     Durability durability, int attributesFrom, ReplaceState* state) {
+  ReplaceState own;
+  ReplaceState& st = state != nullptr ? *state : own;
+  const bool syncNow = durability == Durability::Now;
+  Filled made;
+  bool ok = MakeAndFill(folder, fill, syncNow, attributesFrom, st, made);
   int error = ok ? 0 : errno;
-  if (!fd.Close() && ok) {
+  if (!made.fd.Close() && ok) {
     ok = false;
     error = errno;
+    st.failed = WriteStep::Closing;
   }
   if (ok) {
     Calls().beforeRename(folder);
-    ok = Calls().renameat(folder, tmp.c_str(), folder, name.c_str()) == 0;
+    ok = Calls().renameat(folder, made.tmp.c_str(), folder, name.c_str()) == 0;
     error = errno;
+    if (!ok) st.failed = WriteStep::Replacing;
   }
   if (!ok) {
-    if (named) Calls().unlinkat(folder, tmp.c_str(), 0);
+    if (made.named) Calls().unlinkat(folder, made.tmp.c_str(), 0);
     errno = error;
     return false;
   }
   // The target now holds the new bytes, but until the folder reaches the disk
   // a crash may bring the old name back: a folder that cannot be synced makes
   // the save a failure, so the user is told and the file stays marked changed.
-  return !syncNow || Calls().syncFolder(folder) == 0;
+  if (syncNow && Calls().syncFolder(folder) != 0) return st.failed = WriteStep::SyncingFolder, false;
+  return true;
 }
 
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,

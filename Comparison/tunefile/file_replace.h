@@ -15,9 +15,25 @@ namespace tune {
 // Either way the replacement itself is atomic.
 enum class Durability { Now, Deferred };
 
+// The steps of writing a new file, for the message about the one that failed.
+enum class WriteStep { Making, Writing, TakingAttributes, Syncing, Identifying, Naming, Closing, Replacing, SyncingFolder };
+// "naming the new file" and the like.
+const char* WriteStepText(WriteStep step);
+
+// What a caller that makes many new files keeps from one replacement to the
+// next: whether unnamed files still serve (false once one could not be made
+// or named, so the next file goes straight to a named one), and the step at
+// which a replacement failed.
+struct ReplaceState {
+  bool unnamed = true;
+  WriteStep failed = WriteStep::Making;
+};
+
 // Writes `bytes` as the entry `name` of the open folder `folder` without ever
 // writing into what is there: a new file is made in that folder (unnamed while
-// it is written, where the file system allows, so a crash leaves nothing),
+// it is written, where the file system allows, so a crash leaves nothing; a
+// file system that makes unnamed files but cannot name them gets a named
+// temporary file, filled again),
 // filled, named and renamed over `name`, so a failure leaves the old entry as
 // it was, and a link or hard link at `name` is replaced, never written
 // through. With `attributesFrom` (an open file, or -1) the new file takes that
@@ -31,19 +47,11 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
                    int attributesFrom = -1);
 
 // The same, with the new file's content written by `fill` into the empty file
-// it is given (open for writing); `fill` returns false, errno set, on failure.
+// it is given (open for writing); `fill` returns false, errno set, on failure,
+// and may be called a second time, on a fresh file. With `state`, what
+// unnamed files did is kept there and the failed step is told.
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                     Durability durability, int attributesFrom = -1);
-
-// A new file without a name in the open folder `folder`, open for writing
-// with `mode`: a crash or kill while it is written leaves nothing behind.
-// Invalid with errno EOPNOTSUPP, EISDIR or EINVAL where the file system has no
-// such files, or where they could not be named (no /proc).
-UniqueFd CreateUnnamed(int folder, mode_t mode);
-
-// Gives the unnamed file `fd` the name `name` in `folder` by a link, which
-// never replaces an entry: false with errno EEXIST when the name is taken.
-bool LinkUnnamed(int fd, int folder, const std::string& name);
+                     Durability durability, int attributesFrom = -1, ReplaceState* state = nullptr);
 
 // Creates a new file `prefix`, a random part, `suffix` in the open folder,
 // open for reading and writing with `mode`, exclusively: a name that is taken

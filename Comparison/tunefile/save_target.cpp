@@ -13,6 +13,7 @@
 #include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/folder_prefix.h"
+#include "Comparison/tunefile/proc_fd.h"
 
 namespace tune {
 namespace {
@@ -33,7 +34,7 @@ std::optional<std::string> OpenedPath(int fd, const std::string& path) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   std::string opened(4096, '\0');
   const ssize_t n = ::readlink(self.c_str(), opened.data(), opened.size());
-  if (n < 0 && errno == ENOENT && ::access("/proc/self", F_OK) != 0) {
+  if (n < 0 && errno == ENOENT && !ProcListsOpenFiles()) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), std::free);
     return resolved ? std::optional<std::string>(resolved.get()) : std::nullopt;
   }

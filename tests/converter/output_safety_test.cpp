@@ -534,7 +534,7 @@ TEST(OutputSafety, AFailedNoteCopyLeavesNothingBehind) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     converter::Converter conv({nullptr, nullptr, nullptr});
     RunConverter(conv, src, out, false);
-    const bool logged = Logged(conv, "TryTextFiles " + (src / "notes.txt").string() + " FAILED: " + std::strerror(EFBIG));
+    const bool logged = Logged(conv, "TryTextFiles " + (src / "notes.txt").string() + " FAILED: writing the new file: " + std::strerror(EFBIG));
     ::_exit(logged && conv.filesFailed() == 1 ? 0 : 1);
   }
   int status = 0;
@@ -795,8 +795,9 @@ TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
       const tune::ScopedFileCalls scoped(calls);
       RunConverter(f.conv, f.src, out, false);
     }
-    EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED: " + std::strerror(EIO)));
-    EXPECT_TRUE(Logged(f.conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + ": " + std::strerror(EIO)));
+    const std::string closing = std::string("closing the new file: ") + std::strerror(EIO);
+    EXPECT_TRUE(Logged(f.conv, "TryTextFiles " + (f.src / "note.txt").string() + " FAILED: " + closing));
+    EXPECT_TRUE(Logged(f.conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() + ": " + closing));
     EXPECT_EQ(f.conv.filesFailed(), 2);
     const std::vector<std::string> left =
         replacing ? std::vector<std::string>{"note.txt"} : std::vector<std::string>{};
@@ -805,6 +806,67 @@ TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
       EXPECT_EQ(legacy_fixture::ReadFile(out / "note.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A source file swapped for a link after the scan saw a file is not read
+// through the link: the section is reported absent and nothing the link names
+// gets into the tune. A file the scan saw as a link is still read through it.
+TEST(OutputSafety, ASourceFileSwappedForALinkAfterTheScanIsNotFollowed) {
+  for (const bool linkedBefore : {false, true}) {
+    SCOPED_TRACE(linkedBefore ? "a link the scan saw" : "swapped after the scan");
+    Fixture f;
+    const fs::path out = f.root / "out", fuel = f.src / "T1" / legacy_fixture::SectionFileName(SectionId::Fuel);
+    const fs::path outside = f.root / "outside.dwx";
+    fs::rename(fuel, outside);
+    if (linkedBefore) fs::create_symlink(outside, fuel);
+    else legacy_fixture::WriteFile(fuel, {});  // an empty file: loaded as nothing
+    f.conv.beforeEntry = [&](const fs::path& entry) {
+      if (linkedBefore || entry != f.src / "T1") return;
+      fs::remove(fuel);
+      fs::create_symlink(outside, fuel);
+    };
+    RunConverter(f.conv, f.src, out, false);
+    EXPECT_EQ(Logged(f.conv, "absent: " + fuel.filename().string() + " cannot be read"), !linkedBefore);
+    EXPECT_EQ(f.conv.filesFailed(), linkedBefore ? 0 : 1);
+    EXPECT_EQ(f.conv.tunesWritten(), 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where descriptors are short the walk opens a scanned folder again: another
+// folder moved to its place meanwhile is not read. Measured in a child whose
+// descriptor limit keeps few folders open.
+TEST(OutputSafety, AFolderSwappedAfterTheScanIsNotReadWhereItIsOpenedAgain) {
+  Fixture f;
+  for (int i = 0; i < 12; ++i) fs::create_directories(f.src / (std::string("A").append(std::to_string(i))));  // scanned before T1
+  WriteLegacyTune(f.root / "other" / "T1", {"Planted", 4, -1, {SectionId::Fuel}});
+  const fs::path out = f.root / "out";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);
+    const rlimit limit{32, 32};  // a quarter kept: the root and the first few folders
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(2);
+    f.conv.beforeEntry = [&](const fs::path& entry) {
+      if (entry != f.src / "T1") return;
+      fs::rename(f.src / "T1", f.root / "moved");
+      fs::rename(f.root / "other" / "T1", f.src / "T1");
+    };
+    RunConverter(f.conv, f.src, out, false);
+    const bool refused = Logged(f.conv, "the global file T1.kvx cannot be read") && f.conv.tunesWritten() == 0;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the run died";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the folder moved in was read, 2: no descriptor limit";
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// This process's list of open files under /proc, through which an unnamed
+// file is named (any user; by its handle alone only with a capability root
+// may lack) and an open file's path is read.
+
+namespace tune {
+
+// Whether /proc lists this process's open files (it is mounted here).
+bool ProcListsOpenFiles();
+
+}  // namespace tune
