@@ -38,7 +38,12 @@ class Borrowed final : public TuneSource {
 
 std::unique_ptr<TuneSource> BorrowedSource(int fd) {
   struct stat st {};
-  if (fd < 0 || FileStatus(fd, st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
+  if (fd < 0 || FileStatus(fd, st) != 0) return nullptr;
+  return BorrowedSource(fd, st);
+}
+
+std::unique_ptr<TuneSource> BorrowedSource(int fd, const struct stat& st) {
+  if (fd < 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return nullptr;
   return std::make_unique<Borrowed>(fd, static_cast<uint64_t>(st.st_size));
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "Comparison/tunefile/tune_source.h"
@@ -10,5 +12,8 @@ namespace tune {
 // very file whose lock the caller holds. The descriptor stays the caller's
 // and must outlive the source; null when it is not a regular file.
 std::unique_ptr<TuneSource> BorrowedSource(int fd);
+// The same for an open file whose status `st` the caller read, with the file
+// as it is to be read.
+std::unique_ptr<TuneSource> BorrowedSource(int fd, const struct stat& st);
 
 }  // namespace tune

@@ -3,6 +3,7 @@
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -404,14 +405,25 @@ class MessagesHeld {
   std::vector<platform::MessageRequest>*& slot_;
 };
 
-// The regular file at `path`, open to take its lock (OpenToLock); never a
-// FIFO or a device, which are not opened at all.
-UniqueFd OpenRegularFile(const std::string& path) {
-  const UniqueFd located(Calls().openat(AT_FDCWD, path.c_str(), O_PATH | O_CLOEXEC, 0));
-  struct stat found {}, opened {};
-  if (!located || FileStatus(located.get(), found) != 0 || !S_ISREG(found.st_mode)) return UniqueFd();
-  UniqueFd fd = OpenToLock(AT_FDCWD, path.c_str());
-  if (!fd || FileStatus(fd.get(), opened) != 0 || !SameFile(found, opened)) return UniqueFd();
+// The regular file at `path`, opened to be read as the reader opens a file
+// (never waiting on a FIFO) and locked (LockFile); where the file system
+// grants an exclusive lock only on a file open for writing (NFS), opened
+// again so (OpenToLock), as the same file. `st` is its status once the lock
+// is held, when a save that ended meanwhile may have changed its size.
+// Invalid when it cannot be opened or is not a regular file.
+UniqueFd OpenAndLock(const std::string& path, struct stat& st, FileLock& lock) {
+  UniqueFd fd(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (!fd) return fd;
+  lock = LockFile(fd.get());
+  if (lock == FileLock::Failed && errno == EBADF && FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
+    struct stat again {};
+    UniqueFd writable = OpenToLock(AT_FDCWD, path.c_str());
+    if (writable && FileStatus(writable.get(), again) == 0 && SameFile(st, again)) {
+      fd = std::move(writable);
+      lock = LockFile(fd.get());
+    }
+  }
+  if (FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
   return fd;
 }
 
@@ -432,20 +444,17 @@ bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
     // reader's messages wait until it is let go. The reader reads this very
     // descriptor, unless a test gave it an opener.
     const platform::WaitCursorScope wait(ports_.waitCursor);
-    const UniqueFd file = OpenRegularFile(filePath);
+    struct stat st {};
+    const UniqueFd file = OpenAndLock(filePath, st, lock);
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
     invalidPath = !file && missing == Missing::InvalidPath && !PathExists(filePath);
-    struct stat st {};
-    if (file && FileStatus(file.get(), st) == 0) {
-      lock = LockFile(file.get());
-      if (lock == FileLock::Held || lock == FileLock::Shared) {
-        copies = FindKeptCopies(file.get(), st, lock == FileLock::Held ? Tidy::Yes : Tidy::No, &CKVX::ReadsWhole);
-      }
+    if (file && (lock == FileLock::Held || lock == FileLock::Shared)) {
+      copies = FindKeptCopies(file.get(), st, lock == FileLock::Held ? Tidy::Yes : Tidy::No, &CKVX::ReadsWhole);
     }
     if (!invalidPath) {
       const MessagesHeld holding(held_, held);
-      result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get()) : nullptr);
+      result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
       read.EndSource();
     }
   }

@@ -310,12 +310,14 @@ TEST(KeptCopyWithoutTheLock, NoCopyGoesWhereTheLockFails) {
       return -1;
     };
 
-    const Outcome saved = SaveInChild(f.file, f.Run(c));
     const Outcome opened = OpenInChild(f.file, f.Run(c));
-
-    EXPECT_TRUE(saved.result) << saved.text();
     EXPECT_TRUE(opened.messages.empty()) << opened.text();
-    EXPECT_EQ(KeptCopyFiles(f.dir).empty(), nfs) << "only a holder of the lock removes a copy";
+    EXPECT_EQ(KeptCopyFiles(f.dir).empty(), nfs) << "the open: only a holder of the lock removes a copy";
+
+    PlantCopy(f.own, "orphan", NewTune(), std::nullopt);
+    const Outcome saved = SaveInChild(f.file, f.Run(c));
+    EXPECT_TRUE(saved.result) << saved.text();
+    EXPECT_EQ(KeptCopyFiles(f.dir).empty(), nfs) << "the save: only a holder of the lock removes a copy";
   }
 }
 
