@@ -7,10 +7,18 @@ namespace tune {
 std::string BirthOf(int fd) {
   struct statx sx {};
   if (Calls().statx(fd, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME) != 0) {
-    return "b" + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec);
+    std::string birth = "b";
+    birth += std::to_string(sx.stx_btime.tv_sec);
+    birth += '.';
+    birth += std::to_string(sx.stx_btime.tv_nsec);
+    return birth;
   }
   int generation = 0;
-  if (Calls().generation(fd, &generation) == 0) return "g" + std::to_string(static_cast<unsigned>(generation));
+  if (Calls().generation(fd, &generation) == 0) {
+    std::string birth = "g";
+    birth += std::to_string(static_cast<unsigned>(generation));
+    return birth;
+  }
   return {};
 }
 
