@@ -264,7 +264,7 @@ void BM_DialogRun(benchmark::State& state) {
 BENCHMARK(BM_DialogRun)->Apply(Runs);
 
 // What the dialog adds to a run of ten thousand tunes (forty thousand log
-// lines): its run against the same conversion without it.
+// lines): its run against the same conversion without it, in the same process.
 void BM_DialogAgainstCore(benchmark::State& state) {
   const Tree& tree = LargeTree();
   const fs::path out = OutputFor("dialog_or_core", state, tree);
@@ -283,7 +283,8 @@ void BM_DialogAgainstCore(benchmark::State& state) {
   CountRun(state, d.dialog.core());
   if (conv.tunesWritten() != d.dialog.core().tunesWritten()) state.SkipWithError("the two runs differ");
 }
-BENCHMARK(BM_DialogAgainstCore)->Apply(Runs);
+BENCHMARK(BM_DialogAgainstCore)->Arg(0)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(kPairs);
 #endif
 
 }  // namespace
