@@ -4,8 +4,18 @@
 // durable with one syncfs of the output's file system, as the run makes its
 // own output durable. The two are timed interleaved; each starts from an
 // empty output with nothing of the last one left unwritten.
+//
+// A run again over its own earlier output replaces every file: it is timed
+// against `cp -rT` of that output over itself, and against a floor that
+// replaces each file the same way (a new file renamed over the old), each
+// with its syncfs. The dialog's run of ten thousand tunes is timed against
+// the same conversion without the dialog, in the same process.
+//
+// Every case times at least five pairs; "ratio" is the totals' ratio, and
+// ratio_median, ratio_min and ratio_max those of the pairs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +24,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
@@ -35,7 +47,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGroups = 250;  // four tunes each (versions 1 to 4)
+constexpr int kGroups = 250;        // four tunes each (versions 1 to 4)
+constexpr int kLargeGroups = 2500;  // ten thousand tunes
+constexpr int kPairs = 6;           // both orders alike, and at least five pairs
 
 // Writes whatever the file system holding `folder` still has in memory.
 bool SyncFileSystemOf(const fs::path& folder) {
@@ -45,30 +59,61 @@ bool SyncFileSystemOf(const fs::path& folder) {
 
 struct Tree {
   fs::path root;
-  Tree() {
-    root = fs::temp_directory_path() / ("tuneconv_bench_" + std::to_string(::getpid()));
+  explicit Tree(int groups) {
+    root = fs::temp_directory_path() / ("tuneconv_bench_" + std::to_string(::getpid()) + "_" + std::to_string(groups));
     fs::remove_all(root);
-    for (int g = 0; g < kGroups; ++g) converter::WriteExampleLegacyTree(root / "src" / ("group " + std::to_string(g)));
+    for (int g = 0; g < groups; ++g) converter::WriteExampleLegacyTree(root / "src" / ("group " + std::to_string(g)));
     SyncFileSystemOf(root);
   }
   ~Tree() { fs::remove_all(root); }
 };
 
 const Tree& SharedTree() {
-  static Tree tree;
+  static Tree tree(kGroups);
   return tree;
 }
 
-// `cp -r from to`, started without a shell; true when it succeeded.
-bool CopyTree(const fs::path& from, const fs::path& to) {
-  std::string cp = "cp", recursive = "-r", a = from.string(), b = to.string();
-  char* argv[] = {cp.data(), recursive.data(), a.data(), b.data(), nullptr};
+const Tree& LargeTree() {
+  static Tree tree(kLargeGroups);
+  return tree;
+}
+
+// `cp <option> from to`, started without a shell; true when it succeeded.
+bool CopyTree(const char* option, const fs::path& from, const fs::path& to) {
+  std::string cp = "cp", opt = option, a = from.string(), b = to.string();
+  char* argv[] = {cp.data(), opt.data(), a.data(), b.data(), nullptr};
   pid_t pid = 0;
   if (::posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) return false;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<std::vector<char>> ReadWhole(const fs::path& file) {
+  const tune::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0) return std::nullopt;
+  std::vector<char> bytes(static_cast<size_t>(st.st_size));
+  return ::read(fd.get(), bytes.data(), bytes.size()) == st.st_size ? std::optional(std::move(bytes)) : std::nullopt;
+}
+
+// Replaces every file of `to` by the file of the same place in `from` as the
+// run replaces a file: written new under another name in the same folder,
+// then renamed over the old one; one syncfs at the end.
+bool ReplaceEachFile(const fs::path& from, const fs::path& to) {
+  bool ok = true;
+  for (const auto& e : fs::recursive_directory_iterator(from)) {
+    if (!e.is_regular_file()) continue;
+    const fs::path target = to / e.path().lexically_relative(from);
+    const fs::path fresh = target.parent_path() / ".bench-new";
+    const auto bytes = ReadWhole(e.path());
+    tune::UniqueFd fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    ok = ok && bytes && fd && ::write(fd.get(), bytes->data(), bytes->size()) == ssize_t(bytes->size());
+    ok = fd.Close() && ok;
+    ok = ::rename(fresh.c_str(), target.c_str()) == 0 && ok;
+  }
+  return SyncFileSystemOf(to) && ok;
 }
 
 int FilesIn(const fs::path& folder) {
@@ -91,6 +136,14 @@ const fs::path& ReferenceOutput(const fs::path& out, const std::function<void()>
   return at->second;
 }
 
+void Report(benchmark::State& state, const bench::InterleavedTotals& totals) {
+  state.counters["floor_ms"] = totals.floor / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["ratio"] = totals.Ratio();
+  state.counters["ratio_median"] = totals.MedianRatio();
+  state.counters["ratio_min"] = totals.MinRatio();
+  state.counters["ratio_max"] = totals.MaxRatio();
+}
+
 // What a user would compare with: `cp -r` of the run's own output, then a
 // syncfs of that file system. `measured` writes under `out`.
 void AgainstCopy(benchmark::State& state, const fs::path& out, const std::function<void()>& measured) {
@@ -98,26 +151,57 @@ void AgainstCopy(benchmark::State& state, const fs::path& out, const std::functi
   const fs::path copied = out.string() + ".copied";
   bool copiedAll = true;
   const auto totals = bench::TimeInterleaved(
-      state, [&] { copiedAll = CopyTree(reference, copied) && SyncFileSystemOf(copied) && copiedAll; }, measured,
-      [&] {
+      state, [&] { copiedAll = CopyTree("-r", reference, copied) && SyncFileSystemOf(copied) && copiedAll; },
+      measured, [&] {
         fs::remove_all(out);
         fs::remove_all(copied);
         SyncFileSystemOf(out.parent_path());
       });
   if (!copiedAll) state.SkipWithError("cp -r failed");
-  state.counters["floor_ms"] = totals.floor / static_cast<double>(state.iterations()) * 1e3;
-  state.counters["ratio"] = totals.Ratio();
+  Report(state, totals);
   state.counters["files"] = FilesIn(reference);
 }
 
-// Without and with the loose files' conversion; a few runs of each, since one
-// takes about a second.
-void Runs(benchmark::internal::Benchmark* b) {
-  b->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+enum class Floor { CopyOver, ReplaceEach };
+
+// A run over an output that already holds what it writes, against putting
+// the same files over them: `cp -rT` (each file truncated and written in
+// place), or each file replaced whole. Every step leaves the output as it
+// found it, synced.
+void AgainstRewrite(benchmark::State& state, Floor floorKind, const fs::path& out,
+                    const std::function<void()>& measured) {
+  const fs::path& reference = ReferenceOutput(out, measured);
+  fs::remove_all(out);
+  bool floorOk = CopyTree("-r", reference, out);
+  const auto totals = bench::TimeInterleaved(
+      state,
+      [&] {
+        floorOk = (floorKind == Floor::CopyOver ? CopyTree("-rT", reference, out) && SyncFileSystemOf(out)
+                                                : ReplaceEachFile(reference, out)) &&
+                  floorOk;
+      },
+      measured, [&] { SyncFileSystemOf(out); });
+  if (!floorOk) state.SkipWithError("the floor failed");
+  Report(state, totals);
+  state.counters["files"] = FilesIn(reference);
 }
 
-fs::path OutputFor(const char* name, const benchmark::State& state) {
-  return SharedTree().root / (name + std::to_string(state.range(0)));
+void Runs(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+}
+
+void RerunRuns(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"convertDWXs", "replaceFloor"});
+  b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+}
+
+fs::path OutputFor(const char* name, const benchmark::State& state, const Tree& tree = SharedTree()) {
+  return tree.root / (name + std::to_string(state.range(0)));
+}
+
+void CountRun(benchmark::State& state, const converter::Converter& conv) {
+  state.counters["tunes"] = conv.tunesWritten();
+  state.counters["failed"] = conv.filesFailed();
 }
 
 void BM_ConvertTree(benchmark::State& state) {
@@ -126,38 +210,81 @@ void BM_ConvertTree(benchmark::State& state) {
   conv.sourceFolder = (SharedTree().root / "src").string();
   conv.outputFolder = out.string();
   AgainstCopy(state, out, [&] { conv.Run(state.range(0) != 0); });
-  state.counters["tunes"] = conv.tunesWritten();
-  state.counters["failed"] = conv.filesFailed();
+  CountRun(state, conv);
 }
 BENCHMARK(BM_ConvertTree)->Apply(Runs);
 
+void BM_ConvertTreeAgain(benchmark::State& state) {
+  const fs::path out = OutputFor("again", state);
+  converter::Converter conv(converter::Ports{});
+  conv.sourceFolder = (SharedTree().root / "src").string();
+  conv.outputFolder = out.string();
+  AgainstRewrite(state, state.range(1) ? Floor::ReplaceEach : Floor::CopyOver, out,
+                 [&] { conv.Run(state.range(0) != 0); });
+  CountRun(state, conv);
+}
+BENCHMARK(BM_ConvertTreeAgain)->Apply(RerunRuns);
+
 #ifdef TUNECONV_BENCH_DIALOG
+// The real dialog with both folders picked and "Convert DWXs" as asked.
+struct Dialog {
+  platform::RecordingMessageBox messages;
+  platform::ScriptedFolderPicker folders;
+  converter::CTuneconvDlg dialog{&messages, &folders};
+  QPushButton* run = nullptr;
+
+  Dialog(const fs::path& source, const fs::path& out, bool convertDWXs) {
+    dialog.show();
+    QPushButton *sourceButton = nullptr, *outputButton = nullptr;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+      if (b->text() == "Source Directory") sourceButton = b;
+      if (b->text() == "Output Directory") outputButton = b;
+      if (b->text() == "RUN") run = b;
+    }
+    folders.script = {source.string(), out.string()};
+    sourceButton->click();
+    outputButton->click();
+    if (convertDWXs) dialog.findChild<QCheckBox*>()->click();
+    QApplication::processEvents();
+  }
+  // RUN pressed, and the log's last lines, as the user sees the run end.
+  void Run() {
+    run->click();
+    QApplication::processEvents();
+  }
+};
+
 // RUN pressed on the real dialog, the log box filling as it goes.
 void BM_DialogRun(benchmark::State& state) {
   const fs::path out = OutputFor("dialog", state);
-  platform::RecordingMessageBox messages;
-  platform::ScriptedFolderPicker folders;
-  converter::CTuneconvDlg dialog(&messages, &folders);
-  dialog.show();
-  QPushButton *source = nullptr, *output = nullptr, *run = nullptr;
-  for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
-    if (b->text() == "Source Directory") source = b;
-    if (b->text() == "Output Directory") output = b;
-    if (b->text() == "RUN") run = b;
-  }
-  folders.script = {(SharedTree().root / "src").string(), out.string()};
-  source->click();
-  output->click();
-  if (state.range(0) != 0) dialog.findChild<QCheckBox*>()->click();
-  QApplication::processEvents();
-  AgainstCopy(state, out, [&] {
-    run->click();
-    QApplication::processEvents();  // the log's last lines, as the user sees the run end
-  });
-  state.counters["tunes"] = dialog.core().tunesWritten();
-  state.counters["failed"] = dialog.core().filesFailed();
+  Dialog d(SharedTree().root / "src", out, state.range(0) != 0);
+  AgainstCopy(state, out, [&] { d.Run(); });
+  CountRun(state, d.dialog.core());
 }
 BENCHMARK(BM_DialogRun)->Apply(Runs);
+
+// What the dialog adds to a run of ten thousand tunes (forty thousand log
+// lines): its run against the same conversion without it, in the same process.
+void BM_DialogAgainstCore(benchmark::State& state) {
+  const Tree& tree = LargeTree();
+  const fs::path out = OutputFor("dialog_or_core", state, tree);
+  Dialog d(tree.root / "src", out, state.range(0) != 0);
+  converter::Converter conv(converter::Ports{});
+  conv.sourceFolder = (tree.root / "src").string();
+  conv.outputFolder = out.string();
+  const auto totals = bench::TimeInterleaved(
+      state, [&] { conv.Run(state.range(0) != 0); }, [&] { d.Run(); },
+      [&] {
+        fs::remove_all(out);
+        SyncFileSystemOf(tree.root);
+      });
+  Report(state, totals);
+  state.counters["log_lines"] = static_cast<double>(d.dialog.core().log().lines().size());
+  CountRun(state, d.dialog.core());
+  if (conv.tunesWritten() != d.dialog.core().tunesWritten()) state.SkipWithError("the two runs differ");
+}
+BENCHMARK(BM_DialogAgainstCore)->Arg(0)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Iterations(kPairs);
 #endif
 
 }  // namespace

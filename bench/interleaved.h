@@ -4,14 +4,27 @@
 // machine and the cache each leaves for the other fall on both alike.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace bench {
 
 struct InterleavedTotals {
   double floor = 0;     // seconds, over all iterations
   double measured = 0;
+  std::vector<double> ratios;  // measured / floor of each pair, in order
   double Ratio() const { return measured / floor; }
+  // Of the pairs' ratios: a busy moment of the machine moves one pair, not the median.
+  double MedianRatio() const {
+    if (ratios.empty()) return 0;
+    std::vector<double> r = ratios;
+    std::sort(r.begin(), r.end());
+    const size_t n = r.size();
+    return n % 2 ? r[n / 2] : (r[n / 2 - 1] + r[n / 2]) / 2;
+  }
+  double MinRatio() const { return ratios.empty() ? 0 : *std::min_element(ratios.begin(), ratios.end()); }
+  double MaxRatio() const { return ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()); }
 };
 
 template <class Fn>
@@ -31,7 +44,7 @@ InterleavedTotals TimeInterleaved(benchmark::State& state, Floor floor, Measured
   InterleavedTotals t;
   auto timeFloor = [&] {
     prepare();
-    t.floor += SecondsOf(floor);
+    return SecondsOf(floor);
   };
   auto timeMeasured = [&] {
     prepare();
@@ -39,16 +52,18 @@ InterleavedTotals TimeInterleaved(benchmark::State& state, Floor floor, Measured
   };
   bool floorFirst = true;
   for (auto _ : state) {
-    double m = 0;
+    double f = 0, m = 0;
     if (floorFirst) {
-      timeFloor();
+      f = timeFloor();
       m = timeMeasured();
     } else {
       m = timeMeasured();
-      timeFloor();
+      f = timeFloor();
     }
     floorFirst = !floorFirst;
+    t.floor += f;
     t.measured += m;
+    t.ratios.push_back(m / f);
     state.SetIterationTime(m);
   }
   return t;

@@ -1,5 +1,7 @@
 #include "Converter/qt/tuneconv_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -21,14 +23,19 @@
 
 namespace converter {
 
-// The log box as the core sees it. Lines gather for a few milliseconds and
-// then go into the box in one edit with one immediate repaint, so that a long
-// synchronous run shows its progress without paying for an edit and a
-// repaint per line; Flush puts in what is left when the run ends.
+// The log box as the core sees it. Lines gather and then go into the box in
+// one edit with one immediate repaint, so that a long synchronous run shows
+// its progress without paying for an edit and a repaint per line. An edit
+// and repaint costs milliseconds whatever the batch: the box is written at
+// most every few tens of milliseconds, and never more often than keeps it
+// below a twentieth of the run's time, yet at least a few times a second
+// while lines come. Flush puts in what is left when the run ends.
 class CTuneconvDlg::LogView : public platform::ILogView {
  public:
   explicit LogView(QPlainTextEdit* edit) : edit_(edit) {
     edit_->setMaximumBlockCount(int(platform::kLogLineLimit));
+    // A read-only log is never undone; keeping each edit for it costs time and memory.
+    edit_->setUndoRedoEnabled(false);
     // Follow the last line while the view is at the bottom, also when the
     // range grows later (a horizontal scroll bar appearing for a long line).
     QScrollBar* bar = edit_->verticalScrollBar();
@@ -45,22 +52,28 @@ class CTuneconvDlg::LogView : public platform::ILogView {
   }
   void AppendLine(const std::string& line) override {
     pending_.append(platform::DisplayToQString(line));
-    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintEveryMs) return;
+    if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < waitMs_) return;
     Flush();
   }
   void Flush() {
     if (pending_.isEmpty()) return;
+    QElapsedTimer cost;
+    cost.start();
     edit_->appendPlainText(pending_.join(QLatin1Char('\n')));
     pending_.clear();
     edit_->viewport()->repaint();
+    waitMs_ = std::clamp(cost.nsecsElapsed() * kRunShare / 1000000, kLeastWaitMs, kMostWaitMs);
     sinceRepaint_.start();
   }
 
  private:
+  static constexpr qint64 kLeastWaitMs = 40;
+  static constexpr qint64 kMostWaitMs = 250;
+  static constexpr qint64 kRunShare = 20;  // the run's time for each unit the box takes
   QStringList pending_;
-  static constexpr qint64 kRepaintEveryMs = 40;
   QPlainTextEdit* edit_;
   QElapsedTimer sinceRepaint_;
+  qint64 waitMs_ = kLeastWaitMs;
   bool follow_ = true;
 };
 

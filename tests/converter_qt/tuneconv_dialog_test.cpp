@@ -19,9 +19,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "Comparison/tunefile/kvx.h"
 #include "Converter/converter.h"
@@ -446,6 +448,66 @@ TEST_P(TuneconvRun, FillsTheLogLineByLineAndWritesTheTuneFiles) {
 
 INSTANTIATE_TEST_SUITE_P(ConvertDWXs, TuneconvRun, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "Ticked" : "Unticked"; });
+
+// Every text the log box painted, in order, through its viewport's paint events.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QPlainTextEdit* log) : log_(log) { log_->viewport()->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      const QString text = log_->toPlainText();
+      if (texts.isEmpty() || texts.back() != text) texts.push_back(text);
+    }
+    return false;
+  }
+  QStringList texts;
+
+ private:
+  QPlainTextEdit* log_;
+};
+
+// The log shows the run's lines while the run is busy, as they come, whether
+// the run writes a new output or replaces every file an earlier run wrote
+// there; at its end the box holds every line and shows the last.
+class TuneconvLogDuringRun : public TuneconvDialog, public testing::WithParamInterface<bool> {};
+
+TEST_P(TuneconvLogDuringRun, ShowsLinesAsTheyComeAndEveryLineAtTheEnd) {
+  const bool again = GetParam();
+  testing_support::TempDir dir;
+  const fs::path src = fs::path(dir.path()) / "legacy", out = fs::path(dir.path()) / "out";
+  converter::WriteExampleLegacyTree(src);
+  Pick(src.string(), out.string());
+  dlg.show();
+  QApplication::processEvents();  // the window is on screen before RUN is pressed
+  QPushButton* run = Button("RUN");
+  if (again) {
+    testing_support::KeyClick(run, Qt::Key_Space);
+    ASSERT_GT(dlg.core().tunesWritten(), 0);
+  }
+  // Each folder a slow step, as a long run or a slow disk has them; each
+  // folder's step logs lines.
+  dlg.core().beforeEntry = [](const fs::path& entry) {
+    if (fs::is_directory(entry)) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  PaintedTexts painted(Log());
+  testing_support::KeyClick(run, Qt::Key_Space);
+
+  EXPECT_EQ(dlg.core().filesFailed(), 0);
+  QStringList lines;
+  for (const std::string& l : dlg.core().log().lines()) lines.append(QString::fromStdString(l));
+  const QString all = lines.join('\n');
+  EXPECT_EQ(Log()->toPlainText(), all);
+  ASSERT_FALSE(painted.texts.isEmpty());
+  EXPECT_EQ(painted.texts.back(), all) << "the run's last lines were never painted";
+  const QStringList during = painted.texts.mid(0, painted.texts.size() - 1);
+  EXPECT_GE(during.size(), 4) << "the log did not follow the run";
+  for (const QString& text : during) EXPECT_TRUE(all.startsWith(text + '\n')) << text.toStdString();
+  EXPECT_EQ(Log()->verticalScrollBar()->value(), Log()->verticalScrollBar()->maximum())
+      << "the last line is not in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, TuneconvLogDuringRun, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Again" : "New"; });
 
 // Keeps what the log box showed when each box appeared.
 class LogAtEveryBox : public platform::IMessageBox {
