@@ -259,11 +259,61 @@ struct Listed {
 
 }  // namespace
 
+namespace {
+
+// The folder that holds the state folder ($XDG_STATE_HOME, ~/.local/state),
+// held open from one lookup to the next, so that a file without copies costs
+// a lookup of two names from it rather than a walk of the whole path. Opened
+// again when the path changes or the folder held was removed; a save that
+// keeps a copy lets it go, so that the folders it made are looked up afresh.
+class StateParent {
+ public:
+  // The open folder at `path`; -1 when there is none.
+  int At(const std::string& path) {
+    struct stat st {};
+    if (fd_ && path == path_ && FileStatus(fd_.get(), st) == 0 && st.st_nlink > 0) return fd_.get();
+    fd_.Reset(Calls().openat(AT_FDCWD, path.c_str(), kFolderFlags, 0));
+    path_ = fd_ ? path : std::string();
+    return fd_.get();
+  }
+  void Forget() {
+    fd_.Reset();
+    path_.clear();
+  }
+
+ private:
+  std::string path_;
+  UniqueFd fd_;
+};
+
+StateParent& HeldStateParent() {
+  static StateParent held;
+  return held;
+}
+
+constexpr std::string_view kStateFolderName = "tunediff";
+
+// Whether the folder of copies `identity` in the state folder `folder` may be
+// there: false only when a lookup from the folder that holds the state folder
+// finds no such folder.
+bool MayHoldCopies(const std::string& folder, const std::string& identity) {
+  const std::string parent = folder.substr(0, folder.size() - kStateFolderName.size() - 1);
+  const int held = HeldStateParent().At(parent.empty() ? "/" : parent);
+  if (held < 0) return true;
+  const std::string relative = std::string(kStateFolderName) + "/" + identity;
+  const UniqueFd found(Calls().openat(held, relative.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+  return found.valid() || errno != ENOENT;
+}
+
+}  // namespace
+
 std::optional<std::string> KeptCopiesFolder() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return WithoutTrailingSlashes(state) + "/tunediff";
+  if (state != nullptr && state[0] == '/') return WithoutTrailingSlashes(state) + "/" + std::string(kStateFolderName);
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home) + "/.local/state/tunediff";
+  if (home != nullptr && home[0] == '/') {
+    return WithoutTrailingSlashes(home) + "/.local/state/" + std::string(kStateFolderName);
+  }
   return std::nullopt;
 }
 
@@ -278,6 +328,7 @@ bool KeptCopy::Make(int file, const struct stat& st, const std::string& filePath
     Drop();
     return false;
   };
+  HeldStateParent().Forget();
   const std::optional<std::string> folder = KeptCopiesFolder();
   if (!folder) {
     why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
@@ -335,8 +386,9 @@ KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const Read
   if (!folder) return found;
   const std::string identity = IdentityOf(st);
   const std::string own = *folder + "/" + identity;
+  if (!MayHoldCopies(*folder, identity)) return found;  // the common case: one failed lookup
   const UniqueFd copies(Calls().openat(AT_FDCWD, own.c_str(), kFolderFlags | O_NOFOLLOW, 0));
-  if (!copies) return found;  // the common case: one failed lookup
+  if (!copies) return found;
   // The folder opened must be the entry of a state folder of the user's own.
   const UniqueFd state(Calls().openat(AT_FDCWD, folder->c_str(), kFolderFlags | O_NOFOLLOW, 0));
   struct stat opened {}, entry {};

@@ -442,25 +442,31 @@ class StateHomeSet {
   std::optional<std::string> before_;
 };
 
-// Opening a file without copies costs one failed lookup in the state folder
-// and no read of a folder, however many other files' folders it holds; with
-// a copy, only the file's own folder is read.
+// Opening a file without copies costs one failed lookup of its folder of
+// copies, made from the folder that holds the state folder, held open from
+// one open to the next: no walk of the whole path, and no read of a folder,
+// however many other files' folders the state folder holds; with a copy, only
+// the file's own folder is read.
 TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
   TempDir dir;
   const std::string file = dir.File("t.kora");
   WriteBytes(file, OldTune());
-  const std::string state = dir.File("state/tunediff");
+  const std::string stateHome = dir.File("state");
+  const std::string state = stateHome + "/tunediff";
   fs::create_directories(state);
   ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
   for (int i = 0; i < 3000; ++i) fs::create_directory(state + "/1-" + std::to_string(i));
-  const StateHomeSet home(dir.File("state"));
+  const StateHomeSet home(stateHome);
   struct Counts {
-    int lookups = 0, folderReads = 0;
+    int lookups = 0, walks = 0, folderReads = 0;
   };
   auto counts = std::make_shared<Counts>();
+  const std::string identity = IdentityOf(file);
   FileCalls c = RealFileCalls();
-  c.openat = [counts, state](int folder, const char* name, int flags, mode_t mode) {
-    if (std::string(name).starts_with(state)) ++counts->lookups;
+  c.openat = [counts, stateHome, identity](int folder, const char* name, int flags, mode_t mode) {
+    const std::string n(name);
+    if (n.ends_with("/" + identity)) ++counts->lookups;
+    if (folder == AT_FDCWD && n.starts_with(stateHome)) ++counts->walks;
     return ::openat(folder, name, flags, mode);
   };
   c.readFolder = [counts](int fd, void* buffer, size_t size) {
@@ -468,9 +474,9 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
     return RealFileCalls().readFolder(fd, buffer, size);
   };
   const ScopedFileCalls calls(c);
-  for (const bool copy : {false, true}) {
+  for (const bool copy : {false, false, true}) {
     SCOPED_TRACE(copy ? "a copy" : "no copy");
-    if (copy) PlantCopy(state + "/" + IdentityOf(file), "copy", NewTune(), file);
+    if (copy) PlantCopy(state + "/" + identity, "copy", NewTune(), file);
     *counts = {};
     platform::RecordingMessageBox box;
     CKVX kvx({&box});
@@ -480,11 +486,52 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
     EXPECT_EQ(box.shown.size(), copy ? 1u : 0u);
     if (!copy) {
       EXPECT_EQ(counts->lookups, 1);
+      EXPECT_LE(counts->walks, 1) << "the state folder's own folder, opened once to be held";
       EXPECT_EQ(counts->folderReads, 0);
     } else {
       EXPECT_LE(counts->folderReads, 2) << "more than the file's own folder read";
     }
   }
+  *counts = {};
+  platform::RecordingMessageBox box;
+  CKVX again({&box});
+  fs::remove_all(state + "/" + identity);
+  ASSERT_TRUE(Reopen(file, again));
+  EXPECT_EQ(counts->lookups, 1);
+  EXPECT_EQ(counts->walks, 0) << "the held folder was not kept from one open to the next";
+}
+
+// The folder held for the lookups follows the state folder: a state folder
+// named anew, or removed and made again with a copy in it, is looked up where
+// it is now.
+TEST(KeptCopyLookupCost, TheHeldFolderFollowsTheStateFolder) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, OldTune());
+  const std::string identity = IdentityOf(file);
+  const auto plantIn = [&](const std::string& stateHome) {
+    fs::create_directories(stateHome + "/tunediff");
+    ASSERT_EQ(::chmod((stateHome + "/tunediff").c_str(), 0700), 0);
+    PlantCopy(stateHome + "/tunediff/" + identity, "copy", NewTune(), file);
+  };
+  const auto boxes = [&] {
+    platform::RecordingMessageBox box;
+    CKVX kvx({&box});
+    EXPECT_TRUE(Reopen(file, kvx));
+    return box.shown.size();
+  };
+  {
+    const StateHomeSet home(dir.File("first"));
+    fs::create_directories(dir.File("first"));
+    EXPECT_EQ(boxes(), 0u);
+    fs::remove_all(dir.File("first"));
+    plantIn(dir.File("first"));
+    EXPECT_EQ(boxes(), 1u) << "a state folder removed and made again";
+    fs::remove_all(dir.File("first/tunediff"));  // the folder held now holds no copies
+  }
+  const StateHomeSet home(dir.File("second"));
+  plantIn(dir.File("second"));
+  EXPECT_EQ(boxes(), 1u) << "a state folder named anew";
 }
 
 }  // namespace
