@@ -262,18 +262,19 @@ struct Listed {
 namespace {
 
 // The folder that holds the state folder ($XDG_STATE_HOME, ~/.local/state),
-// held open from one lookup to the next, so that a file without copies costs
-// a lookup of two names from it rather than a walk of the whole path. Opened
+// or where that is not there yet the nearest folder above it that is, held
+// open from one lookup to the next, so that a file without copies costs a
+// lookup of a few names from it rather than a walk of the whole path. Opened
 // again when the path changes or the folder held was removed; a save that
 // keeps a copy lets it go, so that the folders it made are looked up afresh.
 class StateParent {
  public:
-  // The open folder at `path`; -1 when there is none.
-  int At(const std::string& path) {
+  // The open folder for `path`, and the names below it that lead to `path`
+  // ("" or ending in '/'); -1 when not even the root opens.
+  int At(const std::string& path, std::string& below) {
     struct stat st {};
-    if (fd_ && path == path_ && FileStatus(fd_.get(), st) == 0 && st.st_nlink > 0) return fd_.get();
-    fd_.Reset(Calls().openat(AT_FDCWD, path.c_str(), kFolderFlags, 0));
-    path_ = fd_ ? path : std::string();
+    if (!fd_ || path != path_ || FileStatus(fd_.get(), st) != 0 || st.st_nlink == 0) Open(path);
+    below = below_;
     return fd_.get();
   }
   void Forget() {
@@ -282,7 +283,20 @@ class StateParent {
   }
 
  private:
-  std::string path_;
+  void Open(const std::string& path) {
+    path_ = path;
+    below_.clear();
+    std::string at = path;
+    for (;;) {
+      fd_.Reset(Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0));
+      const size_t slash = at.rfind('/');
+      if (fd_ || errno != ENOENT || slash == std::string::npos || at == "/") return;
+      below_.insert(0, at.substr(slash + 1) + "/");
+      at = slash == 0 ? "/" : at.substr(0, slash);
+    }
+  }
+
+  std::string path_, below_;
   UniqueFd fd_;
 };
 
@@ -294,13 +308,13 @@ StateParent& HeldStateParent() {
 constexpr std::string_view kStateFolderName = "tunediff";
 
 // Whether the folder of copies `identity` in the state folder `folder` may be
-// there: false only when a lookup from the folder that holds the state folder
-// finds no such folder.
+// there: false only when a lookup from the folder held finds no such folder.
 bool MayHoldCopies(const std::string& folder, const std::string& identity) {
   const std::string parent = folder.substr(0, folder.size() - kStateFolderName.size() - 1);
-  const int held = HeldStateParent().At(parent.empty() ? "/" : parent);
+  std::string below;
+  const int held = HeldStateParent().At(parent.empty() ? "/" : parent, below);
   if (held < 0) return true;
-  const std::string relative = std::string(kStateFolderName) + "/" + identity;
+  const std::string relative = below + std::string(kStateFolderName) + "/" + identity;
   const UniqueFd found(Calls().openat(held, relative.c_str(), kFolderFlags | O_NOFOLLOW, 0));
   return found.valid() || errno != ENOENT;
 }

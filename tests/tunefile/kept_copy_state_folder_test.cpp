@@ -499,11 +499,20 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
   ASSERT_TRUE(Reopen(file, again));
   EXPECT_EQ(counts->lookups, 1);
   EXPECT_EQ(counts->walks, 0) << "the held folder was not kept from one open to the next";
+
+  // No state folder yet, nor the folder that is to hold it: the nearest
+  // folder above them is held instead.
+  const StateHomeSet none(stateHome + "/not/yet");
+  ASSERT_TRUE(Reopen(file, again));
+  *counts = {};
+  ASSERT_TRUE(Reopen(file, again));
+  EXPECT_EQ(counts->lookups, 1);
+  EXPECT_EQ(counts->walks, 0) << "a missing state folder walked from the root each time";
 }
 
 // The folder held for the lookups follows the state folder: a state folder
-// named anew, or removed and made again with a copy in it, is looked up where
-// it is now.
+// named anew, removed and made again, or made where there was none, with a
+// copy in it, is looked up where it is now.
 TEST(KeptCopyLookupCost, TheHeldFolderFollowsTheStateFolder) {
   TempDir dir;
   const std::string file = dir.File("t.kora");
@@ -529,9 +538,15 @@ TEST(KeptCopyLookupCost, TheHeldFolderFollowsTheStateFolder) {
     EXPECT_EQ(boxes(), 1u) << "a state folder removed and made again";
     fs::remove_all(dir.File("first/tunediff"));  // the folder held now holds no copies
   }
-  const StateHomeSet home(dir.File("second"));
-  plantIn(dir.File("second"));
-  EXPECT_EQ(boxes(), 1u) << "a state folder named anew";
+  {
+    const StateHomeSet home(dir.File("second"));
+    plantIn(dir.File("second"));
+    EXPECT_EQ(boxes(), 1u) << "a state folder named anew";
+  }
+  const StateHomeSet home(dir.File("third/state"));
+  EXPECT_EQ(boxes(), 0u);
+  plantIn(dir.File("third/state"));
+  EXPECT_EQ(boxes(), 1u) << "a state folder made where none was at the last lookup";
 }
 
 }  // namespace
