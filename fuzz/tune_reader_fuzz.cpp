@@ -1,11 +1,16 @@
 // libFuzzer target: any byte string as a tune file must read without a crash,
 // a leak or a sanitizer report; a failed read shows exactly one message and a
-// successful one none; and a tune that reads writes a file that reads back to
-// the same records. The bytes are read from memory: no file is made.
+// successful one none; a source that reads scattered (a file on disk) gives
+// the same result, messages and tune as one read in pieces; and a tune that
+// reads writes a file that reads back to the same records. The bytes are read
+// from memory: no file is made.
+#include <sys/uio.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,8 +23,18 @@ namespace {
 
 class MemorySource final : public tune::TuneSource {
  public:
-  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  MemorySource(const uint8_t* data, size_t size, bool scattered = false)
+      : data_(data), size_(size), scattered_(scattered) {}
   uint64_t Size() const override { return size_; }
+  bool ReadScattered(std::span<const struct iovec> parts, uint64_t offset) override {
+    if (!scattered_) return false;
+    for (const struct iovec& part : parts) {
+      if (offset > size_ || part.iov_len > size_ - offset) return false;
+      std::memcpy(part.iov_base, data_ + offset, part.iov_len);
+      offset += part.iov_len;
+    }
+    return true;
+  }
   long Read(uint8_t* dst, size_t n) override {
     const size_t take = std::min(n, size_ - pos_);
     if (take == 0) return 0;
@@ -32,6 +47,7 @@ class MemorySource final : public tune::TuneSource {
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
+  bool scattered_;
 };
 
 
@@ -43,16 +59,18 @@ struct Readers {
   const uint8_t* data = nullptr;
   size_t size = 0;
   std::vector<uint8_t> written;
+  platform::RecordingMessageBox wholeBox;
   tune::CKVX kvx{Ports(&box, [this] { return std::pair{data, size}; })};
+  tune::CKVX whole{Ports(&wholeBox, [this] { return std::pair{data, size}; }, true)};
   tune::CKVX back{Ports(&backBox, [this] { return std::pair{written.data(), written.size()}; })};
 
   template <class Bytes>
-  static tune::KvxPorts Ports(platform::RecordingMessageBox* box, Bytes bytes) {
+  static tune::KvxPorts Ports(platform::RecordingMessageBox* box, Bytes bytes, bool scattered = false) {
     tune::KvxPorts ports;
     ports.messages = box;
-    ports.openFile = [bytes](const std::string&) -> std::unique_ptr<tune::TuneSource> {
+    ports.openFile = [bytes, scattered](const std::string&) -> std::unique_ptr<tune::TuneSource> {
       const auto [p, n] = bytes();
-      return std::make_unique<MemorySource>(p, n);
+      return std::make_unique<MemorySource>(p, n, scattered);
     };
     return ports;
   }
@@ -62,11 +80,15 @@ struct Readers {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Readers r;
-  r.data() = data;
+  r.data = data;
   r.size = size;
   r.box.shown.clear();
   const bool ok = r.kvx.Read("fuzz.kora");
   if (r.box.shown.size() != (ok ? 0u : 1u)) __builtin_trap();
+  r.wholeBox.shown.clear();
+  if (r.whole.Read("fuzz.kora") != ok || r.wholeBox.shown.size() != r.box.shown.size()) __builtin_trap();
+  if (!r.box.shown.empty() && r.wholeBox.shown[0].text != r.box.shown[0].text) __builtin_trap();
+  if (std::memcmp(&r.whole.data(), &r.kvx.data(), sizeof(tune::KVXData)) != 0) __builtin_trap();
   if (!ok) return 0;
 
   r.written = tune::SerializeTune(r.kvx.data());
