@@ -34,18 +34,12 @@ size_t KeptFolderBudget() {
   return std::min<size_t>(static_cast<size_t>(limit.rlim_cur) / 4, 4096);
 }
 
-struct Listed {
-  std::string name;
-  unsigned char type;
-  ino_t ino;
-};
-
 // The source is read by the system's own calls, never the output's file
 // calls, which a test may play as another file system.
 class Scanner {
  public:
-  Scanner(SourceTree& tree, const std::optional<FileId>& output)
-      : tree_(tree), output_(output), budget_(KeptFolderBudget()) {}
+  Scanner(SourceTree& tree, const std::optional<FileId>& output, const FolderListing& list)
+      : tree_(tree), output_(output), list_(list), budget_(KeptFolderBudget()) {}
 
   // `parent`: the open folder holding `folder` (its scan kept it open), or -1
   // to open `path` itself. Folders beyond the budget are closed once read.
@@ -55,20 +49,20 @@ class Scanner {
     tune::UniqueFd fd(parent >= 0   ? ::openat(parent, name.c_str(), kFolderFlags, 0)
                       : entry != nullptr ? ::openat(AT_FDCWD, path.c_str(), kFolderFlags, 0)
                                          : ::openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    std::vector<Listed> listed;
+    std::vector<ListedEntry> listed;
     ino_t self = 0;
-    if (!fd || !Read(fd.get(), listed, self)) {
+    struct stat st {};
+    if (!fd || !list_(fd.get(), listed, self) || ::fstat(fd.get(), &st) != 0) {
       folder.readable = false;
       return;
     }
-    // The parent's entry names the folder it covers; a mount point shows its
-    // own root as ".": its identity is then the open folder's.
-    if (self != folder.id.ino) {
-      struct stat st {};
-      if (::fstat(fd.get(), &st) != 0) {
-        folder.readable = false;
-        return;
-      }
+    // Listing numbers are taken for the entries' inode numbers only where the
+    // file system lists "." under the folder's own (some overlays do not);
+    // elsewhere each entry is looked at.
+    const bool listedNumbersHold = self == st.st_ino;
+    // The folder is known by its open handle: a mount point, or a listing
+    // number that is not the inode's, gave its parent's entry another.
+    if (IdFrom(st) != folder.id) {
       tree_.ids.erase(folder.id);
       folder.id = IdFrom(st);
       tree_.ids.insert(folder.id);
@@ -79,11 +73,11 @@ class Scanner {
         return;
       }
     }
-    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    std::sort(listed.begin(), listed.end(), [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
     folder.entries.reserve(listed.size());
-    for (const Listed& l : listed) {
+    for (const ListedEntry& l : listed) {
       folder.entries.push_back(SourceEntry{l.name, EntryKind::Unreadable, false, nullptr});
-      Classify(fd.get(), folder.id.dev, l, folder.entries.back(), path, destinationLength, depth);
+      Classify(fd.get(), folder.id.dev, listedNumbersHold, l, folder.entries.back(), path, destinationLength, depth);
     }
     const bool keep = static_cast<size_t>(fd.get()) < budget_;
     if (!keep) fd.Reset();  // a deep tree never runs out of descriptors
@@ -96,47 +90,24 @@ class Scanner {
   }
 
  private:
-  // Every entry of the open folder but "..", and the inode number "." gives.
-  static bool Read(int fd, std::vector<Listed>& listed, ino_t& self) {
-    alignas(dirent64) std::array<char, 32768> buffer;
-    ssize_t n = 0;
-    while ((n = ::getdents64(fd, buffer.data(), buffer.size())) > 0) {
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
-        at += e->d_reclen;
-        if (std::strcmp(e->d_name, ".") == 0) self = e->d_ino;
-        else if (std::strcmp(e->d_name, "..") != 0) listed.push_back(Listed{e->d_name, e->d_type, e->d_ino});
-      }
-    }
-    return n == 0;
-  }
-
-  // The entry's kind from the folder's listing where the file system gives
-  // it; a link, or an entry of no given type, is looked at.
-  void Classify(int dirFd, dev_t dev, const Listed& l, SourceEntry& entry, const std::string& path,
-                size_t destinationLength, int depth) {
+  // The entry's kind and number from the folder's listing where the file
+  // system gives them; a link, an entry of no given type, or any entry of a
+  // folder whose listing numbers are not the inodes', is looked at.
+  void Classify(int dirFd, dev_t dev, bool listedNumbersHold, const ListedEntry& l, SourceEntry& entry,
+                const std::string& path, size_t destinationLength, int depth) {
     struct stat st {};
-    switch (l.type) {
-      case DT_REG:
-        st.st_mode = S_IFREG;
-        break;
-      case DT_DIR:
-        st.st_mode = S_IFDIR;
-        break;
-      case DT_LNK:
-      case DT_UNKNOWN:
-        if (::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-          entry.kind = EntryKind::Unreadable;
-          return;
-        }
-        break;
-      default:
-        entry.kind = EntryKind::Special;
-        return;
-    }
-    if (l.type == DT_REG || l.type == DT_DIR) {
+    if (listedNumbersHold && (l.type == DT_REG || l.type == DT_DIR)) {
+      st.st_mode = l.type == DT_REG ? S_IFREG : S_IFDIR;
       st.st_dev = dev;
       st.st_ino = l.ino;
+    } else if (l.type == DT_REG || l.type == DT_DIR || l.type == DT_LNK || l.type == DT_UNKNOWN) {
+      if (::fstatat(dirFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.kind = EntryKind::Unreadable;
+        return;
+      }
+    } else {
+      entry.kind = EntryKind::Special;
+      return;
     }
     if (S_ISLNK(st.st_mode)) {
       struct stat target {};
@@ -184,10 +155,25 @@ class Scanner {
 
   SourceTree& tree_;
   std::optional<FileId> output_;
+  const FolderListing& list_;
   size_t budget_;
 };
 
 }  // namespace
+
+bool ListFolder(int fd, std::vector<ListedEntry>& entries, ino_t& self) {
+  alignas(dirent64) std::array<char, 32768> buffer;
+  ssize_t n = 0;
+  while ((n = ::getdents64(fd, buffer.data(), buffer.size())) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      at += e->d_reclen;
+      if (std::strcmp(e->d_name, ".") == 0) self = e->d_ino;
+      else if (std::strcmp(e->d_name, "..") != 0) entries.push_back(ListedEntry{e->d_name, e->d_type, e->d_ino});
+    }
+  }
+  return n == 0;
+}
 
 std::optional<FileId> IdOf(const fs::path& path) {
   struct stat st {};
@@ -201,7 +187,8 @@ const SourceEntry* SourceFolder::Find(std::string_view name) const {
   return it != entries.end() && it->name == name ? &*it : nullptr;
 }
 
-SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& output, const fs::path& destination) {
+SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& output, const fs::path& destination,
+                          const FolderListing& list) {
   SourceTree tree;
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -211,7 +198,7 @@ SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& o
   tree.ids.insert(IdFrom(st));
   tree.rootId = IdFrom(st);
   tree.root.id = IdFrom(st);
-  Scanner(tree, output).Scan(-1, "", source.native(), tree.root, nullptr, destination.native().size(), 0);
+  Scanner(tree, output, list).Scan(-1, "", source.native(), tree.root, nullptr, destination.native().size(), 0);
   return tree;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +70,22 @@ struct SourceTree {
   std::optional<fs::path> outputMet;  // where the walk met the output folder, when it lies inside
 };
 
+// One entry of a folder's listing, as the file system gives it.
+struct ListedEntry {
+  std::string name;
+  unsigned char type;  // DT_REG and the like
+  ino_t ino;           // the listing's number, which some file systems do not take from the inode
+};
+// Reads the open folder `fd`: every entry but "." and "..", and the number
+// "." is listed under; false when the folder cannot be read.
+using FolderListing = std::function<bool(int fd, std::vector<ListedEntry>& entries, ino_t& self)>;
+// The system's own listing.
+bool ListFolder(int fd, std::vector<ListedEntry>& entries, ino_t& self);
+
 // Reads the tree under `source`. `output`, when met as a folder, is skipped;
-// `destination` is where the root's entries go, for the path limit.
+// `destination` is where the root's entries go, for the path limit. Each
+// folder is read through `list`.
 SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& output,
-                          const fs::path& destination);
+                          const fs::path& destination, const FolderListing& list = ListFolder);
 
 }  // namespace converter
