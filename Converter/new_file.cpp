@@ -13,8 +13,7 @@ namespace converter {
 
 NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                        std::optional<FileId>& id, tune::WriteStep& failed) {
-  // Not tune::CreateUnnamed, which asks for /proc at every file: the tree
-  // asked once for the run.
+  // The tree asked once for the run whether /proc is there to name it.
   tune::UniqueFd fd = tune::OpenUnnamed(folder, 0666);
   if (!fd) {
     if (tune::NoUnnamedFiles(errno)) return NewFile::Unsupported;

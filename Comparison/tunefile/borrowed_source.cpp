@@ -15,14 +15,10 @@ class Borrowed final : public TuneSource {
 
   uint64_t Size() const override { return size_; }
   long Read(uint8_t* dst, size_t n) override {
-    for (int interrupted = 0;; ++interrupted) {
-      const ssize_t got = Calls().pread(fd_, dst, n, static_cast<off_t>(at_));
-      if (got >= 0) {
-        at_ += static_cast<uint64_t>(got);
-        return static_cast<long>(got);
-      }
-      if (errno != EINTR || interrupted == kInterruptRetries) return -1;
-    }
+    const ssize_t got = RetryInterrupted([&] { return Calls().pread(fd_, dst, n, static_cast<off_t>(at_)); });
+    if (got < 0) return -1;
+    at_ += static_cast<uint64_t>(got);
+    return static_cast<long>(got);
   }
   bool ReadScattered(std::span<const struct iovec> parts, uint64_t offset) override {
     return ReadScatteredAt(fd_, parts, offset);

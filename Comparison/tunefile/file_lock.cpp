@@ -16,10 +16,7 @@ constexpr int kTries = 100;
 // One try of `operation` | LOCK_NB, an interruption tried again a bounded
 // number of times; errno set when it fails.
 int TryLock(int fd, int operation) {
-  for (int interrupted = 0;; ++interrupted) {
-    if (Calls().lock(fd, operation | LOCK_NB) == 0) return 0;
-    if (errno != EINTR || interrupted == kInterruptRetries) return -1;
-  }
+  return RetryInterrupted([&] { return Calls().lock(fd, operation | LOCK_NB); }) == 0 ? 0 : -1;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Comparison/tunefile/file_attributes.h"
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/proc_fd.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Comparison/tunefile/unnamed_file.h"
 
@@ -72,7 +73,7 @@ bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncN
   for (int pass = 0; pass < 2; ++pass) {
     made = Filled{};
     if (state.unnamed) {
-      made.fd = CreateUnnamed(folder, createMode);
+      made.fd = OpenUnnamed(folder, createMode);
       if (!made.fd && NoUnnamedFiles(errno)) state.unnamed = false;
     }
     if (!state.unnamed) {
@@ -99,7 +100,7 @@ bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncN
 
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, int attributesFrom, ReplaceState* state) {
-  ReplaceState own;
+  ReplaceState own{state == nullptr && ProcListsOpenFiles()};
   ReplaceState& st = state != nullptr ? *state : own;
   const bool syncNow = durability == Durability::Now;
   Filled made;

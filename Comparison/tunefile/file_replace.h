@@ -21,9 +21,10 @@ enum class WriteStep { Making, Writing, TakingAttributes, Syncing, Identifying, 
 const char* WriteStepText(WriteStep step);
 
 // What a caller that makes many new files keeps from one replacement to the
-// next: whether unnamed files still serve (false once one could not be made
-// or named, so the next file goes straight to a named one), and the step at
-// which a replacement failed.
+// next: whether unnamed files still serve (to start with, whether /proc lists
+// open files, ProcListsOpenFiles, through which they are named; false once one
+// could not be made or named, so the next file goes straight to a named one),
+// and the step at which a replacement failed.
 struct ReplaceState {
   bool unnamed = true;
   WriteStep failed = WriteStep::Making;

@@ -172,10 +172,9 @@ RecordRead ReadRecord(int folder, const std::string& name) {
   constexpr size_t kLongest = kLongestPath + kLongestBirth + 2;
   std::string bytes(kLongest + 1, '\0');
   size_t got = 0;
-  for (int interrupted = 0; got < bytes.size();) {
-    const ssize_t n = Calls().read(fd.get(), bytes.data() + got, bytes.size() - got);
+  while (got < bytes.size()) {
+    const ssize_t n = RetryInterrupted([&] { return Calls().read(fd.get(), bytes.data() + got, bytes.size() - got); });
     if (n == 0) break;
-    if (n < 0 && errno == EINTR && ++interrupted <= kInterruptRetries) continue;
     if (n < 0) return r;
     got += static_cast<size_t>(n);
   }
@@ -257,10 +256,6 @@ struct Listed {
   }
 };
 
-}  // namespace
-
-namespace {
-
 // The folder that holds the state folder ($XDG_STATE_HOME, ~/.local/state),
 // or where that is not there yet the nearest folder above it that is, held
 // open from one lookup to the next, so that a file without copies costs a
@@ -307,12 +302,23 @@ StateParent& HeldStateParent() {
 
 constexpr std::string_view kStateFolderName = "tunediff";
 
-// Whether the folder of copies `identity` in the state folder `folder` may be
-// there: false only when a lookup from the folder held finds no such folder.
-bool MayHoldCopies(const std::string& folder, const std::string& identity) {
-  const std::string parent = folder.substr(0, folder.size() - kStateFolderName.size() - 1);
+// The folder that holds the state folder: $XDG_STATE_HOME, or
+// ~/.local/state; nothing when neither variable holds an absolute path.
+std::optional<std::string> StateHome() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return WithoutTrailingSlashes(state);
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home) + "/.local/state";
+  return std::nullopt;
+}
+
+std::string StateFolderIn(const std::string& home) { return home + "/" + std::string(kStateFolderName); }
+
+// Whether the folder of copies `identity` in the state folder in `home` may
+// be there: false only when a lookup from the folder held finds no such folder.
+bool MayHoldCopies(const std::string& home, const std::string& identity) {
   std::string below;
-  const int held = HeldStateParent().At(parent.empty() ? "/" : parent, below);
+  const int held = HeldStateParent().At(home, below);
   if (held < 0) return true;
   const std::string relative = below + std::string(kStateFolderName) + "/" + identity;
   const UniqueFd found(Calls().openat(held, relative.c_str(), kFolderFlags | O_NOFOLLOW, 0));
@@ -322,13 +328,9 @@ bool MayHoldCopies(const std::string& folder, const std::string& identity) {
 }  // namespace
 
 std::optional<std::string> KeptCopiesFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return WithoutTrailingSlashes(state) + "/" + std::string(kStateFolderName);
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') {
-    return WithoutTrailingSlashes(home) + "/.local/state/" + std::string(kStateFolderName);
-  }
-  return std::nullopt;
+  const std::optional<std::string> home = StateHome();
+  if (!home) return std::nullopt;
+  return StateFolderIn(*home);
 }
 
 KeptCopy::~KeptCopy() {
@@ -396,18 +398,19 @@ const KeptCopies::Copy* KeptCopies::NewestWhole() const {
 KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
                           std::optional<std::span<const uint8_t>> written) {
   KeptCopies found;
-  const std::optional<std::string> folder = KeptCopiesFolder();
-  if (!folder) return found;
+  const std::optional<std::string> home = StateHome();
+  if (!home) return found;
   const std::string identity = IdentityOf(st);
-  const std::string own = *folder + "/" + identity;
-  if (!MayHoldCopies(*folder, identity)) return found;  // the common case: one failed lookup
+  if (!MayHoldCopies(*home, identity)) return found;  // the common case: one failed lookup
+  const std::string folder = StateFolderIn(*home);
+  const std::string own = folder + "/" + identity;
   const UniqueFd copies(Calls().openat(AT_FDCWD, own.c_str(), kFolderFlags | O_NOFOLLOW, 0));
   if (!copies) return found;
   // The folder opened must be the entry of a state folder of the user's own.
-  const UniqueFd state(Calls().openat(AT_FDCWD, folder->c_str(), kFolderFlags | O_NOFOLLOW, 0));
+  const UniqueFd state(Calls().openat(AT_FDCWD, folder.c_str(), kFolderFlags | O_NOFOLLOW, 0));
   struct stat opened {}, entry {};
   std::string why;
-  if (!state || !OwnAndClosed(state.get(), *folder, why) || !OwnAndClosed(copies.get(), own, why) ||
+  if (!state || !OwnAndClosed(state.get(), folder, why) || !OwnAndClosed(copies.get(), own, why) ||
       FileStatus(copies.get(), opened) != 0 ||
       Calls().fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, entry)) {
     return found;

@@ -9,4 +9,6 @@ namespace tune {
 
 bool ProcListsOpenFiles() { return Calls().faccessat(AT_FDCWD, "/proc/self/fd", F_OK, 0) == 0; }
 
+std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 }  // namespace tune

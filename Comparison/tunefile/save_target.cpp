@@ -31,7 +31,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 // from /proc, or without it the same path with its links resolved here (the
 // caller then checks that the entry found is still the file opened).
 std::optional<std::string> OpenedPath(int fd, const std::string& path) {
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const std::string self = ProcFdPath(fd);
   std::string opened(4096, '\0');
   const ssize_t n = ::readlink(self.c_str(), opened.data(), opened.size());
   if (n < 0 && errno == ENOENT && !ProcListsOpenFiles()) {

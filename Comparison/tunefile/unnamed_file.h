@@ -10,14 +10,12 @@
 namespace tune {
 
 // A new file without a name in the open folder `folder`, open for writing
-// with `mode`. Asks nothing of /proc: a caller that makes many asks once.
+// with `mode`. Asks nothing of /proc, without which it cannot be named: the
+// caller asks once (ProcListsOpenFiles) for all the files it makes.
 UniqueFd OpenUnnamed(int folder, mode_t mode);
 
-// The same, made only where it can then be named (ProcListsOpenFiles).
-UniqueFd CreateUnnamed(int folder, mode_t mode);
-
-// Whether `error`, from a failed OpenUnnamed or CreateUnnamed, means that the
-// file system (or a missing /proc) makes no unnamed files here.
+// Whether `error`, from a failed OpenUnnamed, means that the file system
+// makes no unnamed files here.
 bool NoUnnamedFiles(int error);
 
 // Gives the unnamed file `fd` the name `name` in `folder` by a link, which
