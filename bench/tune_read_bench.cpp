@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/page_placed.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
@@ -46,8 +48,9 @@ const TuneFile& Shared() {
   return f;
 }
 
-// The floor: the file's bytes into a buffer, as plainly as the system allows.
-bool PlainRead(const fs::path& path, std::vector<uint8_t>& buffer) {
+// The floor: the file's bytes into a buffer, as plainly as the system allows,
+// and at full copying speed: the buffer starts at a page, as the file does.
+bool PlainRead(const fs::path& path, std::span<uint8_t> buffer) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   size_t got = 0;
@@ -63,8 +66,8 @@ bool PlainRead(const fs::path& path, std::vector<uint8_t>& buffer) {
 // Times `measured` against the plain read, interleaved.
 void Interleaved(benchmark::State& state, const std::function<bool()>& measured) {
   const TuneFile& f = Shared();
-  std::vector<uint8_t> buffer(f.size);
-  const auto floor = [&] { return PlainRead(f.path, buffer); };
+  const tune::PageAlignedBytes buffer = tune::MakePageAlignedBytes(f.size);
+  const auto floor = [&] { return PlainRead(f.path, {buffer.get(), f.size}); };
   bool ok = floor() && measured();  // both warm, as every later run is
   const auto totals = bench::TimeInterleaved(state, [&] { ok &= floor(); }, [&] { ok &= measured(); });
   if (!ok) state.SkipWithError("a read failed");

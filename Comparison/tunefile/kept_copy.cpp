@@ -315,14 +315,15 @@ std::optional<std::string> StateHome() {
 std::string StateFolderIn(const std::string& home) { return home + "/" + std::string(kStateFolderName); }
 
 // Whether the folder of copies `identity` in the state folder in `home` may
-// be there: false only when a lookup from the folder held finds no such folder.
+// be there: false only when a lookup from the folder held finds nothing by that name.
 bool MayHoldCopies(const std::string& home, const std::string& identity) {
   std::string below;
   const int held = HeldStateParent().At(home, below);
   if (held < 0) return true;
   const std::string relative = below + std::string(kStateFolderName) + "/" + identity;
-  const UniqueFd found(Calls().openat(held, relative.c_str(), kFolderFlags | O_NOFOLLOW, 0));
-  return found.valid() || errno != ENOENT;
+  // A status lookup, not an open: a failed open costs a file made and freed.
+  struct stat st {};
+  return Calls().fstatat(held, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Comparison/tunefile/byte_field.h"
+#include "Comparison/tunefile/page_placed.h"
 #include "Comparison/tunefile/section_id.h"
 
 namespace tune {
@@ -61,6 +62,15 @@ struct KVXData {
   DBWSection dbw;
   TractionSection traction;
   AdvancedSection advanced;
+
+  // A tune made with new lies kPlacedAt bytes into a page: where the global
+  // record starts in a file, behind the file header. The global record and
+  // most sections then sit at their own offset within a page, or far from it,
+  // for a file laid out as the writer lays it out, so reading one straight
+  // into the tune copies at full speed (see page_placed.h).
+  static constexpr size_t kPlacedAt = 12;
+  static void* operator new(size_t size) { return AllocateAtPageOffset(size, kPlacedAt); }
+  static void operator delete(void* tune) noexcept { FreeAtPageOffset(tune, kPlacedAt); }
 
   std::span<uint8_t> All() { return std::span<uint8_t>(reinterpret_cast<uint8_t*>(this), kKVXDataSize); }
   std::span<const uint8_t> All() const {

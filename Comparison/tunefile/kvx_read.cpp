@@ -21,6 +21,7 @@
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_source.h"
 #include "Comparison/tunefile/unique_fd.h"
+#include "Comparison/tunefile/page_placed.h"
 
 namespace tune {
 namespace {
@@ -150,7 +151,7 @@ class CKVX::FileRead {
     source_ = std::move(source);
     unread_ = source_->Size();
     capacity_ = static_cast<size_t>(std::min<uint64_t>(unread_, kReadWindowSize));
-    window_ = std::make_unique_for_overwrite<uint8_t[]>(capacity_);
+    window_ = MakePageAlignedBytes(capacity_);  // the file's bytes at their own place in a page
     return Fill();
   }
 
@@ -253,7 +254,7 @@ class CKVX::FileRead {
   const KVXData* absentFrom_;
   bool whole_ = false;
   std::unique_ptr<TuneSource> source_;
-  std::unique_ptr<uint8_t[]> window_;
+  PageAlignedBytes window_;
   size_t capacity_ = 0;
   size_t pos_ = 0;  // the next byte to consume
   size_t end_ = 0;  // the end of the bytes read into the window

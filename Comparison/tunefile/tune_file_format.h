@@ -14,6 +14,7 @@ inline constexpr uint32_t kFileMagic = 0xDEADBEEFu;
 inline constexpr uint32_t kFileVersion = 4;
 inline constexpr uint32_t kFileHeaderSize = 12;
 inline constexpr uint32_t kEndRecordSize = 16;
+static_assert(KVXData::kPlacedAt == kFileHeaderSize, "a tune in memory lies where its records lie in a file");
 inline constexpr uint32_t kEmptyTuneFileSize = kFileHeaderSize + 4728 + kEndRecordSize;  // 4756
 
 // The bytes of the tune file for `data`. Feeds crcState as it goes.

@@ -469,6 +469,10 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
     if (folder == AT_FDCWD && n.starts_with(stateHome)) ++counts->walks;
     return ::openat(folder, name, flags, mode);
   };
+  c.fstatat = [counts, identity](int folder, const char* name, struct stat* st, int flags) {
+    if (std::string(name).ends_with("/" + identity)) ++counts->lookups;
+    return ::fstatat(folder, name, st, flags);
+  };
   c.readFolder = [counts](int fd, void* buffer, size_t size) {
     ++counts->folderReads;
     return RealFileCalls().readFolder(fd, buffer, size);

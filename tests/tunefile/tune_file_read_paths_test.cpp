@@ -224,6 +224,45 @@ TEST(ReadAsWritten, OneReadStraightIntoTheTune) {
   }
 }
 
+// Some CPUs copy between the page cache and a program's memory several times
+// slower when the two lie 1 to 31 bytes apart modulo a page. Every record of
+// a whole file read straight into the tune, and the start of a file read in
+// pieces, lands at its own offset within a page or far from it.
+TEST(ReadAsWritten, EveryPartLandsAtItsOwnPlaceInAPageOrFarFromIt) {
+  const auto near = [](uintptr_t memory, uint64_t file) {
+    const uintptr_t apart = (memory - static_cast<uintptr_t>(file)) % 4096;
+    return apart != 0 && (apart < 32 || apart > 4096 - 32);
+  };
+  for (const bool asWritten : {true, false}) {
+    TempDir dir;
+    const std::string path = dir.File("t.kora");
+    const TuneFileBuilder file = asWritten ? AsWritten(Every()).End() : AsWritten(Every()).End(Crc::Wrong);
+    file.WriteTo(path);
+    std::vector<std::pair<uintptr_t, uint64_t>> landed;  // where, from where in the file; records only
+    uint64_t readAt = 0;
+    FileCalls calls = RealFileCalls();
+    calls.preadv = [&](int fd, const struct iovec* parts, int count, off_t offset) {
+      uint64_t at = static_cast<uint64_t>(offset);
+      for (int i = 0; i < count; ++i) {
+        if (parts[i].iov_len > kEndRecordSize) landed.emplace_back(reinterpret_cast<uintptr_t>(parts[i].iov_base), at);
+        at += parts[i].iov_len;
+      }
+      return ::preadv(fd, parts, count, offset);
+    };
+    calls.read = [&](int fd, void* into, size_t count) {
+      landed.emplace_back(reinterpret_cast<uintptr_t>(into), readAt);
+      const ssize_t got = ::read(fd, into, count);
+      if (got > 0) readAt += static_cast<uint64_t>(got);
+      return got;
+    };
+    const ScopedFileCalls scoped(calls);
+    CKVX kvx;
+    EXPECT_EQ(kvx.Read(path), asWritten);
+    ASSERT_FALSE(landed.empty());
+    for (const auto& [memory, from] : landed) EXPECT_FALSE(near(memory, from)) << "file offset " << from;
+  }
+}
+
 // The scattered read failing, coming back short, or bringing bytes that are
 // not the file's (a save wrote it meanwhile): the file is read again record
 // by record, and the tune holds the file as it is, nothing of what the first
