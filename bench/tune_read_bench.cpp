@@ -3,8 +3,9 @@
 // one read, close). Each iteration times the floor and the tune read one after
 // the other, in alternating order, and the "ratio" counter is the tune read's
 // total time over the floor's, so that both come from one run under one load.
-// The CRC-32 alone over a tune-sized and a cache-busting buffer shows how much
-// of the read the checksum is.
+// The floor's read followed by the CRC-32 of its bytes shows the least any
+// checked read pays on this CPU, and the CRC-32 alone over a tune-sized and a
+// cache-busting buffer how much of that the checksum is.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -102,6 +103,22 @@ void BM_CkvxRead(benchmark::State& state) {
   Interleaved(state, [&] { return tune.Read(path); });
 }
 BENCHMARK(BM_CkvxRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What any reader that checks every byte pays at least: the floor's read and
+// the CRC-32 of the bytes read. Open and Read add to it only the opening,
+// locking and looking up that a tune file needs.
+void BM_ReadAndCrc(benchmark::State& state) {
+  const TuneFile& f = Shared();
+  const tune::PageAlignedBytes bytes = tune::MakePageAlignedBytes(f.size);
+  uint32_t crc = 0;
+  Interleaved(state, [&] {
+    const bool read = PlainRead(f.path, {bytes.get(), f.size});
+    crc ^= tune::Crc32::Of({bytes.get(), f.size - 4});
+    return read;
+  });
+  benchmark::DoNotOptimize(crc);
+}
+BENCHMARK(BM_ReadAndCrc)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Crc32(benchmark::State& state) {
   std::vector<uint8_t> bytes(static_cast<size_t>(state.range(0)));
