@@ -176,18 +176,30 @@ TEST(KeptCopyBound, CopiesPastTheBoundAreCountedNotRead) {
                           "The copies stay until you remove them.");
 }
 
+// A file of nobody's in a folder closed to nobody, torn by a save killed
+// midway, with one whole copy named `copy` kept in nobody's state folder.
+struct TornOfNobody {
+  std::string file, own;  // the file and its folder of copies
+};
+TornOfNobody TornFileOfNobodyWithCopy(TempDir& dir, const std::string& copy) {
+  TornOfNobody t;
+  t.file = InPlaceFileOfNobody(dir);
+  ::chmod(dir.File("closed").c_str(), 0755);
+  WriteBytes(t.file, TornAt(0.5));
+  ::chmod(dir.File("closed").c_str(), 0555);
+  t.own = dir.File("home/state/tunediff/" + IdentityOf(t.file));
+  PlantCopy(t.own, copy, OldTune(), t.file, 100);
+  GiveTo(dir.File("home"), kNobodyUser);
+  return t;
+}
+
 // A save whose bytes equal a copy's (the tuner put the file back from it)
 // removes that copy without a word; opening the file then shows nothing.
 TEST(KeptCopyRestore, SavingACopyOverTheFileLeavesNoBox) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  const std::string file = InPlaceFileOfNobody(dir);
-  ::chmod(dir.File("closed").c_str(), 0755);
-  WriteBytes(file, TornAt(0.5));
-  ::chmod(dir.File("closed").c_str(), 0555);
-  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
-  PlantCopy(own, "kept", OldTune(), file, 100);
-  GiveTo(dir.File("home"), kNobodyUser);
+  const TornOfNobody torn = TornFileOfNobodyWithCopy(dir, "kept");
+  const std::string &file = torn.file, &own = torn.own;
   ChildRun how{{}, {}, kNobodyUser, dir.File("home/state")};
 
   const Outcome restored = RunInChild(how, [&](CKVX& kvx) {
@@ -243,13 +255,8 @@ TEST_P(KeptCopyAfterAFailedSave, TheBoxSaysTheFileIsDamaged) {
   const FailedSaveCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  const std::string file = InPlaceFileOfNobody(dir);
-  ::chmod(dir.File("closed").c_str(), 0755);
-  WriteBytes(file, TornAt(0.5));
-  ::chmod(dir.File("closed").c_str(), 0555);
-  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
-  PlantCopy(own, "earlier", OldTune(), file, 100);
-  GiveTo(dir.File("home"), kNobodyUser);
+  const TornOfNobody torn = TornFileOfNobodyWithCopy(dir, "earlier");
+  const std::string &file = torn.file, &own = torn.own;
 
   const Outcome o = SaveInChild(file, {{}, c.calls(file), kNobodyUser, dir.File("home/state")});
 

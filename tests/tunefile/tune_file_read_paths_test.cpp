@@ -20,6 +20,7 @@
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/page_placed.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
@@ -230,8 +231,8 @@ TEST(ReadAsWritten, OneReadStraightIntoTheTune) {
 // pieces, lands at its own offset within a page or far from it.
 TEST(ReadAsWritten, EveryPartLandsAtItsOwnPlaceInAPageOrFarFromIt) {
   const auto near = [](uintptr_t memory, uint64_t file) {
-    const uintptr_t apart = (memory - static_cast<uintptr_t>(file)) % 4096;
-    return apart != 0 && (apart < 32 || apart > 4096 - 32);
+    const uintptr_t apart = (memory - static_cast<uintptr_t>(file)) % kPageSize;
+    return apart != 0 && (apart < 32 || apart > kPageSize - 32);
   };
   for (const bool asWritten : {true, false}) {
     TempDir dir;
