@@ -514,6 +514,34 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
   EXPECT_EQ(counts->walks, 0) << "a missing state folder walked from the root each time";
 }
 
+// Only a lookup that finds nothing by the name says there are no copies: one
+// that fails otherwise (no memory, an I/O error) leaves the copies to be
+// looked for, and a file with one still shows its box.
+TEST(KeptCopyLookupCost, ALookupThatFailsOtherwiseStillFindsTheCopies) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, OldTune());
+  const std::string state = dir.File("state") + "/tunediff";
+  fs::create_directories(state);
+  ASSERT_EQ(::chmod(state.c_str(), 0700), 0);
+  const StateHomeSet home(dir.File("state"));
+  const std::string identity = IdentityOf(file);
+  PlantCopy(state + "/" + identity, "copy", NewTune(), file);
+  for (const int error : {ENOMEM, EIO}) {
+    SCOPED_TRACE(error);
+    FileCalls c = RealFileCalls();
+    c.fstatat = [identity, error](int folder, const char* name, struct stat* st, int flags) {
+      if (std::string(name).ends_with("/" + identity)) return errno = error, -1;
+      return ::fstatat(folder, name, st, flags);
+    };
+    const ScopedFileCalls calls(c);
+    platform::RecordingMessageBox box;
+    CKVX kvx({&box});
+    ASSERT_TRUE(Reopen(file, kvx));
+    EXPECT_EQ(box.shown.size(), 1u);
+  }
+}
+
 // The folder held for the lookups follows the state folder: a state folder
 // named anew, removed and made again, or made where there was none, with a
 // copy in it, is looked up where it is now.
