@@ -6,7 +6,7 @@ namespace platform {
 // Which window a message box belongs to. The Qt side maps each to a widget.
 enum class Owner { None, MainWindow, View };
 enum class Buttons { Ok, YesNo };
-enum class Icon { None, Exclamation, Stop };
+enum class Icon { None, Exclamation, Stop, Question };
 enum class Answer { Ok, Yes, No };
 
 // Text and caption are display text, UTF-8: the program's literals are plain

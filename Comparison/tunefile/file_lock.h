@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "Comparison/tunefile/unique_fd.h"
 
 namespace tune {
@@ -18,7 +20,8 @@ enum class FileLock {
 // none), a shared lock is taken instead. An interrupted try is tried again a
 // bounded number of times. The lock goes with the last descriptor of the open
 // file. It is advisory: a program that does not ask for it is not kept out.
-FileLock LockFile(int fd);
+// `waiting`, when given, is called once, before the first pause.
+FileLock LockFile(int fd, const std::function<void()>& waiting = {});
 
 // Opens the file `name` in the open folder `folder` (or AT_FDCWD) to take its
 // lock, with `flags` (O_NOFOLLOW, ...) beside the ones it always adds: for

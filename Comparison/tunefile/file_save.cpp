@@ -60,7 +60,8 @@ void Judge(SaveResult& result, const SaveTarget& t, const struct stat& st, FileL
 
 }  // namespace
 
-SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole) {
+SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole,
+                    const std::function<void()>& lockWait) {
   SaveResult result;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     SaveTarget t;  // its file's lock goes with it, once the save is over
@@ -71,7 +72,7 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, con
     }
     // A file system that takes no lock at all leaves the save as it was
     // before there was a lock, except that it then removes no copy.
-    const FileLock lock = LockFile(t.existing.get());
+    const FileLock lock = LockFile(t.existing.get(), lockWait);
     if (lock == FileLock::Busy) {
       result.outcome = SaveResult::Outcome::Busy;
       return result;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -52,6 +53,9 @@ struct SaveResult {
 // write), the target is written in place instead, after a synced copy of its
 // old bytes (OverwriteInPlace), so it stays the same file with everything
 // about it.
-SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole = {});
+// `lockWait`, when given, is called once where the save starts to wait for
+// another program's lock of the file.
+SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole = {},
+                    const std::function<void()>& lockWait = {});
 
 }  // namespace tune

@@ -8,6 +8,7 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_save.h"
 #include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
@@ -189,11 +190,12 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept) {
 }  // namespace
 
 bool CKVX::SaveAs(const std::string& filePath) {
+  const std::string shown = PathForMessage(filePath);
   const SaveResult saved = [&] {
     const platform::WaitCursorScope wait(ports_.waitCursor);
-    return SaveFile(filePath, SerializeTune(data()), &CKVX::ReadsWhole);
+    LockWaitNote note(ports_.statusNote, shown);
+    return SaveFile(filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting());
   }();
-  const std::string shown = PathForMessage(filePath);
   const KeptCopies& kept = saved.keptCopies;
   switch (saved.outcome) {
     case SaveResult::Outcome::Saved:

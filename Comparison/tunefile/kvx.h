@@ -12,6 +12,7 @@
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
+#include "platform/status_note.h"
 #include "platform/wait_cursor.h"
 
 namespace tune {
@@ -33,6 +34,9 @@ struct KvxPorts {
   // Shown while a save or a read runs, which may wait seconds for another
   // program's save of the file to finish.
   platform::IWaitCursor* waitCursor = nullptr;
+  // Says, while an open or a save waits for another program's lock of the
+  // file, that it waits for that program.
+  platform::IStatusNote* statusNote = nullptr;
 };
 
 struct KeptCopies;

@@ -18,6 +18,7 @@
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_source.h"
 #include "Comparison/tunefile/unique_fd.h"
@@ -412,16 +413,16 @@ class MessagesHeld {
 // again so (OpenToLock), as the same file. `st` is its status once the lock
 // is held, when a save that ended meanwhile may have changed its size.
 // Invalid when it cannot be opened or is not a regular file.
-UniqueFd OpenAndLock(const std::string& path, struct stat& st, FileLock& lock) {
+UniqueFd OpenAndLock(const std::string& path, struct stat& st, FileLock& lock, const std::function<void()>& waiting) {
   UniqueFd fd(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd) return fd;
-  lock = LockFile(fd.get());
+  lock = LockFile(fd.get(), waiting);
   if (lock == FileLock::Failed && errno == EBADF && FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
     struct stat again {};
     UniqueFd writable = OpenToLock(AT_FDCWD, path.c_str());
     if (writable && FileStatus(writable.get(), again) == 0 && SameFile(st, again)) {
       fd = std::move(writable);
-      lock = LockFile(fd.get());
+      lock = LockFile(fd.get(), waiting);
     }
   }
   if (FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
@@ -445,8 +446,9 @@ bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
     // reader's messages wait until it is let go. The reader reads this very
     // descriptor, unless a test gave it an opener.
     const platform::WaitCursorScope wait(ports_.waitCursor);
+    LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
     struct stat st {};
-    const UniqueFd file = OpenAndLock(filePath, st, lock);
+    const UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
     invalidPath = !file && missing == Missing::InvalidPath && !PathExists(filePath);

@@ -41,6 +41,7 @@ QMessageBox::Icon QtIcon(Icon icon) {
   switch (icon) {
     case Icon::Exclamation: return QMessageBox::Warning;
     case Icon::Stop: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
     case Icon::None: break;
   }
   return QMessageBox::NoIcon;

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// A line in the main window's status bar that says what the program is
+// waiting for while it takes no input: shown at once, with the window painted
+// before the wait goes on, and taken away when the wait ends. The text is
+// display text, UTF-8.
+class IStatusNote {
+ public:
+  virtual ~IStatusNote() = default;
+  virtual void Show(const std::string& text) = 0;
+  virtual void Clear() = 0;
+};
+
+}  // namespace platform
