@@ -47,7 +47,7 @@ bool SaveInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
     return false;
   }
   const bool written = tune::OverwriteInPlace(t, bytes).outcome == tune::InPlaceResult::Outcome::Written;
-  (void)tune::FindKeptCopies(t.existing.get(), st, tune::Tidy::Yes, {}, bytes);
+  (void)tune::FindKeptCopies(t.existing.get(), st, tune::Tidy::Yes, {}, tune::CompareWith::Written(bytes));
   return written;
 }
 

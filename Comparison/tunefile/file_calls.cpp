@@ -77,6 +77,7 @@ FileCalls RealFileCalls() {
   c.statx = [](int fd, unsigned mask, struct statx* st) { return ::statx(fd, "", AT_EMPTY_PATH, mask, st); };
   c.generation = [](int fd, int* generation) { return ::ioctl(fd, FS_IOC_GETVERSION, generation); };
   c.chmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
+  c.now = [] { return std::chrono::steady_clock::now(); };
   return c;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/uio.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -61,6 +62,8 @@ struct FileCalls {
   std::function<ssize_t(int fd, const struct iovec* parts, int count, off_t offset)> preadv;
   // lseek(fd, offset, whence).
   std::function<off_t(int fd, off_t offset, int whence)> seek;
+  // The monotonic clock, for the bound of time a lookup of kept copies reads for.
+  std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 // The calls in force: the real ones, or a test's.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "Comparison/tunefile/copies_rule.h"
 #include "Comparison/tunefile/file_attributes.h"
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_identity.h"
@@ -48,14 +49,21 @@ SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
   return SaveResult::Outcome::Failed;
 }
 
-// The file and its copies judged once the save is over, while it still
-// holds the lock: copies equal to what the file now holds, `written` when
-// given, are left out (and removed with the exclusive lock).
-void Judge(SaveResult& result, const SaveTarget& t, const struct stat& st, FileLock lock,
-           const ReadsWholeCheck& readsWhole, std::optional<std::span<const uint8_t>> written) {
-  result.fileWhole = result.outcome == SaveResult::Outcome::Saved || (readsWhole && readsWhole(t.existing.get()));
-  result.keptCopies =
-      FindKeptCopies(t.existing.get(), st, lock == FileLock::Held ? Tidy::Yes : Tidy::No, readsWhole, written);
+// Whether the file at the save's name reads whole once the save is over: it
+// does where the save wrote it; otherwise the file found there is read.
+bool FileReadsWhole(const SaveResult& result, int file, const ReadsWholeCheck& readsWhole) {
+  return result.outcome == SaveResult::Outcome::Saved || (readsWhole && readsWhole(file));
+}
+
+// The file and its copies judged while the save holds the lock, by `rule`:
+// copies that hold what `compare` names are left out (and removed where the
+// rule tidies).
+void Judge(SaveResult& result, const SaveTarget& t, const struct stat& st, CopiesRule rule,
+           const ReadsWholeCheck& readsWhole, CompareWith compare) {
+  if (!rule.judge) return;
+  result.fileWhole = FileReadsWhole(result, t.existing.get(), readsWhole);
+  result.keptCopies = FindKeptCopies(t.existing.get(), st, rule.tidy, readsWhole, compare);
+  result.unguarded = rule.unguarded;
 }
 
 }  // namespace
@@ -80,8 +88,9 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, con
     struct stat st {};
     if (FileStatus(t.existing.get(), st) != 0) return result;
     if (!StillAtItsEntry(t, st)) continue;
+    const CopiesRule rule = CopiesRuleFor(lock);
     if (!MayReplace(t, st)) {
-      Judge(result, t, st, lock, readsWhole, std::nullopt);
+      Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
       return result;
     }
     if (FolderClosed(t.folder.get()) || !NewFileCouldCarry(t.existing.get())) {
@@ -93,23 +102,28 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, con
       InPlaceResult r = OverwriteInPlace(t, bytes);
       result.outcome = FromInPlace(r.outcome);
       result.why = std::move(r.why);
-      if (result.outcome == SaveResult::Outcome::Damaged) {
-        // What the file holds on disk is not known: every copy is shown, the
-        // save's own among them, and none is removed.
-        Judge(result, t, st, FileLock::Failed, readsWhole, std::span<const uint8_t>());
-      } else {
-        const bool written = result.outcome == SaveResult::Outcome::Saved;
-        Judge(result, t, st, lock, readsWhole, written ? std::optional(bytes) : std::nullopt);
+      switch (result.outcome) {
+        case SaveResult::Outcome::Damaged:
+          // What the file holds on disk is not known: every copy is shown,
+          // the save's own among them, and none is removed.
+          Judge(result, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
+          break;
+        case SaveResult::Outcome::Saved:
+          Judge(result, t, st, rule, readsWhole, CompareWith::Written(bytes));
+          break;
+        default:
+          Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
+          break;
       }
       return result;
     }
     // A new file takes the name; the file found keeps its bytes and its
-    // copies, which are judged against it, and leaves the name with them.
-    Judge(result, t, st, lock, readsWhole, std::nullopt);
+    // copies, which are judged against it while it still has the name.
+    Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
     // The existing file lends its owner, group, mode, ACL and extended attributes.
     if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, t.existing.get())) {
       result.outcome = SaveResult::Outcome::Saved;
-      result.fileWhole = true;
+      result.fileWhole = FileReadsWhole(result, -1, readsWhole);
     }
     return result;
   }

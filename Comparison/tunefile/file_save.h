@@ -27,6 +27,9 @@ struct SaveResult {
   // newest. Copies equal to what the file holds now are not among them.
   bool fileWhole = false;
   KeptCopies keptCopies;
+  // The file system granted no lock: what was judged holds only if no other
+  // program was saving the file meanwhile.
+  bool unguarded = false;
 };
 
 // Saves `bytes` to the file at `path`: `path` itself or, when it is a link,

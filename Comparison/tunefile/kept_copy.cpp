@@ -196,9 +196,12 @@ RecordRead ReadRecord(int folder, const std::string& name) {
 }
 
 // Whether the record names the file `st` in whose folder it lies, whose
-// BirthOf is `birth`: by that where both have one, otherwise by its path.
+// BirthOf is `birth`: by that where both have one of one kind (a birth time,
+// or a generation); otherwise, as a record of the path alone is matched, by a
+// path that is still that file, so that a birth time the file system did not
+// give once hides no copy.
 bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth) {
-  if (r.birth && !birth.empty()) return *r.birth == birth;
+  if (r.birth && !birth.empty() && r.birth->front() == birth.front()) return *r.birth == birth;
   struct stat named {};
   return Calls().fstatat(AT_FDCWD, r.path.c_str(), &named, 0) == 0 && SameFile(named, st);
 }
@@ -213,12 +216,14 @@ bool ReadAllAt(int fd, char* bytes, size_t count, off_t at) {
   return true;
 }
 
-// Whether the open copy `copy` holds the bytes of the open file `file`, or
-// `written` when given, compared in bounded memory.
-bool SameBytes(int copy, int file, std::optional<std::span<const uint8_t>> written) {
+// Whether the open copy `copy` holds what `compare` names (the bytes of the
+// open file `file`, or the bytes given), compared in bounded memory.
+bool SameBytes(int copy, int file, const CompareWith& compare) {
+  if (compare.kind == CompareWith::Kind::Nothing) return false;
+  const bool bytes = compare.kind == CompareWith::Kind::Bytes;
   struct stat sc {}, sf {};
   if (FileStatus(copy, sc) != 0) return false;
-  const off_t size = written ? static_cast<off_t>(written->size()) : FileStatus(file, sf) == 0 ? sf.st_size : -1;
+  const off_t size = bytes ? static_cast<off_t>(compare.bytes.size()) : FileStatus(file, sf) == 0 ? sf.st_size : -1;
   if (sc.st_size != size) return false;
   constexpr size_t kChunk = 64 * 1024;
   const auto mine = std::make_unique_for_overwrite<char[]>(kChunk);
@@ -227,8 +232,8 @@ bool SameBytes(int copy, int file, std::optional<std::span<const uint8_t>> writt
     const size_t n = static_cast<size_t>(std::min<off_t>(size - at, kChunk));
     if (!ReadAllAt(copy, mine.get(), n, at)) return false;
     const char* other = theirs.get();
-    if (written) {
-      other = reinterpret_cast<const char*>(written->data()) + at;
+    if (bytes) {
+      other = reinterpret_cast<const char*>(compare.bytes.data()) + at;
     } else if (!ReadAllAt(file, theirs.get(), n, at)) {
       return false;
     }
@@ -391,45 +396,70 @@ void KeptCopy::Drop() {
 
 const KeptCopies::Copy* KeptCopies::NewestWhole() const {
   for (const Copy& c : newestFirst) {
-    if (c.whole) return &c;
+    if (c.reads == Reads::Whole) return &c;
   }
   return nullptr;
 }
 
-KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
-                          std::optional<std::span<const uint8_t>> written) {
-  KeptCopies found;
+namespace {
+
+// The folder of the copies of the file `st`, opened and checked: the entry
+// of a state folder of the user's own, neither open to others nor a link.
+// Invalid where there is none (the common case costs one failed lookup).
+UniqueFd OpenCopiesFolder(const struct stat& st, std::string& own) {
   const std::optional<std::string> home = StateHome();
-  if (!home) return found;
+  if (!home) return UniqueFd();
   const std::string identity = IdentityOf(st);
-  if (!MayHoldCopies(*home, identity)) return found;  // the common case: one failed lookup
+  if (!MayHoldCopies(*home, identity)) return UniqueFd();
   const std::string folder = StateFolderIn(*home);
-  const std::string own = folder + "/" + identity;
-  const UniqueFd copies(Calls().openat(AT_FDCWD, own.c_str(), kFolderFlags | O_NOFOLLOW, 0));
-  if (!copies) return found;
-  // The folder opened must be the entry of a state folder of the user's own.
+  own = folder + "/" + identity;
+  UniqueFd copies(Calls().openat(AT_FDCWD, own.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+  if (!copies) return copies;
   const UniqueFd state(Calls().openat(AT_FDCWD, folder.c_str(), kFolderFlags | O_NOFOLLOW, 0));
   struct stat opened {}, entry {};
   std::string why;
   if (!state || !OwnAndClosed(state.get(), folder, why) || !OwnAndClosed(copies.get(), own, why) ||
       FileStatus(copies.get(), opened) != 0 ||
       Calls().fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, entry)) {
-    return found;
+    return UniqueFd();
   }
+  return copies;
+}
+
+// The copies in the open folder `copies`, newest first: every one is listed
+// and sorted before any is read.
+std::vector<Listed> CopiesNewestFirst(int copies) {
   std::vector<Listed> listed;
-  for (std::string& name : NamesIn(copies.get())) {
+  for (std::string& name : NamesIn(copies)) {
     struct stat copySt {};
-    if (!IsCopyName(name) || Calls().fstatat(copies.get(), name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!IsCopyName(name) || Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
     listed.push_back({copySt.st_mtim, std::move(name)});
   }
   std::sort(listed.begin(), listed.end());
-  if (listed.size() > kMostCopiesRead) {
-    found.notRead = listed.size() - kMostCopiesRead;
-    listed.resize(kMostCopiesRead);
-  }
+  return listed;
+}
+
+}  // namespace
+
+KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
+                          CompareWith compare) {
+  KeptCopies found;
+  std::string own;
+  const UniqueFd copies = OpenCopiesFolder(st, own);
+  if (!copies) return found;
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get());
   const std::string birth = BirthOf(file);
+  struct stat now {};
+  if (FileStatus(file, now) == 0) found.fileChanged = now.st_mtim;
   found.folder = own;
-  for (const Listed& l : listed) {
+  const auto until = Calls().now() + kCopiesReadFor;
+  bool wholeFound = false;
+  for (size_t i = 0; i < listed.size(); ++i) {
+    if (Calls().now() >= until) {
+      found.notRead = listed.size() - i;
+      break;
+    }
+    const Listed& l = listed[i];
     const UniqueFd copy = OpenOwnFile(copies.get(), l.name);
     if (!copy) continue;
     const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name));
@@ -440,13 +470,36 @@ KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const Read
       continue;
     }
     if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
-    if (SameBytes(copy.get(), file, written)) {
+    if (SameBytes(copy.get(), file, compare)) {
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name);
       continue;
     }
-    found.newestFirst.push_back({own + "/" + l.name, readsWhole && readsWhole(copy.get())});
+    KeptCopies::Copy c{own + "/" + l.name, KeptCopies::Reads::NotChecked, l.made};
+    if (!wholeFound) {
+      wholeFound = readsWhole && readsWhole(copy.get());
+      c.reads = wholeFound ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;
+    }
+    found.newestFirst.push_back(std::move(c));
   }
   return found;
+}
+
+size_t RemoveKeptCopies(int file, const struct stat& st) {
+  std::string own;
+  const UniqueFd copies = OpenCopiesFolder(st, own);
+  if (!copies) return 0;
+  const std::string birth = BirthOf(file);
+  size_t left = 0;
+  for (const Listed& l : CopiesNewestFirst(copies.get())) {
+    const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name));
+    if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
+    // The record first, as RemoveCopy: a copy left without one goes at the next tidy.
+    if ((Calls().unlinkat(copies.get(), RecordOf(l.name).c_str(), 0) != 0 && errno != ENOENT) ||
+        (Calls().unlinkat(copies.get(), l.name.c_str(), 0) != 0 && errno != ENOENT)) {
+      ++left;
+    }
+  }
+  return left;
 }
 
 }  // namespace tune

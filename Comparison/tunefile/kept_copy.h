@@ -1,6 +1,9 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -60,40 +63,65 @@ class KeptCopy {
 // the rules the tune file itself is read with.
 using ReadsWholeCheck = std::function<bool(int fd)>;
 
-// The most copies of one file that one open or save looks into (reads the
-// record of, compares and reads whole), newest first: a folder of thousands
-// costs no more than this.
-inline constexpr size_t kMostCopiesRead = 200;
+// How long one open or save reads kept copies of one file (their records,
+// their bytes, whether they read whole), newest first, before it counts the
+// rest unread: a folder of thousands costs no more than this.
+inline constexpr std::chrono::milliseconds kCopiesReadFor{2000};
 
 // The copies kept of one file by saves that did not finish.
 struct KeptCopies {
+  // What a copy was found to be. A copy older than the newest one that reads
+  // whole is not read whole: it is not the way back.
+  enum class Reads { Whole, NotWhole, NotChecked };
   struct Copy {
-    std::string path;    // full path
-    bool whole = false;  // it was read whole (ReadsWholeCheck)
+    std::string path;  // full path
+    Reads reads = Reads::NotChecked;
+    struct timespec kept {};  // when it was kept: the copy's last write
   };
   std::string folder;             // the folder that holds them
-  std::vector<Copy> newestFirst;  // the copies of the file looked into
-  size_t notRead = 0;             // copies in the folder past kMostCopiesRead, not looked into
+  std::vector<Copy> newestFirst;  // the copies of the file that were read
+  size_t notRead = 0;             // copies in the folder not read within kCopiesReadFor
+  struct timespec fileChanged {};  // the file's last change, as the lookup found it
   bool empty() const { return newestFirst.empty() && notRead == 0; }
   // The newest copy that reads whole; null when none does.
   const Copy* NewestWhole() const;
 };
 
-// Whether the caller holds the file's exclusive lock, so that no save of it
-// runs and the copies no record names, and those equal to the file, may go.
+// What the copies are compared with: a copy that holds the same bytes holds
+// nothing the file lacks.
+struct CompareWith {
+  enum class Kind { TheFile, Bytes, Nothing };
+  Kind kind = Kind::TheFile;
+  std::span<const uint8_t> bytes;  // Bytes: what a save just wrote
+  static CompareWith TheFile() { return {}; }
+  static CompareWith Written(std::span<const uint8_t> b) { return {Kind::Bytes, b}; }
+  // What the file holds is not known (a save that failed midway): every copy counts.
+  static CompareWith Nothing() { return {Kind::Nothing, {}}; }
+};
+
+// Whether the copies no record names, and those equal to the file, are
+// removed: only by a holder of the file's exclusive lock, so that no save of
+// it runs meanwhile.
 enum class Tidy { Yes, No };
 
 // The copies kept of the open file `file` (`st` its status) whose record names
-// that file (by what tells it from a later file with its number, BirthOf, or
-// for a record that holds none, by a path that is still that file) and whose
-// bytes differ from the file's, or from `written` when given (the bytes a save
-// just wrote), newest first, each read whole by `readsWhole` (none is called
-// whole without it). A file without copies costs one failed lookup; only when
-// its folder is there are the state folder and that folder checked (this
-// user's own, not links, closed to others first where they are open) and
-// listed. With Tidy::Yes, copies without a record and copies equal to the file
-// are removed. No more than kMostCopiesRead copies are looked into.
+// that file (by what tells it from a later file with its number, BirthOf,
+// where the record and the file have it of one kind; otherwise by device,
+// inode and a path that is still that file) and whose bytes differ from
+// `compare`, newest first: each read whole by `readsWhole` (none is called
+// whole without it) until one reads whole, the older ones not. A file without
+// copies costs one failed lookup; only when its folder is there are the state
+// folder and that folder checked (this user's own, not links, closed to
+// others first where they are open) and listed. With Tidy::Yes, copies
+// without a record and copies equal to `compare` are removed. Copies are read
+// for kCopiesReadFor at most; the rest are counted.
 KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
-                          std::optional<std::span<const uint8_t>> written = std::nullopt);
+                          CompareWith compare = CompareWith::TheFile());
+
+// Removes every copy kept of the open file `file` (`st` its status) whose
+// record names that file, each with its record; the caller holds the file's
+// exclusive lock. No copy's bytes are read. Returns how many of them could
+// not be removed.
+size_t RemoveKeptCopies(int file, const struct stat& st);
 
 }  // namespace tune

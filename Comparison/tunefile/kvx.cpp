@@ -7,6 +7,7 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_save.h"
+#include "Comparison/tunefile/kept_copies_box.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/section_layouts.h"
@@ -131,63 +132,13 @@ bool CKVX::Open() {
     ReportInvalidPath();
     return false;
   }
-  return LoadFrom(*chosen, Missing::InvalidPath);
+  return LoadFrom(*chosen, LoadKind::Open);
 }
 
 void CKVX::Reload() {
   if (!SavePrompt()) return;
-  LoadFrom(path, Missing::NotRead);
+  LoadFrom(path, LoadKind::Rescan);
 }
-
-namespace {
-
-std::string Count(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// Where the file's earlier contents are and how to go back to them, the
-// second and third paragraphs of a box about kept copies: the newest copy
-// that was read whole by name, the other copies by count and folder (how many
-// of them do not read whole, how many were not read at all), how to go back
-// (only to a copy read whole), and that nothing removes them but the tuner.
-std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept) {
-  const std::string folder = PathForMessage(kept.folder);
-  const size_t looked = kept.newestFirst.size();
-  const KeptCopies::Copy* whole = kept.NewestWhole();
-  std::string text = "\n\n";
-  if (whole != nullptr) {
-    const size_t others = looked - 1;
-    size_t broken = 0;
-    for (const KeptCopies::Copy& c : kept.newestFirst) broken += c.whole ? 0 : 1;
-    text += "Its newest earlier version that reads as a whole tune file is kept in:\n" + PathForMessage(whole->path) + "\n";
-    if (others > 0) {
-      text += "There " + std::string(others == 1 ? "is " : "are ") + Count(others, "other copy", "other copies") +
-              " in " + folder;
-      if (broken > 0) {
-        text += others == 1 ? ", which does not read as a whole tune file"
-                            : "; " + std::to_string(broken) + (broken == 1 ? " of them does" : " of them do") +
-                                  " not read as a whole tune file";
-      }
-      text += ".\n";
-    }
-  } else if (looked > 0) {
-    text += "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
-            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
-  }
-  if (kept.notRead > 0) {
-    text += "There " + std::string(kept.notRead == 1 ? "is " : "are ") +
-            Count(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
-            (kept.notRead == 1 ? "was" : "were") + " not read.\n";
-  }
-  text += "\n";
-  if (whole != nullptr) {
-    text += "To go back to it, open that copy or copy it over " + shown + ". ";
-  }
-  text += looked + kept.notRead > 1 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
-  return text;
-}
-
-}  // namespace
 
 bool CKVX::SaveAs(const std::string& filePath) {
   const std::string shown = PathForMessage(filePath);
@@ -197,6 +148,7 @@ bool CKVX::SaveAs(const std::string& filePath) {
     return SaveFile(filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting());
   }();
   const KeptCopies& kept = saved.keptCopies;
+  CopiesBoxFacts facts{saved.fileWhole, saved.unguarded};
   switch (saved.outcome) {
     case SaveResult::Outcome::Saved:
       modified = 0;
@@ -214,29 +166,28 @@ bool CKVX::SaveAs(const std::string& filePath) {
               "DWX Not Saved", platform::Icon::Exclamation);
       break;
     case SaveResult::Outcome::Damaged:
-      // The one box about copies: this save's is the newest.
+      // The one box about copies, this save's the newest.
+      facts.newestIsThisSaves = true;
       Message("Saving " + shown + " failed. " +
                   (saved.fileWhole ? "The file still reads as a whole tune file."
                                    : "The file is damaged: it does not read as a whole tune file.") +
-                  KeptCopiesText(shown, kept),
+                  KeptCopiesText(shown, kept, facts),
               "DWX Not Saved", platform::Icon::Stop);
       return false;
   }
-  if (!kept.empty()) ReportKeptCopies(filePath, kept, saved.fileWhole);
+  // While the file reads whole, only an open speaks of its copies.
+  if (!kept.empty() && !saved.fileWhole) ReportKeptCopies(filePath, kept, facts);
   return saved.outcome == SaveResult::Outcome::Saved;
 }
 
-void CKVX::ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole) {
-  const std::string shown = PathForMessage(filePath);
-  if (readsWhole) {
-    Message(shown + " reads as a whole tune file. Copies of earlier versions of it are kept." +
-                KeptCopiesText(shown, copies),
-            "Earlier Versions Kept", platform::Icon::Exclamation);
-    return;
+platform::Answer CKVX::ReportKeptCopies(const std::string& filePath, const KeptCopies& copies,
+                                        const CopiesBoxFacts& facts) {
+  const std::string text = KeptCopiesBoxText(PathForMessage(filePath), copies, facts);
+  if (!facts.fileWhole) return Message(text, kNotWholeCaption, platform::Icon::Stop);
+  if (facts.asksToRemove) {
+    return Message(text, kEarlierVersionsCaption, platform::Icon::Question, platform::Buttons::YesNo);
   }
-  Message(shown + " is damaged: it does not read as a whole tune file. A save of it did not finish." +
-              KeptCopiesText(shown, copies),
-          "Save Did Not Finish", platform::Icon::Stop);
+  return Message(text, kEarlierVersionsCaption, platform::Icon::Exclamation);
 }
 
 std::string NewerVersionText(std::string_view recordName, uint32_t version) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +42,7 @@ struct KvxPorts {
 };
 
 struct KeptCopies;
+struct CopiesBoxFacts;
 
 // One tune file in memory.
 class CKVX {
@@ -120,17 +123,19 @@ class CKVX {
   // reader's messages; the records found stay in `read` until the caller
   // takes them.
   ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
-  // What a path that leads to no file is told: Open's path check, or that
-  // the file could not be read.
-  enum class Missing { InvalidPath, NotRead };
+  // Whether a file is loaded by Open, whose path may lead nowhere and which
+  // speaks of the file's kept copies whether or not it reads whole, or by
+  // Rescan, which speaks of them only when it does not.
+  enum class LoadKind { Open, Rescan };
   // Reads the file, holding its lock (LockFile) while it reads, and takes the
   // blank tune overlaid with its records only when the read succeeds, so that
-  // a failed read leaves the tune shown whole. With the lock, the box about
-  // the file's kept copies (FindKeptCopies) comes first, and where it says
-  // the file is damaged the reader's own messages are not shown; without it
-  // no copy is looked at, and a failed read is put down to the save that
-  // holds the lock.
-  bool LoadFrom(const std::string& filePath, Missing missing);
+  // a failed read leaves the tune shown whole. Where the lock rule lets it
+  // (CopiesRuleFor), the box about the file's kept copies comes first, and
+  // where it says the file does not read whole the reader's own messages are
+  // not shown; where a save holds the lock no copy is looked at, and a failed
+  // read is put down to that save. Where the file reads whole and its
+  // exclusive lock was held, Open asks whether to remove its copies.
+  bool LoadFrom(const std::string& filePath, LoadKind kind);
   // The path check's two halves: the ending (any case), and that the path
   // leads somewhere.
   static bool HasTuneFileSuffix(const std::string& path);
@@ -139,11 +144,13 @@ class CKVX {
   void ReportInvalidPath();
   // "The KORA config %s could not be read."
   void ReportNotRead(const std::string& filePath);
-  // One box about the copies kept of the file by saves that did not finish:
-  // whether the file reads whole; the newest copy that reads whole, how many
-  // others there are, where, and how many of them do not read whole; how to
-  // go back (only to a copy that reads whole); and that the copies stay.
-  void ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, bool readsWhole);
+  // One box about the copies kept of the file by saves that did not finish
+  // (KeptCopiesBoxText); the answer to its question, where it asks one.
+  platform::Answer ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, const CopiesBoxFacts& facts);
+  // Removes the copies of the file at `filePath` (RemoveKeptCopies) under its
+  // exclusive lock, where it is still the file `judged` and still reads
+  // whole, and says how many could not be removed, if any, or why none was.
+  void RemoveCopies(const std::string& filePath, const struct stat& judged, const std::string& folder);
   // Whether the open file `fd` reads whole by the reader's rules, read from
   // its start without a word.
   static bool ReadsWhole(int fd);

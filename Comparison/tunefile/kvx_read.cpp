@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "Comparison/tunefile/borrowed_source.h"
+#include "Comparison/tunefile/copies_rule.h"
 #include "Comparison/tunefile/crc32.h"
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/kept_copies_box.h"
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/tune_file_format.h"
@@ -431,30 +433,28 @@ UniqueFd OpenAndLock(const std::string& path, struct stat& st, FileLock& lock, c
 
 }  // namespace
 
-bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
+bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   FileRead read(&Spare(), &BlankTuneData());
   KeptCopies copies;
   std::vector<platform::MessageRequest> held;
   ReadResult result = ReadResult::NotOpened;
   FileLock lock = FileLock::Failed;
+  CopiesRule rule;
+  struct stat st {};
   bool invalidPath = false;
   {
     // The file's lock, held while the file is read, so that no save writes
-    // it meanwhile and no save's copy is tidied away. Only with it (or with a
-    // shared one, when other programs only read the file) are the file and
-    // its copies judged; without it a save may be writing the file now. The
-    // reader's messages wait until it is let go. The reader reads this very
-    // descriptor, unless a test gave it an opener.
+    // it meanwhile and no save's copy is tidied away. The reader's messages
+    // wait until it is let go. The reader reads this very descriptor, unless
+    // a test gave it an opener.
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
-    struct stat st {};
     const UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
-    invalidPath = !file && missing == Missing::InvalidPath && !PathExists(filePath);
-    if (file && (lock == FileLock::Held || lock == FileLock::Shared)) {
-      copies = FindKeptCopies(file.get(), st, lock == FileLock::Held ? Tidy::Yes : Tidy::No, &CKVX::ReadsWhole);
-    }
+    invalidPath = !file && kind == LoadKind::Open && !PathExists(filePath);
+    rule = CopiesRuleFor(lock);
+    if (file && rule.judge) copies = FindKeptCopies(file.get(), st, rule.tidy, &CKVX::ReadsWhole);
     if (!invalidPath) {
       const MessagesHeld holding(held_, held);
       result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
@@ -466,10 +466,15 @@ bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
     return false;
   }
   const bool readsWhole = result == ReadResult::Ok;
-  // A save that was stopped while it wrote this file in place: its old bytes
-  // are in a copy, and that comes first, whether the file reads or not; where
-  // it says the file is damaged, the reader has nothing to add.
-  if (!copies.empty()) ReportKeptCopies(filePath, copies, readsWhole);
+  // Copies of a file that does not read whole are the way back to it, and
+  // come first, whether the file reads or not; where the box says so, the
+  // reader has nothing to add. A file that reads whole hears of its copies
+  // when it is opened, and may be done with them.
+  bool removeCopies = false;
+  if (!copies.empty() && (!readsWhole || kind == LoadKind::Open)) {
+    const CopiesBoxFacts facts{readsWhole, rule.unguarded, false, readsWhole && lock == FileLock::Held};
+    removeCopies = ReportKeptCopies(filePath, copies, facts) == platform::Answer::Yes && facts.asksToRemove;
+  }
   if (lock == FileLock::Busy && !readsWhole) {
     // What was read may be a save's half-written file, not a damaged one.
     Message(PathForMessage(filePath) +
@@ -490,7 +495,41 @@ bool CKVX::LoadFrom(const std::string& filePath, Missing missing) {
     loaded = 1;
     modified = 0;
   }
+  if (removeCopies) RemoveCopies(filePath, st, copies.folder);
   return readsWhole;
+}
+
+void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const std::string& folder) {
+  const std::string shown = PathForMessage(filePath);
+  std::string refused;
+  size_t left = 0;
+  {
+    const platform::WaitCursorScope wait(ports_.waitCursor);
+    LockWaitNote note(ports_.statusNote, shown);
+    struct stat st {};
+    FileLock lock = FileLock::Failed;
+    const UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
+    if (!file || !SameFile(st, judged)) {
+      refused = "another file is at that path now";
+    } else if (lock != FileLock::Held) {
+      refused = lock == FileLock::Failed ? "the file system grants no lock on it"
+                                         : "another program holds it, reading or saving it";
+    } else if (!ReadsWhole(file.get())) {
+      refused = "it no longer reads as a whole tune file";
+    } else {
+      left = RemoveKeptCopies(file.get(), st);
+    }
+  }
+  if (!refused.empty()) {
+    Message("The copies of " + shown + " were not removed: " + refused + ". They stay in " +
+                PathForMessage(folder) + ".",
+            "Copies Not Removed", platform::Icon::Exclamation);
+  } else if (left > 0) {
+    Message((left == 1 ? std::string("1 copy of ") : std::to_string(left) + " copies of ") + shown +
+                " could not be removed. " + (left == 1 ? "It stays" : "They stay") + " in " +
+                PathForMessage(folder) + ".",
+            "Copies Not Removed", platform::Icon::Exclamation);
+  }
 }
 
 }  // namespace tune

@@ -74,11 +74,14 @@ void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class KeptCopyBoxes : public ::testing::TestWithParam<BoxCase> {};
 
-// Opening and saving a file show one box at most about its kept copies, first
-// of all: it names the newest copy, counts the older ones and names their
-// folder, says whether the file reads whole. A copy equal to the file goes
-// without a word; where there is no copy the reader's messages are its own,
-// and where the box says the file is damaged the reader adds nothing.
+// Opening a file shows one box at most about its kept copies, first of all:
+// it names the newest copy with the time it was kept, counts the older ones
+// and names their folder, and says whether the file reads whole; where it
+// does, the box asks whether to remove the copies, and where it does not, it
+// says so in its caption. A save that worked shows none while the file reads
+// whole. A copy equal to the file goes without a word; where there is no copy
+// the reader's messages are its own, and where the box says the file does not
+// read whole the reader adds nothing.
 TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
   const BoxCase& c = GetParam();
   for (const bool save : {false, true}) {
@@ -100,22 +103,26 @@ TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
 
     const bool equal = !planted.empty() && c.copies[0]() == c.file();
     const std::vector<std::string> boxes = CopyBoxes(o, file);
-    if (planted.empty() || equal) {
+    if (planted.empty() || equal || save) {
       EXPECT_TRUE(boxes.empty()) << boxes.front();
       if (!save) {
         EXPECT_EQ(o.messages, reader) << "the reader's messages, as they are without copies";
       }
     } else {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(o.messages.front().text, boxes[0]) << "the box about the copies comes first";
-      EXPECT_EQ(boxes[0], KeptCopiesBox(file, planted.back(), planted.size() - 1, folder, save || c.whole));
-      if (!save) {
-        const std::vector<platform::MessageRequest> after(o.messages.begin() + 1, o.messages.end());
-        if (c.whole) {
-          EXPECT_EQ(after, reader) << "then the reader's own";
-        } else {
-          EXPECT_TRUE(after.empty()) << "the reader repeats that the file is damaged: " << after.front().text;
-        }
+      const platform::MessageRequest& box = o.messages.front();
+      EXPECT_EQ(box.text, boxes[0]) << "the box about the copies comes first";
+      CopiesSeen seen{folder, planted.back()};
+      seen.older = planted.size() - 1;
+      EXPECT_EQ(box.text, CopiesBox(file, seen, c.whole, c.whole ? Ending::Asks : Ending::Stays));
+      EXPECT_EQ(box.caption, c.whole ? "Earlier Versions Kept" : "File Does Not Read Whole");
+      EXPECT_EQ(box.buttons, c.whole ? platform::Buttons::YesNo : platform::Buttons::Ok);
+      EXPECT_EQ(box.icon, c.whole ? platform::Icon::Question : platform::Icon::Stop);
+      const std::vector<platform::MessageRequest> after(o.messages.begin() + 1, o.messages.end());
+      if (c.whole) {
+        EXPECT_EQ(after, reader) << "then the reader's own";
+      } else {
+        EXPECT_TRUE(after.empty()) << "the reader repeats that the file does not read: " << after.front().text;
       }
     }
     EXPECT_EQ(KeptCopyFiles(dir), equal ? std::vector<std::string>() : planted) << "copies left";

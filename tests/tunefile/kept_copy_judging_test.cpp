@@ -1,7 +1,8 @@
 // What the box about kept copies says is true as it is shown: copies are
 // called whole only when they read whole, they are judged under the file's
 // lock after a save has written, matched to their file by what tells it from
-// a later file with its number, and no process without the lock removes one.
+// a later file with its number, and no process without the exclusive lock
+// removes one; a tuner whose file reads whole can remove them and be done.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -91,36 +92,49 @@ struct TornCase {
   const char* name;
   std::function<std::vector<uint8_t>()> file;
   std::vector<std::function<std::vector<uint8_t>()>> copies;  // oldest first
-  std::function<std::string(const std::string& file, const std::vector<std::string>& copies,
-                            const std::string& folder)>
-      box;
+  // What the box finds, given the copies planted (oldest first) and their folder.
+  std::function<CopiesSeen(const std::vector<std::string>& copies, const std::string& folder)> seen;
+  bool whole = false;  // the file reads whole
+  int fileAge = 0;     // seconds since the file last changed; the copies were kept 80 to 100 s ago
 };
 
 const TornCase kTornCases[] = {
     {"three kills in a row: only the oldest copy is whole", [] { return TornAt(0.5); },
      {OldTune, [] { return TornAt(0.3); }, [] { return TornAt(0.7); }},
-     [](const std::string& f, const std::vector<std::string>& c, const std::string& folder) {
-       return FileState(f, false) + KeptCopiesLines(f, c[0], 2, folder, 2);
+     [](const std::vector<std::string>& c, const std::string& folder) {
+       CopiesSeen s{folder, c[0]};
+       s.newer = 2;
+       return s;
      }},
     {"no copy reads whole: no advice to copy one back", [] { return TornAt(0.5); },
      {[] { return TornAt(0.3); }, [] { return TornAt(0.7); }},
-     [](const std::string& f, const std::vector<std::string>&, const std::string& folder) {
-       return FileState(f, false) + NoWholeCopyLines(2, folder);
+     [](const std::vector<std::string>&, const std::string& folder) {
+       CopiesSeen s{folder};
+       s.newer = 2;
+       return s;
      }},
-    {"the file put right: whole, with earlier versions kept", OldTune,
+    {"a file unchanged since its copy was kept: no word of a change", [] { return TornAt(0.5); },
+     {OldTune}, [](const std::vector<std::string>& c, const std::string& folder) { return CopiesSeen{folder, c[0]}; },
+     false, 200},
+    {"the file put right: whole, the copy offered to look at, not to copy back", OldTune,
      {[] { return OtherTune("Earlier"); }, [] { return TornAt(0.7); }},
-     [](const std::string& f, const std::vector<std::string>& c, const std::string& folder) {
-       return FileState(f, true) + KeptCopiesLines(f, c[0], 1, folder, 1);
-     }},
+     [](const std::vector<std::string>& c, const std::string& folder) {
+       CopiesSeen s{folder, c[0]};
+       s.newer = 1;
+       return s;
+     },
+     true},
 };
 
 void PrintTo(const TornCase& c, std::ostream* os) { *os << c.name; }
 
 class KeptCopyJudged : public ::testing::TestWithParam<TornCase> {};
 
-// The box names the newest copy that reads whole, counts the others and
-// those of them that do not read whole; with no whole copy it says so and
-// advises nothing; the reader's own box does not follow a damaged file's.
+// The box names the newest copy that reads whole with the time it was kept,
+// says where the file changed since, counts the newer copies that do not read
+// whole; with no whole copy it says so and advises nothing; where the file
+// reads whole it advises nothing that would overwrite it. The reader's own box
+// does not follow the box of a file that does not read whole.
 TEST_P(KeptCopyJudged, TheBoxNamesOnlyACopyThatReadsWhole) {
   const TornCase& c = GetParam();
   Fixture f;
@@ -129,11 +143,15 @@ TEST_P(KeptCopyJudged, TheBoxNamesOnlyACopyThatReadsWhole) {
   for (size_t i = 0; i < c.copies.size(); ++i) {
     planted.push_back(f.Plant("copy" + std::to_string(i), c.copies[i](), static_cast<int>(100 - 10 * i)));
   }
+  if (c.fileAge > 0) {
+    const timespec times[2] = {{::time(nullptr) - c.fileAge, 0}, {::time(nullptr) - c.fileAge, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.file.c_str(), times, 0), 0);
+  }
 
   const Outcome o = OpenInChild(f.file, f.Run());
 
   ASSERT_EQ(o.messages.size(), 1u) << o.text();
-  EXPECT_EQ(o.text(), c.box(f.file, planted, f.own));
+  EXPECT_EQ(o.text(), CopiesBox(f.file, c.seen(planted, f.own), c.whole, c.whole ? Ending::Asks : Ending::Stays));
   EXPECT_EQ(KeptCopyFiles(f.dir).size(), planted.size());
 }
 
@@ -157,23 +175,47 @@ TEST(KeptCopyOrder, CopiesOfOneSecondByTheirNanoseconds) {
   EXPECT_EQ(NewestCopyIn(o.text(), f.file), newer);
 }
 
-// More copies than one open reads: the newest are read, the rest counted.
-TEST(KeptCopyBound, CopiesPastTheBoundAreCountedNotRead) {
+// Copies are read newest first until one reads whole, however many newer
+// ones do not.
+TEST(KeptCopyMany, TheOldestOfThreeHundredIsNamedWhereOnlyItReadsWhole) {
   Fixture f;
-  f.Write(OldTune());
-  for (size_t i = 0; i < kMostCopiesRead + 3; ++i) {
-    std::string name = "c";
-    name += std::to_string(i);
-    f.Plant(name, {static_cast<uint8_t>(i), 1, 2}, static_cast<int>(i));
-  }
+  f.Write(TornAt(0.5));
+  const std::string whole = f.Plant("oldest", OtherTune("Oldest"), 1000);
+  for (int i = 0; i < 299; ++i) f.Plant("c" + std::to_string(i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
 
   const Outcome o = OpenInChild(f.file, f.Run());
 
   ASSERT_EQ(o.messages.size(), 1u);
-  const std::string lines = NoWholeCopyLines(kMostCopiesRead, f.own);
-  EXPECT_EQ(o.text(), FileState(f.file, true) + lines.substr(0, lines.find("\n\n", 2) + 1) +
-                          "There are 3 more copies in " + f.own + " that were not read.\n\n" +
-                          "The copies stay until you remove them.");
+  CopiesSeen seen{f.own, whole};
+  seen.newer = 299;
+  EXPECT_EQ(o.text(), CopiesBox(f.file, seen, false));
+}
+
+// A lookup reads copies for a bounded time, newest first, all of them sorted
+// before any is read; the copies it had no time for are counted, not named.
+TEST(KeptCopyMany, CopiesPastTheTimeBoundAreCountedNotRead) {
+  Fixture f;
+  f.Write(TornAt(0.5));
+  const std::string newest = f.Plant("newest", OldTune(), 10);
+  for (int i = 0; i < 40; ++i) f.Plant("c" + std::to_string(i), OtherTune("Older"), 100 + i);
+  // The clock jumps past the bound once three copies were opened.
+  auto opened = std::make_shared<int>(0);
+  FileCalls c = RealFileCalls();
+  c.openat = [opened](int folder, const char* name, int flags, mode_t mode) {
+    const std::string_view n(name);
+    if (n.find('/') == std::string_view::npos && n.ends_with(".kora")) ++*opened;
+    return ::openat(folder, name, flags, mode);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  c.now = [opened, start] { return start + (*opened >= 3 ? std::chrono::hours(1) : std::chrono::hours(0)); };
+
+  const Outcome o = OpenInChild(f.file, f.Run(c));
+
+  ASSERT_EQ(o.messages.size(), 1u);
+  CopiesSeen seen{f.own, newest};
+  seen.older = 2;
+  seen.notRead = 38;
+  EXPECT_EQ(o.text(), CopiesBox(f.file, seen, false));
 }
 
 // A file of nobody's in a folder closed to nobody, torn by a save killed
@@ -194,7 +236,8 @@ TornOfNobody TornFileOfNobodyWithCopy(TempDir& dir, const std::string& copy) {
 }
 
 // A save whose bytes equal a copy's (the tuner put the file back from it)
-// removes that copy without a word; opening the file then shows nothing.
+// removes that copy without a word, as the save itself judges it; opening the
+// file then shows nothing.
 TEST(KeptCopyRestore, SavingACopyOverTheFileLeavesNoBox) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
@@ -205,12 +248,12 @@ TEST(KeptCopyRestore, SavingACopyOverTheFileLeavesNoBox) {
   const Outcome restored = RunInChild(how, [&](CKVX& kvx) {
     return Reopen(own + "/kept.kora", kvx) && kvx.loaded && kvx.SaveAs(file);
   });
-  const Outcome opened = OpenInChild(file, how);
 
   EXPECT_TRUE(restored.result);
   EXPECT_TRUE(restored.messages.empty()) << restored.text();
   EXPECT_TRUE(ReadWholeFile(file) == OldTune());
-  EXPECT_TRUE(KeptCopyFiles(dir).empty());
+  EXPECT_TRUE(KeptCopyFiles(dir).empty()) << "the save left a copy that holds what it wrote";
+  const Outcome opened = OpenInChild(file, how);
   EXPECT_TRUE(opened.messages.empty()) << opened.text();
   ::chmod(dir.File("closed").c_str(), 0755);
 }
@@ -239,9 +282,19 @@ FileCalls NoCopyCanBeMade(const std::string&) {
   return c;
 }
 
+// Every write of the file fails; the old bytes are put back.
+FileCalls WriteFails(const std::string& file) {
+  FileCalls c = RealFileCalls();
+  c.pwrite = [file](int fd, const void* p, size_t n, off_t at) {
+    return PathOf(fd) == file ? (errno = EIO, -1) : ::pwrite(fd, p, n, at);
+  };
+  return c;
+}
+
 const FailedSaveCase kFailedSaves[] = {
     {"the write and the sync of the restore fail: damaged", WriteAndRestoreSyncFail, true},
     {"no copy can be kept: refused", NoCopyCanBeMade, false},
+    {"the write fails, the old bytes are put back", WriteFails, false},
 };
 
 void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
@@ -249,29 +302,38 @@ void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
 class KeptCopyAfterAFailedSave : public ::testing::TestWithParam<FailedSaveCase> {};
 
 // A save that fails says what the file is after it, not what it was: a torn
-// file is damaged still; a damaged save names its own copy as the newest in
-// its one box, the copy from before counted beside it.
-TEST_P(KeptCopyAfterAFailedSave, TheBoxSaysTheFileIsDamaged) {
+// file still does not read whole; a damaged save names its own copy as the
+// newest in its one box, the whole copy from before named beside it with the
+// change since. A copy that holds what the failed save meant to write is no
+// copy of what the file held, and stays.
+TEST_P(KeptCopyAfterAFailedSave, TheBoxSaysTheFileDoesNotReadWhole) {
   const FailedSaveCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
   const TornOfNobody torn = TornFileOfNobodyWithCopy(dir, "earlier");
   const std::string &file = torn.file, &own = torn.own;
+  PlantCopy(own, "meant", NewTune(), file, 200);
+  GiveTo(dir.File("home"), kNobodyUser);
 
   const Outcome o = SaveInChild(file, {{}, c.calls(file), kNobodyUser, dir.File("home/state")});
 
   EXPECT_FALSE(o.result);
   std::vector<std::string> kept = KeptCopyFiles(dir);
-  std::erase(kept, own + "/earlier.kora");
+  EXPECT_EQ(std::erase(kept, own + "/meant.kora"), 1u) << "the copy of the bytes the save meant to write went";
+  EXPECT_EQ(std::erase(kept, own + "/earlier.kora"), 1u);
+  CopiesSeen seen{own, own + "/earlier.kora"};
+  seen.older = 1;
   if (c.damaged) {
     ASSERT_EQ(kept.size(), 1u) << o.text();
     ASSERT_EQ(o.messages.size(), 1u) << "one box";
+    seen.newer = 1;
     EXPECT_EQ(o.text(), "Saving " + file + " failed. The file is damaged: it does not read as a whole tune file." +
-                            KeptCopiesLines(file, own + "/earlier.kora", 1, own, 1));
+                            CopiesLines(file, seen, false));
   } else {
     EXPECT_TRUE(kept.empty());
     ASSERT_EQ(o.messages.size(), 2u);
-    EXPECT_EQ(o.messages[1].text, KeptCopiesBox(file, own + "/earlier.kora", 0, own, false));
+    EXPECT_EQ(o.messages[1].text, CopiesBox(file, seen, false));
+    EXPECT_EQ(o.messages[1].caption, "File Does Not Read Whole");
   }
   ::chmod(dir.File("closed").c_str(), 0755);
 }
@@ -328,6 +390,152 @@ TEST(KeptCopyWithoutTheLock, NoCopyGoesWhereTheLockFails) {
   }
 }
 
+// Where the file system grants no lock at all, an open of a file that does
+// not read whole still names its copies instead of the reader's box, says
+// that this holds only while no other program saves the file, asks nothing
+// and removes nothing.
+TEST(KeptCopyWithoutTheLock, NoLockAtAllStillNamesTheCopies) {
+  Fixture f;
+  f.Write(TornAt(0.5));
+  const std::string kept = f.Plant("kept", OldTune(), 100);
+  PlantCopy(f.own, "orphan", NewTune(), std::nullopt);
+  const std::vector<std::string> all = KeptCopyFiles(f.dir);
+  FileCalls c = RealFileCalls();
+  c.lock = [](int, int) {
+    errno = ENOLCK;
+    return -1;
+  };
+
+  const Outcome o = OpenInChild(f.file, f.Run(c));
+
+  ASSERT_EQ(o.messages.size(), 1u) << o.messages.back().text;
+  EXPECT_EQ(o.text(), CopiesBox(f.file, CopiesSeen{f.own, kept}, false, Ending::Unguarded));
+  EXPECT_EQ(o.messages[0].buttons, platform::Buttons::Ok);
+  EXPECT_EQ(KeptCopyFiles(f.dir), all);
+}
+
+// Another program that only reads the file (a shared lock): the open judges
+// the file and its copies and says so, the save replaces the file; neither
+// removes a copy, though one has no record.
+TEST(KeptCopySharedHolder, JudgedButNotTidied) {
+  for (const bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    Fixture f;
+    f.Write(TornAt(0.5));
+    const std::string kept = f.Plant("kept", OldTune(), 100);
+    PlantCopy(f.own, "orphan", NewTune(), std::nullopt);
+    const std::vector<std::string> all = KeptCopyFiles(f.dir);
+    const UniqueFd reader(::open(f.file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(reader.get(), LOCK_SH), 0);
+
+    const Outcome o = save ? SaveInChild(f.file, f.Run(NoWaitForTheLock()))
+                           : OpenInChild(f.file, f.Run(NoWaitForTheLock()));
+
+    if (save) {
+      EXPECT_TRUE(o.result) << o.text();
+      EXPECT_TRUE(o.messages.empty()) << o.text();
+    } else {
+      ASSERT_FALSE(o.messages.empty());
+      EXPECT_EQ(o.text(), CopiesBox(f.file, CopiesSeen{f.own, kept}, false));
+    }
+    EXPECT_EQ(KeptCopyFiles(f.dir), all) << "a holder of a shared lock removed a copy";
+  }
+}
+
+// A save refused because the file is read-only still judges the file and its
+// copies: where the file does not read whole, the box about them follows the
+// refusal; where it reads whole, the refusal alone is shown.
+TEST(KeptCopyRefusedSave, AReadOnlyFileIsJudged) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "the file reads whole" : "the file is torn");
+    Fixture f;
+    f.Write(whole ? OtherTune("Now") : TornAt(0.5));
+    const std::string kept = f.Plant("kept", OldTune(), 100);
+    ASSERT_EQ(::chmod(f.file.c_str(), 0444), 0);
+
+    const Outcome o = SaveInChild(f.file, f.Run());
+
+    EXPECT_FALSE(o.result);
+    ASSERT_EQ(o.messages.size(), whole ? 1u : 2u) << o.messages.back().text;
+    EXPECT_EQ(o.messages[0].text, "There was a problem saving " + f.file + ".");
+    if (!whole) {
+      EXPECT_EQ(o.messages[1].text, CopiesBox(f.file, CopiesSeen{f.own, kept}, false));
+    }
+  }
+}
+
+// A file that reads whole: the open asks whether to remove its copies. Yes
+// removes them under the file's exclusive lock, and the next open asks
+// nothing; No keeps them, and the next open asks again; a Rescan asks
+// nothing. A copy that cannot be removed is counted; where the lock cannot be
+// had when the tuner answers, none is removed.
+TEST(KeptCopyRemoval, TheOpenOfAWholeFileOffersToRemoveItsCopies) {
+  struct Case {
+    const char* name;
+    platform::Answer answer;
+    std::function<FileCalls(const std::string& own)> calls;
+    size_t left;           // copies left
+    std::string box;       // what is said after the answer; empty: nothing
+  };
+  const auto lockedAtTheAnswer = [](const std::string&) {
+    auto tries = std::make_shared<int>(0);
+    FileCalls c = RealFileCalls();
+    c.lock = [tries](int fd, int operation) {
+      if ((operation & LOCK_EX) != 0 && ++*tries > 1) {
+        errno = EWOULDBLOCK;
+        return -1;
+      }
+      return ::flock(fd, operation);
+    };
+    c.lockPause = [] {};
+    return c;
+  };
+  const auto oneCannotGo = [](const std::string& own) {
+    FileCalls c = RealFileCalls();
+    c.unlinkat = [own](int folder, const char* name, int flags) {
+      if (std::string_view(name) == "b.path") {
+        errno = EACCES;
+        return -1;
+      }
+      return ::unlinkat(folder, name, flags);
+    };
+    return c;
+  };
+  for (const Case& k : {Case{"yes", platform::Answer::Yes, nullptr, 0, ""},
+                        Case{"no", platform::Answer::No, nullptr, 2, ""},
+                        Case{"yes, one copy cannot go", platform::Answer::Yes, oneCannotGo, 1, "1 copy of "},
+                        Case{"yes, another program holds the file by then", platform::Answer::Yes, lockedAtTheAnswer,
+                             2, "The copies of "}}) {
+    SCOPED_TRACE(k.name);
+    Fixture f;
+    f.Write(OtherTune("Now"));
+    const std::string a = f.Plant("a", OldTune(), 100);
+    f.Plant("b", TornAt(0.5), 50);
+    ChildRun how = f.Run(k.calls ? std::optional(k.calls(f.own)) : std::nullopt);
+    how.answers = {k.answer};
+    CopiesSeen seen{f.own, a};
+    seen.newer = 1;
+    const std::string asked = CopiesBox(f.file, seen, true, Ending::Asks);
+
+    const Outcome o = OpenInChild(f.file, how);
+
+    EXPECT_TRUE(o.result);
+    ASSERT_EQ(o.messages.size(), k.box.empty() ? 1u : 2u) << o.messages.back().text;
+    EXPECT_EQ(o.messages[0].text, asked);
+    EXPECT_EQ(o.messages[0].buttons, platform::Buttons::YesNo);
+    if (!k.box.empty()) {
+      EXPECT_TRUE(o.messages[1].text.starts_with(k.box + f.file)) << o.messages[1].text;
+      EXPECT_EQ(o.messages[1].caption, "Copies Not Removed");
+    }
+    EXPECT_EQ(KeptCopyFiles(f.dir).size(), k.left);
+
+    const Outcome rescan = RescanInChild(f.file, f.Run());
+    EXPECT_TRUE(rescan.messages.empty()) << "a Rescan of a whole file: " << rescan.text();
+    const Outcome again = OpenInChild(f.file, f.Run());
+    EXPECT_EQ(again.messages.size(), k.left > 0 ? 1u : 0u) << again.text();
+  }
+}
+
 // A copy whose record names the file by its birth follows the file where it
 // moves; a file given a removed file's inode number is told nothing of that
 // file's copies, and removes none of them.
@@ -358,7 +566,7 @@ TEST(KeptCopyIdentity, CopiesFollowTheFileNotItsInodeNumber) {
       EXPECT_EQ(KeptCopyFiles(f.dir), (std::vector<std::string>{equal, copy}));
     } else {
       ASSERT_EQ(o.messages.size(), 1u);
-      EXPECT_EQ(o.text(), KeptCopiesBox(moved, copy, 0, f.own, false));
+      EXPECT_EQ(o.text(), CopiesBox(moved, CopiesSeen{f.own, copy}, false));
       EXPECT_EQ(KeptCopyFiles(f.dir), std::vector<std::string>{copy});
     }
   }

@@ -21,12 +21,25 @@
 #include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
 #include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
+
+// A tune file object that opens a file as the tuner does, choosing it in its
+// dialog; its boxes answer No to a question.
+struct Opener {
+  platform::RecordingMessageBox box;
+  platform::ScriptedFileDialog dialog;
+  CKVX kvx{{&box, &dialog}};
+  bool Open(const std::string& path) {
+    dialog.Script(path);
+    return kvx.Open();
+  }
+};
 
 namespace fs = std::filesystem;
 using namespace save_child;
@@ -482,12 +495,11 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
     SCOPED_TRACE(copy ? "a copy" : "no copy");
     if (copy) PlantCopy(state + "/" + identity, "copy", NewTune(), file);
     *counts = {};
-    platform::RecordingMessageBox box;
-    CKVX kvx({&box});
+    Opener o;
 
-    ASSERT_TRUE(Reopen(file, kvx));
+    ASSERT_TRUE(o.Open(file));
 
-    EXPECT_EQ(box.shown.size(), copy ? 1u : 0u);
+    EXPECT_EQ(o.box.shown.size(), copy ? 1u : 0u);
     if (!copy) {
       EXPECT_EQ(counts->lookups, 1);
       EXPECT_LE(counts->walks, 1) << "the state folder's own folder, opened once to be held";
@@ -497,19 +509,18 @@ TEST(KeptCopyLookupCost, OneLookupForAFileWithoutCopies) {
     }
   }
   *counts = {};
-  platform::RecordingMessageBox box;
-  CKVX again({&box});
+  Opener again;
   fs::remove_all(state + "/" + identity);
-  ASSERT_TRUE(Reopen(file, again));
+  ASSERT_TRUE(again.Open(file));
   EXPECT_EQ(counts->lookups, 1);
   EXPECT_EQ(counts->walks, 0) << "the held folder was not kept from one open to the next";
 
   // No state folder yet, nor the folder that is to hold it: the nearest
   // folder above them is held instead.
   const StateHomeSet none(stateHome + "/not/yet");
-  ASSERT_TRUE(Reopen(file, again));
+  ASSERT_TRUE(again.Open(file));
   *counts = {};
-  ASSERT_TRUE(Reopen(file, again));
+  ASSERT_TRUE(again.Open(file));
   EXPECT_EQ(counts->lookups, 1);
   EXPECT_EQ(counts->walks, 0) << "a missing state folder walked from the root each time";
 }
@@ -535,10 +546,9 @@ TEST(KeptCopyLookupCost, ALookupThatFailsOtherwiseStillFindsTheCopies) {
       return ::fstatat(folder, name, st, flags);
     };
     const ScopedFileCalls calls(c);
-    platform::RecordingMessageBox box;
-    CKVX kvx({&box});
-    ASSERT_TRUE(Reopen(file, kvx));
-    EXPECT_EQ(box.shown.size(), 1u);
+    Opener o;
+    ASSERT_TRUE(o.Open(file));
+    EXPECT_EQ(o.box.shown.size(), 1u);
   }
 }
 
@@ -556,10 +566,9 @@ TEST(KeptCopyLookupCost, TheHeldFolderFollowsTheStateFolder) {
     PlantCopy(stateHome + "/tunediff/" + identity, "copy", NewTune(), file);
   };
   const auto boxes = [&] {
-    platform::RecordingMessageBox box;
-    CKVX kvx({&box});
-    EXPECT_TRUE(Reopen(file, kvx));
-    return box.shown.size();
+    Opener o;
+    EXPECT_TRUE(o.Open(file));
+    return o.box.shown.size();
   };
   {
     const StateHomeSet home(dir.File("first"));

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
 #include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "support/tune_file_builder.h"
@@ -28,6 +29,9 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 
 constexpr unsigned kTimeLimitSeconds = 120;
+
+// The file dialog of the child running now, which OpenChosen answers.
+platform::ScriptedFileDialog* childDialog = nullptr;
 
 long PeakKb() {
   rusage r {};
@@ -77,12 +81,18 @@ Child StartChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) 
     std::optional<ScopedFileCalls> calls;
     if (how.calls) calls.emplace(*how.calls);
     platform::RecordingMessageBox box;
-    CKVX kvx({&box});
+    box.Script(how.answers);
+    platform::ScriptedFileDialog dialog;
+    childDialog = &dialog;
+    CKVX kvx({&box, &dialog});
     const long before = PeakKb();
     const bool ok = action(kvx);
     std::string out = std::to_string(ok) + " " + std::to_string(kvx.modified) + " " +
                       std::to_string(PeakKb() - before) + '\0';
-    for (const auto& m : box.shown) out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0';
+    for (const auto& m : box.shown) {
+      out += m.text + '\0' + m.caption + '\0' + std::to_string(int(m.icon)) + '\0' + std::to_string(int(m.buttons)) +
+             '\0';
+    }
     const ssize_t w = ::write(to.get(), out.data(), out.size());
     ::_exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
   }
@@ -125,8 +135,9 @@ Outcome FinishChild(Child& child) {
   std::istringstream(parts[0]) >> result >> modified >> o.peakGrowthKb;
   o.result = result != 0;
   o.modified = static_cast<uint8_t>(modified);
-  for (size_t i = 1; i + 2 < parts.size(); i += 3) {
-    o.messages.push_back({platform::Owner::MainWindow, parts[i], parts[i + 1], platform::Buttons::Ok,
+  for (size_t i = 1; i + 3 < parts.size(); i += 4) {
+    o.messages.push_back({platform::Owner::MainWindow, parts[i], parts[i + 1],
+                          static_cast<platform::Buttons>(std::stoi(parts[i + 3])),
                           static_cast<platform::Icon>(std::stoi(parts[i + 2]))});
   }
   return o;
@@ -153,7 +164,16 @@ bool Reopen(const std::string& path, CKVX& kvx) {
   return kvx.path == path;
 }
 
+bool OpenChosen(const std::string& path, CKVX& kvx) {
+  childDialog->Script(path);
+  return kvx.Open();
+}
+
 Outcome OpenInChild(const std::string& path, const ChildRun& how) {
+  return RunInChild(how, [&path](CKVX& kvx) { return OpenChosen(path, kvx); });
+}
+
+Outcome RescanInChild(const std::string& path, const ChildRun& how) {
   return RunInChild(how, [&path](CKVX& kvx) { return Reopen(path, kvx); });
 }
 
@@ -232,49 +252,95 @@ std::vector<std::string> KeptCopyFiles(const TempDir& d) {
   return found;
 }
 
-std::string KeptCopiesLines(const std::string& file, const std::string& newest, size_t older,
-                            const std::string& folder, size_t broken) {
-  std::string t = "\n\nIts newest earlier version that reads as a whole tune file is kept in:\n" + newest + "\n";
-  if (older == 1) t += "There is 1 other copy in " + folder + (broken == 1 ? ", which does not read as a whole tune file" : "") + ".\n";
-  if (older > 1) {
-    t += "There are " + std::to_string(older) + " other copies in " + folder;
-    if (broken > 0) t += "; " + std::to_string(broken) + (broken == 1 ? " of them does" : " of them do") + " not read as a whole tune file";
-    t += ".\n";
-  }
-  t += "\nTo go back to it, open that copy or copy it over " + file + ". ";
-  t += older > 0 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
-  return t;
+std::string LocalMinute(const struct timespec& t) {
+  struct tm local {};
+  char text[64] = {};
+  ::localtime_r(&t.tv_sec, &local);
+  ::strftime(text, sizeof text, "%Y-%m-%d at %H:%M", &local);
+  return text;
 }
 
-std::string NoWholeCopyLines(size_t copies, const std::string& folder) {
-  return "\n\nIts earlier contents are kept in " + std::to_string(copies) + (copies == 1 ? " copy" : " copies") +
-         " in " + folder + ", but " + (copies == 1 ? "it does not read" : "none of them reads") +
-         " as a whole tune file.\n\n" +
-         (copies == 1 ? "The copy stays until you remove it." : "The copies stay until you remove them.");
+namespace {
+
+std::string Many(size_t n, const char* one, const char* many) {
+  return (n == 1 ? "There is 1 " + std::string(one) : "There are " + std::to_string(n) + " " + many);
+}
+
+}  // namespace
+
+std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileWhole, Ending ending) {
+  std::string t = "\n\n";
+  const size_t all = c.newer + c.older + (c.newest.empty() ? 0 : 1) + c.notRead;
+  if (!c.newest.empty()) {
+    const struct stat copy = StatOf(c.newest), now = StatOf(file);
+    t += "Its newest earlier version that reads as a whole tune file, kept on " + LocalMinute(copy.st_mtim) +
+         ", is:\n" + c.newest + "\n";
+    const bool changed = now.st_mtim.tv_sec != copy.st_mtim.tv_sec ? now.st_mtim.tv_sec > copy.st_mtim.tv_sec
+                                                                   : now.st_mtim.tv_nsec > copy.st_mtim.tv_nsec;
+    if (changed && !c.thisSavesOwn) {
+      t += file + " has changed since that copy was kept (last on " + LocalMinute(now.st_mtim) +
+           "), so the copy may be older than the last save that worked.\n";
+    }
+    if (c.newer > 0) {
+      t += Many(c.newer, "newer copy", "newer copies") + " in " + c.folder + " that " + (c.newer == 1 ? "does" : "do") +
+           " not read as a whole tune file.\n";
+    }
+    if (c.older > 0) t += Many(c.older, "older copy", "older copies") + " in " + c.folder + ".\n";
+  } else if (c.newer > 0) {
+    t += "Its earlier contents are kept in " + std::to_string(c.newer) + (c.newer == 1 ? " copy" : " copies") + " in " +
+         c.folder + ", but " + (c.newer == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
+  }
+  if (c.notRead > 0) {
+    t += Many(c.notRead, "more copy", "more copies") + " in " + c.folder + " that " + (c.notRead == 1 ? "was" : "were") +
+         " not read.\n";
+  }
+  t += "\n";
+  if (!c.newest.empty()) {
+    t += fileWhole ? "To look at it, open that copy; it can be saved under another name."
+                   : "To go back to it, open that copy or copy it over " + file + ".";
+    t += ending == Ending::Asks ? "\n\n" : " ";
+  }
+  if (ending == Ending::Asks) {
+    t += all > 1 ? "Remove the copies now?" : "Remove the copy now?";
+  } else {
+    t += all > 1 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+  }
+  if (ending == Ending::Unguarded) {
+    t += "\n\nThe file system grants no lock on " + file + ", so this holds only if no other program is saving it now.";
+  }
+  return t;
 }
 
 std::string FileState(const std::string& file, bool whole) {
   return file + (whole ? " reads as a whole tune file. Copies of earlier versions of it are kept."
-                       : " is damaged: it does not read as a whole tune file. A save of it did not finish.");
+                       : " does not read as a whole tune file.");
 }
 
-std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
-                          bool whole) {
-  return FileState(file, whole) + KeptCopiesLines(file, newest, older, folder);
+std::string CopiesBox(const std::string& file, const CopiesSeen& c, bool whole, Ending ending) {
+  return FileState(file, whole) + CopiesLines(file, c, whole, ending);
 }
 
 std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole) {
+  CopiesSeen c{fs::path(copy).parent_path()};
+  if (copyWhole) {
+    c.newest = copy;
+  } else {
+    c.newer = 1;
+  }
+  c.thisSavesOwn = true;
   return "Saving " + file + " failed. " +
          (whole ? "The file still reads as a whole tune file."
                 : "The file is damaged: it does not read as a whole tune file.") +
-         (copyWhole ? KeptCopiesLines(file, copy, 0, "") : NoWholeCopyLines(1, fs::path(copy).parent_path()));
+         CopiesLines(file, c, whole);
 }
 
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {
-  static const std::string kIn = "\n\nIts newest earlier version that reads as a whole tune file is kept in:\n";
+  static const std::string kIn = "\n\nIts newest earlier version that reads as a whole tune file, kept on ";
   const size_t at = text.find(kIn);
-  if (!text.starts_with(file + " ") || at == std::string::npos) return std::nullopt;
-  const size_t from = at + kIn.size();
+  if (!(text.starts_with(file + " ") || text.starts_with("Saving " + file + " ")) || at == std::string::npos) {
+    return std::nullopt;
+  }
+  const size_t from = text.find(", is:\n", at) + 6;
   return text.substr(from, text.find('\n', from) - from);
 }
 

@@ -61,6 +61,7 @@ struct ChildRun {
   std::string stateHome;                // XDG_STATE_HOME; empty: not set, nor HOME unless `home` is
   bool noProc = false;                  // runs where /proc is not mounted
   std::optional<std::string> home = {};  // HOME
+  std::vector<platform::Answer> answers = {};  // to the boxes that ask, in turn; then No
 };
 
 // Unmounts /proc for this process alone (a mount namespace of its own).
@@ -85,9 +86,12 @@ Outcome RunInChild(const ChildRun& how, const std::function<bool(CKVX&)>& action
 // SaveAs of a blank tune with `modified` set.
 bool SaveBlank(const std::string& path, CKVX& kvx);
 Outcome SaveInChild(const std::string& path, const ChildRun& how);
-// The file opened again (Reload of a loaded file).
+// The file read again (Rescan of a loaded file).
 bool Reopen(const std::string& path, CKVX& kvx);
+// The file opened as the tuner opens it: Open, `path` chosen in its dialog.
+bool OpenChosen(const std::string& path, CKVX& kvx);
 Outcome OpenInChild(const std::string& path, const ChildRun& how);
+Outcome RescanInChild(const std::string& path, const ChildRun& how);
 
 struct stat StatOf(const std::string& path);
 
@@ -113,20 +117,32 @@ std::string CaseNameOf(std::string text);
 // the folders of each file there), by full path, sorted.
 std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);
 
-// The part of a box about kept copies that names the newest copy that reads
-// whole, counts the `older` others in `folder` (`broken` of them not whole),
-// and says how to go back to it.
-std::string KeptCopiesLines(const std::string& file, const std::string& newest, size_t older,
-                            const std::string& folder, size_t broken = 0);
-// The same part where none of the `copies` in `folder` reads whole.
-std::string NoWholeCopyLines(size_t copies, const std::string& folder);
+// A time as a box about kept copies gives it: local, to the minute.
+std::string LocalMinute(const struct timespec& t);
+
+// What a box about kept copies finds, for the text the tests expect of it.
+struct CopiesSeen {
+  explicit CopiesSeen(std::string in, std::string newestWhole = {})
+      : folder(std::move(in)), newest(std::move(newestWhole)) {}
+  std::string folder;  // the folder of the copies
+  std::string newest;  // the newest copy that reads whole; empty: none does
+  size_t newer = 0;    // copies newer than it (all of them, where none reads whole): none reads whole
+  size_t older = 0;    // copies older than it
+  size_t notRead = 0;  // copies not read in the time a lookup reads for
+  bool thisSavesOwn = false;  // `newest` is the copy of the very save that shows the box
+};
+// How a box about kept copies ends: they stay; the open asks whether to
+// remove them; they stay, and the file system grants no lock.
+enum class Ending { Stays, Asks, Unguarded };
+// The paragraphs of a box about the copies of `file` that follow the file's
+// state: the newest whole copy with the time it was kept and whether the file
+// changed since (read from the files now), the counts, the advice and the ending.
+std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileWhole, Ending ending = Ending::Stays);
 // The first paragraph of the box about the copies of `file`; `whole`: the
 // file reads as a whole tune file.
 std::string FileState(const std::string& file, bool whole);
-// The one box about the copies of `file` found on an open or a save, `newest`
-// the newest of them, which reads whole.
-std::string KeptCopiesBox(const std::string& file, const std::string& newest, size_t older, const std::string& folder,
-                          bool whole);
+// The one box about the copies of `file` found on an open, a Rescan or a save.
+std::string CopiesBox(const std::string& file, const CopiesSeen& c, bool whole, Ending ending = Ending::Stays);
 // The box of a save that failed and could not put the old bytes back, which
 // `copy` holds (`copyWhole`: and reads whole).
 std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole = true);

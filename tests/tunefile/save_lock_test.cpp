@@ -274,7 +274,7 @@ TEST(SaveLock, CopiesWithoutARecordGoOnlyWhenNoSaveHoldsTheFile) {
   EXPECT_EQ(KeptCopyFiles(dir), std::vector<std::string>{own + "/kept.kora"});
   EXPECT_FALSE(fs::exists(own + "/unfinished.path"));
   ASSERT_EQ(opened.messages.size(), 1u);
-  EXPECT_EQ(opened.messages[0].text, KeptCopiesBox(file, own + "/kept.kora", 0, own, true));
+  EXPECT_EQ(opened.messages[0].text, CopiesBox(file, CopiesSeen{own, own + "/kept.kora"}, true, Ending::Asks));
 }
 
 }  // namespace

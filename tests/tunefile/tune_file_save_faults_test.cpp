@@ -893,8 +893,10 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
     const Outcome opened = OpenInChild(target, how);
     ASSERT_FALSE(opened.messages.empty());
     // First, before the reader's own message about the damaged file.
-    EXPECT_EQ(opened.messages.front().text,
-              FileState(target, false) + NoWholeCopyLines(1, fs::path(kept[0]).parent_path()));
+    CopiesSeen seen{fs::path(kept[0]).parent_path()};
+    seen.newer = 1;
+    EXPECT_EQ(opened.messages.front().text, CopiesBox(target, seen, false));
+    EXPECT_EQ(opened.messages.front().caption, "File Does Not Read Whole");
   }
   if (!target.empty()) {
     CKVX blank;
@@ -973,6 +975,7 @@ FileCalls KilledAtStep(int step) {
 // An in-place save killed at each of its steps in turn leaves the file whole,
 // old or new, or else a kept copy of the old bytes that opening the file
 // names, in the first box it shows; a copy named is always the old bytes.
+// Saving a torn file again makes it whole without a box about the copy.
 // Opening the file names one copy at most, removes a copy without a record
 // and a copy equal to the file without a word.
 TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
@@ -1028,12 +1031,13 @@ TEST(InPlaceSaveKilled, AtEveryStepTheFileIsWholeOrItsCopyIsNamed) {
       if (named == 1) {
         EXPECT_TRUE(NewestCopyIn(opened.messages.front().text, target)) << "not the first box";
       }
-      // Saving it again makes it whole, and names the copy too.
+      // Saving it again makes it whole, and a save that worked says nothing
+      // of the copy of a file that reads whole.
       const Outcome again = SaveInChild(target, how);
       EXPECT_TRUE(again.result);
       EXPECT_TRUE(ReadWholeFile(target) == newBytes);
-      ASSERT_EQ(again.messages.size(), 1u);
-      EXPECT_TRUE(NewestCopyIn(again.messages[0].text, target)) << again.messages[0].text;
+      EXPECT_TRUE(again.messages.empty()) << again.text();
+      EXPECT_EQ(KeptCopyFiles(dir).size(), 1u) << "the copy stays until the tuner removes it";
     }
     ::chmod(dir.File("closed").c_str(), 0755);
   }

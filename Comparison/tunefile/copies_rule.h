@@ -1,0 +1,30 @@
+#pragma once
+#include "Comparison/tunefile/file_lock.h"
+#include "Comparison/tunefile/kept_copy.h"
+
+namespace tune {
+
+// What an open or a save may do with a file's kept copies, by the lock it has
+// of the file; one rule for both.
+struct CopiesRule {
+  bool judge = false;    // the file and its copies are judged
+  Tidy tidy = Tidy::No;  // and copies that hold nothing the file lacks are removed
+  // The file system grants no lock: what is judged holds only if no other
+  // program is saving the file meanwhile.
+  bool unguarded = false;
+};
+
+// Held: judged and tidied. Shared (other programs read the file): judged, not
+// tidied. Failed (no lock at all): judged, not tidied, unguarded. Busy (a
+// save holds it): nothing is judged, as that save may be writing it now.
+constexpr CopiesRule CopiesRuleFor(FileLock lock) {
+  switch (lock) {
+    case FileLock::Held: return {true, Tidy::Yes, false};
+    case FileLock::Shared: return {true, Tidy::No, false};
+    case FileLock::Failed: return {true, Tidy::No, true};
+    case FileLock::Busy: break;
+  }
+  return {};
+}
+
+}  // namespace tune

@@ -1,0 +1,90 @@
+#include "Comparison/tunefile/kept_copies_box.h"
+
+#include <array>
+
+#include "platform/path_text.h"
+
+namespace tune {
+namespace {
+
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "There is 1 ..." or "There are n ...".
+std::string ThereAre(size_t n, const char* one, const char* many) {
+  return std::string(n == 1 ? "There is " : "There are ") + Count(n, one, many);
+}
+
+bool Later(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+}  // namespace
+
+std::string LocalTimeText(const struct timespec& t) {
+  struct tm local {};
+  const time_t seconds = t.tv_sec;
+  std::array<char, 64> text{};
+  if (localtime_r(&seconds, &local) == nullptr ||
+      strftime(text.data(), text.size(), "%Y-%m-%d at %H:%M", &local) == 0) {
+    return "an unknown time";
+  }
+  return text.data();
+}
+
+std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts) {
+  const std::string folder = platform::PathText(kept.folder);
+  const size_t looked = kept.newestFirst.size();
+  const KeptCopies::Copy* whole = kept.NewestWhole();
+  std::string text = "\n\n";
+  if (whole != nullptr) {
+    const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
+    const size_t older = looked - newer - 1;
+    text += "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
+            ", is:\n" + platform::PathText(whole->path) + "\n";
+    if (Later(kept.fileChanged, whole->kept) && !(facts.newestIsThisSaves && newer == 0)) {
+      text += shown + " has changed since that copy was kept (last on " + LocalTimeText(kept.fileChanged) +
+              "), so the copy may be older than the last save that worked.\n";
+    }
+    if (newer > 0) {
+      text += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
+              (newer == 1 ? "does" : "do") + " not read as a whole tune file.\n";
+    }
+    if (older > 0) text += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
+  } else if (looked > 0) {
+    text += "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
+            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
+  }
+  if (kept.notRead > 0) {
+    text += ThereAre(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
+            (kept.notRead == 1 ? "was" : "were") + " not read.\n";
+  }
+  std::string advice;
+  if (whole != nullptr) {
+    advice = facts.fileWhole ? "To look at it, open that copy; it can be saved under another name."
+                             : "To go back to it, open that copy or copy it over " + shown + ".";
+  }
+  const bool many = looked + kept.notRead > 1;
+  if (facts.asksToRemove) {
+    const std::string question = many ? "Remove the copies now?" : "Remove the copy now?";
+    text += "\n" + (advice.empty() ? question : advice + "\n\n" + question);
+  } else {
+    const std::string stay = many ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+    text += "\n" + (advice.empty() ? stay : advice + " " + stay);
+  }
+  if (facts.unguarded) {
+    text += "\n\nThe file system grants no lock on " + shown +
+            ", so this holds only if no other program is saving it now.";
+  }
+  return text;
+}
+
+std::string KeptCopiesBoxText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts) {
+  return shown +
+         (facts.fileWhole ? " reads as a whole tune file. Copies of earlier versions of it are kept."
+                          : " does not read as a whole tune file.") +
+         KeptCopiesText(shown, kept, facts);
+}
+
+}  // namespace tune
