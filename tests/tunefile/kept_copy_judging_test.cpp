@@ -572,6 +572,93 @@ TEST(KeptCopyIdentity, CopiesFollowTheFileNotItsInodeNumber) {
   }
 }
 
+// What tells a file from a later one with its number: the birth time where
+// the file system gives one (to the nanosecond), otherwise the inode's
+// generation. A record and a file whose births are of one kind are matched by
+// them; where they are of two kinds (statx failed once), the record is
+// matched by its path, as a record of the path alone, so that no copy hides.
+TEST(KeptCopyIdentity, BirthTimeGenerationOrPath) {
+  struct Case {
+    const char* name;
+    const char* record;  // the birth recorded; "real": BirthOf the file as it is
+    int statx;           // 0: real; 1: fails; 2: no birth time in its mask; 3: a nanosecond later
+    int generation;      // -1: real
+    bool named;
+  };
+  for (const Case& k : {
+           Case{"statx fails at the lookup: matched by path", "real", 1, -1, true},
+           Case{"no birth time from this file system: the generation tells the file", "g1", 2, 2, false},
+           Case{"no birth time, the same generation", "g2", 2, 2, true},
+           Case{"a birth time one nanosecond apart", "real", 3, -1, false},
+           Case{"statx fails: the generation tells", "g6", 1, 7, false},
+       }) {
+    SCOPED_TRACE(k.name);
+    Fixture f;
+    f.Write(TornAt(0.5));
+    const std::string copy = f.Plant("kept", OldTune(), 100);
+    if (std::string_view(k.record) == "real") {
+      RecordWithBirth(f.own, "kept", f.file);
+    } else {
+      std::ofstream(f.own + "/kept.path", std::ios::binary) << f.file << '\0' << k.record << '\0';
+    }
+    FileCalls c = RealFileCalls();
+    c.statx = [mode = k.statx](int fd, unsigned mask, struct statx* st) {
+      if (mode == 1) {
+        errno = ENOSYS;
+        return -1;
+      }
+      const int r = RealFileCalls().statx(fd, mask, st);
+      if (mode == 2) {
+        st->stx_mask &= ~STATX_BTIME;
+        st->stx_btime = {5, 0, 0};
+      }
+      if (mode == 3) st->stx_btime.tv_nsec = (st->stx_btime.tv_nsec + 1) % 1000000000;
+      return r;
+    };
+    if (k.generation >= 0) {
+      c.generation = [g = k.generation](int, int* generation) {
+        *generation = g;
+        return 0;
+      };
+    }
+
+    const Outcome o = OpenInChild(f.file, f.Run(c));
+
+    std::vector<std::string> named;
+    for (const auto& m : o.messages) {
+      if (auto n = NewestCopyIn(m.text, f.file)) named.push_back(*n);
+    }
+    EXPECT_EQ(named, k.named ? std::vector<std::string>{copy} : std::vector<std::string>{});
+  }
+}
+
+// A copy's record holds the file's birth: the copy follows the file to
+// another name, where the path it was kept for leads nowhere.
+TEST(KeptCopyIdentity, ARecordHoldsTheBirthOfItsFile) {
+  Fixture f;
+  f.Write(OldTune());
+  const std::string file = f.file, moved = f.dir.File("moved.kora");
+
+  const Outcome o = RunInChild(f.Run(), [&](CKVX&) {
+    {
+      const UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+      struct stat st {};
+      KeptCopy copy;
+      std::string why;
+      if (::fstat(fd.get(), &st) != 0 || !copy.Make(fd.get(), st, file, why)) return false;
+      copy.Keep();
+      const std::vector<uint8_t> now = OtherTune("Now");
+      if (::pwrite(fd.get(), now.data(), now.size(), 0) != static_cast<ssize_t>(now.size())) return false;
+    }
+    if (::rename(file.c_str(), moved.c_str()) != 0) return false;
+    const UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    return ::fstat(fd.get(), &st) == 0 && FindKeptCopies(fd.get(), st, Tidy::No, {}).newestFirst.size() == 1;
+  });
+
+  EXPECT_TRUE(o.result) << "the copy does not follow its file to another name";
+}
+
 // Copies whose record cannot be trusted to name the file stay, though the
 // open holds the lock and they hold the file's bytes.
 TEST(KeptCopyTidy, ACopyWhoseRecordDoesNotNameTheFileStays) {
