@@ -37,45 +37,48 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, con
   const std::string folder = platform::PathText(kept.folder);
   const size_t looked = kept.newestFirst.size();
   const KeptCopies::Copy* whole = kept.NewestWhole();
-  std::string text = "\n\n";
+  // Which copy is the way back, then what else is known of the file and its
+  // copies, then what can be done, then what the box rests on.
+  std::string where, known, todo;
   if (whole != nullptr) {
     const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
     const size_t older = looked - newer - 1;
-    text += "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
-            ", is:\n" + platform::PathText(whole->path) + "\n";
+    where = "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
+            ", is:\n" + platform::PathText(whole->path);
     if (Later(kept.fileChanged, whole->kept) && !(facts.newestIsThisSaves && newer == 0)) {
-      text += shown + " has changed since that copy was kept (last on " + LocalTimeText(kept.fileChanged) +
-              "), so the copy may be older than the last save that worked.\n";
+      known += "The file has changed since then (last on " + LocalTimeText(kept.fileChanged) +
+               "), so that copy may be older than the last save that worked.\n";
     }
     if (newer > 0) {
-      text += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
-              (newer == 1 ? "does" : "do") + " not read as a whole tune file.\n";
+      known += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
+               (newer == 1 ? "does" : "do") + " not read as a whole tune file.\n";
     }
-    if (older > 0) text += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
+    if (older > 0) known += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
+    todo = facts.fileWhole ? "To look at it, open that copy; it can be saved under another name."
+                           : "To go back to it, open that copy or copy it over " + shown + ".";
   } else if (looked > 0) {
-    text += "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
-            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
+    where = "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
+            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.";
   }
   if (kept.notRead > 0) {
-    text += ThereAre(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
-            (kept.notRead == 1 ? "was" : "were") + " not read.\n";
-  }
-  std::string advice;
-  if (whole != nullptr) {
-    advice = facts.fileWhole ? "To look at it, open that copy; it can be saved under another name."
-                             : "To go back to it, open that copy or copy it over " + shown + ".";
+    known += ThereAre(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
+             (kept.notRead == 1 ? "was" : "were") + " not read.\n";
   }
   const bool many = looked + kept.notRead > 1;
   if (facts.asksToRemove) {
-    const std::string question = many ? "Remove the copies now?" : "Remove the copy now?";
-    text += "\n" + (advice.empty() ? question : advice + "\n\n" + question);
+    todo += std::string(todo.empty() ? "" : "\n\n") + (many ? "Remove the copies now?" : "Remove the copy now?");
   } else {
-    const std::string stay = many ? "The copies stay until you remove them." : "The copy stays until you remove it.";
-    text += "\n" + (advice.empty() ? stay : advice + " " + stay);
+    todo += std::string(todo.empty() ? "" : " ") +
+            (many ? "The copies stay until you remove them." : "The copy stays until you remove it.");
+  }
+  std::string text;
+  for (std::string part : {where, known, todo}) {
+    while (part.ends_with('\n')) part.pop_back();
+    if (!part.empty()) text += "\n\n" + part;
   }
   if (facts.unguarded) {
-    text += "\n\nThe file system grants no lock on " + shown +
-            ", so this holds only if no other program is saving it now.";
+    text += "\n\nThe file system grants no lock on this file, so this holds only if no other program is saving it "
+            "now.";
   }
   return text;
 }

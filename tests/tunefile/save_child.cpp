@@ -269,36 +269,44 @@ std::string Many(size_t n, const char* one, const char* many) {
 }  // namespace
 
 std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileWhole, Ending ending) {
-  std::string t = "\n\n";
   const size_t all = c.newer + c.older + (c.newest.empty() ? 0 : 1) + c.notRead;
+  std::string t;
   if (!c.newest.empty()) {
     const struct stat copy = StatOf(c.newest), now = StatOf(file);
-    t += "Its newest earlier version that reads as a whole tune file, kept on " + LocalMinute(copy.st_mtim) +
-         ", is:\n" + c.newest + "\n";
+    t += "\n\nIts newest earlier version that reads as a whole tune file, kept on " + LocalMinute(copy.st_mtim) +
+         ", is:\n" + c.newest;
+    std::string known;
     const bool changed = now.st_mtim.tv_sec != copy.st_mtim.tv_sec ? now.st_mtim.tv_sec > copy.st_mtim.tv_sec
                                                                    : now.st_mtim.tv_nsec > copy.st_mtim.tv_nsec;
     if (changed && !c.thisSavesOwn) {
-      t += file + " has changed since that copy was kept (last on " + LocalMinute(now.st_mtim) +
-           "), so the copy may be older than the last save that worked.\n";
+      known += "\nThe file has changed since then (last on " + LocalMinute(now.st_mtim) +
+               "), so that copy may be older than the last save that worked.";
     }
     if (c.newer > 0) {
-      t += Many(c.newer, "newer copy", "newer copies") + " in " + c.folder + " that " + (c.newer == 1 ? "does" : "do") +
-           " not read as a whole tune file.\n";
+      known += "\n" + Many(c.newer, "newer copy", "newer copies") + " in " + c.folder + " that " +
+               (c.newer == 1 ? "does" : "do") + " not read as a whole tune file.";
     }
-    if (c.older > 0) t += Many(c.older, "older copy", "older copies") + " in " + c.folder + ".\n";
-  } else if (c.newer > 0) {
-    t += "Its earlier contents are kept in " + std::to_string(c.newer) + (c.newer == 1 ? " copy" : " copies") + " in " +
-         c.folder + ", but " + (c.newer == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.\n";
-  }
-  if (c.notRead > 0) {
-    t += Many(c.notRead, "more copy", "more copies") + " in " + c.folder + " that " + (c.notRead == 1 ? "was" : "were") +
-         " not read.\n";
-  }
-  t += "\n";
-  if (!c.newest.empty()) {
+    if (c.older > 0) known += "\n" + Many(c.older, "older copy", "older copies") + " in " + c.folder + ".";
+    if (c.notRead > 0) {
+      known += "\n" + Many(c.notRead, "more copy", "more copies") + " in " + c.folder + " that " +
+               (c.notRead == 1 ? "was" : "were") + " not read.";
+    }
+    if (!known.empty()) t += "\n" + known;
+    t += "\n\n";
     t += fileWhole ? "To look at it, open that copy; it can be saved under another name."
                    : "To go back to it, open that copy or copy it over " + file + ".";
     t += ending == Ending::Asks ? "\n\n" : " ";
+  } else {
+    if (c.newer > 0) {
+      t += "\n\nIts earlier contents are kept in " + std::to_string(c.newer) + (c.newer == 1 ? " copy" : " copies") +
+           " in " + c.folder + ", but " + (c.newer == 1 ? "it does not read" : "none of them reads") +
+           " as a whole tune file.";
+    }
+    if (c.notRead > 0) {
+      t += "\n\n" + Many(c.notRead, "more copy", "more copies") + " in " + c.folder + " that " +
+           (c.notRead == 1 ? "was" : "were") + " not read.";
+    }
+    t += "\n\n";
   }
   if (ending == Ending::Asks) {
     t += all > 1 ? "Remove the copies now?" : "Remove the copy now?";
@@ -306,7 +314,7 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
     t += all > 1 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
   }
   if (ending == Ending::Unguarded) {
-    t += "\n\nThe file system grants no lock on " + file + ", so this holds only if no other program is saving it now.";
+    t += "\n\nThe file system grants no lock on this file, so this holds only if no other program is saving it now.";
   }
   return t;
 }
