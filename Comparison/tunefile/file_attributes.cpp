@@ -98,7 +98,10 @@ bool CopyAttributes(int from, int to) {
   struct stat old {};
   if (FileStatus(from, old) != 0) return false;
   if (Calls().chown(to, old.st_uid, old.st_gid) != 0) (void)Calls().chown(to, static_cast<uid_t>(-1), old.st_gid);
-  if (Calls().fgetxattr(from, kAccessAcl, nullptr, 0) < 0 && MissingOrUnsupported(errno)) {
+  if (Calls().fgetxattr(from, kAccessAcl, nullptr, 0) < 0) {
+    // Not knowing whether the old file has an access ACL, the new file could
+    // keep one it took from its folder that the old file never had.
+    if (!MissingOrUnsupported(errno)) return false;
     if (Calls().fremovexattr(to, kAccessAcl) != 0 && !MissingOrUnsupported(errno)) return false;
   }
   if (Calls().chmod(to, old.st_mode & 07777) != 0) return false;

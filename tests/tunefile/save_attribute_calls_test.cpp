@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,18 +123,44 @@ void StatusFailsWhileJudging(FileCalls& c, ino_t old) {
   };
 }
 
-// Reading the value of the user attribute fails with `error`, `times` times.
-std::function<void(FileCalls&, ino_t)> ValueReadFails(int error, int times) {
-  return [error, times](FileCalls& c, ino_t) {
-    auto left = std::make_shared<int>(times);
-    c.fgetxattr = [error, left, real = c.fgetxattr](int fd, const char* name, void* value, size_t size) -> ssize_t {
-      if (std::strcmp(name, kAttribute) == 0 && *left > 0) {
-        --*left;
+// Each attribute call is made twice: once for the size (no buffer), then to
+// read into a buffer of that size.
+enum class Call { Sizing, Reading };
+
+bool IsCall(Call call, const void* buffer) { return (buffer == nullptr) == (call == Call::Sizing); }
+
+// The first `call` of flistxattr on the old file fails with `error`.
+std::function<void(FileCalls&, ino_t)> ListingFails(Call call, int error) {
+  return [call, error](FileCalls& c, ino_t old) {
+    auto failed = std::make_shared<bool>(false);
+    c.flistxattr = [call, error, old, failed, real = c.flistxattr](int fd, char* names, size_t size) -> ssize_t {
+      if (!*failed && IsCall(call, names) && IsInode(fd, old)) {
+        *failed = true;
         return errno = error, -1;
       }
-      return real(fd, name, value, size);
+      return real(fd, names, size);
     };
   };
+}
+
+// The first `call` of fgetxattr of the attribute `name` fails with `error`.
+std::function<void(FileCalls&, ino_t)> ValueReadFails(const char* name, Call call, int error) {
+  return [name, call, error](FileCalls& c, ino_t) {
+    auto failed = std::make_shared<bool>(false);
+    c.fgetxattr = [name, call, error, failed, real = c.fgetxattr](int fd, const char* asked, void* value,
+                                                                  size_t size) -> ssize_t {
+      if (!*failed && std::strcmp(asked, name) == 0 && IsCall(call, value)) {
+        *failed = true;
+        return errno = error, -1;
+      }
+      return real(fd, asked, value, size);
+    };
+  };
+}
+
+// Every listing of attributes fails.
+void NoListing(FileCalls& c, ino_t) {
+  c.flistxattr = [](int, char*, size_t) -> ssize_t { return errno = EIO, -1; };
 }
 
 const AttributeCase kCases[] = {
@@ -157,6 +184,10 @@ const AttributeCase kCases[] = {
        };
      },
      "failed"},
+    // Without knowing, the new file could keep an ACL of its folder's that
+    // the old file never had.
+    {"whether the old file has an access ACL cannot be read", false,
+     ValueReadFails("system.posix_acl_access", Call::Sizing, EIO), "failed"},
     {"the new file cannot be cleared of an access ACL", false,
      [](FileCalls& c, ino_t old) {
        c.fremovexattr = [old, real = c.fremovexattr](int fd, const char* name) {
@@ -164,52 +195,31 @@ const AttributeCase kCases[] = {
        };
      },
      "failed"},
-    {"the attributes cannot be listed", false,
-     [](FileCalls& c, ino_t) { c.flistxattr = [](int, char*, size_t) -> ssize_t { return errno = EIO, -1; }; },
-     "failed"},
-    {.name = "the attributes grow between the two lists: listed again",
+    {"the size of the attribute names cannot be read", false, ListingFails(Call::Sizing, EIO), "failed"},
+    {"the attribute names cannot be read", false, ListingFails(Call::Reading, EIO), "failed"},
+    {.name = "the attribute names grow between the two calls: listed again",
      .asTuner = false,
-     .fault =
-         [](FileCalls& c, ino_t) {
-           auto grown = std::make_shared<bool>(false);
-           c.flistxattr = [grown, real = c.flistxattr](int fd, char* names, size_t size) -> ssize_t {
-             if (names != nullptr && !*grown) {
-               *grown = true;
-               return errno = ERANGE, -1;
-             }
-             return real(fd, names, size);
-           };
-         },
+     .fault = ListingFails(Call::Reading, ERANGE),
      .outcome = "saved",
      .replaced = true},
-    {"an attribute's value cannot be read", false, ValueReadFails(EIO, 1), "failed"},
+    {"an attribute's size cannot be read", false, ValueReadFails(kAttribute, Call::Sizing, EIO), "failed"},
+    {"an attribute's value cannot be read", false, ValueReadFails(kAttribute, Call::Reading, EIO), "failed"},
     {.name = "an attribute removed after the list: left out",
      .asTuner = false,
-     .fault = ValueReadFails(ENODATA, 1),
+     .fault = ValueReadFails(kAttribute, Call::Sizing, ENODATA),
      .outcome = "saved",
      .replaced = true,
      .attributeKept = false},
     {.name = "an attribute's value grows before it is read: read again",
      .asTuner = false,
-     .fault =
-         [](FileCalls& c, ino_t) {
-           auto grown = std::make_shared<bool>(false);
-           c.fgetxattr = [grown, real = c.fgetxattr](int fd, const char* name, void* value, size_t size) -> ssize_t {
-             if (std::strcmp(name, kAttribute) == 0 && value != nullptr && !*grown) {
-               *grown = true;
-               return errno = ERANGE, -1;
-             }
-             return real(fd, name, value, size);
-           };
-         },
+     .fault = ValueReadFails(kAttribute, Call::Reading, ERANGE),
      .outcome = "saved",
      .replaced = true},
     // Not knowing whether a new file could carry everything, the save keeps
     // the file and writes it in place.
     {.name = "the owner's save cannot list the attributes: written in place",
      .asTuner = true,
-     .fault = [](FileCalls& c,
-                 ino_t) { c.flistxattr = [](int, char*, size_t) -> ssize_t { return errno = EIO, -1; }; },
+     .fault = NoListing,
      .outcome = "saved",
      .uid = kTuner,
      .gid = kTuner},
@@ -220,6 +230,8 @@ const AttributeCase kCases[] = {
      .uid = kTuner,
      .gid = kTuner},
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveAttributeCalls : public ::testing::TestWithParam<AttributeCase> {};
 

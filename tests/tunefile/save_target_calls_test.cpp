@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ const TargetCase kCases[] = {
      },
      false},
 };
+
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveTargetCalls : public ::testing::TestWithParam<TargetCase> {};
 
