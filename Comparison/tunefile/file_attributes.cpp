@@ -1,7 +1,6 @@
 #include "Comparison/tunefile/file_attributes.h"
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,11 +22,11 @@ bool MissingOrUnsupported(int error) { return error == ENODATA || error == ENOTS
 // The names of the file's extended attributes, each ended by a zero byte.
 std::optional<std::vector<char>> ListNames(int fd) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    const ssize_t size = Calls().flistxattr(fd, nullptr, 0);
     if (size < 0) return errno == ENOTSUP ? std::optional(std::vector<char>{}) : std::nullopt;
     std::vector<char> names(static_cast<size_t>(size));
     if (size == 0) return names;
-    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    const ssize_t got = Calls().flistxattr(fd, names.data(), names.size());
     if (got >= 0) {
       names.resize(static_cast<size_t>(got));
       return names;
@@ -41,10 +40,10 @@ enum class Read { Value, Absent, Failed };
 
 Read ReadValue(int fd, const char* name, std::vector<char>& value) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    const ssize_t size = Calls().fgetxattr(fd, name, nullptr, 0);
     if (size < 0) return MissingOrUnsupported(errno) || errno == EPERM || errno == EACCES ? Read::Absent : Read::Failed;
     value.resize(static_cast<size_t>(size));
-    const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+    const ssize_t got = Calls().fgetxattr(fd, name, value.data(), value.size());
     if (got >= 0) {
       value.resize(static_cast<size_t>(got));
       return Read::Value;
@@ -84,7 +83,7 @@ bool InGroup(gid_t gid) {
 bool NewFileCouldCarry(int from) {
   if (::geteuid() == 0) return true;
   struct stat st {};
-  if (::fstat(from, &st) != 0 || st.st_uid != ::geteuid() || !InGroup(st.st_gid)) return false;
+  if (FileStatus(from, st) != 0 || st.st_uid != ::geteuid() || !InGroup(st.st_gid)) return false;
   const std::optional<std::vector<char>> names = ListNames(from);
   if (!names) return false;
   for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
@@ -97,12 +96,15 @@ bool NewFileCouldCarry(int from) {
 
 bool CopyAttributes(int from, int to) {
   struct stat old {};
-  if (::fstat(from, &old) != 0) return false;
-  if (::fchown(to, old.st_uid, old.st_gid) != 0) (void)::fchown(to, static_cast<uid_t>(-1), old.st_gid);
-  if (::fgetxattr(from, kAccessAcl, nullptr, 0) < 0 && MissingOrUnsupported(errno)) {
-    if (::fremovexattr(to, kAccessAcl) != 0 && !MissingOrUnsupported(errno)) return false;
+  if (FileStatus(from, old) != 0) return false;
+  if (Calls().chown(to, old.st_uid, old.st_gid) != 0) (void)Calls().chown(to, static_cast<uid_t>(-1), old.st_gid);
+  if (Calls().fgetxattr(from, kAccessAcl, nullptr, 0) < 0) {
+    // Not knowing whether the old file has an access ACL, the new file could
+    // keep one it took from its folder that the old file never had.
+    if (!MissingOrUnsupported(errno)) return false;
+    if (Calls().fremovexattr(to, kAccessAcl) != 0 && !MissingOrUnsupported(errno)) return false;
   }
-  if (::fchmod(to, old.st_mode & 07777) != 0) return false;
+  if (Calls().chmod(to, old.st_mode & 07777) != 0) return false;
   return CopyExtendedAttributes(from, to);
 }
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <thread>
 #include <utility>
@@ -56,6 +58,9 @@ FileCalls RealFileCalls() {
   c.fsetxattr = [](int fd, const char* name, const void* value, size_t size, int flags) {
     return ::fsetxattr(fd, name, value, size, flags);
   };
+  c.flistxattr = [](int fd, char* names, size_t size) { return ::flistxattr(fd, names, size); };
+  c.fgetxattr = [](int fd, const char* name, void* value, size_t size) { return ::fgetxattr(fd, name, value, size); };
+  c.fremovexattr = [](int fd, const char* name) { return ::fremovexattr(fd, name); };
   c.lock = [](int fd, int operation) { return ::flock(fd, operation); };
   c.lockPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); };
   c.readFolder = [](int folder, void* buffer, size_t size) { return ::getdents64(folder, buffer, size); };
@@ -78,6 +83,13 @@ FileCalls RealFileCalls() {
   c.generation = [](int fd, int* generation) { return ::ioctl(fd, FS_IOC_GETVERSION, generation); };
   c.chmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
   c.now = [] { return std::chrono::steady_clock::now(); };
+  c.chown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); };
+  c.readlink = [](const char* path, char* buffer, size_t size) { return ::readlink(path, buffer, size); };
+  c.realpath = [](const char* path) -> std::optional<std::string> {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path, nullptr), std::free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
+  };
   return c;
 }
 

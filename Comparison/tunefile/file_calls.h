@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -36,6 +37,12 @@ struct FileCalls {
   // linkat(fromFolder, from, toFolder, to, flags).
   std::function<int(int fromFolder, const char* from, int toFolder, const char* to, int flags)> linkat;
   std::function<int(int fd, const char* name, const void* value, size_t size, int flags)> fsetxattr;
+  // flistxattr(fd, names, size): the names of the file's extended attributes.
+  std::function<ssize_t(int fd, char* names, size_t size)> flistxattr;
+  // fgetxattr(fd, name, value, size).
+  std::function<ssize_t(int fd, const char* name, void* value, size_t size)> fgetxattr;
+  // fremovexattr(fd, name).
+  std::function<int(int fd, const char* name)> fremovexattr;
   // flock(fd, operation).
   std::function<int(int fd, int operation)> lock;
   // The pause before a lock that another process holds is tried again.
@@ -58,6 +65,12 @@ struct FileCalls {
   std::function<int(int fd, int* generation)> generation;
   // fchmod(fd, mode).
   std::function<int(int fd, mode_t mode)> chmod;
+  // fchown(fd, owner, group).
+  std::function<int(int fd, uid_t owner, gid_t group)> chown;
+  // readlink(path, buffer, size).
+  std::function<ssize_t(const char* path, char* buffer, size_t size)> readlink;
+  // realpath(path): the path with every link resolved; nothing (errno set) when it cannot be.
+  std::function<std::optional<std::string>(const char* path)> realpath;
   // preadv(fd, parts, count, offset).
   std::function<ssize_t(int fd, const struct iovec* parts, int count, off_t offset)> preadv;
   // lseek(fd, offset, whence).

@@ -33,6 +33,12 @@ static_assert(kReadWindowSize > size_t{kKVXDataSize} + kFileHeaderSize + kEndRec
 
 uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 
+// The CRC the end record stores at `p`, its last four bytes: the one value
+// of the file kept big-endian.
+uint32_t StoredCrc(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
 constexpr const char* kCorrupt = "Corrupt Global File";
 // For a file too short for its header and for a wrong magic number alike.
 constexpr const char* kNotATuneText = "This is not a valid KORA gonfig.";
@@ -135,8 +141,7 @@ class CKVX::FileRead {
       Crc32Update(bytes, order[k]->size, false);
     }
     Crc32Update(end.data(), kEndRecordSize - 4, false);
-    const uint32_t stored = (uint32_t(end[12]) << 24) | (uint32_t(end[13]) << 16) | (uint32_t(end[14]) << 8) | end[15];
-    if (stored != ~crcState) return false;
+    if (StoredCrc(end.data() + kEndRecordSize - 4) != ~crcState) return false;
     for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
       if ((*held & (1u << k)) == 0) {
         const SectionId id = kFileWriteOrder[k];
@@ -327,10 +332,7 @@ CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::
         const uint32_t computed = ~crcState;
         if (in.remaining() >= 4) {
           if (!in.Have(4)) return notRead();
-          const uint8_t* stored = in.Next();
-          if (((uint32_t(stored[0]) << 24) | (stored[1] << 16) | (stored[2] << 8) | stored[3]) == computed) {
-            return ReadResult::Ok;
-          }
+          if (StoredCrc(in.Next()) == computed) return ReadResult::Ok;
         }
         Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
         return ReadResult::Failed;

@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "Comparison/tunefile/file_calls.h"
@@ -33,10 +31,9 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 std::optional<std::string> OpenedPath(int fd, const std::string& path) {
   const std::string self = ProcFdPath(fd);
   std::string opened(4096, '\0');
-  const ssize_t n = ::readlink(self.c_str(), opened.data(), opened.size());
+  const ssize_t n = Calls().readlink(self.c_str(), opened.data(), opened.size());
   if (n < 0 && errno == ENOENT && !ProcListsOpenFiles()) {
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), std::free);
-    return resolved ? std::optional<std::string>(resolved.get()) : std::nullopt;
+    return Calls().realpath(path.c_str());
   }
   if (n <= 0 || static_cast<size_t>(n) >= opened.size() || opened[0] != '/') return std::nullopt;
   opened.resize(static_cast<size_t>(n));

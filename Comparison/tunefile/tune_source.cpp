@@ -36,7 +36,8 @@ class FileSource final : public TuneSource {
 bool ReadScatteredAt(int fd, std::span<const struct iovec> parts, uint64_t offset) {
   size_t want = 0;
   for (const struct iovec& part : parts) want += part.iov_len;
-  const ssize_t got = Calls().preadv(fd, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(offset));
+  const ssize_t got = RetryInterrupted(
+      [&] { return Calls().preadv(fd, parts.data(), static_cast<int>(parts.size()), static_cast<off_t>(offset)); });
   return got >= 0 && static_cast<size_t>(got) == want;
 }
 

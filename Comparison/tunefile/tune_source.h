@@ -32,7 +32,8 @@ class TuneSource {
   }
 };
 
-// One scattered read of the open file `fd` from `offset` (TuneSource::ReadScattered).
+// One scattered read of the open file `fd` from `offset` (TuneSource::ReadScattered),
+// tried again while it is interrupted before it reads anything.
 bool ReadScatteredAt(int fd, std::span<const struct iovec> parts, uint64_t offset);
 
 // Opens a tune file for reading; null when it cannot be opened or is not a

@@ -1,0 +1,89 @@
+// A kept copy's record, read when the copies of a file are looked for: a read
+// of it interrupted by a signal before it read anything is tried again, so
+// the copy is found as it is without the interruption.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/unique_fd.h"
+#include "support/temp_dir.h"
+#include "tunefile/save_child.h"
+
+namespace tune {
+namespace {
+
+using namespace save_child;
+using testing_support::TempDir;
+
+// XDG_STATE_HOME set for its lifetime.
+class StateHomeSet {
+ public:
+  explicit StateHomeSet(const std::string& path) {
+    if (const char* was = std::getenv("XDG_STATE_HOME")) before_ = was;
+    ::setenv("XDG_STATE_HOME", path.c_str(), 1);
+  }
+  ~StateHomeSet() {
+    if (before_) {
+      ::setenv("XDG_STATE_HOME", before_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateHomeSet(const StateHomeSet&) = delete;
+  StateHomeSet& operator=(const StateHomeSet&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+// The first `times` reads of the file `record` fail with EINTR before they
+// read anything; `seen` counts them.
+FileCalls RecordReadInterrupted(const struct stat& record, int times, const std::shared_ptr<int>& seen) {
+  FileCalls c = RealFileCalls();
+  c.read = [record, times, seen](int fd, void* into, size_t count) -> ssize_t {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_dev == record.st_dev && st.st_ino == record.st_ino && ++*seen <= times) {
+      return errno = EINTR, -1;
+    }
+    return ::read(fd, into, count);
+  };
+  return c;
+}
+
+TEST(KeptCopyRecordRead, AnInterruptedReadOfTheRecordIsTriedAgain) {
+  for (const int interruptions : {0, 1, 3}) {
+    SCOPED_TRACE(std::to_string(interruptions) + " interruptions");
+    TempDir dir;
+    const std::string file = dir.File("t.kora");
+    WriteBytes(file, OldTune());
+    const StateHomeSet home(dir.File("state"));
+    const std::string own = dir.File("state/tunediff/") + IdentityOf(file);
+    PlantCopy(own, "copy", NewTune(), file);
+    const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.valid());
+    const struct stat st = StatOf(file);
+    auto seen = std::make_shared<int>(0);
+
+    const KeptCopies found = [&] {
+      const ScopedFileCalls calls(RecordReadInterrupted(StatOf(own + "/copy.path"), interruptions, seen));
+      return FindKeptCopies(fd.get(), st, Tidy::No, {});
+    }();
+
+    EXPECT_GT(*seen, interruptions) << "the record was not read";
+    ASSERT_EQ(found.newestFirst.size(), 1u) << "the copy was not found";
+    EXPECT_EQ(found.newestFirst.front().path, own + "/copy.kora");
+  }
+}
+
+}  // namespace
+}  // namespace tune
