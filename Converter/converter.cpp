@@ -188,13 +188,16 @@ void Converter::Run(bool convertSections) {
   // taken for a source entry, and a run that could write onto the tree is
   // refused before it writes anything.
   const SourceTree tree = ScanSourceTree(source, IdOf(normalOutput), normalOutput);
-  if (const auto overlap = FindOverlap(tree, normalOutput)) {
+  // The check lists the output folders it looks into; the walk takes its
+  // listings rather than reading each folder again.
+  OutputListings listings;
+  if (const auto overlap = FindOverlap(tree, normalOutput, &listings)) {
     Refuse(*overlap);
     return;
   }
   // Every write goes through this tree, which checks each folder and entry
   // against the source tree as the run meets it.
-  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, source);
+  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, source, std::move(listings));
   outputShown_ = output;
   ConvertDirectory(tree.root, source, output);
   kept_.clear();

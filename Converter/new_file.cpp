@@ -11,31 +11,32 @@
 
 namespace converter {
 
-NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                       std::optional<FileId>& id, tune::WriteStep& failed) {
+NewFileResult WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                             std::optional<FileId>& id, tune::ReplaceState& unnamed) {
+  using tune::WriteStep;
   // The tree asked once for the run whether /proc is there to name it.
   tune::UniqueFd fd = tune::OpenUnnamed(folder, 0666);
   if (!fd) {
-    if (tune::NoUnnamedFiles(errno)) return NewFile::Unsupported;
-    return failed = tune::WriteStep::Making, NewFile::Failed;
+    if (unnamed.GiveUpUnnamed(tune::UnnamedCall::Open, errno)) return {NewFile::Unsupported};
+    return NewFileResult::FailedAt(WriteStep::Making);
   }
-  if (!fill(fd.get())) return failed = tune::WriteStep::Writing, NewFile::Failed;
+  if (!fill(fd.get())) return NewFileResult::FailedAt(WriteStep::Writing);
   struct stat st {};
-  if (tune::FileStatus(fd.get(), st) != 0) return failed = tune::WriteStep::Identifying, NewFile::Failed;
+  if (tune::FileStatus(fd.get(), st) != 0) return NewFileResult::FailedAt(WriteStep::Identifying);
   if (!tune::LinkUnnamed(fd.get(), folder, name)) {
-    if (errno == EEXIST) return NewFile::Exists;
-    if (tune::UnnamedCannotBeNamed(errno)) return NewFile::Unsupported;
-    return failed = tune::WriteStep::Naming, NewFile::Failed;
+    if (errno == EEXIST) return {NewFile::Exists};
+    if (unnamed.GiveUpUnnamed(tune::UnnamedCall::Link, errno)) return {NewFile::Unsupported};
+    return NewFileResult::FailedAt(WriteStep::Naming);
   }
   // A write error may surface only at the close: the file is then not kept.
   if (!fd.Close()) {
     const int error = errno;
     tune::Calls().unlinkat(folder, name.c_str(), 0);
     errno = error;
-    return failed = tune::WriteStep::Closing, NewFile::Failed;
+    return NewFileResult::FailedAt(WriteStep::Closing);
   }
   id = FileId{st.st_dev, st.st_ino};
-  return NewFile::Written;
+  return {NewFile::Written};
 }
 
 }  // namespace converter

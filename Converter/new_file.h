@@ -13,7 +13,14 @@ enum class NewFile {
   Written,      // complete and named
   Exists,       // an entry of that name turned up (or one the file system takes for it): nothing was written
   Unsupported,  // the file system makes no unnamed files, or they cannot be named here: nothing was written
-  Failed,       // errno tells why, `failed` at which step; nothing is left behind
+  Failed,       // errno tells why, `step` at which step; nothing is left behind
+};
+
+// What writing a new file came to, and with NewFile::Failed the step that failed.
+struct NewFileResult {
+  NewFile outcome;
+  tune::WriteStep step = tune::WriteStep::Making;
+  static NewFileResult FailedAt(tune::WriteStep failed) { return {NewFile::Failed, failed}; }
 };
 
 // Makes the file unnamed in the open folder `folder`, fills it through `fill`
@@ -21,8 +28,9 @@ enum class NewFile {
 // replaces an entry: a failure or a crash leaves nothing, and what stands at
 // the name, or turned up there meanwhile, is kept. `id` is the new file's
 // identity. Reaches the disk at the run's one sync. The file is named through
-// /proc, which the caller has found mounted.
-NewFile WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                       std::optional<FileId>& id, tune::WriteStep& failed);
+// /proc, which the caller has found mounted. A failure that shows unnamed
+// files unusable here gives them up in `unnamed` (NewFile::Unsupported).
+NewFileResult WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                             std::optional<FileId>& id, tune::ReplaceState& unnamed);
 
 }  // namespace converter

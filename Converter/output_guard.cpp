@@ -10,40 +10,57 @@
 #include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "Converter/file_names.h"
+#include "Converter/output_listing.h"
 
 namespace converter {
 namespace {
 
 bool InTree(const SourceTree& tree, const struct stat& st) { return tree.ids.count({st.st_dev, st.st_ino}) != 0; }
 
-// An entry of `folder` that a write of the run would replace or follow into
-// the tree: a link or a hard link named like an entry of the matching source
-// folder, or like a tune file. Names are matched without regard to case, as
-// a case-insensitive file system would.
-std::optional<fs::path> EntryIntoTree(const SourceTree& tree, const SourceFolder& source, const fs::path& folder) {
-  tune::FolderStream dir(tune::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
-  if (!dir.ok()) return std::nullopt;
+// An entry of the open output folder `fd` (listed as `entries`, its path
+// `folder`) that a write of the run would replace or follow into the tree: a
+// link or a hard link named like an entry of the matching source folder, or
+// like a tune file. Names are matched without regard to case, as a
+// case-insensitive file system would.
+std::optional<fs::path> EntryIntoTree(const SourceTree& tree, const SourceFolder& source, int fd,
+                                      const std::vector<ListedEntry>& entries, const fs::path& folder) {
   std::unordered_set<std::string> names;
   for (const SourceEntry& e : source.entries) names.insert(FoldCase(e.name));
-  while (const dirent* e = dir.Next()) {
-    if (e->d_type == DT_DIR) continue;  // a mirror folder: checked on its own
-    const std::string name = e->d_name;
-    if (names.count(FoldCase(name)) == 0 && !EndsWithNoCase(name, tune::kTuneFileSuffix)) continue;
+  for (const ListedEntry& e : entries) {
+    if (e.type == DT_DIR) continue;  // a mirror folder: checked on its own
+    if (names.count(FoldCase(e.name)) == 0 && !EndsWithNoCase(e.name, tune::kTuneFileSuffix)) continue;
     struct stat target {};
-    if (::fstatat(dir.fd(), name.c_str(), &target, 0) == 0 && InTree(tree, target)) return folder / name;
+    if (::fstatat(fd, e.name.c_str(), &target, 0) == 0 && InTree(tree, target)) return folder / e.name;
   }
   return std::nullopt;
 }
 
-std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source, const fs::path& mirror) {
+// The output's mirror `mirror` of the source folder `source`: the entry
+// `name` of the open folder `parent` (links followed, as a write's path would
+// be), or with `parent` -1 the output folder itself. Each folder listed is
+// kept in `listings` for the walk.
+std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source, int parent, const std::string& name,
+                              const fs::path& mirror, OutputListings* listings) {
   struct stat st {};
-  if (::stat(mirror.c_str(), &st) != 0) return std::nullopt;  // made by the run: nothing below it exists yet
+  const bool top = parent < 0;
+  if ((top ? ::stat(mirror.c_str(), &st) : ::fstatat(parent, name.c_str(), &st, 0)) != 0)
+    return std::nullopt;  // made by the run: nothing below it exists yet
   if (InTree(tree, st)) return mirror;
   if (!S_ISDIR(st.st_mode)) return std::nullopt;
-  if (auto entry = EntryIntoTree(tree, source, mirror)) return entry;
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const tune::UniqueFd folder(top ? ::open(mirror.c_str(), kFlags) : ::openat(parent, name.c_str(), kFlags));
+  // A folder that cannot be opened holds nothing a write could reach: the
+  // walk cannot open it either, and reports each write into it.
+  if (!folder) return std::nullopt;
+  std::vector<ListedEntry> entries;
+  const bool whole = ListOutputFolder(folder.get(), entries);
+  if (auto entry = EntryIntoTree(tree, source, folder.get(), entries, mirror)) return entry;
+  struct stat self {};
+  if (listings != nullptr && whole && ::fstat(folder.get(), &self) == 0)
+    listings->insert_or_assign(FileId{self.st_dev, self.st_ino}, std::move(entries));
   for (const SourceEntry& e : source.entries) {
     if (e.kind != EntryKind::Folder) continue;
-    if (auto hit = Check(tree, *e.folder, mirror / e.name)) return hit;
+    if (auto hit = Check(tree, *e.folder, folder.get(), e.name, mirror / e.name, listings)) return hit;
   }
   return std::nullopt;
 }
@@ -86,7 +103,7 @@ fs::path NormalOutputPath(const fs::path& output) {
   return ec ? p : resolved;
 }
 
-std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output) {
+std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output, OutputListings* listings) {
   struct stat st {};
   if (::stat(output.c_str(), &st) == 0 && InTree(tree, st))
     return Overlap{output, FileId{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
@@ -96,7 +113,7 @@ std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& outpu
     const auto held = folder ? FirstNonFolder(std::move(folder), output, 0) : std::optional<fs::path>(output);
     if (held) return Overlap{*held, OverlapKind::HoldsSourceEntries};
   }
-  if (auto hit = Check(tree, tree.root, output)) return Overlap{*hit, OverlapKind::ThroughEntry};
+  if (auto hit = Check(tree, tree.root, -1, "", output, listings)) return Overlap{*hit, OverlapKind::ThroughEntry};
   return std::nullopt;
 }
 

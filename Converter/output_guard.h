@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "Converter/output_listing.h"
 #include "Converter/source_tree.h"
 
 namespace converter {
@@ -27,7 +28,9 @@ struct Overlap {
 // the longest part that exists resolved by the kernel.
 fs::path NormalOutputPath(const fs::path& output);
 
-// `output` is a path NormalOutputPath made.
-std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output);
+// `output` is a path NormalOutputPath made. Each output folder the check
+// lists whole is kept in `listings`, for the walk not to list it again.
+std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output,
+                                   OutputListings* listings = nullptr);
 
 }  // namespace converter

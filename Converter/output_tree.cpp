@@ -10,7 +10,6 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_replace.h"
-#include "Comparison/tunefile/folder_stream.h"
 #include "Comparison/tunefile/proc_fd.h"
 #include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
@@ -71,9 +70,9 @@ tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path&
 
 }  // namespace
 
-OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown)
+OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown, OutputListings listings)
     : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root),
-      replace_{tune::ProcListsOpenFiles()} {
+      replace_{tune::ProcListsOpenFiles()}, listings_(std::move(listings)) {
   tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
   bool made = false;
@@ -94,17 +93,49 @@ OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sou
   }
   usedFolders_.emplace(*id, std::vector<std::string>{});
   chain_.push_back(Level{"", rootPath_, std::move(fd), made, {}, {}});
+  if (!made) Adopt(chain_.back(), *id);
 }
 
 void OutputTree::List(Level& level) {
   std::unordered_map<std::string, fs::path> names;
-  tune::FolderStream dir(tune::UniqueFd(tune::Calls().openat(level.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)));
-  while (const dirent* e = dir.ok() ? dir.Next() : nullptr) {
-    const auto known = level.names.find(e->d_name);
-    names.emplace(e->d_name, known == level.names.end() ? fs::path() : known->second);
+  // Opened afresh, so that the listing starts at the folder's first entry.
+  const tune::UniqueFd dir(tune::Calls().openat(level.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  std::vector<ListedEntry> entries;
+  if (dir) ListOutputFolder(dir.get(), entries);
+  for (ListedEntry& e : entries) {
+    const auto known = level.names.find(e.name);
+    const fs::path from = known == level.names.end() ? fs::path() : known->second;
+    names.emplace(std::move(e.name), from);
   }
   level.names = std::move(names);
   level.listed = true;
+}
+
+void OutputTree::Adopt(Level& level, const FileId& id) {
+  auto listing = listings_.extract(id);
+  if (listing.empty()) return;
+  for (ListedEntry& e : listing.mapped()) level.names.emplace(std::move(e.name), fs::path());
+  level.listed = true;
+  RemoveLeftovers(level);
+}
+
+void OutputTree::Know(Level& level) {
+  if (level.listed) return;
+  List(level);
+  RemoveLeftovers(level);
+}
+
+void OutputTree::RemoveLeftovers(Level& level) {
+  const int folder = level.fd.get();
+  for (auto it = level.names.begin(); it != level.names.end();) {
+    struct stat st {};
+    // Only a regular file of exactly the shape of the run's temporary names
+    // goes, and never one of the source tree (a hard link of a source file).
+    const bool leftover = kUnfinishedFile.Matches(it->first) && Status(folder, it->first, st) == 0 &&
+                          S_ISREG(st.st_mode) && source_.count(FileId{st.st_dev, st.st_ino}) == 0;
+    if (leftover && tune::Calls().unlinkat(folder, it->first.c_str(), 0) == 0) it = level.names.erase(it);
+    else ++it;
+  }
 }
 
 bool OutputTree::Spelled(Level& level, const std::string& name, Making making, const fs::path& shown,
@@ -136,7 +167,7 @@ bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs
     why = folded->second;
     return false;
   }
-  if (!parent.listed) List(parent);
+  Know(parent);
   bool made = false;
   tune::UniqueFd fd;
   if (parent.names.count(name) == 0) {
@@ -179,6 +210,7 @@ bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs
   }
   parent.names[name] = Below(sourceShown_, names, at + 1);
   chain_.push_back(Level{name, shown, std::move(fd), made, {}, {}});
+  if (!made) Adopt(chain_.back(), *id);
   return true;
 }
 
@@ -204,19 +236,21 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
     why = folded->second;
     return false;
   }
-  if (!level.listed) List(level);
+  Know(level);
   if (level.names.count(name) == 0 && replace_.unnamed) {
     std::optional<FileId> id;
-    switch (WriteNewFileAt(folder, name, fill, id, replace_.failed)) {
+    const NewFileResult result = WriteNewFileAt(folder, name, fill, id, replace_);
+    switch (result.outcome) {
       case NewFile::Written: Wrote(level, name, from, id, std::nullopt); return true;
-      case NewFile::Failed: why = FailedStep(replace_.failed, errno); return false;
-      case NewFile::Unsupported: replace_.unnamed = false; break;
-      case NewFile::Exists: break;  // there anyway: looked at as any entry
+      case NewFile::Failed: why = FailedStep(result.step, errno); return false;
+      case NewFile::Unsupported: break;  // unnamed files given up: a named one below
+      case NewFile::Exists: break;       // there anyway: looked at as any entry
     }
   }
   Existing old;
   if (!MayReplace(level, name, from, old, why)) return false;
-  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(), &replace_)) {
+  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(), &replace_,
+                             kUnfinishedFile)) {
     why = FailedStep(replace_.failed, errno);
     return false;
   }

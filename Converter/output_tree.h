@@ -16,6 +16,13 @@
 //
 // The folders from the root to the one last used stay open: the walk goes
 // depth first, so a write opens only the folders it has not been in yet.
+// A folder the run's check listed is not listed again.
+//
+// A file that replaces another, or any file where new files cannot be made
+// unnamed and linked to their name, has a temporary name (kUnfinishedFile)
+// until it is renamed over its target; a run killed meanwhile leaves it
+// there. A later run removes such files from each folder it goes into,
+// before it writes there.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,18 +32,23 @@
 
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
+#include "Converter/output_listing.h"
 #include "Converter/source_tree.h"
 
 namespace converter {
 
 namespace fs = std::filesystem;
 
+// The name of a file Tuneconv is writing until it is renamed over its target.
+inline constexpr tune::TemporaryName kUnfinishedFile{".tuneconv-unfinished-", ".partial"};
+
 class OutputTree {
  public:
   // `root`: an absolute output folder (NormalOutputPath). Its missing folders
   // are made here; every step to it is opened without following links.
-  // `sourceShown`: the source folder as the run's log names it.
-  OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown = {});
+  // `sourceShown`: the source folder as the run's log names it. `listings`:
+  // output folders already listed, taken for those folders' names.
+  OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown = {}, OutputListings listings = {});
   OutputTree(const OutputTree&) = delete;
   OutputTree& operator=(const OutputTree&) = delete;
 
@@ -77,6 +89,13 @@ class OutputTree {
   enum class Making { Folder, File };
 
   static void List(Level& level);
+  // The names of the folder `level` (of identity `id`, as opened) from its
+  // listing in `listings_`, when there is one.
+  void Adopt(Level& level, const FileId& id);
+  // The folder's names, read when no listing gave them, and what a killed
+  // run left there removed.
+  void Know(Level& level);
+  void RemoveLeftovers(Level& level);
   // What stands at a name a file is written to.
   struct Existing {
     tune::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
@@ -100,6 +119,7 @@ class OutputTree {
   // Whether new files are made unnamed (and a file the folder does not list
   // is linked to its name, which replaces nothing).
   tune::ReplaceState replace_;
+  OutputListings listings_;  // listed folders the walk has not gone into yet
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
   std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for

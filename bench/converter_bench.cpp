@@ -6,9 +6,10 @@
 // empty output with nothing of the last one left unwritten.
 //
 // A run again over its own earlier output replaces every file: it is timed
-// against `cp -rT` of that output over itself, and against a floor that
-// replaces each file the same way (a new file renamed over the old), each
-// with its syncfs. The dialog's run of ten thousand tunes is timed against
+// against `cp -rT` of that output over itself, against a floor that
+// replaces each file the same way (a new file renamed over the old), and
+// against reading every source file once and then `cp -rT`, each with its
+// syncfs. The dialog's run of ten thousand tunes is timed against
 // the same conversion without the dialog, in the same process.
 //
 // Every case times at least five pairs; "ratio" is the totals' ratio, and
@@ -116,6 +117,16 @@ bool ReplaceEachFile(const fs::path& from, const fs::path& to) {
   return SyncFileSystemOf(to) && ok;
 }
 
+// Reads every regular file under `folder` once, whole, as a run reads its
+// source (a file's bytes are read, not copied anywhere).
+bool ReadEachFile(const fs::path& folder) {
+  bool ok = true;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) ok = ReadWhole(e.path()).has_value() && ok;
+  }
+  return ok;
+}
+
 int FilesIn(const fs::path& folder) {
   int n = 0;
   for (const auto& e : fs::recursive_directory_iterator(folder)) n += e.is_regular_file() ? 1 : 0;
@@ -162,13 +173,13 @@ void AgainstCopy(benchmark::State& state, const fs::path& out, const std::functi
   state.counters["files"] = FilesIn(reference);
 }
 
-enum class Floor { CopyOver, ReplaceEach };
+enum class Floor { CopyOver, ReplaceEach, ReadSourceThenCopyOver };
 
 // A run over an output that already holds what it writes, against putting
 // the same files over them: `cp -rT` (each file truncated and written in
-// place), or each file replaced whole. Every step leaves the output as it
-// found it, synced.
-void AgainstRewrite(benchmark::State& state, Floor floorKind, const fs::path& out,
+// place), each file replaced whole, or every file of `source` read once and
+// then `cp -rT`. Every step leaves the output as it found it, synced.
+void AgainstRewrite(benchmark::State& state, Floor floorKind, const fs::path& source, const fs::path& out,
                     const std::function<void()>& measured) {
   const fs::path& reference = ReferenceOutput(out, measured);
   fs::remove_all(out);
@@ -176,9 +187,15 @@ void AgainstRewrite(benchmark::State& state, Floor floorKind, const fs::path& ou
   const auto totals = bench::TimeInterleaved(
       state,
       [&] {
-        floorOk = (floorKind == Floor::CopyOver ? CopyTree("-rT", reference, out) && SyncFileSystemOf(out)
-                                                : ReplaceEachFile(reference, out)) &&
-                  floorOk;
+        bool ok = false;
+        switch (floorKind) {
+          case Floor::CopyOver: ok = CopyTree("-rT", reference, out) && SyncFileSystemOf(out); break;
+          case Floor::ReplaceEach: ok = ReplaceEachFile(reference, out); break;
+          case Floor::ReadSourceThenCopyOver:
+            ok = ReadEachFile(source) && CopyTree("-rT", reference, out) && SyncFileSystemOf(out);
+            break;
+        }
+        floorOk = ok && floorOk;
       },
       measured, [&] { SyncFileSystemOf(out); });
   if (!floorOk) state.SkipWithError("the floor failed");
@@ -190,8 +207,9 @@ void Runs(benchmark::internal::Benchmark* b) {
   b->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 }
 
+// floor: 0 `cp -rT`, 1 each file replaced, 2 the source read and `cp -rT`.
 void RerunRuns(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"convertDWXs", "replaceFloor"});
+  b->ArgsProduct({{0, 1}, {0, 1, 2}})->ArgNames({"convertDWXs", "floor"});
   b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 }
 
@@ -219,7 +237,7 @@ void BM_ConvertTreeAgain(benchmark::State& state) {
   converter::Converter conv(converter::Ports{});
   conv.sourceFolder = (SharedTree().root / "src").string();
   conv.outputFolder = out.string();
-  AgainstRewrite(state, state.range(1) ? Floor::ReplaceEach : Floor::CopyOver, out,
+  AgainstRewrite(state, static_cast<Floor>(state.range(1)), SharedTree().root / "src", out,
                  [&] { conv.Run(state.range(0) != 0); });
   CountRun(state, conv);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "Comparison/tunefile/file_attributes.h"
@@ -12,11 +13,23 @@
 #include "Comparison/tunefile/unnamed_file.h"
 
 namespace tune {
-namespace {
 
-constexpr char kTemporaryPrefix[] = ".tune-";
+bool TemporaryName::Matches(std::string_view name) const {
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+    return false;
+  const std::string_view random = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  // Longer than any name FileCalls::pickName makes is not ours.
+  if (random.size() > 32) return false;
+  for (const char c : random)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 
-}  // namespace
+bool ReplaceState::GiveUpUnnamed(UnnamedCall call, int error) {
+  if (!UnnamedFilesUnusable(call, error)) return false;
+  unnamed = false;
+  return true;
+}
 
 const char* WriteStepText(WriteStep step) {
   switch (step) {
@@ -47,9 +60,9 @@ namespace {
 
 // Gives the complete unnamed file a temporary name, so that it can be renamed
 // over the target.
-bool NameUnnamed(int fd, int folder, std::string& name) {
+bool NameUnnamed(int fd, int folder, const TemporaryName& temporary, std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = kTemporaryPrefix + Calls().pickName();
+    name = std::string(temporary.prefix) + Calls().pickName() + std::string(temporary.suffix);
     if (LinkUnnamed(fd, folder, name)) return true;
     if (errno != EEXIST) return false;
   }
@@ -64,8 +77,8 @@ struct Filled {
   bool named = false;
 };
 
-bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, int attributesFrom,
-                 ReplaceState& state, Filled& made) {
+WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, int attributesFrom,
+                        const TemporaryName& temporary, ReplaceState& state, Filled& made) {
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
   const mode_t createMode = attributesFrom >= 0 ? 0600 : 0666;
@@ -74,38 +87,44 @@ bool MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncN
     made = Filled{};
     if (state.unnamed) {
       made.fd = OpenUnnamed(folder, createMode);
-      if (!made.fd && NoUnnamedFiles(errno)) state.unnamed = false;
+      if (!made.fd) state.GiveUpUnnamed(UnnamedCall::Open, errno);
     }
     if (!state.unnamed) {
       // Where there are no unnamed files: a temporary name, created exclusively
       // so nothing that is there, a planted link included, is ever opened.
-      made.fd = CreateExclusive(folder, kTemporaryPrefix, "", createMode, made.tmp);
+      made.fd = CreateExclusive(folder, std::string(temporary.prefix), std::string(temporary.suffix), createMode,
+                                made.tmp);
       made.named = made.fd.valid();
     }
-    if (!made.fd) return state.failed = WriteStep::Making, false;
-    if (!fill(made.fd.get())) return state.failed = WriteStep::Writing, false;
+    if (!made.fd) return WriteResult::FailedAt(WriteStep::Making);
+    if (!fill(made.fd.get())) return WriteResult::FailedAt(WriteStep::Writing);
     if (attributesFrom >= 0 && !CopyAttributes(attributesFrom, made.fd.get()))
-      return state.failed = WriteStep::TakingAttributes, false;
-    if (syncNow && Calls().syncFile(made.fd.get()) != 0) return state.failed = WriteStep::Syncing, false;
-    if (made.named) return true;
-    if (NameUnnamed(made.fd.get(), folder, made.tmp)) return made.named = true;
-    if (!UnnamedCannotBeNamed(errno)) return state.failed = WriteStep::Naming, false;
+      return WriteResult::FailedAt(WriteStep::TakingAttributes);
+    if (syncNow && Calls().syncFile(made.fd.get()) != 0) return WriteResult::FailedAt(WriteStep::Syncing);
+    if (made.named) return WriteResult::Done();
+    if (NameUnnamed(made.fd.get(), folder, temporary, made.tmp)) {
+      made.named = true;
+      return WriteResult::Done();
+    }
     // Made but not to be named here: made again, named from the start.
-    state.unnamed = false;
+    if (!state.GiveUpUnnamed(UnnamedCall::Link, errno)) return WriteResult::FailedAt(WriteStep::Naming);
   }
-  return state.failed = WriteStep::Naming, false;
+  return WriteResult::FailedAt(WriteStep::Naming);
 }
 
 }  // namespace
 
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                     Durability durability, int attributesFrom, ReplaceState* state) {
+                     Durability durability, int attributesFrom, ReplaceState* state,
+                     const TemporaryName& temporary) {
   ReplaceState own{state == nullptr && ProcListsOpenFiles()};
   ReplaceState& st = state != nullptr ? *state : own;
   const bool syncNow = durability == Durability::Now;
   Filled made;
-  bool ok = MakeAndFill(folder, fill, syncNow, attributesFrom, st, made);
+  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, temporary, st, made);
+  bool ok = filled.ok();
   int error = ok ? 0 : errno;
+  if (!ok) st.failed = filled.failed();
   if (!made.fd.Close() && ok) {
     ok = false;
     error = errno;
@@ -125,7 +144,10 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
   // The target now holds the new bytes, but until the folder reaches the disk
   // a crash may bring the old name back: a folder that cannot be synced makes
   // the save a failure, so the user is told and the file stays marked changed.
-  if (syncNow && Calls().syncFolder(folder) != 0) return st.failed = WriteStep::SyncingFolder, false;
+  if (syncNow && Calls().syncFolder(folder) != 0) {
+    st.failed = WriteStep::SyncingFolder;
+    return false;
+  }
   return true;
 }
 

@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Comparison/tunefile/unique_fd.h"
+#include "Comparison/tunefile/unnamed_file.h"
 
 namespace tune {
 
@@ -20,6 +23,33 @@ enum class WriteStep { Making, Writing, TakingAttributes, Syncing, Identifying, 
 // "naming the new file" and the like.
 const char* WriteStepText(WriteStep step);
 
+// How writing a new file ended: done, or failed at a step.
+class WriteResult {
+ public:
+  static WriteResult Done() { return WriteResult(std::nullopt); }
+  static WriteResult FailedAt(WriteStep step) { return WriteResult(step); }
+  bool ok() const { return !failed_.has_value(); }
+  // The step that failed (only when not ok()).
+  WriteStep failed() const { return failed_.value_or(WriteStep::Making); }
+
+ private:
+  explicit WriteResult(std::optional<WriteStep> failed) : failed_(failed) {}
+  std::optional<WriteStep> failed_;
+};
+
+// The name a new file has from when it is named until it is renamed over
+// its target: what is left in the folder when the program is killed
+// between the two. A prefix that says whose and what it is, a random part
+// of letters and digits (FileCalls::pickName), and a suffix.
+struct TemporaryName {
+  std::string_view prefix;
+  std::string_view suffix;
+  // Whether `name` is of exactly this shape.
+  bool Matches(std::string_view name) const;
+};
+// Tunediff's: a save that did not finish.
+inline constexpr TemporaryName kUnfinishedSave{".tunediff-unfinished-save-", ""};
+
 // What a caller that makes many new files keeps from one replacement to the
 // next: whether unnamed files still serve (to start with, whether /proc lists
 // open files, ProcListsOpenFiles, through which they are named; false once one
@@ -28,6 +58,10 @@ const char* WriteStepText(WriteStep step);
 struct ReplaceState {
   bool unnamed = true;
   WriteStep failed = WriteStep::Making;
+  // Whether `error`, from `call` on an unnamed file, means unnamed files
+  // cannot be used here (UnnamedFilesUnusable); they are then given up for
+  // this file and every later one.
+  bool GiveUpUnnamed(UnnamedCall call, int error);
 };
 
 // Writes `bytes` as the entry `name` of the open folder `folder` without ever
@@ -50,9 +84,11 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
 // The same, with the new file's content written by `fill` into the empty file
 // it is given (open for writing); `fill` returns false, errno set, on failure,
 // and may be called a second time, on a fresh file. With `state`, what
-// unnamed files did is kept there and the failed step is told.
+// unnamed files did is kept there and the failed step is told. A named new
+// file is named after `temporary`.
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                     Durability durability, int attributesFrom = -1, ReplaceState* state = nullptr);
+                     Durability durability, int attributesFrom = -1, ReplaceState* state = nullptr,
+                     const TemporaryName& temporary = kUnfinishedSave);
 
 // Creates a new file `prefix`, a random part, `suffix` in the open folder,
 // open for reading and writing with `mode`, exclusively: a name that is taken

@@ -14,14 +14,17 @@ UniqueFd OpenUnnamed(int folder, mode_t mode) {
   return UniqueFd(Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
 }
 
-bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
 bool LinkUnnamed(int fd, int folder, const std::string& name) {
   return Calls().linkat(AT_FDCWD, ProcFdPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool UnnamedCannotBeNamed(int error) {
-  return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOSYS || error == ENOENT;
+bool UnnamedFilesUnusable(UnnamedCall call, int error) {
+  switch (call) {
+    case UnnamedCall::Open: return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+    case UnnamedCall::Link:
+      return error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == ENOSYS || error == ENOENT;
+  }
+  return false;
 }
 
 }  // namespace tune

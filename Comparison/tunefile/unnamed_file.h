@@ -14,17 +14,17 @@ namespace tune {
 // caller asks once (ProcListsOpenFiles) for all the files it makes.
 UniqueFd OpenUnnamed(int folder, mode_t mode);
 
-// Whether `error`, from a failed OpenUnnamed, means that the file system
-// makes no unnamed files here.
-bool NoUnnamedFiles(int error);
-
 // Gives the unnamed file `fd` the name `name` in `folder` by a link, which
 // never replaces an entry: false with errno EEXIST when the name is taken.
 bool LinkUnnamed(int fd, int folder, const std::string& name);
 
-// Whether `error`, from a failed LinkUnnamed, means that an unnamed file
-// cannot be named here at all (a file system or a security module that
-// refuses the link, no /proc), so a named temporary file must do.
-bool UnnamedCannotBeNamed(int error);
+// The two calls an unnamed file depends on.
+enum class UnnamedCall { Open, Link };
+
+// Whether `error`, from a failed OpenUnnamed or LinkUnnamed, means that
+// unnamed files cannot be used here at all (a file system that makes none,
+// or a file system, security module or missing /proc that refuses the link),
+// so a named temporary file must do; any other error fails that one file.
+bool UnnamedFilesUnusable(UnnamedCall call, int error);
 
 }  // namespace tune

@@ -216,8 +216,13 @@ class FoldingFileSystem {
 
   tune::FileCalls Folding() {
     tune::FileCalls c = tune::RealFileCalls();
+    // A reading ends with the one read that finds no more entries.
+    c.readFolder = [this](int folder, void* buffer, size_t size) {
+      const ssize_t n = ::getdents64(folder, buffer, size);
+      if (n == 0) ++readings;
+      return n;
+    };
     c.openat = [this](int folder, const char* name, int flags, mode_t mode) {
-      if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
       const std::string stored = Stored(folder, name);
       const int fd = ::openat(folder, stored.c_str(), flags, mode);
       if (fd >= 0) spelling_[fd] = Numbered(name, stored);
@@ -353,11 +358,12 @@ TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
     WriteFile(f.src / "Many" / "Deeper" / note, {'d'});
   }
   legacy_fixture::WriteLegacyTune(f.src / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
-  int readings = 0;
+  int readings = 0;  // each ends with the one read that finds no more entries
   tune::FileCalls calls = tune::RealFileCalls();
-  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
-    if (std::strcmp(name, ".") == 0 && (flags & O_TMPFILE) != O_TMPFILE && (flags & O_DIRECTORY) != 0) ++readings;
-    return ::openat(folder, name, flags, mode);
+  calls.readFolder = [&](int folder, void* buffer, size_t size) {
+    const ssize_t n = ::getdents64(folder, buffer, size);
+    if (n == 0) ++readings;
+    return n;
   };
   {
     // The run makes every folder: it knows their names without reading them.

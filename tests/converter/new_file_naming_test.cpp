@@ -13,6 +13,7 @@
 
 #include "Comparison/tunefile/file_calls.h"
 #include "Converter/converter.h"
+#include "Converter/output_tree.h"
 #include "legacy_fixture.h"
 #include "support/temp_dir.h"
 
@@ -120,7 +121,8 @@ TEST(NewFileNaming, AFailedWriteNamesTheStepThatFailed) {
     EXPECT_TRUE(Logged(conv, "KVX Writing FAILED " + tuneFile.string() + ": " + c.step + ": " + std::strerror(c.error)));
     const auto after = Contents(out);
     EXPECT_EQ(after.count("T1/Demo.kora") ? after.at("T1/Demo.kora") : std::vector<uint8_t>{}, before);
-    for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tune-"), std::string::npos) << "left: " << name;
+    for (const auto& [name, bytes] : after)
+      EXPECT_FALSE(converter::kUnfinishedFile.Matches(fs::path(name).filename().native())) << "left: " << name;
   }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/save_target.h"
 #include "save_process.h"
 
@@ -308,7 +309,7 @@ TEST(SaveNameTaken, TheNextNameIsUsedAndWhatTookItIsLeftAlone) {
       fs::create_directory(d.File("state"));
       WriteBytes(d.File("t.kora"), kOldBytes, 0640);
       WriteBytes(d.File("victim.kora"), kOtherBytes, 0644);
-      const std::string taken = d.File(".tune-taken");
+      const std::string taken = d.File(std::string(kUnfinishedSave.prefix) + "taken");
       FileCalls calls = unnamed ? RealFileCalls() : WithoutUnnamedFiles(RealFileCalls());
       calls.pickName = [&d, &t, taken, picked = std::make_shared<int>(0)] {
         if (++*picked > 1) return std::string("free") + std::to_string(*picked);
@@ -323,7 +324,7 @@ TEST(SaveNameTaken, TheNextNameIsUsedAndWhatTookItIsLeftAlone) {
       EXPECT_EQ(ModeOf(d.File("t.kora")), 0640u);
       EXPECT_TRUE(ReadWholeFile(d.File("victim.kora")) == kOtherBytes) << "the other file is untouched";
       t.check(d, taken);
-      EXPECT_EQ(TemporaryFilesIn(d.path()), std::vector<std::string>{".tune-taken"});
+      EXPECT_EQ(TemporaryFilesIn(d.path()), std::vector<std::string>{std::string(kUnfinishedSave.prefix) + "taken"});
     }
   }
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/file_save.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
@@ -50,7 +51,7 @@ inline std::vector<std::string> TemporaryFilesIn(const std::string& folder) {
   std::vector<std::string> left;
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     const std::string name = e.path().filename().string();
-    if (name.starts_with(".tune-")) left.push_back(name);
+    if (kUnfinishedSave.Matches(name)) left.push_back(name);
   }
   return left;
 }

@@ -153,6 +153,9 @@ FileCalls FirstNameTaken(bool unnamedFiles) {
   return c;
 }
 
+// The temporary name a save makes of the name "taken".
+std::string TakenName() { return std::string(kUnfinishedSave.prefix) + "taken"; }
+
 // Every other write, and every other kernel copy, is interrupted by a signal
 // before it writes anything.
 FileCalls InterruptedWrites() {
@@ -368,19 +371,19 @@ std::pair<std::string, std::string> FileInOpenFolder(TempDir& d, mode_t mode, ui
   return {d.File("open/t.kora"), d.File("open/t.kora")};
 }
 
-// t.kora beside ".tune-taken", a hard link to an unrelated file of the user's.
+// t.kora beside the temporary name "taken", a hard link to an unrelated file of the user's.
 const std::vector<uint8_t> kOtherBytes(3000, 0x0E);
 std::pair<std::string, std::string> TargetBesideATakenName(TempDir& d) {
   WriteOld(d.File("t.kora"), 0644);
   testing_support::TuneFileBuilder().Raw(kOtherBytes).WriteTo(d.File("other"));
-  EXPECT_EQ(::link(d.File("other").c_str(), d.File(".tune-taken").c_str()), 0);
+  EXPECT_EQ(::link(d.File("other").c_str(), d.File(TakenName()).c_str()), 0);
   return {d.File("t.kora"), d.File("t.kora")};
 }
 
 void ExpectTheOtherFileUntouched(TempDir& d, const std::string&, const Outcome&) {
   EXPECT_TRUE(ReadWholeFile(d.File("other")) == kOtherBytes) << "the file at the taken name was written";
   EXPECT_EQ(fs::hard_link_count(d.File("other")), 2u) << "the taken name was removed";
-  fs::remove(d.File(".tune-taken"));
+  fs::remove(d.File(TakenName()));
 }
 
 // An attribute in a namespace that only root may set.
@@ -923,7 +926,8 @@ TEST_P(SaveFaultTable, ResultMessageTargetAndNoTemporaryFile) {
   for (const std::string& link : c.links) EXPECT_TRUE(fs::is_symlink(dir.File(link))) << link;
   if (c.check) c.check(dir, target, o);
   for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
-    EXPECT_EQ(e.path().filename().string().rfind(".tune-", 0), std::string::npos) << "left behind: " << e.path();
+    EXPECT_EQ(e.path().filename().string().rfind(std::string(kUnfinishedSave.prefix), 0), std::string::npos)
+        << "left behind: " << e.path();
     if (!c.damaged) {
       EXPECT_NE(e.path().extension(), ".path") << "a copy's record left behind: " << e.path();
     }
