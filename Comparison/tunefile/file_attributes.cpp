@@ -97,13 +97,7 @@ bool NewFileCouldCarry(int from) {
 bool CopyAttributes(int from, int to) {
   struct stat old {};
   if (FileStatus(from, old) != 0) return false;
-  // A new file that cannot be given the old one's owner and group would
-  // change who may use the file: the save fails instead, the file unchanged.
-  struct stat made {};
-  if (Calls().chown(to, old.st_uid, old.st_gid) != 0 &&
-      (FileStatus(to, made) != 0 || made.st_uid != old.st_uid || made.st_gid != old.st_gid)) {
-    return false;
-  }
+  if (Calls().chown(to, old.st_uid, old.st_gid) != 0) (void)Calls().chown(to, static_cast<uid_t>(-1), old.st_gid);
   if (Calls().fgetxattr(from, kAccessAcl, nullptr, 0) < 0) {
     // Not knowing whether the old file has an access ACL, the new file could
     // keep one it took from its folder that the old file never had.

@@ -3,8 +3,8 @@
 namespace tune {
 
 // Gives the new file `to` what the old file `from` has, in an order that keeps
-// each step from undoing the one before: owner and group (false where the new
-// file cannot have them; a change of owner clears set-id bits and file capabilities),
+// each step from undoing the one before: owner and group (as far as this user
+// may set them; a change of owner clears set-id bits and file capabilities),
 // then the mode (which rewrites an ACL's mask), then every extended
 // attribute, the access ACL among them. An attribute this user may not set
 // (EPERM, EACCES, ENOTSUP: security.* or trusted.* for a user that is not

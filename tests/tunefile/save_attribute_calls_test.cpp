@@ -165,16 +165,18 @@ void NoListing(FileCalls& c, ino_t) {
 
 const AttributeCase kCases[] = {
     {"the old file's status cannot be read", false, StatusFailsOnceTheNewFileIsMade, "failed"},
-    {.name = "the owner cannot be given: the file is not replaced",
+    {.name = "the owner cannot be given: the group alone is",
      .asTuner = false,
      .fault =
          [](FileCalls& c, ino_t old) {
            c.chown = [old, real = c.chown](int fd, uid_t uid, gid_t gid) {
-             if (IsNewFile(fd, old)) return errno = EPERM, -1;
+             if (uid != static_cast<uid_t>(-1) && IsNewFile(fd, old)) return errno = EPERM, -1;
              return real(fd, uid, gid);
            };
          },
-     .outcome = "failed"},
+     .outcome = "saved",
+     .replaced = true,
+     .uid = 0},
     {"the mode cannot be set", false,
      [](FileCalls& c, ino_t old) {
        c.chmod = [old, real = c.chmod](int fd, mode_t mode) {
