@@ -14,11 +14,13 @@ void CKORAKVXComparerApp::SetSettingsNames() {
 bool CKORAKVXComparerApp::InitInstance(CMainFrame::PageViewFactory makePageView) {
   SetSettingsNames();
   thePrefs = std::make_unique<CPrefs>();
-  doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(tune::KvxPorts{&messages_, &fileDialog_, thePrefs.get(), nullptr, &waitCursor_});
+  doc_ = std::make_unique<tune::doc::CKORAKVXComparerDoc>(
+      tune::KvxPorts{&messages_, &fileDialog_, thePrefs.get(), nullptr, &waitCursor_, &statusNote_});
   frame_ = std::make_unique<CMainFrame>(*doc_, fileDialog_, std::move(makePageView), &lockKeys_, &waitCursor_);
   messages_.SetOwner(platform::Owner::MainWindow, frame_.get());
   messages_.SetOwner(platform::Owner::View, frame_->Pane()->Widget());
   fileDialog_.SetOwner(frame_.get());
+  statusNote_.SetWindow(frame_.get());
   frame_->showMaximized();
   return true;
 }

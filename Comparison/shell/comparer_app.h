@@ -9,6 +9,7 @@
 #include "Comparison/shell/prefs.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_status_note.h"
 #include "platform/qt/qt_wait_cursor.h"
 #include "platform/qt/x11_lock_keys.h"
 
@@ -35,6 +36,9 @@ class CKORAKVXComparerApp {
   platform::QtWaitCursor waitCursor_;
   platform::QtMessageBox messages_{&waitCursor_};
   platform::QtFileDialog fileDialog_;
+  // What an open or a save that waits for another program's lock says, in
+  // the main window's status bar.
+  platform::QtStatusNote statusNote_;
   platform::X11LockKeys lockKeys_;
   std::unique_ptr<tune::doc::CKORAKVXComparerDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <string>
 
 #include "platform/qt/qt_wait_cursor.h"
 
@@ -54,6 +55,52 @@ TEST(QtWaitCursor, ASuspensionTakesItOffAndPutsItBackAsItWas) {
     EXPECT_EQ(Shown(), Qt::WaitCursor) << "the outer wait lost";
   }
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a wait cursor left over";
+}
+
+// Another part of the program pushes an override cursor of its own (a
+// pointing hand) and pops it again, in the midst of a wait. Its cursor is on
+// top exactly as long as its owner keeps it above the wait; the wait cursor
+// neither takes it away nor outlives the wait.
+TEST(QtWaitCursor, LeavesAnotherOwnersCursorWhereItsOwnerPutIt) {
+  // Steps: S Show, R Restore, u Suspend (a box comes up), d Resume (it goes),
+  // + the other cursor pushed, - popped by its owner. After each step the
+  // top of the override stack: W the wait cursor, H the hand, _ none.
+  const struct {
+    const char* steps;
+    const char* tops;
+  } cases[] = {
+      {"S+R-", "WHH_"},              // pushed during the wait, kept after it
+      {"S+udR-", "WHHHH_"},          // a box while the hand is on top
+      {"S+u-dR", "WHH_W_"},          // the hand goes while the box is up
+      {"Su+dR-", "W_HHH_"},          // pushed while the box is up
+      {"uS+dR-", "__HHH_"},          // the wait starts under the box
+      {"SS+RR-", "WWHHH_"},          // nested waits
+      {"+SudR-", "HWHWH_"},          // pushed before the wait
+      {"S+-udR", "WHW_W_"},          // pushed and popped within the wait
+      {"+S-R", "HWHH"},              // the hand's pop took the wait cursor: the wait takes no other
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QtWaitCursor cursor;
+    std::string tops;
+    for (const char* step = c.steps; *step != '\0'; ++step) {
+      switch (*step) {
+        case 'S': cursor.Show(); break;
+        case 'R': cursor.Restore(); break;
+        case 'u': cursor.Suspend(); break;
+        case 'd': cursor.Resume(); break;
+        case '+': QGuiApplication::setOverrideCursor(Qt::PointingHandCursor); break;
+        case '-': QGuiApplication::restoreOverrideCursor(); break;
+      }
+      const QCursor* top = QGuiApplication::overrideCursor();
+      tops += top == nullptr                            ? '_'
+              : top->shape() == Qt::WaitCursor          ? 'W'
+              : top->shape() == Qt::PointingHandCursor ? 'H'
+                                                        : '?';
+    }
+    EXPECT_EQ(tops, c.tops) << c.steps;
+    while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
+  }
 }
 
 }  // namespace
