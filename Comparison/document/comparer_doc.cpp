@@ -5,7 +5,7 @@ namespace tune::doc {
 CKORAKVXComparerDoc::CKORAKVXComparerDoc(KvxPorts ports) : kvx1(ports), kvx2(ports), ports_(ports) {}
 
 platform::Answer CKORAKVXComparerDoc::Ask(const platform::MessageRequest& request) {
-  if (ports_.messages == nullptr) return request.buttons == platform::Buttons::YesNo ? platform::Answer::No
+  if (ports_.messages == nullptr) return request.buttons != platform::Buttons::Ok ? platform::Answer::No
                                                                                      : platform::Answer::Ok;
   return ports_.messages->Show(request);
 }

@@ -11,7 +11,7 @@ Answer RecordingMessageBox::Show(const MessageRequest& request) {
     script_.pop_front();
     return a;
   }
-  return request.buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+  return request.buttons == Buttons::Ok ? Answer::Ok : Answer::No;
 }
 
 void RecordingMessageBox::Script(std::vector<Answer> answers) {

@@ -8,7 +8,7 @@
 namespace platform {
 
 // Records every message and answers from a script; an empty script answers
-// Ok to an OK box and No to a Yes/No box. Like the real box it suspends the
+// Ok to an OK box and No to a Yes/No box of either kind. Like the real box it suspends the
 // wait cursor it is given while it is up, and notes the cursor at each box.
 class RecordingMessageBox : public IMessageBox {
  public:

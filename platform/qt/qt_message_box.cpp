@@ -185,6 +185,14 @@ Answer QtMessageBox::Show(const MessageRequest& request) {
   const WaitCursorSuspension arrow(waitCursor_);
   if (request.buttons == Buttons::YesNo)
     return AskYesNo(parent, caption, text, QtIcon(request.icon)) ? Answer::Yes : Answer::No;
+  if (request.buttons == Buttons::YesNoKeep) {
+    FittingBox box(parent, caption, text, QtIcon(request.icon));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
+  }
   FittingBox box(parent, caption, text, QtIcon(request.icon));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -48,6 +50,33 @@ TEST(QtMessageBox, OnlyYesOrNoAnswersASaveQuestion) {
     EXPECT_TRUE(seen.openAfterClose) << "the close box answered the question";
     EXPECT_EQ(got, c.answer) << "key " << c.key;
     EXPECT_EQ(seen.text, QStringLiteral("This KVX has changed. Would you like to save it?"));
+  }
+}
+
+// A question whose No keeps what is there: Escape, the close box and Enter
+// answer No; only Yes answers Yes.
+TEST(QtMessageBox, EscapeTheCloseBoxAndEnterKeepWhatIsThere) {
+  const struct {
+    const char* how;
+    std::function<void(QMessageBox*)> answer;
+    Answer expected;
+  } cases[] = {
+      {"Escape", [](QMessageBox* box) { KeyClick(box, Qt::Key_Escape); }, Answer::No},
+      {"the close box", [](QMessageBox* box) { box->close(); }, Answer::No},
+      {"Enter", [](QMessageBox* box) { KeyClick(box, Qt::Key_Return); }, Answer::No},
+      {"Y", [](QMessageBox* box) { KeyClick(box, Qt::Key_Y, QStringLiteral("y")); }, Answer::Yes},
+  };
+  for (const auto& c : cases) {
+    platform::QtMessageBox boxes;
+    bool shown = false;
+    WhenModal<QMessageBox>([&shown, &c](QMessageBox* box) {
+      shown = true;
+      c.answer(box);
+    });
+    const Answer got = boxes.Show({platform::Owner::None, "Remove the copies now?", "Earlier Versions Kept",
+                                   Buttons::YesNoKeep, platform::Icon::Question});
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(got, c.expected) << c.how;
   }
 }
 
