@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/section_id.h"
+#include "support/temp_dir.h"
 
 namespace converter {
 class Converter;
@@ -52,6 +53,19 @@ struct LegacyTune {
   std::vector<std::pair<SectionId, int>> versionOf;  // per-section overrides
 };
 void WriteLegacyTune(const fs::path& folder, const LegacyTune& t);
+
+// A small source tree in a fresh temporary folder: two legacy tunes (one in
+// a subfolder) and a text note, under `src`.
+struct SmallTree {
+  testing_support::TempDir dir;
+  fs::path root{dir.path()};
+  fs::path src = root / "src";
+  SmallTree() {
+    WriteLegacyTune(src / "T1", {"Demo", 1, -1, {SectionId::Fuel, SectionId::System}});
+    WriteLegacyTune(src / "sub" / "T2", {"Other", 4, -1, {SectionId::Spark}});
+    WriteFile(src / "note.txt", {'n', 'o', 't', 'e'});
+  }
+};
 
 // The global record of either layout naming the given slots.
 std::vector<uint8_t> GlobalRecordV4(const std::string& name, const std::vector<std::pair<int, std::string>>& slots);

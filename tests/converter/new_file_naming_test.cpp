@@ -25,16 +25,7 @@ using legacy_fixture::RunConverter;
 using legacy_fixture::WriteLegacyTune;
 using tune::SectionId;
 
-struct Tree {
-  testing_support::TempDir dir;
-  fs::path root{dir.path()};
-  fs::path src = root / "src";
-  Tree() {
-    WriteLegacyTune(src / "T1", {"Demo", 1, -1, {SectionId::Fuel, SectionId::System}});
-    WriteLegacyTune(src / "sub" / "T2", {"Other", 4, -1, {SectionId::Spark}});
-    legacy_fixture::WriteFile(src / "note.txt", {'n', 'o', 't', 'e'});
-  }
-};
+using Tree = legacy_fixture::SmallTree;
 
 // Every file under `root` (temporary names included) with its bytes.
 std::map<std::string, std::vector<uint8_t>> Contents(const fs::path& root) {

@@ -25,27 +25,6 @@ namespace {
 using namespace save_child;
 using testing_support::TempDir;
 
-// XDG_STATE_HOME set for its lifetime.
-class StateHomeSet {
- public:
-  explicit StateHomeSet(const std::string& path) {
-    if (const char* was = std::getenv("XDG_STATE_HOME")) before_ = was;
-    ::setenv("XDG_STATE_HOME", path.c_str(), 1);
-  }
-  ~StateHomeSet() {
-    if (before_) {
-      ::setenv("XDG_STATE_HOME", before_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateHomeSet(const StateHomeSet&) = delete;
-  StateHomeSet& operator=(const StateHomeSet&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
-
 // The first `times` reads of the file `record` fail with EINTR before they
 // read anything; `seen` counts them.
 FileCalls RecordReadInterrupted(const struct stat& record, int times, const std::shared_ptr<int>& seen) {

@@ -434,27 +434,6 @@ TEST(KeptCopySyncs, EachFolderMadeOnceAndFourSyncsASave) {
   ::chmod(dir.File("closed").c_str(), 0755);
 }
 
-// XDG_STATE_HOME set for its lifetime.
-class StateHomeSet {
- public:
-  explicit StateHomeSet(const std::string& path) {
-    if (const char* was = std::getenv("XDG_STATE_HOME")) before_ = was;
-    ::setenv("XDG_STATE_HOME", path.c_str(), 1);
-  }
-  ~StateHomeSet() {
-    if (before_) {
-      ::setenv("XDG_STATE_HOME", before_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateHomeSet(const StateHomeSet&) = delete;
-  StateHomeSet& operator=(const StateHomeSet&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
-
 // Opening a file without copies costs one failed lookup of its folder of
 // copies, made from the folder that holds the state folder, held open from
 // one open to the next: no walk of the whole path, and no read of a folder,

@@ -34,14 +34,6 @@ constexpr uid_t kTuner = 5001;
 constexpr char kAttribute[] = "user.tuner";
 const std::vector<char> kAttributeValue = {'k', 'e', 'p', 't'};
 
-std::optional<std::vector<char>> AttributeOf(const std::string& path, const char* name) {
-  std::vector<char> value(4096);
-  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
-  if (n < 0) return std::nullopt;
-  value.resize(static_cast<size_t>(n));
-  return value;
-}
-
 // Empty where the temporary folder's file system takes user attributes and
 // this test may give a file to another user; otherwise why not.
 std::string Unsupported() {
@@ -260,13 +252,8 @@ TEST_P(SaveAttributeCalls, EachFailureEndsAsACarefulSaveMust) {
   EXPECT_TRUE(ReadWholeFile(f.path) == (saved ? kNewBytes : kOldBytes)) << "the file holds the wrong bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveAttributeCalls, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, SaveAttributeCalls, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return NameOfCase(info); });
 
 }  // namespace
 }  // namespace tune

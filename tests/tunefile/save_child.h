@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -168,6 +169,27 @@ std::string IdentityOf(const std::string& file);
 // record (none when nullopt; without the zero byte when `finished` is false).
 void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
                const std::optional<std::string>& recorded, int age = 0, bool finished = true);
+
+// XDG_STATE_HOME set for its lifetime.
+class StateHomeSet {
+ public:
+  explicit StateHomeSet(const std::string& path) {
+    if (const char* was = std::getenv("XDG_STATE_HOME")) before_ = was;
+    ::setenv("XDG_STATE_HOME", path.c_str(), 1);
+  }
+  ~StateHomeSet() {
+    if (before_) {
+      ::setenv("XDG_STATE_HOME", before_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_STATE_HOME");
+    }
+  }
+  StateHomeSet(const StateHomeSet&) = delete;
+  StateHomeSet& operator=(const StateHomeSet&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
 
 // `path` and everything under it made the user's.
 void GiveTo(const std::string& path, const User& u);

@@ -45,14 +45,6 @@ std::vector<char> UserMayWriteAcl() {
   return out;
 }
 
-std::optional<std::vector<char>> AttributeOf(const std::string& path, const char* name) {
-  std::vector<char> value(4096);
-  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
-  if (n < 0) return std::nullopt;
-  value.resize(static_cast<size_t>(n));
-  return value;
-}
-
 // t.kora, of root with the old bytes, in a fresh folder with a state folder.
 struct SavedFile {
   TempDir dir;

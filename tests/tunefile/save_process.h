@@ -7,8 +7,10 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +40,26 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   ::chmod(path.c_str(), mode);
+}
+
+// The value of the extended attribute `name` of the file at `path`; nothing
+// where it has none.
+inline std::optional<std::vector<char>> AttributeOf(const std::string& path, const char* name) {
+  std::vector<char> value(4096);
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  if (n < 0) return std::nullopt;
+  value.resize(static_cast<size_t>(n));
+  return value;
+}
+
+// A test's name made of a case's `name`.
+template <class Info>
+std::string NameOfCase(const Info& info) {
+  std::string n = info.param.name;
+  for (char& ch : n) {
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return n;
 }
 
 inline struct stat LinkStat(const std::string& path) {

@@ -104,13 +104,8 @@ TEST_P(SaveTargetCalls, TheFolderFoundMustHoldTheFileOpened) {
   EXPECT_EQ(TemporaryFilesIn(dir.path()), std::vector<std::string>{}) << "left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SaveTargetCalls, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n) {
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, SaveTargetCalls, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return NameOfCase(info); });
 
 }  // namespace
 }  // namespace tune
