@@ -499,6 +499,9 @@ size_t RemoveKeptCopies(int file, const struct stat& st) {
       ++left;
     }
   }
+  // An empty folder goes too, so that the file's next open costs one failed
+  // lookup again; one that still holds anything stays.
+  if (left == 0) (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
   return left;
 }
 

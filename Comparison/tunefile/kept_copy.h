@@ -120,8 +120,9 @@ KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const Read
 
 // Removes every copy kept of the open file `file` (`st` its status) whose
 // record names that file, each with its record; the caller holds the file's
-// exclusive lock. No copy's bytes are read. Returns how many of them could
-// not be removed.
+// exclusive lock, and then the file's folder of copies where that is left
+// empty. No copy's bytes are read. Returns how many of them could not be
+// removed.
 size_t RemoveKeptCopies(int file, const struct stat& st);
 
 }  // namespace tune
