@@ -1,11 +1,9 @@
 #include "Comparison/tunefile/kept_copy.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/file_contents_copy.h"
 #include "Comparison/tunefile/file_identity.h"
+#include "Comparison/tunefile/folder_entries.h"
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "platform/path_text.h"
@@ -113,18 +112,10 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& sh
   return fd;
 }
 
-// The names in the open folder `fd` other than "." and "..", read through the
-// file calls in force.
+// The names in the open folder `fd` other than "." and "..".
 std::vector<std::string> NamesIn(int fd) {
   std::vector<std::string> names;
-  alignas(dirent64) std::array<char, 8192> buffer;
-  for (ssize_t n; (n = Calls().readFolder(fd, buffer.data(), buffer.size())) > 0;) {
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-      at += e->d_reclen;
-    }
-  }
+  ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
   return names;
 }
 

@@ -1,0 +1,23 @@
+#include "Comparison/tunefile/folder_entries.h"
+
+#include <array>
+#include <cstring>
+
+#include "Comparison/tunefile/file_calls.h"
+
+namespace tune {
+
+bool ForEachFolderEntry(int fd, const std::function<void(const dirent64& entry)>& each) {
+  alignas(dirent64) std::array<char, 32768> buffer;
+  ssize_t n = 0;
+  while ((n = Calls().readFolder(fd, buffer.data(), buffer.size())) > 0) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      at += e->d_reclen;
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) each(*e);
+    }
+  }
+  return n == 0;
+}
+
+}  // namespace tune
