@@ -249,9 +249,12 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   }
   Existing old;
   if (!MayReplace(level, name, from, old, why)) return false;
-  if (!tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(), &replace_,
-                             kUnfinishedFile)) {
-    why = FailedStep(replace_.failed, errno);
+  const bool replaced = tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(),
+                                              &replace_, kUnfinishedFile);
+  const int error = errno;
+  closing_.Close(std::move(old.file));
+  if (!replaced) {
+    why = FailedStep(replace_.failed, error);
     return false;
   }
   struct stat st {};

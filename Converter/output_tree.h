@@ -32,6 +32,7 @@
 
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
+#include "Converter/background_close.h"
 #include "Converter/output_listing.h"
 #include "Converter/source_tree.h"
 
@@ -123,6 +124,9 @@ class OutputTree {
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
   std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for
+  // The replaced files, let go of while the run goes on; all of them by the
+  // time the tree goes.
+  BackgroundClose closing_;
 };
 
 }  // namespace converter

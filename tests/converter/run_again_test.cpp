@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 
 #include "Comparison/tunefile/unique_fd.h"
@@ -73,6 +74,28 @@ TEST(RunAgain, ReplacesEveryFileWithAWholeNewOne) {
       EXPECT_EQ(now->second.bytes, was.bytes) << "the new file is not what the first run wrote";
     }
   }
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// The replaced files are let go of while the run goes on; by the end of the
+// run none is held any more.
+TEST(RunAgain, HoldsNoReplacedFileOnceItEnds) {
+  testing_support::TempDir dir;
+  const fs::path src = fs::path(dir.path()) / "src", out = fs::path(dir.path()) / "out";
+  converter::WriteExampleLegacyTree(src);
+  platform::RecordingMessageBox messages;
+  converter::Converter conv({&messages, nullptr, nullptr});
+  legacy_fixture::RunConverter(conv, src, out, true);
+  ASSERT_EQ(conv.filesFailed(), 0);
+  const int before = OpenDescriptors();
+  legacy_fixture::RunConverter(conv, src, out, true);
+  EXPECT_EQ(conv.filesFailed(), 0);
+  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "Converter/background_close.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace converter {
+namespace {
+
+// A sixteenth of the descriptors the process may open, and at most 32.
+size_t WaitingLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return 32;
+  return std::min<size_t>(static_cast<size_t>(limit.rlim_cur) / 16, 32);
+}
+
+}  // namespace
+
+BackgroundClose::BackgroundClose() : limit_(WaitingLimit()) {}
+
+BackgroundClose::~BackgroundClose() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundClose::Close(tune::UniqueFd fd) {
+  if (!fd || limit_ == 0) return;  // closed here as it goes
+  {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Work(); });
+      } catch (const std::system_error&) {
+        return;
+      }
+    }
+    room_.wait(lock, [this] { return queue_.size() < limit_; });
+    queue_.push_back(fd.Release());
+  }
+  wake_.notify_one();
+}
+
+void BackgroundClose::Work() {
+  std::vector<int> taken;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing is left
+    taken.swap(queue_);
+    lock.unlock();
+    room_.notify_all();
+    // Not through the file calls a test may put in place: those are made
+    // for the run's own thread, and nothing here acts on what a close says.
+    for (const int fd : taken) ::close(fd);
+    taken.clear();
+    lock.lock();
+  }
+}
+
+}  // namespace converter
