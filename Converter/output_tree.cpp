@@ -249,8 +249,9 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   }
   Existing old;
   if (!MayReplace(level, name, from, old, why)) return false;
+  // An output file of another owner keeps its group where the user is in it.
   const bool replaced = tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(),
-                                              &replace_, kUnfinishedFile);
+                                              &replace_, kUnfinishedFile, tune::OwnerTaken::AsFarAsAllowed);
   const int error = errno;
   closing_.Close(std::move(old.file));
   if (!replaced) {

@@ -94,10 +94,22 @@ bool NewFileCouldCarry(int from) {
   return true;
 }
 
-bool CopyAttributes(int from, int to) {
-  struct stat old {};
-  if (FileStatus(from, old) != 0) return false;
-  if (Calls().chown(to, old.st_uid, old.st_gid) != 0) (void)Calls().chown(to, static_cast<uid_t>(-1), old.st_gid);
+bool TakeOwner(const struct stat& old, int to, OwnerTaken taken) {
+  if (Calls().chown(to, old.st_uid, old.st_gid) == 0) return true;
+  if (taken == OwnerTaken::AsFarAsAllowed) {
+    (void)Calls().chown(to, static_cast<uid_t>(-1), old.st_gid);
+    return true;
+  }
+  // Even root may be refused (a share that maps root to nobody, an owner
+  // outside its user namespace); the new file may have them anyway.
+  const int error = errno;
+  struct stat now {};
+  if (FileStatus(to, now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid) return true;
+  errno = error;
+  return false;
+}
+
+bool CopyAttributes(int from, const struct stat& old, int to) {
   if (Calls().fgetxattr(from, kAccessAcl, nullptr, 0) < 0) {
     // Not knowing whether the old file has an access ACL, the new file could
     // keep one it took from its folder that the old file never had.

@@ -1,6 +1,7 @@
 #include "Comparison/tunefile/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -35,7 +36,8 @@ const char* WriteStepText(WriteStep step) {
   switch (step) {
     case WriteStep::Making: return "making the new file";
     case WriteStep::Writing: return "writing the new file";
-    case WriteStep::TakingAttributes: return "giving the new file the old one's owner, mode and attributes";
+    case WriteStep::TakingOwner: return "giving the new file the old one's owner and group";
+    case WriteStep::TakingAttributes: return "giving the new file the old one's mode and attributes";
     case WriteStep::Syncing: return "flushing the new file to disk";
     case WriteStep::Identifying: return "reading the new file's identity";
     case WriteStep::Naming: return "naming the new file";
@@ -78,7 +80,7 @@ struct Filled {
 };
 
 WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, int attributesFrom,
-                        const TemporaryName& temporary, ReplaceState& state, Filled& made) {
+                        OwnerTaken owner, const TemporaryName& temporary, ReplaceState& state, Filled& made) {
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
   const mode_t createMode = attributesFrom >= 0 ? 0600 : 0666;
@@ -98,8 +100,12 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
     }
     if (!made.fd) return WriteResult::FailedAt(WriteStep::Making);
     if (!fill(made.fd.get())) return WriteResult::FailedAt(WriteStep::Writing);
-    if (attributesFrom >= 0 && !CopyAttributes(attributesFrom, made.fd.get()))
-      return WriteResult::FailedAt(WriteStep::TakingAttributes);
+    if (attributesFrom >= 0) {
+      struct stat old {};
+      if (FileStatus(attributesFrom, old) != 0) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+      if (!TakeOwner(old, made.fd.get(), owner)) return WriteResult::FailedAt(WriteStep::TakingOwner);
+      if (!CopyAttributes(attributesFrom, old, made.fd.get())) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+    }
     if (syncNow && Calls().syncFile(made.fd.get()) != 0) return WriteResult::FailedAt(WriteStep::Syncing);
     if (made.named) return WriteResult::Done();
     if (NameUnnamed(made.fd.get(), folder, temporary, made.tmp)) {
@@ -116,12 +122,12 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
 
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, int attributesFrom, ReplaceState* state,
-                     const TemporaryName& temporary) {
+                     const TemporaryName& temporary, OwnerTaken owner) {
   ReplaceState own{state == nullptr && ProcListsOpenFiles()};
   ReplaceState& st = state != nullptr ? *state : own;
   const bool syncNow = durability == Durability::Now;
   Filled made;
-  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, temporary, st, made);
+  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, owner, temporary, st, made);
   bool ok = filled.ok();
   int error = ok ? 0 : errno;
   if (!ok) st.failed = filled.failed();
@@ -152,8 +158,10 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
 }
 
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
-                   int attributesFrom) {
-  return ReplaceFileWith(folder, name, [bytes](int fd) { return WriteAllAt(fd, bytes); }, durability, attributesFrom);
+                   int attributesFrom, OwnerTaken owner, ReplaceState* state) {
+  return ReplaceFileWith(
+      folder, name, [bytes](int fd) { return WriteAllAt(fd, bytes); }, durability, attributesFrom, state,
+      kUnfinishedSave, owner);
 }
 
 }  // namespace tune

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Comparison/tunefile/file_attributes.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Comparison/tunefile/unnamed_file.h"
 
@@ -19,7 +20,18 @@ namespace tune {
 enum class Durability { Now, Deferred };
 
 // The steps of writing a new file, for the message about the one that failed.
-enum class WriteStep { Making, Writing, TakingAttributes, Syncing, Identifying, Naming, Closing, Replacing, SyncingFolder };
+enum class WriteStep {
+  Making,
+  Writing,
+  TakingOwner,
+  TakingAttributes,
+  Syncing,
+  Identifying,
+  Naming,
+  Closing,
+  Replacing,
+  SyncingFolder
+};
 // "naming the new file" and the like.
 const char* WriteStepText(WriteStep step);
 
@@ -72,14 +84,15 @@ struct ReplaceState {
 // filled, named and renamed over `name`, so a failure leaves the old entry as
 // it was, and a link or hard link at `name` is replaced, never written
 // through. With `attributesFrom` (an open file, or -1) the new file takes that
-// file's owner and group as far as this user may set them, its mode, its ACL
-// and its other extended attributes; otherwise it is made as any new file.
+// file's owner and group as `owner` says (failing at WriteStep::TakingOwner
+// where it must and cannot), its mode, its ACL and its other extended
+// attributes; otherwise it is made as any new file.
 // With Durability::Now the file and then the folder are synced, and a folder
 // that cannot be synced after the rename makes the result false although the
 // target then holds the new bytes. False when anything fails, with errno
 // telling the first failure; no temporary file is then left behind.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
-                   int attributesFrom = -1);
+                   int attributesFrom = -1, OwnerTaken owner = OwnerTaken::Exactly, ReplaceState* state = nullptr);
 
 // The same, with the new file's content written by `fill` into the empty file
 // it is given (open for writing); `fill` returns false, errno set, on failure,
@@ -88,7 +101,7 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
 // file is named after `temporary`.
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, int attributesFrom = -1, ReplaceState* state = nullptr,
-                     const TemporaryName& temporary = kUnfinishedSave);
+                     const TemporaryName& temporary = kUnfinishedSave, OwnerTaken owner = OwnerTaken::Exactly);
 
 // Creates a new file `prefix`, a random part, `suffix` in the open folder,
 // open for reading and writing with `mode`, exclusively: a name that is taken

@@ -13,6 +13,7 @@
 #include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/file_overwrite.h"
 #include "Comparison/tunefile/file_replace.h"
+#include "Comparison/tunefile/proc_fd.h"
 #include "Comparison/tunefile/read_only_file.h"
 #include "Comparison/tunefile/save_target.h"
 
@@ -93,37 +94,43 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, con
       Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
       return result;
     }
-    if (FolderClosed(t.folder.get()) || !NewFileCouldCarry(t.existing.get())) {
-      // Readers of the file would see it change under them.
-      if (lock == FileLock::Shared) {
-        result.outcome = SaveResult::Outcome::Busy;
+    if (!FolderClosed(t.folder.get()) && NewFileCouldCarry(t.existing.get())) {
+      // A new file takes the name; the file found keeps its bytes and its
+      // copies, which are judged against it while it still has the name.
+      Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
+      // The existing file lends its owner, group, mode, ACL and extended attributes.
+      ReplaceState replacing{ProcListsOpenFiles()};
+      if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, t.existing.get(), OwnerTaken::Exactly,
+                        &replacing)) {
+        result.outcome = SaveResult::Outcome::Saved;
+        result.fileWhole = FileReadsWhole(result, -1, readsWhole);
         return result;
       }
-      InPlaceResult r = OverwriteInPlace(t, bytes);
-      result.outcome = FromInPlace(r.outcome);
-      result.why = std::move(r.why);
-      switch (result.outcome) {
-        case SaveResult::Outcome::Damaged:
-          // What the file holds on disk is not known: every copy is shown,
-          // the save's own among them, and none is removed.
-          Judge(result, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
-          break;
-        case SaveResult::Outcome::Saved:
-          Judge(result, t, st, rule, readsWhole, CompareWith::Written(bytes));
-          break;
-        default:
-          Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
-          break;
-      }
+      // Where even root may not give the new file the owner (a share that
+      // maps root to nobody), the file is written in place, as for a user
+      // whose file it is not; nothing was changed yet.
+      if (replacing.failed != WriteStep::TakingOwner) return result;
+    }
+    // Readers of the file would see it change under them.
+    if (lock == FileLock::Shared) {
+      result.outcome = SaveResult::Outcome::Busy;
       return result;
     }
-    // A new file takes the name; the file found keeps its bytes and its
-    // copies, which are judged against it while it still has the name.
-    Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
-    // The existing file lends its owner, group, mode, ACL and extended attributes.
-    if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, t.existing.get())) {
-      result.outcome = SaveResult::Outcome::Saved;
-      result.fileWhole = FileReadsWhole(result, -1, readsWhole);
+    InPlaceResult r = OverwriteInPlace(t, bytes);
+    result.outcome = FromInPlace(r.outcome);
+    result.why = std::move(r.why);
+    switch (result.outcome) {
+      case SaveResult::Outcome::Damaged:
+        // What the file holds on disk is not known: every copy is shown,
+        // the save's own among them, and none is removed.
+        Judge(result, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
+        break;
+      case SaveResult::Outcome::Saved:
+        Judge(result, t, st, rule, readsWhole, CompareWith::Written(bytes));
+        break;
+      default:
+        Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
+        break;
     }
     return result;
   }

@@ -83,7 +83,15 @@ struct AttributeCase {
   uid_t uid = kOwner;
   gid_t gid = kGroup;
   bool attributeKept = true;
+  bool rootsFile = false;  // the saved file is root's own, and root saves it
 };
+
+// Every change of owner or group of a new file is refused.
+void ChownRefused(FileCalls& c, ino_t old) {
+  c.chown = [old, real = c.chown](int fd, uid_t uid, gid_t gid) {
+    return IsNewFile(fd, old) ? (errno = EPERM, -1) : real(fd, uid, gid);
+  };
+}
 
 // The old file's status fails once the new file is made.
 void StatusFailsOnceTheNewFileIsMade(FileCalls& c, ino_t old) {
@@ -157,18 +165,20 @@ void NoListing(FileCalls& c, ino_t) {
 
 const AttributeCase kCases[] = {
     {"the old file's status cannot be read", false, StatusFailsOnceTheNewFileIsMade, "failed"},
-    {.name = "the owner cannot be given: the group alone is",
+    // Root refused the owner (a share that maps root to nobody): a new file
+    // would be root's, so the file is written in place and stays its owner's.
+    {.name = "the owner cannot be given: written in place",
      .asTuner = false,
-     .fault =
-         [](FileCalls& c, ino_t old) {
-           c.chown = [old, real = c.chown](int fd, uid_t uid, gid_t gid) {
-             if (uid != static_cast<uid_t>(-1) && IsNewFile(fd, old)) return errno = EPERM, -1;
-             return real(fd, uid, gid);
-           };
-         },
+     .fault = ChownRefused,
+     .outcome = "saved"},
+    {.name = "the owner cannot be given but the new file has it already: replaced",
+     .asTuner = false,
+     .fault = ChownRefused,
      .outcome = "saved",
      .replaced = true,
-     .uid = 0},
+     .uid = 0,
+     .gid = 0,
+     .rootsFile = true},
     {"the mode cannot be set", false,
      [](FileCalls& c, ino_t old) {
        c.chmod = [old, real = c.chmod](int fd, mode_t mode) {
@@ -230,8 +240,8 @@ class SaveAttributeCalls : public ::testing::TestWithParam<AttributeCase> {};
 TEST_P(SaveAttributeCalls, EachFailureEndsAsACarefulSaveMust) {
   const AttributeCase& c = GetParam();
   if (const std::string why = Unsupported(); !why.empty()) GTEST_SKIP() << why;
-  const uid_t owner = c.asTuner ? kTuner : kOwner;
-  const gid_t group = c.asTuner ? kTuner : kGroup;
+  const uid_t owner = c.rootsFile ? 0 : c.asTuner ? kTuner : kOwner;
+  const gid_t group = c.rootsFile ? 0 : c.asTuner ? kTuner : kGroup;
   SavedFile f(owner, group);
   FileCalls calls = RealFileCalls();
   c.fault(calls, f.before.st_ino);
