@@ -59,6 +59,18 @@ class FittingBox : public QMessageBox {
     PlaceText();
     QMessageBox::showEvent(event);  // sizes the box to its layout and caption, and places it
   }
+  void changeEvent(QEvent* event) override {
+    QMessageBox::changeEvent(event);
+    // A style change builds the box's layout anew, without the text view; a
+    // font change alters the text's size. The box sizes itself again once
+    // its layout asks.
+    const QEvent::Type type = event->type();
+    if (isVisible() &&
+        (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::ApplicationFontChange)) {
+      FitCaption();
+      PlaceText();
+    }
+  }
 
  private:
   // The largest box, frame included, that the screen it shows on holds.

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextEdit>
 
 #include "platform/path_text.h"
 #include "platform/qt/qt_message_box.h"
@@ -140,6 +146,44 @@ TEST(QtMessageBox, ShowsNoWaitCursorWhileItIsUp) {
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a wait cursor left after the box";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a widget of the box's layout shows the box's whole text within the
+// box: its own label, or the text view that takes the label's place.
+bool ShowsItsText(QMessageBox* box) {
+  const auto shown = [box](QWidget* w, const QString& text) {
+    return w->isVisible() && text == box->text() && box->layout()->indexOf(w) >= 0 &&
+           box->rect().contains(QRect(w->mapTo(box, QPoint(0, 0)), w->size()));
+  };
+  for (QLabel* label : box->findChildren<QLabel*>())
+    if (shown(label, label->text())) return true;
+  for (QTextEdit* view : box->findChildren<QTextEdit*>())
+    if (shown(view, view->toPlainText())) return true;
+  return false;
+}
+
+// The desktop's style changing while a box is up rebuilds the box's layout;
+// the box still shows its text.
+TEST(QtMessageBox, KeepsShowingItsTextWhenTheStyleChanges) {
+  std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
+  ASSERT_NE(style, nullptr);
+  const std::string text = "The file /home/u/tunes/a.kora does not read as a whole tune file.";
+  platform::QtMessageBox boxes;
+  bool before = false, after = false;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    before = ShowsItsText(box);
+    box->setStyle(style.get());
+    QApplication::processEvents();
+    after = ShowsItsText(box);
+    KeyClick(box, Qt::Key_Escape);
+  });
+  boxes.Show({platform::Owner::None, text, "File Does Not Read Whole", Buttons::Ok, platform::Icon::Exclamation});
+  EXPECT_TRUE(before);
+  EXPECT_TRUE(after) << "the text is gone after the style changed";
 }
 
 }  // namespace
