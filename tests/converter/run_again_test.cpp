@@ -42,6 +42,14 @@ std::vector<uint8_t> ReadFrom(int fd) {
   return bytes;
 }
 
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// The replaced files are let go of while the run goes on, and every one of
+// them by the time it ends.
 TEST(RunAgain, ReplacesEveryFileWithAWholeNewOne) {
   for (const bool convertDWX : {false, true}) {
     SCOPED_TRACE(convertDWX ? "Convert DWXs" : "tunes and notes");
@@ -55,9 +63,11 @@ TEST(RunAgain, ReplacesEveryFileWithAWholeNewOne) {
     const int tunes = conv.tunesWritten();
     const auto first = HoldEveryFile(out);
     ASSERT_GE(first.size(), 5u);
+    const int open = OpenDescriptors();
 
     legacy_fixture::RunConverter(conv, src, out, convertDWX);
     EXPECT_EQ(conv.filesFailed(), 0);
+    EXPECT_EQ(OpenDescriptors(), open) << "a replaced file is still held";
     EXPECT_EQ(conv.tunesWritten(), tunes);
     std::map<fs::path, Written> second = HoldEveryFile(out);
     ASSERT_EQ(second.size(), first.size()) << "the run left a file of its own or lost one";
@@ -74,28 +84,6 @@ TEST(RunAgain, ReplacesEveryFileWithAWholeNewOne) {
       EXPECT_EQ(now->second.bytes, was.bytes) << "the new file is not what the first run wrote";
     }
   }
-}
-
-int OpenDescriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
-
-// The replaced files are let go of while the run goes on; by the end of the
-// run none is held any more.
-TEST(RunAgain, HoldsNoReplacedFileOnceItEnds) {
-  testing_support::TempDir dir;
-  const fs::path src = fs::path(dir.path()) / "src", out = fs::path(dir.path()) / "out";
-  converter::WriteExampleLegacyTree(src);
-  platform::RecordingMessageBox messages;
-  converter::Converter conv({&messages, nullptr, nullptr});
-  legacy_fixture::RunConverter(conv, src, out, true);
-  ASSERT_EQ(conv.filesFailed(), 0);
-  const int before = OpenDescriptors();
-  legacy_fixture::RunConverter(conv, src, out, true);
-  EXPECT_EQ(conv.filesFailed(), 0);
-  EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace
