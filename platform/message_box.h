@@ -5,10 +5,10 @@ namespace platform {
 
 // Which window a message box belongs to. The Qt side maps each to a widget.
 enum class Owner { None, MainWindow, View };
-// YesNo: only Yes or No answers. YesNoKeep: a question whose No loses
+// YesNo: only Yes or No answers. YesNoDefaultNo: a question whose No loses
 // nothing (keep what is there), which Escape and the close box answer No,
 // and to which Enter answers No too.
-enum class Buttons { Ok, YesNo, YesNoKeep };
+enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 enum class Icon { None, Exclamation, Stop, Question };
 enum class Answer { Ok, Yes, No };
 

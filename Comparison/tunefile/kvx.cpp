@@ -185,7 +185,7 @@ platform::Answer CKVX::ReportKeptCopies(const std::string& filePath, const KeptC
   const std::string text = KeptCopiesBoxText(PathForMessage(filePath), copies, facts);
   if (!facts.fileWhole) return Message(text, kNotWholeCaption, platform::Icon::Stop);
   if (facts.asksToRemove) {
-    return Message(text, kEarlierVersionsCaption, platform::Icon::Question, platform::Buttons::YesNoKeep);
+    return Message(text, kEarlierVersionsCaption, platform::Icon::Question, platform::Buttons::YesNoDefaultNo);
   }
   return Message(text, kEarlierVersionsCaption, platform::Icon::Exclamation);
 }

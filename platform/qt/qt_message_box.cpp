@@ -197,7 +197,7 @@ Answer QtMessageBox::Show(const MessageRequest& request) {
   const WaitCursorSuspension arrow(waitCursor_);
   if (request.buttons == Buttons::YesNo)
     return AskYesNo(parent, caption, text, QtIcon(request.icon)) ? Answer::Yes : Answer::No;
-  if (request.buttons == Buttons::YesNoKeep) {
+  if (request.buttons == Buttons::YesNoDefaultNo) {
     FittingBox box(parent, caption, text, QtIcon(request.icon));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);

@@ -80,7 +80,7 @@ TEST(QtMessageBox, EscapeTheCloseBoxAndEnterKeepWhatIsThere) {
       c.answer(box);
     });
     const Answer got = boxes.Show({platform::Owner::None, "Remove the copies now?", "Earlier Versions Kept",
-                                   Buttons::YesNoKeep, platform::Icon::Question});
+                                   Buttons::YesNoDefaultNo, platform::Icon::Question});
     EXPECT_TRUE(shown);
     EXPECT_EQ(got, c.expected) << c.how;
   }

@@ -116,7 +116,7 @@ TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
       seen.older = planted.size() - 1;
       EXPECT_EQ(box.text, CopiesBox(file, seen, c.whole, c.whole ? Ending::Asks : Ending::Stays));
       EXPECT_EQ(box.caption, c.whole ? "Earlier Versions Kept" : "File Does Not Read Whole");
-      EXPECT_EQ(box.buttons, c.whole ? platform::Buttons::YesNoKeep : platform::Buttons::Ok);
+      EXPECT_EQ(box.buttons, c.whole ? platform::Buttons::YesNoDefaultNo : platform::Buttons::Ok);
       EXPECT_EQ(box.icon, c.whole ? platform::Icon::Question : platform::Icon::Stop);
       const std::vector<platform::MessageRequest> after(o.messages.begin() + 1, o.messages.end());
       if (c.whole) {

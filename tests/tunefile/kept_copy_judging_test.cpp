@@ -522,7 +522,7 @@ TEST(KeptCopyRemoval, TheOpenOfAWholeFileOffersToRemoveItsCopies) {
     EXPECT_TRUE(o.result);
     ASSERT_EQ(o.messages.size(), k.box.empty() ? 1u : 2u) << o.messages.back().text;
     EXPECT_EQ(o.messages[0].text, asked);
-    EXPECT_EQ(o.messages[0].buttons, platform::Buttons::YesNoKeep);
+    EXPECT_EQ(o.messages[0].buttons, platform::Buttons::YesNoDefaultNo);
     if (!k.box.empty()) {
       EXPECT_TRUE(o.messages[1].text.starts_with(k.box + f.file)) << o.messages[1].text;
       EXPECT_EQ(o.messages[1].caption, "Copies Not Removed");
