@@ -12,16 +12,21 @@ struct CopiesRule {
   // The file system grants no lock: what is judged holds only if no other
   // program is saving the file meanwhile.
   bool unguarded = false;
+  // The tuner may be asked to remove the copies of a file that reads whole:
+  // no other program holds the file, as far as can be known.
+  bool mayAskToRemove = false;
 };
 
-// Held: judged and tidied. Shared (other programs read the file): judged, not
-// tidied. Failed (no lock at all): judged, not tidied, unguarded. Busy (a
-// save holds it): nothing is judged, as that save may be writing it now.
+// Held: judged and tidied, and the tuner may remove the copies. Shared (other
+// programs read the file): judged, not tidied. Failed (no lock at all):
+// judged, not tidied, unguarded; the tuner may remove the copies, but for
+// any a save may still be using (RemoveKeptCopies). Busy (a save holds it):
+// nothing is judged, as that save may be writing it now.
 constexpr CopiesRule CopiesRuleFor(FileLock lock) {
   switch (lock) {
-    case FileLock::Held: return {true, Tidy::Yes, false};
-    case FileLock::Shared: return {true, Tidy::No, false};
-    case FileLock::Failed: return {true, Tidy::No, true};
+    case FileLock::Held: return {true, Tidy::Yes, false, true};
+    case FileLock::Shared: return {true, Tidy::No, false, false};
+    case FileLock::Failed: return {true, Tidy::No, true, true};
     case FileLock::Busy: break;
   }
   return {};

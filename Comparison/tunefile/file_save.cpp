@@ -50,30 +50,73 @@ SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
   return SaveResult::Outcome::Failed;
 }
 
-// Whether the file at the save's name reads whole once the save is over: it
-// does where the save wrote it; otherwise the file found there is read.
-bool FileReadsWhole(const SaveResult& result, int file, const ReadsWholeCheck& readsWhole) {
-  return result.outcome == SaveResult::Outcome::Saved || (readsWhole && readsWhole(file));
-}
-
-// The file and its copies judged while the save holds the lock, by `rule`:
-// copies that hold what `compare` names are left out (and removed where the
-// rule tidies).
-void Judge(SaveResult& result, const SaveTarget& t, const struct stat& st, CopiesRule rule,
-           const ReadsWholeCheck& readsWhole, CompareWith compare) {
+// The copies judged while the save holds the lock, by `rule`: copies that
+// hold what `compare` names are left out (and removed where the rule tidies).
+void JudgeCopies(SaveResult& result, const SaveTarget& t, const struct stat& st, CopiesRule rule,
+                 const ReadsWholeCheck& readsWhole, CompareWith compare) {
   if (!rule.judge) return;
-  result.fileWhole = FileReadsWhole(result, t.existing.get(), readsWhole);
+  result.judged = true;
   result.keptCopies = FindKeptCopies(t.existing.get(), st, rule.tidy, readsWhole, compare);
   result.unguarded = rule.unguarded;
+}
+
+// Saves over the existing file of `t`, whose lock was had (`lock`) and whose
+// status is `st`; the copies are judged here, the file's state by the caller.
+SaveResult SaveOverExisting(const SaveTarget& t, const struct stat& st, FileLock lock,
+                            std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole) {
+  SaveResult result;
+  const CopiesRule rule = CopiesRuleFor(lock);
+  if (!MayReplace(t, st)) {
+    JudgeCopies(result, t, st, rule, readsWhole, CompareWith::TheFile());
+    return result;
+  }
+  if (!FolderClosed(t.folder.get()) && NewFileCouldCarry(t.existing.get())) {
+    // A new file takes the name; the file found keeps its bytes and its
+    // copies, which are judged against it while it still has the name.
+    JudgeCopies(result, t, st, rule, readsWhole, CompareWith::TheFile());
+    // The existing file lends its owner, group, mode, ACL and extended attributes.
+    ReplaceState replacing{ProcListsOpenFiles()};
+    if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, t.existing.get(), OwnerTaken::Exactly,
+                      &replacing)) {
+      result.outcome = SaveResult::Outcome::Saved;
+      return result;
+    }
+    // Where even root may not give the new file the owner (a share that
+    // maps root to nobody), the file is written in place, as for a user
+    // whose file it is not; nothing was changed yet.
+    if (replacing.failed != WriteStep::TakingOwner) return result;
+  }
+  // Readers of the file would see it change under them.
+  if (lock == FileLock::Shared) {
+    result.outcome = SaveResult::Outcome::Busy;
+    return result;
+  }
+  InPlaceResult r = OverwriteInPlace(t, bytes);
+  result.outcome = FromInPlace(r.outcome);
+  result.why = std::move(r.why);
+  switch (result.outcome) {
+    case SaveResult::Outcome::Damaged:
+      // What the file holds on disk is not known: every copy is shown,
+      // the save's own among them, and none is removed.
+      JudgeCopies(result, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
+      break;
+    case SaveResult::Outcome::Saved:
+      JudgeCopies(result, t, st, rule, readsWhole, CompareWith::Written(bytes));
+      break;
+    default:
+      JudgeCopies(result, t, st, rule, readsWhole, CompareWith::TheFile());
+      break;
+  }
+  return result;
 }
 
 }  // namespace
 
 SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole,
                     const std::function<void()>& lockWait) {
-  SaveResult result;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     SaveTarget t;  // its file's lock goes with it, once the save is over
+    SaveResult result;
     if (!OpenSaveTarget(path, t)) return result;
     if (!t.existing) {
       if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now)) result.outcome = SaveResult::Outcome::Saved;
@@ -89,52 +132,15 @@ SaveResult SaveFile(const std::string& path, std::span<const uint8_t> bytes, con
     struct stat st {};
     if (FileStatus(t.existing.get(), st) != 0) return result;
     if (!StillAtItsEntry(t, st)) continue;
-    const CopiesRule rule = CopiesRuleFor(lock);
-    if (!MayReplace(t, st)) {
-      Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
-      return result;
-    }
-    if (!FolderClosed(t.folder.get()) && NewFileCouldCarry(t.existing.get())) {
-      // A new file takes the name; the file found keeps its bytes and its
-      // copies, which are judged against it while it still has the name.
-      Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
-      // The existing file lends its owner, group, mode, ACL and extended attributes.
-      ReplaceState replacing{ProcListsOpenFiles()};
-      if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, t.existing.get(), OwnerTaken::Exactly,
-                        &replacing)) {
-        result.outcome = SaveResult::Outcome::Saved;
-        result.fileWhole = FileReadsWhole(result, -1, readsWhole);
-        return result;
-      }
-      // Where even root may not give the new file the owner (a share that
-      // maps root to nobody), the file is written in place, as for a user
-      // whose file it is not; nothing was changed yet.
-      if (replacing.failed != WriteStep::TakingOwner) return result;
-    }
-    // Readers of the file would see it change under them.
-    if (lock == FileLock::Shared) {
-      result.outcome = SaveResult::Outcome::Busy;
-      return result;
-    }
-    InPlaceResult r = OverwriteInPlace(t, bytes);
-    result.outcome = FromInPlace(r.outcome);
-    result.why = std::move(r.why);
-    switch (result.outcome) {
-      case SaveResult::Outcome::Damaged:
-        // What the file holds on disk is not known: every copy is shown,
-        // the save's own among them, and none is removed.
-        Judge(result, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
-        break;
-      case SaveResult::Outcome::Saved:
-        Judge(result, t, st, rule, readsWhole, CompareWith::Written(bytes));
-        break;
-      default:
-        Judge(result, t, st, rule, readsWhole, CompareWith::TheFile());
-        break;
-    }
+    result = SaveOverExisting(t, st, lock, bytes, readsWhole);
+    // The one place that says whether the file at the save's name reads
+    // whole, while the lock is still held: it does where the save wrote it;
+    // otherwise the file found there, which no save replaced, is read.
+    result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
+                       (result.judged && readsWhole && readsWhole(t.existing.get()));
     return result;
   }
-  return result;
+  return {};
 }
 
 }  // namespace tune

@@ -20,9 +20,11 @@ struct SaveResult {
   };
   Outcome outcome = Outcome::Failed;
   std::string why;  // NoCopy: what kept the copy from being made (display text)
-  // Judged once the save has written, while it still holds the file's lock
-  // (not for Busy, nor for a new file): whether the file now reads as a whole
-  // tune file (Saved: it holds the bytes just written), and the copies of its
+  // The file and its copies were judged once the save had written, while it
+  // still held the file's lock (not for Busy, nor for a new file).
+  bool judged = false;
+  // Whether the file now reads as a whole tune file (Saved: it holds the
+  // bytes just written; otherwise only where `judged`), and the copies of its
   // earlier contents (FindKeptCopies), among them a Damaged save's own, the
   // newest. Copies equal to what the file holds now are not among them.
   bool fileWhole = false;

@@ -33,21 +33,34 @@ std::string LocalTimeText(const struct timespec& t) {
   return text.data();
 }
 
+std::string WindowHoldsText() {
+  return "The tune on show for it in Tunediff is whole, and counts as not saved: saving it writes the file back "
+         "whole, or Save As writes it under another name.";
+}
+
 std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts) {
   const std::string folder = platform::PathText(kept.folder);
-  const size_t looked = kept.newestFirst.size();
+  const size_t copiesRead = kept.newestFirst.size();
   const KeptCopies::Copy* whole = kept.NewestWhole();
-  // Which copy is the way back, then what else is known of the file and its
-  // copies, then what can be done, then what the box rests on.
+  // The tune on show, then which copy is the way back, then what else is
+  // known of the file and its copies, then what can be done, then what the
+  // box rests on.
+  std::string window = facts.windowHolds ? WindowHoldsText() : std::string();
   std::string where, known, todo;
   if (whole != nullptr) {
     const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
-    const size_t older = looked - newer - 1;
+    const size_t older = copiesRead - newer - 1;
     where = "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
             ", is:\n" + platform::PathText(whole->path);
-    if (Later(kept.fileChanged, whole->kept) && !(facts.newestIsThisSaves && newer == 0)) {
-      known += "The file has changed since then (last on " + LocalTimeText(kept.fileChanged) +
-               "), so that copy may be older than the last save that worked.\n";
+    // Only a save known to have worked after the copy makes it older than
+    // what was saved: the file's own time may be a stopped save's.
+    if (whole->savedAfter) {
+      known += "A save of the file worked on " + LocalTimeText(*whole->savedAfter) +
+               ", after that copy was kept, so that copy is older than that save.";
+      if (Later(kept.fileChanged, *whole->savedAfter)) {
+        known += " The file has changed since that save (last on " + LocalTimeText(kept.fileChanged) + ").";
+      }
+      known += "\n";
     }
     if (newer > 0) {
       known += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
@@ -56,29 +69,31 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, con
     if (older > 0) known += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
     todo = facts.fileWhole ? "To look at it, open that copy; it can be saved under another name."
                            : "To go back to it, open that copy or copy it over " + shown + ".";
-  } else if (looked > 0) {
-    where = "Its earlier contents are kept in " + Count(looked, "copy", "copies") + " in " + folder + ", but " +
-            (looked == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.";
+  } else if (copiesRead > 0) {
+    where = "Its earlier contents are kept in " + Count(copiesRead, "copy", "copies") + " in " + folder + ", but " +
+            (copiesRead == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.";
   }
   if (kept.notRead > 0) {
     known += ThereAre(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
              (kept.notRead == 1 ? "was" : "were") + " not read.\n";
   }
-  const bool many = looked + kept.notRead > 1;
+  const bool many = copiesRead + kept.notRead > 1;
+  const std::string unguarded =
+      facts.unguarded
+          ? "The file system grants no lock on this file, so this holds only if no other program is saving it now."
+          : "";
+  std::string question;
   if (facts.asksToRemove) {
-    todo += std::string(todo.empty() ? "" : "\n\n") + (many ? "Remove the copies now?" : "Remove the copy now?");
+    question = many ? "Remove the copies now?" : "Remove the copy now?";
   } else {
     todo += std::string(todo.empty() ? "" : " ") +
             (many ? "The copies stay until you remove them." : "The copy stays until you remove it.");
   }
+  // The question comes last, after what its answer rests on.
   std::string text;
-  for (std::string part : {where, known, todo}) {
+  for (std::string part : {window, where, known, todo, unguarded, question}) {
     while (part.ends_with('\n')) part.pop_back();
     if (!part.empty()) text += "\n\n" + part;
-  }
-  if (facts.unguarded) {
-    text += "\n\nThe file system grants no lock on this file, so this holds only if no other program is saving it "
-            "now.";
   }
   return text;
 }

@@ -26,17 +26,23 @@ struct CopiesBoxFacts {
   bool fileWhole = false;
   // The file system granted no lock: the box says what that means.
   bool unguarded = false;
-  // The newest copy is the one the very save that shows the box made: the
-  // file's change after it is that save's.
-  bool newestIsThisSaves = false;
-  // The box asks whether to remove the copies (the file reads whole and its
-  // exclusive lock was held), in place of saying that they stay.
+  // The box asks whether to remove the copies (the file reads whole, and its
+  // exclusive lock was held or the file system grants none), in place of
+  // saying that they stay.
   bool asksToRemove = false;
+  // The window holds a whole tune read from or saved to the file, which no
+  // longer reads whole: that tune comes first, before any copy.
+  bool windowHolds = false;
 };
 
+// The paragraph about the tune a window holds of a file that no longer
+// reads whole: it is the way back, and counts as not saved.
+std::string WindowHoldsText();
+
 // The paragraphs that follow the file's state in a box about its copies:
-// where they are and which reads whole, what can be done with it, and that
-// the copies stay (or the question whether to remove them).
+// the tune the window holds, where the copies are and which reads whole,
+// what is known of saves after it, what can be done with it, and that the
+// copies stay (or the question whether to remove them).
 std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts);
 
 // The whole text of the box an open, a Rescan or a save that did not damage

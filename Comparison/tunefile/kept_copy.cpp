@@ -24,6 +24,7 @@ namespace {
 // A copy ends as a tune file does, so that it opens as one.
 constexpr std::string_view kCopySuffix = kTuneFileSuffix;
 constexpr char kRecordSuffix[] = ".path";
+constexpr char kMarkSuffix[] = ".saved";
 constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
 constexpr size_t kLongestBirth = 64;    // far more than BirthOf writes
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
@@ -34,6 +35,10 @@ std::string IdentityOf(const struct stat& st) { return std::to_string(st.st_dev)
 
 std::string RecordOf(const std::string& copyName) {
   return copyName.substr(0, copyName.size() - kCopySuffix.size()) + kRecordSuffix;
+}
+
+std::string MarkOf(const std::string& copyName) {
+  return copyName.substr(0, copyName.size() - kCopySuffix.size()) + kMarkSuffix;
 }
 
 bool IsCopyName(const std::string& name) { return name.size() > kCopySuffix.size() && name.ends_with(kCopySuffix); }
@@ -112,10 +117,11 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& sh
   return fd;
 }
 
-// The names in the open folder `fd` other than "." and "..".
-std::vector<std::string> NamesIn(int fd) {
+// The names in the open folder `fd` other than "." and ".."; `whole` says
+// whether the folder could be read to its end.
+std::vector<std::string> NamesIn(int fd, bool& whole) {
   std::vector<std::string> names;
-  ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
+  whole = ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
   return names;
 }
 
@@ -136,7 +142,9 @@ UniqueFd OpenOwnFile(int folder, const std::string& name) {
 // later one with its number (BirthOf), each ended by a zero byte (which no
 // path holds), so that a record its save was stopped while writing shows as
 // unfinished. A record of an earlier version holds the path alone.
-enum class Record { Missing, Unfinished, Complete, Unusable };
+// Unreadable: the record is there, but could not be opened or read (an I/O
+// error, no descriptor left); Unusable: it is not a record of this user's.
+enum class Record { Missing, Unfinished, Complete, Unusable, Unreadable };
 
 struct RecordRead {
   Record state = Record::Unusable;
@@ -151,26 +159,40 @@ std::string RecordBytes(const std::string& path, const std::string& birth) {
   return bytes;
 }
 
-// Reads the record `name` in bounded memory. Unusable when it is not this
-// user's own regular file, cannot be read, is too long or is not a record.
-RecordRead ReadRecord(int folder, const std::string& name) {
-  RecordRead r;
+// Reads this user's own regular file `name` whole into `bytes`, `longest`
+// bytes at most. Unusable where it is longer or not this user's own regular
+// file; Unreadable where it cannot be opened or read.
+enum class SmallFile { Read, Missing, Unusable, Unreadable };
+SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes) {
   const UniqueFd fd = OpenOwnFile(folder, name);
   if (!fd) {
-    if (errno == ENOENT) r.state = Record::Missing;
-    return r;
+    if (errno == ENOENT) return SmallFile::Missing;
+    return errno == EPERM || errno == ELOOP ? SmallFile::Unusable : SmallFile::Unreadable;
   }
-  constexpr size_t kLongest = kLongestPath + kLongestBirth + 2;
-  std::string bytes(kLongest + 1, '\0');
+  bytes.assign(longest + 1, '\0');
   size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = RetryInterrupted([&] { return Calls().read(fd.get(), bytes.data() + got, bytes.size() - got); });
     if (n == 0) break;
-    if (n < 0) return r;
+    if (n < 0) return SmallFile::Unreadable;
     got += static_cast<size_t>(n);
   }
-  if (got > kLongest) return r;
+  if (got > longest) return SmallFile::Unusable;
   bytes.resize(got);
+  return SmallFile::Read;
+}
+
+// Reads the record `name` in bounded memory. Unusable when it is not this
+// user's own regular file, cannot be read, is too long or is not a record.
+RecordRead ReadRecord(int folder, const std::string& name) {
+  RecordRead r;
+  std::string bytes;
+  const SmallFile read = ReadSmallFile(folder, name, kLongestPath + kLongestBirth + 2, bytes);
+  if (read != SmallFile::Read) {
+    if (read == SmallFile::Missing) r.state = Record::Missing;
+    if (read == SmallFile::Unreadable) r.state = Record::Unreadable;
+    return r;
+  }
   if (bytes.empty() || bytes.back() != '\0') {
     r.state = Record::Unfinished;
     return r;
@@ -184,6 +206,36 @@ RecordRead ReadRecord(int folder, const std::string& name) {
                                     r.birth->find('\0') == std::string::npos));
   r.state = usable ? Record::Complete : Record::Unusable;
   return r;
+}
+
+// A copy's mark holds the time a save of its file that worked left on the
+// file, as "<seconds>.<nanoseconds>". A mark that is not one is no mark.
+constexpr size_t kLongestMark = 48;
+
+std::optional<struct timespec> ReadMark(int folder, const std::string& copyName) {
+  std::string bytes;
+  if (ReadSmallFile(folder, MarkOf(copyName), kLongestMark, bytes) != SmallFile::Read) return std::nullopt;
+  const size_t dot = bytes.find('.');
+  if (dot == 0 || dot == std::string::npos || dot + 1 == bytes.size() || dot + 10 < bytes.size() ||
+      bytes.find_first_not_of("0123456789.") != std::string::npos || bytes.find('.', dot + 1) != std::string::npos) {
+    return std::nullopt;
+  }
+  struct timespec t {};
+  t.tv_sec = static_cast<time_t>(std::strtoll(bytes.c_str(), nullptr, 10));
+  t.tv_nsec = std::strtol(bytes.c_str() + dot + 1, nullptr, 10);
+  if (t.tv_nsec >= 1000000000L) return std::nullopt;
+  return t;
+}
+
+// Marks the copy `copyName` as older than a save that worked and left the
+// file last changed at `saved`. A mark that cannot be written is left out:
+// the box then says less, never more.
+void WriteMark(int folder, const std::string& copyName, const struct timespec& saved) {
+  const UniqueFd fd(Calls().openat(folder, MarkOf(copyName).c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (!fd) return;
+  const std::string bytes = std::to_string(saved.tv_sec) + "." + std::to_string(saved.tv_nsec);
+  (void)WriteAllAt(fd.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
 // Whether the record names the file `st` in whose folder it lies, whose
@@ -234,10 +286,15 @@ bool SameBytes(int copy, int file, const CompareWith& compare) {
   return true;
 }
 
-// Removes a copy and its record, the record first.
-void RemoveCopy(int folder, const std::string& name) {
-  (void)Calls().unlinkat(folder, RecordOf(name).c_str(), 0);
-  (void)Calls().unlinkat(folder, name.c_str(), 0);
+// Removes a copy with its mark and record, the copy last: a copy left
+// without a record goes at the next tidy, and no mark outlives its copy.
+// False where the copy or its record stays.
+bool RemoveCopy(int folder, const std::string& name) {
+  const auto gone = [folder](const std::string& n) {
+    return Calls().unlinkat(folder, n.c_str(), 0) == 0 || errno == ENOENT;
+  };
+  (void)gone(MarkOf(name));
+  return gone(RecordOf(name)) && gone(name);
 }
 
 // Newest first by the time each copy was made, to the nanosecond; by name
@@ -396,8 +453,10 @@ namespace {
 
 // The folder of the copies of the file `st`, opened and checked: the entry
 // of a state folder of the user's own, neither open to others nor a link.
-// Invalid where there is none (the common case costs one failed lookup).
-UniqueFd OpenCopiesFolder(const struct stat& st, std::string& own) {
+// Invalid where there is none (the common case costs one failed lookup), and
+// then `why` is empty; invalid with `why` saying what failed where it could
+// not be opened or is not to be trusted.
+UniqueFd OpenCopiesFolder(const struct stat& st, std::string& own, std::string& why) {
   const std::optional<std::string> home = StateHome();
   if (!home) return UniqueFd();
   const std::string identity = IdentityOf(st);
@@ -405,23 +464,30 @@ UniqueFd OpenCopiesFolder(const struct stat& st, std::string& own) {
   const std::string folder = StateFolderIn(*home);
   own = folder + "/" + identity;
   UniqueFd copies(Calls().openat(AT_FDCWD, own.c_str(), kFolderFlags | O_NOFOLLOW, 0));
-  if (!copies) return copies;
+  if (!copies) {
+    if (errno != ENOENT) why = Failed("opening " + platform::PathText(own));
+    return copies;
+  }
   const UniqueFd state(Calls().openat(AT_FDCWD, folder.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+  if (!state) {
+    why = Failed("opening " + platform::PathText(folder));
+    return UniqueFd();
+  }
   struct stat opened {}, entry {};
-  std::string why;
-  if (!state || !OwnAndClosed(state.get(), folder, why) || !OwnAndClosed(copies.get(), own, why) ||
-      FileStatus(copies.get(), opened) != 0 ||
+  if (!OwnAndClosed(state.get(), folder, why) || !OwnAndClosed(copies.get(), own, why)) return UniqueFd();
+  if (FileStatus(copies.get(), opened) != 0 ||
       Calls().fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, entry)) {
+    why = platform::PathText(own) + " changed while it was opened";
     return UniqueFd();
   }
   return copies;
 }
 
 // The copies in the open folder `copies`, newest first: every one is listed
-// and sorted before any is read.
-std::vector<Listed> CopiesNewestFirst(int copies) {
+// and sorted before any is read. `whole`: the folder was read to its end.
+std::vector<Listed> CopiesNewestFirst(int copies, bool& whole) {
   std::vector<Listed> listed;
-  for (std::string& name : NamesIn(copies)) {
+  for (std::string& name : NamesIn(copies, whole)) {
     struct stat copySt {};
     if (!IsCopyName(name) || Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
     listed.push_back({copySt.st_mtim, std::move(name)});
@@ -430,18 +496,31 @@ std::vector<Listed> CopiesNewestFirst(int copies) {
   return listed;
 }
 
+// Whether a copy last written at `written` may still be in use by a save
+// that runs now: written within kCopyInUseFor, or later than now.
+bool MayBeInUse(const struct timespec& written) {
+  const auto at = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::seconds(written.tv_sec) + std::chrono::nanoseconds(written.tv_nsec)));
+  return at > std::chrono::system_clock::now() - kCopyInUseFor;
+}
+
 }  // namespace
 
 KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
                           CompareWith compare) {
   KeptCopies found;
-  std::string own;
-  const UniqueFd copies = OpenCopiesFolder(st, own);
+  std::string own, why;
+  const UniqueFd copies = OpenCopiesFolder(st, own, why);
   if (!copies) return found;
-  const std::vector<Listed> listed = CopiesNewestFirst(copies.get());
+  bool listedAll = false;
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), listedAll);
   const std::string birth = BirthOf(file);
   struct stat now {};
-  if (FileStatus(file, now) == 0) found.fileChanged = now.st_mtim;
+  const bool changedKnown = FileStatus(file, now) == 0;
+  if (changedKnown) found.fileChanged = now.st_mtim;
+  // A save that worked leaves the copies that differ from what it wrote
+  // marked as older than it.
+  const bool savedNow = compare.kind == CompareWith::Kind::Bytes && changedKnown;
   found.folder = own;
   const auto until = Calls().now() + kCopiesReadFor;
   bool wholeFound = false;
@@ -465,7 +544,13 @@ KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const Read
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name);
       continue;
     }
-    KeptCopies::Copy c{own + "/" + l.name, KeptCopies::Reads::NotChecked, l.made};
+    KeptCopies::Copy c{own + "/" + l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt};
+    if (savedNow) {
+      WriteMark(copies.get(), l.name, now.st_mtim);
+      c.savedAfter = now.st_mtim;
+    } else {
+      c.savedAfter = ReadMark(copies.get(), l.name);
+    }
     if (!wholeFound) {
       wholeFound = readsWhole && readsWhole(copy.get());
       c.reads = wholeFound ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;
@@ -475,25 +560,62 @@ KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const Read
   return found;
 }
 
-size_t RemoveKeptCopies(int file, const struct stat& st) {
-  std::string own;
-  const UniqueFd copies = OpenCopiesFolder(st, own);
-  if (!copies) return 0;
-  const std::string birth = BirthOf(file);
-  size_t left = 0;
-  for (const Listed& l : CopiesNewestFirst(copies.get())) {
-    const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name));
-    if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
-    // The record first, as RemoveCopy: a copy left without one goes at the next tidy.
-    if ((Calls().unlinkat(copies.get(), RecordOf(l.name).c_str(), 0) != 0 && errno != ENOENT) ||
-        (Calls().unlinkat(copies.get(), l.name.c_str(), 0) != 0 && errno != ENOENT)) {
-      ++left;
+size_t CopiesRemoval::Left() const {
+  size_t n = 0;
+  for (const Reason& r : left) n += r.copies;
+  return n;
+}
+
+void CopiesRemoval::Add(const std::string& why, size_t copies) {
+  if (copies == 0) return;
+  for (Reason& r : left) {
+    if (r.why == why) {
+      r.copies += copies;
+      return;
     }
+  }
+  left.push_back({why, copies});
+}
+
+CopiesRemoval RemoveKeptCopies(int file, const struct stat& st, size_t expected, RemovalGuard guard) {
+  CopiesRemoval removal;
+  std::string own, why;
+  const UniqueFd copies = OpenCopiesFolder(st, own, why);
+  if (!copies) {
+    // No folder at all: the copies went meanwhile, and none stays.
+    if (!why.empty()) removal.Add(why, expected);
+    return removal;
+  }
+  const std::string birth = BirthOf(file);
+  bool listedAll = false;
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), listedAll);
+  size_t named = 0;
+  for (const Listed& l : listed) {
+    const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name));
+    if (record.state == Record::Unreadable) {
+      // Whose copy it is cannot be told: it stays, and is counted.
+      ++named;
+      removal.Add("a copy's record could not be read");
+      continue;
+    }
+    if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
+    ++named;
+    if (guard == RemovalGuard::NoLockGranted && MayBeInUse(l.made)) {
+      removal.Add("it was kept in the last minute, and a save may still be using it");
+    } else if (!RemoveCopy(copies.get(), l.name)) {
+      removal.Add(Failed("removing it"));
+    }
+  }
+  if (!listedAll) {
+    why = Failed("listing " + platform::PathText(own));
+    // The copies the listing did not reach stay: as many as the tuner was
+    // told of, less those it reached.
+    removal.Add(why, expected > named ? expected - named : 0);
   }
   // An empty folder goes too, so that the file's next open costs one failed
   // lookup again; one that still holds anything stays.
-  if (left == 0) (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
-  return left;
+  if (removal.left.empty()) (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
+  return removal;
 }
 
 }  // namespace tune

@@ -23,7 +23,8 @@ namespace tune {
 // named after the file's device and inode ("2049-1234"), made when a copy of
 // that file is first kept; in it each copy ("<random>.kora") has a record
 // ("<random>.path") of the path the file was saved to and of what tells the
-// file from a later one given its inode number (BirthOf).
+// file from a later one given its inode number (BirthOf), and, once a save of
+// the file has worked after it, a mark ("<random>.saved") of that save's time.
 std::optional<std::string> KeptCopiesFolder();
 
 // A copy of a file's contents, kept while the file is written in place. It is
@@ -77,6 +78,9 @@ struct KeptCopies {
     std::string path;  // full path
     Reads reads = Reads::NotChecked;
     struct timespec kept {};  // when it was kept: the copy's last write
+    // The newest save of the file that worked after the copy was kept: the
+    // file's last change as that save left it. None where no such save is known.
+    std::optional<struct timespec> savedAfter;
   };
   std::string folder;             // the folder that holds them
   std::vector<Copy> newestFirst;  // the copies of the file that were read
@@ -94,6 +98,8 @@ struct CompareWith {
   Kind kind = Kind::TheFile;
   std::span<const uint8_t> bytes;  // Bytes: what a save just wrote
   static CompareWith TheFile() { return {}; }
+  // What a save that worked just wrote to the file: the copies that differ
+  // are older than that save, and are marked with its time.
   static CompareWith Written(std::span<const uint8_t> b) { return {Kind::Bytes, b}; }
   // What the file holds is not known (a save that failed midway): every copy counts.
   static CompareWith Nothing() { return {Kind::Nothing, {}}; }
@@ -118,11 +124,33 @@ enum class Tidy { Yes, No };
 KeptCopies FindKeptCopies(int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
                           CompareWith compare = CompareWith::TheFile());
 
+// How long after it was last written a copy may still be in use by a save
+// that runs now: where the file system grants no lock, a removal leaves such
+// a copy where it is.
+inline constexpr std::chrono::seconds kCopyInUseFor{60};
+
+// Whether the removal holds the file's exclusive lock, or the file system
+// grants none (then copies that a save may still use stay: kCopyInUseFor).
+enum class RemovalGuard { Locked, NoLockGranted };
+
+// What a removal of a file's copies did: how many of those it meant to remove
+// stay, and why, each reason once with how many it held back.
+struct CopiesRemoval {
+  struct Reason {
+    std::string why;  // display text
+    size_t copies = 0;
+  };
+  std::vector<Reason> left;
+  size_t Left() const;
+  void Add(const std::string& why, size_t copies = 1);
+};
+
 // Removes every copy kept of the open file `file` (`st` its status) whose
-// record names that file, each with its record; the caller holds the file's
-// exclusive lock, and then the file's folder of copies where that is left
-// empty. No copy's bytes are read. Returns how many of them could not be
-// removed.
-size_t RemoveKeptCopies(int file, const struct stat& st);
+// record names that file, each with its record and mark, and then the file's
+// folder of copies where that is left empty; the caller holds the file's
+// exclusive lock (or the file system grants none: `guard`). No copy's bytes
+// are read. `expected` is how many copies the tuner was told of: where the
+// folder cannot be opened or listed, that many stay.
+CopiesRemoval RemoveKeptCopies(int file, const struct stat& st, size_t expected, RemovalGuard guard);
 
 }  // namespace tune

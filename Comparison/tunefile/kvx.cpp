@@ -148,7 +148,13 @@ bool CKVX::SaveAs(const std::string& filePath) {
     return SaveFile(filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting());
   }();
   const KeptCopies& kept = saved.keptCopies;
+  // A tune saved to or read from a file that no longer reads whole is the
+  // way back to that file: it counts as not saved, and is named first.
+  const bool windowHolds = loaded && filePath == path && saved.judged && !saved.fileWhole &&
+                           saved.outcome != SaveResult::Outcome::Saved;
+  if (windowHolds) modified = 1;
   CopiesBoxFacts facts{saved.fileWhole, saved.unguarded};
+  facts.windowHolds = windowHolds;
   switch (saved.outcome) {
     case SaveResult::Outcome::Saved:
       modified = 0;
@@ -167,7 +173,6 @@ bool CKVX::SaveAs(const std::string& filePath) {
       break;
     case SaveResult::Outcome::Damaged:
       // The one box about copies, this save's the newest.
-      facts.newestIsThisSaves = true;
       Message("Saving " + shown + " failed. " +
                   (saved.fileWhole ? "The file still reads as a whole tune file."
                                    : "The file is damaged: it does not read as a whole tune file.") +

@@ -148,9 +148,11 @@ class CKVX {
   // (KeptCopiesBoxText); the answer to its question, where it asks one.
   platform::Answer ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, const CopiesBoxFacts& facts);
   // Removes the copies of the file at `filePath` (RemoveKeptCopies) under its
-  // exclusive lock, where it is still the file `judged` and still reads
-  // whole, and says how many could not be removed, if any, or why none was.
-  void RemoveCopies(const std::string& filePath, const struct stat& judged, const std::string& folder);
+  // exclusive lock (or where the file system grants none), where it is
+  // still the file `judged` and still reads whole; `asked` are the copies
+  // the tuner was asked about. Says, in one box, why none was removed, or
+  // how many stay and why.
+  void RemoveCopies(const std::string& filePath, const struct stat& judged, const KeptCopies& asked);
   // Whether the open file `fd` reads whole by the reader's rules, read from
   // its start without a word.
   static bool ReadsWhole(int fd);

@@ -468,13 +468,20 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     return false;
   }
   const bool readsWhole = result == ReadResult::Ok;
+  // The tune on show read from or saved to this very file, which no longer
+  // reads whole, is the way back to it: it counts as not saved, and is named
+  // before any copy. Where a save holds the file, what was read may be that
+  // save's half-written file, and nothing is known.
+  const bool windowHolds = loaded && path == filePath && !readsWhole && lock != FileLock::Busy;
+  if (windowHolds) modified = 1;
   // Copies of a file that does not read whole are the way back to it, and
   // come first, whether the file reads or not; where the box says so, the
   // reader has nothing to add. A file that reads whole hears of its copies
   // when it is opened, and may be done with them.
   bool removeCopies = false;
   if (!copies.empty() && (!readsWhole || kind == LoadKind::Open)) {
-    const CopiesBoxFacts facts{readsWhole, rule.unguarded, false, readsWhole && lock == FileLock::Held};
+    CopiesBoxFacts facts{readsWhole, rule.unguarded, readsWhole && rule.mayAskToRemove};
+    facts.windowHolds = windowHolds;
     removeCopies = ReportKeptCopies(filePath, copies, facts) == platform::Answer::Yes && facts.asksToRemove;
   }
   if (lock == FileLock::Busy && !readsWhole) {
@@ -486,6 +493,10 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   } else if (copies.empty() || readsWhole) {
     for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
     if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
+    if (windowHolds) {
+      Message(PathForMessage(filePath) + " does not read as a whole tune file. " + WindowHoldsText(),
+              kNotWholeCaption, platform::Icon::Exclamation);
+    }
   }
   if (readsWhole) {
     if (read.whole()) {
@@ -497,41 +508,59 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     loaded = 1;
     modified = 0;
   }
-  if (removeCopies) RemoveCopies(filePath, st, copies.folder);
+  if (removeCopies) RemoveCopies(filePath, st, copies);
   return readsWhole;
 }
 
-void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const std::string& folder) {
+namespace {
+
+// "1 copy" or "n copies".
+std::string CopiesCount(size_t n) { return n == 1 ? "1 copy" : std::to_string(n) + " copies"; }
+
+}  // namespace
+
+void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const KeptCopies& asked) {
   const std::string shown = PathForMessage(filePath);
   std::string refused;
-  size_t left = 0;
+  CopiesRemoval removal;
   {
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, shown);
     struct stat st {};
     FileLock lock = FileLock::Failed;
     const UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
-    if (!file || !SameFile(st, judged)) {
+    const int openError = errno;
+    if (!file && st.st_mode == 0) {
+      refused = openError == ENOENT ? "there is no file at that path now"
+                                    : std::string("opening it again failed: ") + std::strerror(openError);
+    } else if (!file || !SameFile(st, judged)) {
       refused = "another file is at that path now";
-    } else if (lock != FileLock::Held) {
-      refused = lock == FileLock::Failed ? "the file system grants no lock on it"
-                                         : "another program holds it, reading or saving it";
+    } else if (lock != FileLock::Held && lock != FileLock::Failed) {
+      refused = "another program holds it, reading or saving it";
     } else if (!ReadsWhole(file.get())) {
       refused = "it no longer reads as a whole tune file";
     } else {
-      left = RemoveKeptCopies(file.get(), st);
+      removal = RemoveKeptCopies(file.get(), st, asked.newestFirst.size() + asked.notRead,
+                                 lock == FileLock::Held ? RemovalGuard::Locked : RemovalGuard::NoLockGranted);
     }
   }
+  const std::string folder = PathForMessage(asked.folder);
   if (!refused.empty()) {
-    Message("The copies of " + shown + " were not removed: " + refused + ". They stay in " +
-                PathForMessage(folder) + ".",
+    Message("The copies of " + shown + " were not removed: " + refused + ". They stay in " + folder + ".",
             "Copies Not Removed", platform::Icon::Exclamation);
-  } else if (left > 0) {
-    Message((left == 1 ? std::string("1 copy of ") : std::to_string(left) + " copies of ") + shown +
-                " could not be removed. " + (left == 1 ? "It stays" : "They stay") + " in " +
-                PathForMessage(folder) + ".",
-            "Copies Not Removed", platform::Icon::Exclamation);
+    return;
   }
+  const size_t left = removal.Left();
+  if (left == 0) return;
+  // Every copy that stays is counted, with why, in one box.
+  std::string text = CopiesCount(left) + " of " + shown + (left == 1 ? " was" : " were") + " not removed";
+  if (removal.left.size() == 1) {
+    text += ": " + removal.left.front().why + ". " + (left == 1 ? "It stays" : "They stay") + " in " + folder + ".";
+  } else {
+    text += ". They stay in " + folder + ".\n";
+    for (const CopiesRemoval::Reason& r : removal.left) text += "\n" + CopiesCount(r.copies) + ": " + r.why + ".";
+  }
+  Message(text, "Copies Not Removed", platform::Icon::Exclamation);
 }
 
 }  // namespace tune

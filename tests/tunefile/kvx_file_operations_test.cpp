@@ -13,6 +13,7 @@
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
+#include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
@@ -308,13 +309,16 @@ TEST(KvxReload, RereadsAndFailuresKeepTheTune) {
   EXPECT_EQ(f.kvx.modified, 0);
   EXPECT_EQ(f.kvx.loaded, 1);
 
-  // A file deleted meanwhile: the user is told and the tune stays.
+  // A file deleted meanwhile: the user is told, and the tune stays as the
+  // only one left of that file, not saved, which the next prompt protects.
   std::filesystem::remove(p);
   f.kvx.Reload();
   EXPECT_EQ(f.Name(), "A");
   EXPECT_EQ(f.kvx.path, p);
-  ASSERT_EQ(f.box.shown.size(), 2u);
+  EXPECT_EQ(f.kvx.modified, 1);
+  ASSERT_EQ(f.box.shown.size(), 3u);
   EXPECT_EQ(f.box.shown[1].text, "The KORA config " + p + " could not be read.");
+  EXPECT_EQ(f.box.shown[2].text, p + " does not read as a whole tune file. " + save_child::kWindowHolds);
 }
 
 TEST(KvxSaveIfModified, OnlyWhenLoadedAndModifiedWithNoOwner) {

@@ -270,17 +270,17 @@ std::string Many(size_t n, const char* one, const char* many) {
 
 std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileWhole, Ending ending) {
   const size_t all = c.newer + c.older + (c.newest.empty() ? 0 : 1) + c.notRead;
+  const bool asks = ending == Ending::Asks || ending == Ending::AsksUnguarded;
   std::string t;
+  if (c.windowHolds) t += std::string("\n\n") + kWindowHolds;
   if (!c.newest.empty()) {
-    const struct stat copy = StatOf(c.newest), now = StatOf(file);
-    t += "\n\nIts newest earlier version that reads as a whole tune file, kept on " + LocalMinute(copy.st_mtim) +
-         ", is:\n" + c.newest;
+    t += "\n\nIts newest earlier version that reads as a whole tune file, kept on " +
+         LocalMinute(StatOf(c.newest).st_mtim) + ", is:\n" + c.newest;
     std::string known;
-    const bool changed = now.st_mtim.tv_sec != copy.st_mtim.tv_sec ? now.st_mtim.tv_sec > copy.st_mtim.tv_sec
-                                                                   : now.st_mtim.tv_nsec > copy.st_mtim.tv_nsec;
-    if (changed && !c.thisSavesOwn) {
-      known += "\nThe file has changed since then (last on " + LocalMinute(now.st_mtim) +
-               "), so that copy may be older than the last save that worked.";
+    if (c.savedAfter) {
+      known += "\nA save of the file worked on " + LocalMinute(*c.savedAfter) +
+               ", after that copy was kept, so that copy is older than that save.";
+      if (c.changedSince) known += " The file has changed since that save (last on " + LocalMinute(*c.changedSince) + ").";
     }
     if (c.newer > 0) {
       known += "\n" + Many(c.newer, "newer copy", "newer copies") + " in " + c.folder + " that " +
@@ -295,7 +295,7 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
     t += "\n\n";
     t += fileWhole ? "To look at it, open that copy; it can be saved under another name."
                    : "To go back to it, open that copy or copy it over " + file + ".";
-    t += ending == Ending::Asks ? "\n\n" : " ";
+    if (!asks) t += " ";
   } else {
     if (c.newer > 0) {
       t += "\n\nIts earlier contents are kept in " + std::to_string(c.newer) + (c.newer == 1 ? " copy" : " copies") +
@@ -306,16 +306,13 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
       t += "\n\n" + Many(c.notRead, "more copy", "more copies") + " in " + c.folder + " that " +
            (c.notRead == 1 ? "was" : "were") + " not read.";
     }
-    t += "\n\n";
+    if (!asks) t += "\n\n";
   }
-  if (ending == Ending::Asks) {
-    t += all > 1 ? "Remove the copies now?" : "Remove the copy now?";
-  } else {
-    t += all > 1 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
-  }
-  if (ending == Ending::Unguarded) {
+  if (!asks) t += all > 1 ? "The copies stay until you remove them." : "The copy stays until you remove it.";
+  if (ending == Ending::Unguarded || ending == Ending::AsksUnguarded) {
     t += "\n\nThe file system grants no lock on this file, so this holds only if no other program is saving it now.";
   }
+  if (asks) t += std::string("\n\n") + (all > 1 ? "Remove the copies now?" : "Remove the copy now?");
   return t;
 }
 
@@ -328,14 +325,15 @@ std::string CopiesBox(const std::string& file, const CopiesSeen& c, bool whole, 
   return FileState(file, whole) + CopiesLines(file, c, whole, ending);
 }
 
-std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole) {
+std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole,
+                           bool windowHolds) {
   CopiesSeen c{fs::path(copy).parent_path()};
   if (copyWhole) {
     c.newest = copy;
   } else {
     c.newer = 1;
   }
-  c.thisSavesOwn = true;
+  c.windowHolds = windowHolds;
   return "Saving " + file + " failed. " +
          (whole ? "The file still reads as a whole tune file."
                 : "The file is damaged: it does not read as a whole tune file.") +

@@ -121,7 +121,7 @@ std::vector<std::string> KeptCopyFiles(const testing_support::TempDir& d);
 // A time as a box about kept copies gives it: local, to the minute.
 std::string LocalMinute(const struct timespec& t);
 
-// What a box about kept copies finds, for the text the tests expect of it.
+// The facts a box about kept copies must show, as each case states them.
 struct CopiesSeen {
   explicit CopiesSeen(std::string in, std::string newestWhole = {})
       : folder(std::move(in)), newest(std::move(newestWhole)) {}
@@ -130,14 +130,23 @@ struct CopiesSeen {
   size_t newer = 0;    // copies newer than it (all of them, where none reads whole): none reads whole
   size_t older = 0;    // copies older than it
   size_t notRead = 0;  // copies not read in the time a lookup reads for
-  bool thisSavesOwn = false;  // `newest` is the copy of the very save that shows the box
+  // A save of the file that worked after `newest` was kept: the file's last
+  // change as that save left it. None: no such save is known, and the box
+  // says nothing of saves or changes after the copy.
+  std::optional<struct timespec> savedAfter = std::nullopt;
+  // The file changed after that save, last at this time.
+  std::optional<struct timespec> changedSince = std::nullopt;
+  // The window holds the tune last read from or saved to the file: it comes first.
+  bool windowHolds = false;
 };
 // How a box about kept copies ends: they stay; the open asks whether to
-// remove them; they stay, and the file system grants no lock.
-enum class Ending { Stays, Asks, Unguarded };
+// remove them; they stay, and the file system grants no lock; the open asks,
+// and the file system grants no lock.
+enum class Ending { Stays, Asks, Unguarded, AsksUnguarded };
 // The paragraphs of a box about the copies of `file` that follow the file's
-// state: the newest whole copy with the time it was kept and whether the file
-// changed since (read from the files now), the counts, the advice and the ending.
+// state: the tune the window holds, the newest whole copy with the time it
+// was kept (read from the copy), the save known after it, the counts, the
+// advice and the ending.
 std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileWhole, Ending ending = Ending::Stays);
 // The first paragraph of the box about the copies of `file`; `whole`: the
 // file reads as a whole tune file.
@@ -145,8 +154,14 @@ std::string FileState(const std::string& file, bool whole);
 // The one box about the copies of `file` found on an open, a Rescan or a save.
 std::string CopiesBox(const std::string& file, const CopiesSeen& c, bool whole, Ending ending = Ending::Stays);
 // The box of a save that failed and could not put the old bytes back, which
-// `copy` holds (`copyWhole`: and reads whole).
-std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole = true);
+// `copy` holds (`copyWhole`: and reads whole); `windowHolds`: the save was
+// of the window's own file, which no longer reads whole.
+std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole = true,
+                           bool windowHolds = false);
+// The paragraph about the tune on show of a file that no longer reads whole.
+inline constexpr const char* kWindowHolds =
+    "The tune on show for it in Tunediff is whole, and counts as not saved: saving it writes the file back whole, "
+    "or Save As writes it under another name.";
 // The copy a box about the copies of `file` names as the newest that reads
 // whole, or nothing when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);

@@ -15,6 +15,7 @@
 #include "support/faulty_source.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
+#include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
@@ -187,9 +188,14 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
       kvx.path = expectedPath = bad;
       kvx.Reload();
     }
-    ASSERT_EQ(box.shown.size(), 2u);
+    // A Rescan of the window's own file adds that the tune on show is the
+    // way back to it.
+    ASSERT_EQ(box.shown.size(), byOpen ? 2u : 3u);
     EXPECT_EQ(box.shown[1].text, c.message(bad));
     EXPECT_EQ(box.shown[1].caption, c.caption);
+    if (!byOpen) {
+      EXPECT_EQ(box.shown[2].text, PathForMessage(bad) + " does not read as a whole tune file. " + save_child::kWindowHolds);
+    }
     EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Old");
     EXPECT_EQ(kvx.path, expectedPath);
     EXPECT_EQ(kvx.loaded, 1);
