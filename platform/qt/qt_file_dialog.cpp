@@ -62,7 +62,7 @@ class SaveDialog : public QFileDialog {
     if (info.exists()) {
       const QString text = DisplayToQString(PathText(ToPath(info.fileName()))) +
                            QStringLiteral(" already exists.\nDo you want to replace it?");
-      if (!AskYesNo(this, windowTitle(), text, QMessageBox::Warning)) return;
+      if (!AskYesNo(this, windowTitle(), text, Icon::Exclamation)) return;
     }
     QFileDialog::accept();
   }

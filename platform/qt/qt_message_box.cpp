@@ -1,15 +1,24 @@
 #include "platform/qt/qt_message_box.h"
 
-#include <QApplication>
-#include <QCloseEvent>
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QClipboard>
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -18,169 +27,283 @@
 namespace platform {
 namespace {
 
-// What a window's frame may add around a box: the sides and bottom, and the
-// title bar on top, as QDialog reckons when it places one.
-constexpr int kFrameSide = 10;
-constexpr int kFrameTop = 40;
-// The widest a box's text runs before it wraps, as a message box's does.
-constexpr int kTextWidth = 480;
-// What a message box adds to its caption's width when it sizes itself.
-constexpr int kCaptionMargin = 50;
+// The widest a box's text runs before it wraps, in average characters: a
+// line that reads well, in whatever font the box has.
+constexpr int kReadableColumns = 70;
 
-// A box that stays on the screen whatever its text: the text wraps, long
-// unbroken paths too, and scrolls inside the box once it is taller than the
-// screen allows, so that the buttons stay in sight. The box's own label is
-// hidden in favour of a text view that can scroll; text() is the text all
-// the same.
-class FittingBox : public QMessageBox {
- public:
-  FittingBox(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
-      : QMessageBox(parent), text_(new QTextEdit(this)) {
-    setTextFormat(Qt::PlainText);
-    setWindowTitle(caption);
-    setText(text);
-    setIcon(icon);
-    text_->setReadOnly(true);
-    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text_->setFocusPolicy(Qt::ClickFocus);  // the default button keeps the keys
-    text_->setFrameShape(QFrame::NoFrame);
-    text_->viewport()->setAutoFillBackground(false);
-    text_->document()->setDocumentMargin(0);
-    text_->setLineWrapMode(QTextEdit::WidgetWidth);
-    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    text_->hide();
-  }
-
- protected:
-  void showEvent(QShowEvent* event) override {
-    FitCaption();
-    PlaceText();
-    QMessageBox::showEvent(event);  // sizes the box to its layout and caption, and places it
-  }
-  void changeEvent(QEvent* event) override {
-    QMessageBox::changeEvent(event);
-    // A style change builds the box's layout anew, without the text view; a
-    // font change alters the text's size. The box sizes itself again once
-    // its layout asks.
-    const QEvent::Type type = event->type();
-    if (isVisible() &&
-        (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::ApplicationFontChange)) {
-      FitCaption();
-      PlaceText();
-    }
-  }
-
- private:
-  // The largest box, frame included, that the screen it shows on holds.
-  QSize Most() const {
-    const QScreen* s = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-    const QRect available = s != nullptr ? s->availableGeometry() : QRect(0, 0, 640, 480);
-    return {available.width() - 2 * kFrameSide, available.height() - kFrameTop - kFrameSide};
-  }
-
-  // A caption too long for the screen, a path most often, shortened in the
-  // middle: the message box makes itself as wide as its caption.
-  void FitCaption() {
-    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-    const int room = Most().width() - kCaptionMargin;
-    if (metrics.horizontalAdvance(windowTitle()) > room)
-      setWindowTitle(metrics.elidedText(windowTitle(), Qt::ElideMiddle, room));
-  }
-
-  // The text view in the label's place, as wide as the text up to
-  // kTextWidth or what the screen leaves, and as tall as the wrapped text up
-  // to what the screen leaves beside the rest of the box.
-  void PlaceText() {
-    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    auto* grid = qobject_cast<QGridLayout*>(layout());
-    if (label == nullptr || grid == nullptr) return;  // the box's own label shows it then
-    if (grid->indexOf(text_) < 0) {
-      int row = 0, column = 0, rows = 0, columns = 0;
-      grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
-      grid->addWidget(text_, row, column, rows, columns);
-    }
-    label->hide();
-    text_->setPlainText(text());
-    text_->show();
-
-    // The room the rest of the box takes: a text view of a known size, large
-    // enough that the text's row and column decide the box's size.
-    constexpr int kProbe = 4000;
-    text_->setFixedSize(kProbe, kProbe);
-    grid->invalidate();
-    grid->activate();
-    const QSize rest = grid->totalMinimumSize() - QSize(kProbe, kProbe);
-    const QSize room = Most() - rest;
-
-    QTextDocument measure;
-    measure.setDefaultFont(text_->font());
-    measure.setDocumentMargin(0);
-    QTextOption option = measure.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    measure.setDefaultTextOption(option);
-    measure.setPlainText(text());
-    const int natural = static_cast<int>(std::ceil(measure.idealWidth())) + 1;
-    int width = std::max(1, std::min({natural, kTextWidth, room.width()}));
-    measure.setTextWidth(width);
-    int height = static_cast<int>(std::ceil(measure.size().height()));
-    int bar = 0;
-    if (height > room.height()) {
-      // It scrolls: the scroll bar takes its width beside the text.
-      bar = text_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_);
-      width = std::max(1, std::min(width, room.width() - bar));
-      height = std::max(text_->fontMetrics().lineSpacing(), room.height());
-    }
-    // As wide as the box, which its caption may widen: the text starts on the left.
-    text_->setMinimumSize(width + bar, height);
-    text_->setMaximumSize(QWIDGETSIZE_MAX, height);
-    grid->invalidate();
-  }
-
-  QTextEdit* text_;
-};
-
-// A box that closes only through one of its buttons.
-class ButtonOnlyBox : public FittingBox {
- public:
-  using FittingBox::FittingBox;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->matches(QKeySequence::Cancel)) {
-      event->accept();  // swallowed: QDialog would reject
-      return;
-    }
-    FittingBox::keyPressEvent(event);
-  }
-  void closeEvent(QCloseEvent* event) override {
-    if (clickedButton() == nullptr) {
-      event->ignore();
-      return;
-    }
-    FittingBox::closeEvent(event);
-  }
-};
-
-QMessageBox::Icon QtIcon(Icon icon) {
+QStyle::StandardPixmap StandardIcon(Icon icon) {
   switch (icon) {
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Stop: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QStyle::SP_MessageBoxWarning;
+    case Icon::Stop: return QStyle::SP_MessageBoxCritical;
+    case Icon::Question: return QStyle::SP_MessageBoxQuestion;
     case Icon::None: break;
   }
-  return QMessageBox::NoIcon;
+  return QStyle::SP_MessageBoxInformation;  // unused: Icon::None has no icon label
+}
+
+// What lies between an outer rectangle and an inner one.
+QMargins Between(const QRect& outer, const QRect& inner) {
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// `outer` moved into `area` where it sticks out; its top left wins where it is larger.
+QRect MovedInto(QRect outer, const QRect& area) {
+  if (outer.right() > area.right()) outer.moveRight(area.right());
+  if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
+  if (outer.left() < area.left()) outer.moveLeft(area.left());
+  if (outer.top() < area.top()) outer.moveTop(area.top());
+  return outer;
 }
 
 }  // namespace
 
-bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon) {
-  ButtonOnlyBox box(parent, caption, text, icon);
-  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::Yes);
+MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& caption, const QString& text, Icon icon,
+                                   Buttons buttons)
+    : QDialog(owner),
+      caption_(caption),
+      text_(text),
+      icon_(icon),
+      kind_(buttons),
+      grid_(new QGridLayout(this)),
+      view_(new QTextEdit(this)),
+      buttonBox_(new QDialogButtonBox(this)) {
+  setWindowTitle(caption);
+  // No close box where closing would not answer.
+  if (buttons == Buttons::YesNo) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  if (icon != Icon::None) {
+    iconLabel_ = new QLabel(this);
+    grid_->addWidget(iconLabel_, 0, 0, Qt::AlignTop);
+  }
+
+  view_->setReadOnly(true);
+  view_->setAcceptRichText(false);
+  view_->setPlainText(text);  // never rich text: a name with "<" or "&" shows as itself
+  view_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  view_->setFocusPolicy(Qt::ClickFocus);  // the default button keeps the keys
+  view_->setFrameShape(QFrame::NoFrame);
+  view_->viewport()->setAutoFillBackground(false);
+  view_->document()->setDocumentMargin(0);
+  // Wrapped at a width Fit chooses, so that room for the scroll bar is
+  // kept whether the style puts it beside the text or over it.
+  view_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+  view_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->addWidget(view_, 0, 1);
+  grid_->addWidget(buttonBox_, 1, 0, 1, 2);
+  // The box is as large as its layout: Fit sizes the text view.
+  grid_->setSizeConstraint(QLayout::SetFixedSize);
+
+  QPushButton* preferred = nullptr;
+  if (buttons == Buttons::Ok) {
+    preferred = buttonBox_->addButton(QDialogButtonBox::Ok);
+  } else {
+    QPushButton* yes = buttonBox_->addButton(QDialogButtonBox::Yes);
+    QPushButton* no = buttonBox_->addButton(QDialogButtonBox::No);
+    preferred = buttons == Buttons::YesNoDefaultNo ? no : yes;
+  }
+  // Enter presses the default button, and the focused one where it is
+  // another; the preferred one starts with both.
+  preferred->setDefault(true);
+  preferred->setFocus();
+  connect(buttonBox_, &QDialogButtonBox::clicked, this, [this](QAbstractButton* button) {
+    chosen_ = button;
+    done(buttonBox_->standardButton(button));
+  });
+}
+
+QList<QAbstractButton*> MessageBoxDialog::buttons() const { return buttonBox_->buttons(); }
+
+Answer MessageBoxDialog::answer() const {
+  if (kind_ == Buttons::Ok) return Answer::Ok;
+  return chosen_ != nullptr && buttonBox_->standardButton(chosen_) == QDialogButtonBox::Yes ? Answer::Yes
+                                                                                           : Answer::No;
+}
+
+void MessageBoxDialog::reject() {
+  // Escape and the close box come here: they say No, or Ok, except to a
+  // question that only Yes or No answers.
+  if (kind_ == Buttons::YesNo) return;
+  QDialog::reject();
+}
+
+void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    QGuiApplication::clipboard()->setText(caption_ + QStringLiteral("\n\n") + text_);
+    return;
+  }
+  // A button's underlined letter answers without Alt, as in any message box.
+  if ((event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) == 0) {
+    for (QAbstractButton* button : buttonBox_->buttons()) {
+      const QKeySequence mnemonic = button->shortcut();
+      if (!mnemonic.isEmpty() && mnemonic[0].key() == event->key()) {
+        button->click();
+        return;
+      }
+    }
+  }
+  QDialog::keyPressEvent(event);  // Enter, Escape
+}
+
+void MessageBoxDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    Fit();
+    Place();
+  }
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+  }
+}
+
+void MessageBoxDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // A new style or font changes the size of the text and of all around it:
+  // the box fits at once, so that it never paints at its old size, and once
+  // more when every child has heard of the change (a child may hear after).
+  const QEvent::Type type = event->type();
+  if (isVisible() &&
+      (type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::ApplicationFontChange)) {
+    Fit();
+    KeepOnScreen();
+    RefitLater();
+  }
+}
+
+void MessageBoxDialog::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  // A window manager frames a window after it shows: once the frame is
+  // known, the box is sized and kept on the screen with it.
+  if (isVisible() && Frame() != framedFor_) RefitLater();
+}
+
+void MessageBoxDialog::RefitLater() {
+  // Once the change has reached every widget of the box: a child takes a
+  // new font or style after the box hears of it.
+  if (refitPending_) return;
+  refitPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refitPending_ = false;
+    if (!isVisible()) return;
+    Fit();
+    KeepOnScreen();
+  });
+}
+
+QScreen* MessageBoxDialog::Screen() const {
+  if (isVisible() && screen() != nullptr) return screen();
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (owner != nullptr && owner->isVisible()) return owner->screen();
+  if (QScreen* pointed = QGuiApplication::screenAt(QCursor::pos())) return pointed;
+  return QGuiApplication::primaryScreen();
+}
+
+// What the window system draws around the box. Qt tells it once the box has
+// been framed: its frame geometry against its geometry. Until then, the
+// owner's frame is what this window manager is known to put around a
+// window; with neither (no window manager, or offscreen), nothing.
+QMargins MessageBoxDialog::Frame() const {
+  if (isVisible()) {
+    const QMargins own = Between(frameGeometry(), geometry());
+    if (!own.isNull()) return own;
+  }
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (owner != nullptr && owner->isVisible()) return Between(owner->frameGeometry(), owner->geometry());
+  return {};
+}
+
+// Sizes the box to its text within what the screen holds with the frame.
+void MessageBoxDialog::Fit() {
+  ensurePolished();
+  const QScreen* screen = Screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+  framedFor_ = Frame();
+  const QSize room = available.size().shrunkBy(framedFor_);
+
+  if (iconLabel_ != nullptr) {
+    const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    iconLabel_->setPixmap(
+        style()->standardIcon(StandardIcon(icon_), nullptr, this).pixmap(QSize(side, side), devicePixelRatio()));
+  }
+
+  // The caption, in the title bar of a box as wide as the screen allows:
+  // the style's own title bar tells what its buttons leave for the caption.
+  // A caption wider than that is shortened in the middle, where a path
+  // keeps its start and its file name; the box widens for the rest.
+  QStyleOptionTitleBar bar;
+  bar.initFrom(this);
+  bar.titleBarFlags = windowFlags();
+  bar.subControls = QStyle::SC_All;
+  bar.rect = QRect(0, 0, room.width(), style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this));
+  const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, this);
+  const int titleRoom = std::max(1, label.width());
+  const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  const QString title = titleFont.elidedText(caption_, Qt::ElideMiddle, titleRoom);
+  setWindowTitle(title);
+  const int captionWidth = std::min(room.width(), titleFont.horizontalAdvance(title) + room.width() - titleRoom);
+
+  // What the rest of the box takes beside and below the text view: the
+  // layout's own minimum with the text view at a size larger than the icon
+  // and the buttons, less that size.
+  view_->setFixedSize(room);
+  grid_->invalidate();
+  const QSize rest = grid_->totalMinimumSize() - room;
+  const QSize most = room - rest;  // the most the text view may take
+
+  // As wide as the text's longest line, up to a readable width, or up to
+  // what the caption widens the box to.
+  QTextDocument measure;
+  measure.setDefaultFont(view_->font());
+  measure.setDocumentMargin(0);
+  measure.setPlainText(text_);
+  const int natural = static_cast<int>(std::ceil(measure.idealWidth()));
+  const int readable = view_->fontMetrics().averageCharWidth() * kReadableColumns;
+  int width = std::max(1, std::min({natural, std::max(readable, captionWidth - rest.width()), most.width()}));
+  view_->setLineWrapColumnOrWidth(width);
+  int height = static_cast<int>(std::ceil(view_->document()->size().height()));
+  // Too tall for the screen: it scrolls, the text wrapped short of the
+  // scroll bar (which the view's own layout gives its size hint's width).
+  const int barWidth = view_->verticalScrollBar()->sizeHint().width();
+  const bool scrolls = height > most.height();
+  if (scrolls) {
+    width = std::max(1, std::min(width, most.width() - barWidth));
+    view_->setLineWrapColumnOrWidth(width);
+    height = most.height();
+  }
+  view_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  view_->setFixedSize(std::max(width + (scrolls ? barWidth : 0), captionWidth - rest.width()),
+                      std::max({1, height, scrolls ? view_->fontMetrics().lineSpacing() : 0}));
+  grid_->invalidate();
+  grid_->activate();  // the box takes its layout's size now, for Place
+}
+
+// Centred over the owner's window, or on the screen, and within the screen
+// with its frame.
+void MessageBoxDialog::Place() {
+  const QScreen* screen = Screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+  const QMargins frame = Frame();
+  QRect outer(QPoint(0, 0), size().grownBy(frame));
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  outer.moveCenter(owner != nullptr && owner->isVisible() ? owner->frameGeometry().center() : available.center());
+  // The window's own geometry: a window manager puts the frame around it.
+  setGeometry(MovedInto(outer, available).marginsRemoved(frame));
+}
+
+void MessageBoxDialog::KeepOnScreen() {
+  const QScreen* screen = Screen();
+  if (screen == nullptr) return;
+  const QMargins frame = Frame();
+  const QRect outer = geometry().marginsAdded(frame);
+  const QRect kept = MovedInto(outer, screen->availableGeometry());
+  if (kept != outer) setGeometry(kept.marginsRemoved(frame));
+}
+
+bool AskYesNo(QWidget* parent, const QString& caption, const QString& text, Icon icon) {
+  MessageBoxDialog box(parent, caption, text, icon, Buttons::YesNo);
   box.exec();
-  return box.clickedButton() == box.button(QMessageBox::Yes);
+  return box.answer() == Answer::Yes;
 }
 
 void QtMessageBox::SetOwner(Owner owner, QWidget* widget) {
@@ -189,26 +312,14 @@ void QtMessageBox::SetOwner(Owner owner, QWidget* widget) {
 }
 
 Answer QtMessageBox::Show(const MessageRequest& request) {
-  QWidget* parent = nullptr;
-  if (request.owner == Owner::MainWindow) parent = mainWindow_;
-  if (request.owner == Owner::View) parent = view_ ? view_.data() : mainWindow_.data();
-  const QString caption = DisplayToQString(request.caption);
-  const QString text = DisplayToQString(request.text);
+  QWidget* owner = nullptr;
+  if (request.owner == Owner::MainWindow) owner = mainWindow_;
+  if (request.owner == Owner::View) owner = view_ ? view_.data() : mainWindow_.data();
   const WaitCursorSuspension arrow(waitCursor_);
-  if (request.buttons == Buttons::YesNo)
-    return AskYesNo(parent, caption, text, QtIcon(request.icon)) ? Answer::Yes : Answer::No;
-  if (request.buttons == Buttons::YesNoDefaultNo) {
-    FittingBox box(parent, caption, text, QtIcon(request.icon));
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
-  }
-  FittingBox box(parent, caption, text, QtIcon(request.icon));
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return Answer::Ok;
+  MessageBoxDialog box(owner, DisplayToQString(request.caption), DisplayToQString(request.text), request.icon,
+                       request.buttons);
+  box.exec();  // application-modal, over its owner where it has one
+  return box.answer();
 }
 
 }  // namespace platform

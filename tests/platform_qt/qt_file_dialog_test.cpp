@@ -2,12 +2,12 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform_qt/modal_helper.h"
 
 namespace {
@@ -56,8 +56,8 @@ TEST_F(QtFileDialogTest, SaveAsksBeforeReplacingTheNameItWillWrite) {
   bool questionStoodEscape = false;
   bool dialogStoodNo = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>(
-        [&, dialog](QMessageBox* box) {
+    WhenModal<platform::MessageBoxDialog>(
+        [&, dialog](platform::MessageBoxDialog* box) {
           question = box->text();
           KeyClick(box, Qt::Key_Escape);
           questionStoodEscape = box->isVisible();
@@ -79,7 +79,8 @@ TEST_F(QtFileDialogTest, SaveAsksBeforeReplacingTheNameItWillWrite) {
 
   // Yes gives the name with its suffix.
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>([](QMessageBox* box) { KeyClick(box, Qt::Key_Y, QStringLiteral("y")); }, dialog);
+    WhenModal<platform::MessageBoxDialog>(
+        [](platform::MessageBoxDialog* box) { KeyClick(box, Qt::Key_Y, QStringLiteral("y")); }, dialog);
     TypeName(dialog, QStringLiteral("dup.v2"));
   });
   EXPECT_EQ(dialogs.GetSaveFileName(SaveRequest()), dir + "/dup.v2.kora");
@@ -89,8 +90,8 @@ TEST_F(QtFileDialogTest, SaveOfANewNameAsksNothingAndAddsTheSuffix) {
   Write("fresh", "a file without the suffix is not the target");
   bool asked = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-    WhenModal<QMessageBox>(
-        [&asked](QMessageBox* box) {
+    WhenModal<platform::MessageBoxDialog>(
+        [&asked](platform::MessageBoxDialog* box) {
           asked = true;
           KeyClick(box, Qt::Key_N, QStringLiteral("n"));
         },

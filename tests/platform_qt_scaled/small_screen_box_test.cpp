@@ -7,9 +7,10 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -80,7 +81,7 @@ struct BoxCase {
 };
 
 // Whether the box's text scrolls.
-bool Scrolls(QMessageBox* box) {
+bool Scrolls(platform::MessageBoxDialog* box) {
   for (const QAbstractScrollArea* view : box->findChildren<QAbstractScrollArea*>())
     if (view->isVisible() && view->verticalScrollBar()->isVisible()) return true;
   return false;
@@ -89,7 +90,7 @@ bool Scrolls(QMessageBox* box) {
 // Whether the box shows all of its text: on a label, or in a text view that
 // wraps it to its width and scrolls to what does not fit below, either of
 // them within the box.
-bool WholeTextInSight(QMessageBox* box) {
+bool WholeTextInSight(platform::MessageBoxDialog* box) {
   const auto inBox = [box](const QWidget* w) {
     return box->rect().contains(QRect(w->mapTo(box, QPoint(0, 0)), w->size()));
   };
@@ -146,7 +147,7 @@ TEST(SmallScaledScreen, EveryButtonOfABoxIsOnTheScreen) {
   for (const BoxCase& c : cases) {
     platform::QtMessageBox boxes;
     Seen seen;
-    testing_support::WhenModal<QMessageBox>([&seen, key = c.key](QMessageBox* box) {
+    testing_support::WhenModal<platform::MessageBoxDialog>([&seen, key = c.key](platform::MessageBoxDialog* box) {
       // The sizes and places the window system has yet to report.
       QCoreApplication::processEvents();
       seen.shown = true;
@@ -171,6 +172,49 @@ TEST(SmallScaledScreen, EveryButtonOfABoxIsOnTheScreen) {
       EXPECT_TRUE(available.contains(b)) << c.name << ": a button at " << b.x() << "," << b.y() << " "
                                          << b.width() << "x" << b.height();
     }
+  }
+}
+
+// A caption wider than the screen, a path most often, is shortened in the
+// middle: its start and its file name stay. One that fits stays whole.
+TEST(SmallScaledScreen, ACaptionWiderThanTheScreenIsShortenedInTheMiddle) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  const struct {
+    const char* name;
+    std::string caption;
+    bool shortened;
+  } cases[] = {
+      {"a caption that fits", "DWX Not Saved", false},
+      {"a long path", LongPath("/home/tuner/tunes", 4096), true},
+      {"a path of 120 bytes", LongPath("/home/tuner/tunes", 120), true},
+  };
+  for (const auto& c : cases) {
+    platform::QtMessageBox boxes;
+    QString title;
+    QRect box;
+    testing_support::WhenModal<platform::MessageBoxDialog>([&](platform::MessageBoxDialog* shown) {
+      title = shown->windowTitle();
+      box = shown->frameGeometry();
+      QTest::keyClick(shown->windowHandle(), Qt::Key_Return);
+    });
+    boxes.Show({platform::Owner::None, "This KVX has changed. Would you like to save it?", c.caption, Buttons::Ok});
+    const QString caption = QString::fromStdString(c.caption);
+    ASSERT_FALSE(title.isEmpty()) << c.name;
+    EXPECT_LE(titleFont.horizontalAdvance(title), screen->availableGeometry().width()) << c.name;
+    EXPECT_LE(box.width(), screen->availableGeometry().width()) << c.name;
+    if (!c.shortened) {
+      EXPECT_EQ(title, caption) << c.name;
+      continue;
+    }
+    const qsizetype dots = title.indexOf(QChar(0x2026));
+    ASSERT_GE(dots, 0) << c.name << ": not shortened: " << title.left(60).toStdString();
+    const QString start = title.left(dots), end = title.mid(dots + 1);
+    EXPECT_TRUE(start.startsWith(QStringLiteral("/home/tuner/")) && caption.startsWith(start))
+        << c.name << ": the start is not the caption's: " << title.toStdString();
+    EXPECT_TRUE(end.endsWith(QStringLiteral(".kora")) && caption.endsWith(end))
+        << c.name << ": the end is not the caption's: " << title.toStdString();
   }
 }
 

@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScreen>
@@ -25,6 +24,7 @@
 #include "Comparison/shell/comparer_app.h"
 #include "Comparison/tunefile/file_calls.h"
 #include "Comparison/view/qt/comparer_view.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform_qt/modal_helper.h"
 #include "support/temp_dir.h"
 
@@ -137,7 +137,9 @@ TEST_P(LockWaitNote, SaysWhoItWaitsForInThePaintedWindow) {
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
     chosen = true;
     // Save As asks before it replaces the file.
-    if (c.save) WhenModal<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Y); }, dialog);
+    if (c.save)
+      WhenModal<platform::MessageBoxDialog>([](platform::MessageBoxDialog* box) { QTest::keyClick(box, Qt::Key_Y); },
+                                            dialog);
     Choose(dialog, dir.path(), "held.kora");
     if (dialog->isVisible()) dialog->reject();  // not chosen: the test fails, and does not hang
   });

@@ -5,11 +5,11 @@
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/comparer_app.h"
 #include "Comparison/view/qt/comparer_view.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform_qt/modal_helper.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +27,7 @@ TEST(ComparerApp, ASavesBoxComesUpWithoutTheWaitCursor) {
   app.MainFrame()->UpdateCommandStates();  // Save is offered once a file is loaded
   bool shown = false;
   bool waitOverBox = true;
-  testing_support::WhenModal<QMessageBox>([&](QMessageBox* box) {
+  testing_support::WhenModal<platform::MessageBoxDialog>([&](platform::MessageBoxDialog* box) {
     shown = true;
     waitOverBox = QGuiApplication::overrideCursor() != nullptr;
     testing_support::KeyClick(box, Qt::Key_Return);

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -42,7 +41,7 @@ class BoxAnswerer {
   BoxAnswerer() {
     timer_.setInterval(10);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      auto* box = qobject_cast<platform::MessageBoxDialog*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
       box->setProperty("answered", true);
       captions.push_back(box->windowTitle().toStdString());
