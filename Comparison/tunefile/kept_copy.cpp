@@ -595,7 +595,7 @@ CopiesRemoval RemoveKeptCopies(int file, const struct stat& st, size_t expected,
     if (record.state == Record::Unreadable) {
       // Whose copy it is cannot be told: it stays, and is counted.
       ++named;
-      removal.Add("a copy's record could not be read");
+      removal.Add("its record could not be read");
       continue;
     }
     if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
@@ -603,7 +603,7 @@ CopiesRemoval RemoveKeptCopies(int file, const struct stat& st, size_t expected,
     if (guard == RemovalGuard::NoLockGranted && MayBeInUse(l.made)) {
       removal.Add("it was kept in the last minute, and a save may still be using it");
     } else if (!RemoveCopy(copies.get(), l.name)) {
-      removal.Add(Failed("removing it"));
+      removal.Add(Failed("removing it failed"));
     }
   }
   if (!listedAll) {

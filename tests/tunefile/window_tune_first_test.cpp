@@ -1,0 +1,218 @@
+// The tune on show comes first: where the file it was read from or saved to
+// no longer reads whole, that tune is the newest way back, counts as not
+// saved, and the box names it before any kept copy; and a copy is called
+// older than a save only where a save that worked marked it so.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Comparison/tunefile/file_calls.h"
+#include "Comparison/tunefile/global_layout.h"
+#include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/tune_file_format.h"
+#include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
+#include "support/temp_dir.h"
+#include "support/tune_file_builder.h"
+#include "tunefile/save_child.h"
+
+namespace tune {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace save_child;
+using platform::Answer;
+using testing_support::ReadWholeFile;
+using testing_support::TempDir;
+
+std::string PathOf(int fd) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+}
+
+// Another program cuts the file short.
+void CutShort(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+
+// A tuner who opened `file` in this process, his state folder in the test's.
+struct Tuner {
+  explicit Tuner(TempDir& dir) : state(dir.File("home/state")), kvx({&box, &dialog}) {}
+  StateHomeSet state;
+  platform::RecordingMessageBox box;
+  platform::ScriptedFileDialog dialog;
+  CKVX kvx;
+  bool Open(const std::string& file) {
+    dialog.Script(file);
+    return kvx.Open();
+  }
+};
+
+// A Rescan, or an open again, of the window's file cut short by another
+// program: the tune on show stays, counts as not saved, and the box names it
+// first, then the kept copy. Following the box then costs nothing: opening
+// that copy first asks to save the tune on show, and Yes writes it back whole.
+TEST(WindowTune, ItsFileCutShortNamesTheTuneFirst) {
+  for (const bool rescan : {true, false}) {
+    SCOPED_TRACE(rescan ? "Rescan" : "opened again");
+    TempDir dir;
+    const std::string file = dir.File("t.kora");
+    WriteBytes(file, OtherTune("Newer"));
+    Tuner t(dir);
+    ASSERT_TRUE(t.Open(file));
+    const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
+    PlantCopy(own, "kept", OldTune(), file, 100);
+    const std::string copy = own + "/kept.kora";
+    CutShort(file);
+
+    if (rescan) {
+      t.kvx.Reload();
+    } else {
+      EXPECT_FALSE(t.Open(file));
+    }
+
+    CopiesSeen seen{own, copy};
+    seen.windowHolds = true;
+    ASSERT_EQ(t.box.shown.size(), 1u) << t.box.shown.back().text;
+    EXPECT_EQ(t.box.shown[0].text, CopiesBox(file, seen, false));
+    EXPECT_EQ(t.kvx.data().global.Text(global::kName, global::kNameSize), "Newer");
+    EXPECT_EQ(t.kvx.modified, 1) << "the tune on show counts as not saved";
+
+    // The box's advice, followed: open the copy.
+    t.box.Script({Answer::Yes});
+    t.dialog.Script(copy);
+    EXPECT_TRUE(t.kvx.Open());
+    ASSERT_GE(t.box.shown.size(), 2u);
+    EXPECT_EQ(t.box.shown[1].text, "The KVX has changed. Would you like to save it?");
+    CKVX reread;
+    ASSERT_TRUE(reread.Read(file));
+    EXPECT_EQ(reread.data().global.Text(global::kName, global::kNameSize), "Newer") << "the newer tune, saved whole";
+  }
+}
+
+// What a save that fails leaves in the window: where the file is damaged,
+// the tune the save was writing is named first; where the file still reads
+// whole, it is not called damaged and no copy is advised over it. The file's
+// change is the failed save's own: no word of a save that worked after its
+// copy.
+TEST(WindowTune, AFailedSaveOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  struct Case {
+    const char* name;
+    bool writesPart;  // the save writes part of the file before it fails
+  };
+  for (const Case& c : {Case{"a part is written: damaged", true}, Case{"nothing is written: still whole", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = InPlaceFileOfNobody(dir);
+    ::chmod(dir.File("closed").c_str(), 0755);
+    WriteBytes(file, OldTune());
+    ::chmod(dir.File("closed").c_str(), 0555);
+    GiveTo(dir.File("home"), kNobodyUser);
+    FileCalls calls = RealFileCalls();
+    auto written = std::make_shared<bool>(false);
+    calls.pwrite = [file, written, part = c.writesPart](int fd, const void* p, size_t n, off_t at) -> ssize_t {
+      if (PathOf(fd) != file) return ::pwrite(fd, p, n, at);
+      if (part && !*written) {
+        *written = true;
+        // The part written moves the file's time past its copy's, clearly.
+        const ssize_t w = ::pwrite(fd, p, n / 2, at);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 60, 0}};
+        ::futimens(fd, times);
+        return w;
+      }
+      errno = EIO;
+      return -1;
+    };
+    calls.truncate = [file](int fd, off_t length) {
+      return PathOf(fd) == file ? (errno = EIO, -1) : ::ftruncate(fd, length);
+    };
+    const ChildRun how{{}, calls, kNobodyUser, dir.File("home/state")};
+
+    const Outcome o = RunInChild(how, [&](CKVX& kvx) {
+      if (!OpenChosen(file, kvx)) return false;
+      kvx.data().global.SetText(global::kName, global::kNameSize, "Edited");
+      kvx.modified = 1;
+      return kvx.SaveAs(file);
+    });
+
+    EXPECT_FALSE(o.result);
+    EXPECT_EQ(o.modified, 1);
+    const std::vector<std::string> kept = KeptCopyFiles(dir);
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(o.messages.size(), 1u) << o.text();
+    EXPECT_EQ(o.text(), DamagedSaveBox(file, kept[0], !c.writesPart, true, c.writesPart));
+    ::chmod(dir.File("closed").c_str(), 0755);
+  }
+}
+
+// A save that worked marks the copies it leaves with its time: when another
+// program then cuts the file short, the box says that the copy is older than
+// that save, and that the file changed after it.
+TEST(KeptCopyMarks, ASaveThatWorkedMarksTheCopiesItLeaves) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  const std::string file = InPlaceFileOfNobody(dir);
+  ::chmod(dir.File("closed").c_str(), 0755);
+  WriteBytes(file, OtherTune("Now"));
+  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
+  PlantCopy(own, "kept", OldTune(), file, 3600);
+  ::chmod(dir.File("closed").c_str(), 0555);
+  GiveTo(dir.File("home"), kNobodyUser);
+  const ChildRun how{{}, {}, kNobodyUser, dir.File("home/state")};
+
+  const Outcome saved = SaveInChild(file, how);
+  ASSERT_TRUE(saved.result) << saved.text();
+  const struct timespec savedAt = StatOf(file).st_mtim;
+  EXPECT_TRUE(fs::exists(own + "/kept.saved")) << "the copy left by a save that worked is marked";
+  const timespec later[2] = {{savedAt.tv_sec + 120, 0}, {savedAt.tv_sec + 120, 0}};
+  ::chmod(dir.File("closed").c_str(), 0755);
+  CutShort(file);
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+
+  const Outcome opened = OpenInChild(file, how);
+
+  CopiesSeen seen{own, own + "/kept.kora"};
+  seen.savedAfter = savedAt;
+  seen.changedSince = later[1];
+  ASSERT_EQ(opened.messages.size(), 1u) << opened.text();
+  EXPECT_EQ(opened.text(), CopiesBox(file, seen, false));
+}
+
+// The mark is the save's own: a lookup after a save that worked finds the
+// copies it left marked with the file's time then, and a later lookup reads
+// that mark back; a copy removed takes its mark with it.
+TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, OtherTune("Now"));
+  const StateHomeSet state(dir.File("home/state"));
+  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
+  PlantCopy(own, "kept", OldTune(), file, 100);
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const struct stat st = StatOf(file);
+  const std::vector<uint8_t> now = OtherTune("Now");
+
+  const KeptCopies afterSave = FindKeptCopies(fd.get(), st, Tidy::Yes, {}, CompareWith::Written(now));
+  const KeptCopies onOpen = FindKeptCopies(fd.get(), st, Tidy::Yes, {});
+
+  for (const KeptCopies* k : {&afterSave, &onOpen}) {
+    ASSERT_EQ(k->newestFirst.size(), 1u);
+    ASSERT_TRUE(k->newestFirst[0].savedAfter.has_value());
+    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_sec, st.st_mtim.tv_sec);
+    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_nsec, st.st_mtim.tv_nsec);
+  }
+  EXPECT_TRUE(RemoveKeptCopies(fd.get(), st, 1, RemovalGuard::Locked).left.empty());
+  EXPECT_FALSE(fs::exists(own)) << "a mark left behind keeps the folder";
+}
+
+}  // namespace
+}  // namespace tune
