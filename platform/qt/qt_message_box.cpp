@@ -227,18 +227,24 @@ void MessageBoxDialog::Fit() {
         style()->standardIcon(StandardIcon(icon_), nullptr, this).pixmap(QSize(side, side), devicePixelRatio()));
   }
 
-  // The caption, in the title bar of a box as wide as the screen allows:
-  // the style's own title bar tells what its buttons leave for the caption.
-  // A caption wider than that is shortened in the middle, where a path
-  // keeps its start and its file name; the box widens for the rest.
+  // The caption, in the title bar of a box as wide as the screen allows.
+  // The window manager draws it, in ways Qt does not tell; the nearest that
+  // Qt tells is the style's own title bar, here with every button a window
+  // may have (window managers draw them on dialogs too), and the platform's
+  // title font, in bold as title bars often have it. A caption wider than
+  // that leaves room for is shortened in the middle, where a path keeps its
+  // start and its file name; the box widens for the rest.
   QStyleOptionTitleBar bar;
   bar.initFrom(this);
-  bar.titleBarFlags = windowFlags();
+  bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                      Qt::WindowCloseButtonHint;
   bar.subControls = QStyle::SC_All;
   bar.rect = QRect(0, 0, room.width(), style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this));
   const QRect label = style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, this);
   const int titleRoom = std::max(1, label.width());
-  const QFontMetrics titleFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+  QFont boldTitle = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  boldTitle.setBold(true);
+  const QFontMetrics titleFont(boldTitle);
   const QString title = titleFont.elidedText(caption_, Qt::ElideMiddle, titleRoom);
   setWindowTitle(title);
   const int captionWidth = std::min(room.width(), titleFont.horizontalAdvance(title) + room.width() - titleRoom);
