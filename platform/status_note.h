@@ -11,6 +11,11 @@ class IStatusNote {
  public:
   virtual ~IStatusNote() = default;
   virtual void Show(const std::string& text) = 0;
+  // Called again and again while the note is on show and the wait goes on:
+  // the window repaints what needs it (where another window came and went
+  // over it) and still takes no input, nor runs anything the user could
+  // start. What the user does meanwhile arrives once the wait is over.
+  virtual void KeepPainted() = 0;
   virtual void Clear() = 0;
 };
 

@@ -22,11 +22,12 @@ int TryLock(int fd, int operation) {
 }  // namespace
 
 FileLock LockFile(int fd, const std::function<void()>& waiting) {
-  for (int attempt = 0; attempt < kTries;) {
+  for (int attempt = 1;; ++attempt) {
     if (TryLock(fd, LOCK_EX) == 0) return FileLock::Held;
     if (errno != EWOULDBLOCK) return FileLock::Failed;
-    if (attempt == 0 && waiting) waiting();
-    if (++attempt < kTries) Calls().lockPause();
+    if (attempt == kTries) break;
+    if (waiting) waiting();
+    Calls().lockPause();
   }
   return TryLock(fd, LOCK_SH) == 0 ? FileLock::Shared : FileLock::Busy;
 }

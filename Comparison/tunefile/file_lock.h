@@ -20,7 +20,8 @@ enum class FileLock {
 // none), a shared lock is taken instead. An interrupted try is tried again a
 // bounded number of times. The lock goes with the last descriptor of the open
 // file. It is advisory: a program that does not ask for it is not kept out.
-// `waiting`, when given, is called once, before the first pause.
+// `waiting`, when given, is called before each pause: the caller's chance to
+// say that it waits, and to keep its window painted while it does.
 FileLock LockFile(int fd, const std::function<void()>& waiting = {});
 
 // Opens the file `name` in the open folder `folder` (or AT_FDCWD) to take its

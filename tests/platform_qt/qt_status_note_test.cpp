@@ -1,14 +1,31 @@
 // The note in a main window's status bar: shown as display text, and what the
-// status bar said before is back once it is cleared.
+// status bar said before is back once it is cleared. While it is on show the
+// window is kept painted and nothing the user does, nor any timer, runs:
+// that waits for the end of the wait.
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 #include "platform/qt/qt_status_note.h"
 
 namespace platform {
 namespace {
+
+const std::string kNote = "Tunediff is waiting for another program that holds /home/u/a.kora to let it go.";
 
 TEST(QtStatusNote, ShowsTheNoteAndPutsBackWhatTheStatusBarSaid) {
   // The name as the file manager shows it: UTF-8 display text.
@@ -42,6 +59,201 @@ TEST(QtStatusNote, AClearWithoutANoteLeavesTheStatusBarAlone) {
   statusNote.SetWindow(&window);
   statusNote.Clear();
   EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("Copying the page"));
+}
+
+// What reaches the window, its one widget or the window itself: paints of
+// the widget, keys, clicks, its one command (Ctrl+S), and closes (refused,
+// so that the window stays for the next check). A key or a click handled
+// twice counts twice.
+struct Reached {
+  int paints = 0, keys = 0, clicks = 0, commands = 0, closes = 0;
+};
+
+class Target : public QWidget {
+ public:
+  explicit Target(Reached& reached) : reached_(reached) { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++reached_.paints; }
+  void keyPressEvent(QKeyEvent*) override { ++reached_.keys; }
+  void mousePressEvent(QMouseEvent*) override { ++reached_.clicks; }
+
+ private:
+  Reached& reached_;
+};
+
+class Window : public QMainWindow {
+ public:
+  Window() {
+    setCentralWidget(target);
+    auto* save = new QAction(this);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] { ++reached.commands; });
+    addAction(save);
+    statusBar()->showMessage(QStringLiteral("Ready"));
+    resize(400, 300);
+    show();
+    QApplication::setActiveWindow(this);  // the offscreen platform leaves that to the test
+    target->setFocus();
+    Settle();
+  }
+  Reached reached;
+  Target* target = new Target(reached);
+
+  // Everything the window system and the window have to say, said.
+  static void Settle() {
+    while (QWindowSystemInterface::windowSystemEventsQueued() != 0) QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++reached.keys; }
+  void mousePressEvent(QMouseEvent*) override { ++reached.clicks; }
+  void closeEvent(QCloseEvent* event) override {
+    ++reached.closes;
+    event->ignore();
+  }
+};
+
+// A widget that needs painting during the wait (a window came and went over
+// it) is painted before the wait ends, though no event loop runs.
+TEST(QtStatusNote, KeepsTheWindowPaintedThroughTheWait) {
+  Window window;
+  QtStatusNote statusNote;
+  statusNote.SetWindow(&window);
+  statusNote.Show(kNote);
+  for (int pause = 0; pause < 3; ++pause) {
+    const int before = window.reached.paints;
+    window.target->update();
+    statusNote.KeepPainted();
+    EXPECT_GT(window.reached.paints, before) << "not painted at pause " << pause;
+  }
+  EXPECT_EQ(window.statusBar()->currentMessage().toStdString(), kNote) << "the note during the wait";
+  statusNote.Clear();
+}
+
+// Input from the window system that comes during the wait stays queued
+// there: it reaches nothing during the wait, and reaches its widget after.
+TEST(QtStatusNote, InputFromTheWindowSystemWaitsForTheEndOfTheWait) {
+  using Async = QWindowSystemInterface::AsynchronousDelivery;
+  const struct {
+    const char* name;
+    std::function<void(QWindow*, QWidget*)> send;
+    int Reached::*count;
+  } cases[] = {
+      {"a key",
+       [](QWindow* w, QWidget*) {
+         QWindowSystemInterface::handleKeyEvent<Async>(w, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+         QWindowSystemInterface::handleKeyEvent<Async>(w, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
+       },
+       &Reached::keys},
+      {"a shortcut",
+       [](QWindow* w, QWidget*) {
+         QWindowSystemInterface::handleKeyEvent<Async>(w, QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+         QWindowSystemInterface::handleKeyEvent<Async>(w, QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
+       },
+       &Reached::commands},
+      {"a click",
+       [](QWindow* w, QWidget* target) {
+         const QPointF local = target->mapTo(target->window(), QPoint(10, 10));
+         const QPointF global = target->mapToGlobal(QPoint(10, 10));
+         QWindowSystemInterface::handleMouseEvent<Async>(w, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonPress);
+         QWindowSystemInterface::handleMouseEvent<Async>(w, local, global, Qt::NoButton, Qt::LeftButton,
+                                                         QEvent::MouseButtonRelease);
+       },
+       &Reached::clicks},
+      {"the window manager's close", [](QWindow* w, QWidget*) { QWindowSystemInterface::handleCloseEvent<Async>(w); },
+       &Reached::closes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    QtStatusNote statusNote;
+    statusNote.SetWindow(&window);
+    statusNote.Show(kNote);
+    c.send(window.windowHandle(), window.target);
+    const int queued = QWindowSystemInterface::windowSystemEventsQueued();
+    ASSERT_GT(queued, 0);
+    statusNote.KeepPainted();
+    statusNote.KeepPainted();
+    EXPECT_EQ(window.reached.*c.count, 0) << "handled during the wait";
+    EXPECT_EQ(QWindowSystemInterface::windowSystemEventsQueued(), queued) << "taken from the window system's queue";
+    statusNote.Clear();
+    Window::Settle();
+    EXPECT_EQ(window.reached.*c.count, 1) << "not handled after the wait";
+  }
+}
+
+// What reaches the window by another path than the window system's queue
+// (an event posted to a widget, a close asked for by a queued call) is held
+// back through the wait and comes after it.
+TEST(QtStatusNote, InputPostedOrAClosedAskedForWaitsForTheEndOfTheWait) {
+  const struct {
+    const char* name;
+    std::function<void(Window&)> send;
+    int Reached::*count;
+  } cases[] = {
+      {"a key posted to the widget",
+       [](Window& w) {
+         QApplication::postEvent(w.target, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+       },
+       &Reached::keys},
+      {"a shortcut posted to the widget",
+       [](Window& w) {
+         QApplication::postEvent(w.target, new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier));
+       },
+       &Reached::commands},
+      {"a click posted to the widget",
+       [](Window& w) {
+         const QPointF at(10, 10);
+         QApplication::postEvent(w.target, new QMouseEvent(QEvent::MouseButtonPress, at, w.target->mapToGlobal(at),
+                                                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+       },
+       &Reached::clicks},
+      {"a close from a queued call",
+       [](Window& w) { QMetaObject::invokeMethod(&w, &QWidget::close, Qt::QueuedConnection); },
+       &Reached::closes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    QtStatusNote statusNote;
+    statusNote.SetWindow(&window);
+    statusNote.Show(kNote);
+    c.send(window);
+    statusNote.KeepPainted();
+    statusNote.KeepPainted();
+    EXPECT_EQ(window.reached.*c.count, 0) << "handled during the wait";
+    statusNote.Clear();
+    Window::Settle();
+    EXPECT_EQ(window.reached.*c.count, 1) << "not handled after the wait";
+  }
+}
+
+// A timer that falls due during the wait (a grid's auto-scroll) fires after
+// it, not in the middle of a save.
+TEST(QtStatusNote, NoTimerFiresDuringTheWait) {
+  for (const int interval : {0, 1}) {
+    SCOPED_TRACE(interval);
+    Window window;
+    QtStatusNote statusNote;
+    statusNote.SetWindow(&window);
+    statusNote.Show(kNote);
+    int fired = 0;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setInterval(interval);
+    QObject::connect(&timer, &QTimer::timeout, [&fired] { ++fired; });
+    timer.start();
+    QThread::msleep(20);  // due, whatever its interval
+    statusNote.KeepPainted();
+    statusNote.KeepPainted();
+    EXPECT_EQ(fired, 0) << "fired during the wait";
+    statusNote.Clear();
+    Window::Settle();
+    EXPECT_EQ(fired, 1) << "never fired after the wait";
+  }
 }
 
 }  // namespace
