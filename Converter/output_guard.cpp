@@ -7,13 +7,16 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Comparison/tunefile/folder_stream.h"
+#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/tune_file_name.h"
+#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/file_names.h"
 #include "Converter/output_listing.h"
 
 namespace converter {
 namespace {
+
+using tune::Calls;
 
 bool InTree(const SourceTree& tree, const struct stat& st) { return tree.ids.count({st.st_dev, st.st_ino}) != 0; }
 
@@ -30,7 +33,7 @@ std::optional<fs::path> EntryIntoTree(const SourceTree& tree, const SourceFolder
     if (e.type == DT_DIR) continue;  // a mirror folder: checked on its own
     if (names.count(FoldCase(e.name)) == 0 && !EndsWithNoCase(e.name, tune::kTuneFileSuffix)) continue;
     struct stat target {};
-    if (::fstatat(fd, e.name.c_str(), &target, 0) == 0 && InTree(tree, target)) return folder / e.name;
+    if (Calls().fstatat(fd, e.name.c_str(), &target, 0) == 0 && InTree(tree, target)) return folder / e.name;
   }
   return std::nullopt;
 }
@@ -43,12 +46,14 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
                               const fs::path& mirror, OutputListings* listings) {
   struct stat st {};
   const bool top = parent < 0;
-  if ((top ? ::stat(mirror.c_str(), &st) : ::fstatat(parent, name.c_str(), &st, 0)) != 0)
-    return std::nullopt;  // made by the run: nothing below it exists yet
+  // The output folder itself by its (absolute) path, one below it by its
+  // name in its parent.
+  const int from = top ? AT_FDCWD : parent;
+  const char* at = top ? mirror.c_str() : name.c_str();
+  if (Calls().fstatat(from, at, &st, 0) != 0) return std::nullopt;  // made by the run: nothing below it exists yet
   if (InTree(tree, st)) return mirror;
   if (!S_ISDIR(st.st_mode)) return std::nullopt;
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  const tune::UniqueFd folder(top ? ::open(mirror.c_str(), kFlags) : ::openat(parent, name.c_str(), kFlags));
+  const tune::UniqueFd folder(Calls().openat(from, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   // A folder that cannot be opened holds nothing a write could reach: the
   // walk cannot open it either, and reports each write into it.
   if (!folder) return std::nullopt;
@@ -56,7 +61,7 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
   const bool whole = ListOutputFolder(folder.get(), entries);
   if (auto entry = EntryIntoTree(tree, source, folder.get(), entries, mirror)) return entry;
   struct stat self {};
-  if (listings != nullptr && whole && ::fstat(folder.get(), &self) == 0)
+  if (listings != nullptr && whole && tune::FileStatus(folder.get(), self) == 0)
     listings->insert_or_assign(FileId{self.st_dev, self.st_ino}, std::move(entries));
   for (const SourceEntry& e : source.entries) {
     if (e.kind != EntryKind::Folder) continue;
@@ -74,19 +79,21 @@ constexpr int kMaxEmptyFolderDepth = 100;
 
 // The first entry below the open folder `folder` that is not a folder (links
 // are not followed). Folders alone hold nothing of the source: the run would
-// make them anyway.
-std::optional<fs::path> FirstNonFolder(tune::UniqueFd folder, const fs::path& shown, int depth) {
-  tune::FolderStream dir(std::move(folder));
-  if (!dir.ok()) return shown;  // unreadable: cannot be shown to be empty
-  while (const dirent* e = dir.Next()) {
-    const fs::path entry = shown / e->d_name;
+// make them anyway. The folder's entries are read whole before any folder
+// below it is opened, so each level holds its descriptor and its names only.
+std::optional<fs::path> FirstNonFolder(const tune::UniqueFd& folder, const fs::path& shown, int depth) {
+  std::vector<ListedEntry> entries;
+  if (!ListOutputFolder(folder.get(), entries)) return shown;  // unreadable: cannot be shown to be empty
+  for (const ListedEntry& e : entries) {
+    const fs::path entry = shown / e.name;
     struct stat st {};
-    if (::fstatat(dir.fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+    if (Calls().fstatat(folder.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
         depth > kMaxEmptyFolderDepth)
       return entry;
-    tune::UniqueFd sub(::openat(dir.fd(), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const tune::UniqueFd sub(
+        Calls().openat(folder.get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!sub) return entry;
-    if (auto found = FirstNonFolder(std::move(sub), entry, depth + 1)) return found;
+    if (auto found = FirstNonFolder(sub, entry, depth + 1)) return found;
   }
   return std::nullopt;
 }
@@ -105,12 +112,12 @@ fs::path NormalOutputPath(const fs::path& output) {
 
 std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output, OutputListings* listings) {
   struct stat st {};
-  if (::stat(output.c_str(), &st) == 0 && InTree(tree, st))
+  if (Calls().fstatat(AT_FDCWD, output.c_str(), &st, 0) == 0 && InTree(tree, st))
     return Overlap{output, FileId{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
                                                                        : OverlapKind::ThroughEntry};
   if (tree.outputMet) {
-    tune::UniqueFd folder(::open(output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const auto held = folder ? FirstNonFolder(std::move(folder), output, 0) : std::optional<fs::path>(output);
+    const tune::UniqueFd folder(Calls().openat(AT_FDCWD, output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    const auto held = folder ? FirstNonFolder(folder, output, 0) : std::optional<fs::path>(output);
     if (held) return Overlap{*held, OverlapKind::HoldsSourceEntries};
   }
   if (auto hit = Check(tree, tree.root, -1, "", output, listings)) return Overlap{*hit, OverlapKind::ThroughEntry};

@@ -13,7 +13,9 @@ namespace converter {
 // Every entry of the open folder `fd` but "." and "..", read through the file
 // calls in force from the folder's current offset; false when it could not be
 // read to its end (what was read is in `entries`).
-bool ListOutputFolder(int fd, std::vector<ListedEntry>& entries);
+inline bool ListOutputFolder(int fd, std::vector<ListedEntry>& entries) {
+  return ListEntries(fd, entries, tune::FolderReading::ThroughFileCalls);
+}
 
 // Listings of output folders, by the identity of the folder listed.
 using OutputListings = std::unordered_map<FileId, std::vector<ListedEntry>, FileIdHash>;

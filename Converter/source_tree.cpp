@@ -8,10 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <cstring>
-
 
 namespace converter {
 namespace {
@@ -161,18 +158,13 @@ class Scanner {
 
 }  // namespace
 
+bool ListEntries(int fd, std::vector<ListedEntry>& entries, tune::FolderReading reading, ino_t* self) {
+  return tune::ForEachFolderEntry(
+      fd, [&](const dirent64& e) { entries.push_back(ListedEntry{e.d_name, e.d_type, e.d_ino}); }, reading, self);
+}
+
 bool ListFolder(int fd, std::vector<ListedEntry>& entries, ino_t& self) {
-  alignas(dirent64) std::array<char, 32768> buffer;
-  ssize_t n = 0;
-  while ((n = ::getdents64(fd, buffer.data(), buffer.size())) > 0) {
-    for (ssize_t at = 0; at < n;) {
-      const auto* e = reinterpret_cast<const dirent64*>(buffer.data() + at);
-      at += e->d_reclen;
-      if (std::strcmp(e->d_name, ".") == 0) self = e->d_ino;
-      else if (std::strcmp(e->d_name, "..") != 0) entries.push_back(ListedEntry{e->d_name, e->d_type, e->d_ino});
-    }
-  }
-  return n == 0;
+  return ListEntries(fd, entries, tune::FolderReading::Direct, &self);
 }
 
 std::optional<FileId> IdOf(const fs::path& path) {

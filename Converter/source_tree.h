@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Comparison/tunefile/folder_entries.h"
 #include "Comparison/tunefile/unique_fd.h"
 
 namespace converter {
@@ -76,6 +77,11 @@ struct ListedEntry {
   unsigned char type;  // DT_REG and the like
   ino_t ino;           // the listing's number, which some file systems do not take from the inode
 };
+// Every entry of the open folder `fd` but "." and "..", read from its
+// current offset as `reading` says (with `self`, the number "." is listed
+// under); false when it could not be read to its end (what was read is in
+// `entries`).
+bool ListEntries(int fd, std::vector<ListedEntry>& entries, tune::FolderReading reading, ino_t* self = nullptr);
 // Reads the open folder `fd`: every entry but "." and "..", and the number
 // "." is listed under; false when the folder cannot be read.
 using FolderListing = std::function<bool(int fd, std::vector<ListedEntry>& entries, ino_t& self)>;

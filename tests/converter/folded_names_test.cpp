@@ -17,7 +17,7 @@
 #include <optional>
 
 #include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/folder_stream.h"
+#include "Comparison/tunefile/folder_entries.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
 #include "Converter/file_names.h"
@@ -202,11 +202,19 @@ class FoldingFileSystem {
   // The entry of `folder` that `name` is taken for: the one that folds alike.
   static std::string Stored(int folder, const char* name) {
     if (name[0] == '\0' || std::strcmp(name, ".") == 0) return name;
-    tune::FolderStream dir(tune::UniqueFd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+    // Read by the system's own calls: the run's readings are what is counted.
+    const tune::UniqueFd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::string folded = converter::FoldCase(name);
-    while (const dirent* e = dir.ok() ? dir.Next() : nullptr)
-      if (converter::FoldCase(e->d_name) == folded) return e->d_name;
-    return name;
+    std::optional<std::string> stored;
+    if (dir) {
+      tune::ForEachFolderEntry(
+          dir.get(),
+          [&](const dirent64& e) {
+            if (!stored && converter::FoldCase(e.d_name) == folded) stored = e.d_name;
+          },
+          tune::FolderReading::Direct);
+    }
+    return stored.value_or(name);
   }
   // What a spelling adds to the entry's own inode number: nothing for the
   // spelling it is stored by.
@@ -266,7 +274,9 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
     std::function<std::vector<std::string>(const fs::path& src, const fs::path& out)> lines;
     std::function<void(const fs::path& out)> kept;
     int failed;
-    int entered;  // folders that were there before the run and that it goes into
+    // Folders that were there before the run and that the check before it
+    // looks into, by the source's names as the file system takes them.
+    int listed;
   };
   const Case cases[] = {
       {"a file the run wrote",
@@ -326,7 +336,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
          EXPECT_EQ(legacy_fixture::FilesUnder(o), std::vector<std::string>{"LOOSE/a.txt"});
          EXPECT_EQ(ReadFile(o / "LOOSE" / "a.txt"), (std::vector<uint8_t>{'o', 'l', 'd'}));
        },
-       1, 1},
+       1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,7 +348,7 @@ TEST(FoldedNames, NamesFoldedWithoutStableInodeNumbersNeverBecomeOne) {
       RunConverter(f.conv, f.src, out, false);
       // Each folder that was there is read once, and once more to find the
       // entry the name was taken for: that finding is kept for the run.
-      EXPECT_EQ(folding.readings, c.entered + 1);
+      EXPECT_EQ(folding.readings, c.listed + 1);
     }
     for (const std::string& line : c.lines(f.src, out)) EXPECT_TRUE(Logged(f.conv, line)) << line;
     c.kept(out);
