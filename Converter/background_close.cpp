@@ -10,7 +10,7 @@ namespace converter {
 namespace {
 
 // A sixteenth of the descriptors the process may open, and at most 32.
-size_t WaitingLimit() {
+size_t OpenLimit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
   if (limit.rlim_cur == RLIM_INFINITY) return 32;
@@ -19,7 +19,8 @@ size_t WaitingLimit() {
 
 }  // namespace
 
-BackgroundClose::BackgroundClose() : limit_(WaitingLimit()) {}
+BackgroundClose::BackgroundClose(Hooks hooks)
+    : limit_(OpenLimit()), batch_(std::max<size_t>(limit_ / 2, 1)), hooks_(std::move(hooks)) {}
 
 BackgroundClose::~BackgroundClose() {
   {
@@ -32,6 +33,7 @@ BackgroundClose::~BackgroundClose() {
 
 void BackgroundClose::Close(tune::UniqueFd fd) {
   if (!fd || limit_ == 0) return;  // closed here as it goes
+  bool full = false;
   {
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) {
@@ -41,26 +43,37 @@ void BackgroundClose::Close(tune::UniqueFd fd) {
         return;
       }
     }
-    room_.wait(lock, [this] { return queue_.size() < limit_; });
+    if (open_ >= limit_) {
+      if (hooks_.waiting) hooks_.waiting();
+      room_.wait(lock, [this] { return open_ < limit_; });
+    }
     queue_.push_back(fd.Release());
+    ++open_;
+    full = queue_.size() >= batch_;
   }
-  wake_.notify_one();
+  if (full) wake_.notify_one();
 }
 
 void BackgroundClose::Work() {
   std::vector<int> taken;
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    // No caller is left waiting for room meanwhile: with nothing taken, a
+    // full count of open descriptors is a queue of at least a batch.
+    wake_.wait(lock, [this] { return stopping_ || queue_.size() >= batch_; });
     if (queue_.empty()) return;  // stopping, and nothing is left
     taken.swap(queue_);
     lock.unlock();
-    room_.notify_all();
     // Not through the file calls a test may put in place: those are made
     // for the run's own thread, and nothing here acts on what a close says.
-    for (const int fd : taken) ::close(fd);
-    taken.clear();
+    for (const int fd : taken) {
+      if (hooks_.close) hooks_.close(fd);
+      else ::close(fd);
+    }
     lock.lock();
+    open_ -= taken.size();
+    taken.clear();
+    room_.notify_all();
   }
 }
 
