@@ -815,6 +815,10 @@ namespace {
 // A source file swapped for a link after the scan saw a file is not read
 // through the link: the section is reported absent and nothing the link names
 // gets into the tune. A file the scan saw as a link is still read through it.
+// The scanned file is moved aside, not removed: a removed file's inode number
+// can come back for the output folder the run makes next (where other
+// processes take and free numbers meanwhile, as tests running alongside do),
+// and the run then rightly refuses that folder as one of the source tree.
 TEST(OutputSafety, ASourceFileSwappedForALinkAfterTheScanIsNotFollowed) {
   for (const bool linkedBefore : {false, true}) {
     SCOPED_TRACE(linkedBefore ? "a link the scan saw" : "swapped after the scan");
@@ -826,7 +830,7 @@ TEST(OutputSafety, ASourceFileSwappedForALinkAfterTheScanIsNotFollowed) {
     else legacy_fixture::WriteFile(fuel, {});  // an empty file: loaded as nothing
     f.conv.beforeEntry = [&](const fs::path& entry) {
       if (linkedBefore || entry != f.src / "T1") return;
-      fs::remove(fuel);
+      fs::rename(fuel, f.root / "scanned.dwx");
       fs::create_symlink(outside, fuel);
     };
     RunConverter(f.conv, f.src, out, false);
