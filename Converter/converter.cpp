@@ -188,16 +188,7 @@ void Converter::Run(bool convertSections) {
   // taken for a source entry, and a run that could write onto the tree is
   // refused before it writes anything.
   const SourceTree tree = ScanSourceTree(source, IdOf(normalOutput), normalOutput);
-  // The check lists the output folders it looks into; the walk takes its
-  // listings rather than reading each folder again.
-  OutputListings listings;
-  if (const auto overlap = FindOverlap(tree, normalOutput, &listings)) {
-    Refuse(*overlap);
-    return;
-  }
-  // Every write goes through this tree, which checks each folder and entry
-  // against the source tree as the run meets it.
-  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, source, std::move(listings));
+  if (!TakeOutput(tree, normalOutput)) return;
   outputShown_ = output;
   ConvertDirectory(tree.root, source, output);
   kept_.clear();
@@ -205,6 +196,40 @@ void Converter::Run(bool convertSections) {
   output_.reset();
   AddToLog("Tunes written: " + std::to_string(tunesWritten_) + ", files failed: " + std::to_string(filesFailed_));
   AddToLog("Conversion Complete");
+}
+
+bool Converter::TakeOutput(const SourceTree& tree, const fs::path& normalOutput) {
+  // Every write goes through this tree, which checks each folder and entry
+  // against the source tree as the run meets it. It holds the output before
+  // anything in it is looked at, so that what the run reads there is no other
+  // run's work in progress. (The output folder is made here where missing:
+  // only an output that exists can be refused below.)
+  output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, fs::path(sourceFolder),
+                                         [this](const std::string& line) { AddToLog(line); });
+  if (output_->root() >= 0) {  // else nothing is written: each write says why
+    const OutputHold hold = output_->Hold();
+    const std::string error = std::strerror(errno);
+    if (hold == OutputHold::Busy) {
+      output_.reset();
+      AddToLog("Conversion refused: another run is writing into " + LogText(outputFolder) + "; nothing was written");
+      return false;
+    }
+    if (hold == OutputHold::Ungranted)
+      AddToLog("The file system of " + LogText(outputFolder) + " grants no lock (" + error +
+               "): another run into it is not kept out, and no file that a run left unfinished is removed");
+  }
+  // The check lists the output folders it looks into; the walk takes their
+  // listings rather than reading each folder again. An output folder the
+  // run has just made holds nothing to check.
+  if (output_->madeRoot()) return true;
+  OutputListings listings;
+  if (const auto overlap = FindOverlap(tree, normalOutput, &listings)) {
+    output_.reset();
+    Refuse(*overlap);
+    return false;
+  }
+  output_->TakeListings(std::move(listings));
+  return true;
 }
 
 void Converter::Refuse(const Overlap& overlap) {

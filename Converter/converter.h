@@ -123,6 +123,10 @@ class Converter {
   void FinishTune();  // the parts of upgrades that need the whole tune
   void DropUnfilledSlots(const fs::path& tuneFolder);
   void SkipEntry(const SourceEntry& entry, const fs::path& path);
+  // Makes the run's output tree and holds the output, then checks that the
+  // run stays out of the source tree; false, with the refusal said, when
+  // another run holds the output or the run could write onto the source.
+  bool TakeOutput(const SourceTree& tree, const fs::path& normalOutput);
   void Refuse(const Overlap& overlap);
   // Writes a file of the output tree through its folder handles; it reaches
   // the disk at the run's one sync. False with `why` set when refused or failed.

@@ -70,9 +70,9 @@ tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path&
 
 }  // namespace
 
-OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown, OutputListings listings)
-    : source_(source), sourceShown_(std::move(sourceShown)), rootPath_(root),
-      replace_{tune::ProcListsOpenFiles()}, listings_(std::move(listings)) {
+OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown, Note note)
+    : source_(source), sourceShown_(std::move(sourceShown)), note_(std::move(note)), rootPath_(root),
+      replace_{tune::ProcListsOpenFiles()} {
   tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
   bool made = false;
@@ -91,9 +91,21 @@ OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sou
     if (rootWhy_.empty()) rootWhy_ = "the output folder " + LogText(rootPath_) + " cannot be opened";
     return;
   }
+  rootId_ = *id;
+  rootMade_ = made;
   usedFolders_.emplace(*id, std::vector<std::string>{});
   chain_.push_back(Level{"", rootPath_, std::move(fd), made, {}, {}});
-  if (!made) Adopt(chain_.back(), *id);
+}
+
+OutputHold OutputTree::Hold() {
+  const OutputHold hold = HoldOutput(root());
+  held_ = hold == OutputHold::Held;
+  return hold;
+}
+
+void OutputTree::TakeListings(OutputListings listings) {
+  listings_ = std::move(listings);
+  if (!chain_.empty() && !chain_.front().listed) Adopt(chain_.front(), rootId_);
 }
 
 void OutputTree::List(Level& level) {
@@ -126,16 +138,25 @@ void OutputTree::Know(Level& level) {
 }
 
 void OutputTree::RemoveLeftovers(Level& level) {
+  if (!held_) return;  // a run that may still be writing has files of the same names
   const int folder = level.fd.get();
+  int removed = 0;
   for (auto it = level.names.begin(); it != level.names.end();) {
     struct stat st {};
     // Only a regular file of exactly the shape of the run's temporary names
     // goes, and never one of the source tree (a hard link of a source file).
     const bool leftover = kUnfinishedFile.Matches(it->first) && Status(folder, it->first, st) == 0 &&
                           S_ISREG(st.st_mode) && source_.count(FileId{st.st_dev, st.st_ino}) == 0;
-    if (leftover && tune::Calls().unlinkat(folder, it->first.c_str(), 0) == 0) it = level.names.erase(it);
-    else ++it;
+    if (leftover && tune::Calls().unlinkat(folder, it->first.c_str(), 0) == 0) {
+      it = level.names.erase(it);
+      ++removed;
+    } else {
+      ++it;
+    }
   }
+  if (removed > 0 && note_)
+    note_("Removed " + std::to_string(removed) + (removed == 1 ? " file" : " files") +
+          " that a stopped run left unfinished in " + LogText(level.shown));
 }
 
 bool OutputTree::Spelled(Level& level, const std::string& name, Making making, const fs::path& shown,

@@ -21,8 +21,8 @@
 // A file that replaces another, or any file where new files cannot be made
 // unnamed and linked to their name, has a temporary name (kUnfinishedFile)
 // until it is renamed over its target; a run killed meanwhile leaves it
-// there. A later run removes such files from each folder it goes into,
-// before it writes there.
+// there. A later run that holds the output (output_hold.h) removes such files
+// from each folder it goes into, before it writes there, and logs how many.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,6 +33,7 @@
 #include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/unique_fd.h"
 #include "Converter/background_close.h"
+#include "Converter/output_hold.h"
 #include "Converter/output_listing.h"
 #include "Converter/source_tree.h"
 
@@ -45,13 +46,22 @@ inline constexpr tune::TemporaryName kUnfinishedFile{".tuneconv-unfinished-", ".
 
 class OutputTree {
  public:
+  // A line for the run's log.
+  using Note = std::function<void(const std::string& line)>;
   // `root`: an absolute output folder (NormalOutputPath). Its missing folders
   // are made here; every step to it is opened without following links.
-  // `sourceShown`: the source folder as the run's log names it. `listings`:
-  // output folders already listed, taken for those folders' names.
-  OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown = {}, OutputListings listings = {});
+  // `sourceShown`: the source folder as the run's log names it. `note`: where
+  // the tree says what it removed.
+  OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown = {}, Note note = {});
   OutputTree(const OutputTree&) = delete;
   OutputTree& operator=(const OutputTree&) = delete;
+
+  // Holds the output for as long as the tree lasts (HoldOutput on the root).
+  // Only a tree that holds its output removes what a killed run left.
+  OutputHold Hold();
+  // Output folders already listed, taken for those folders' names (the
+  // root's at once).
+  void TakeListings(OutputListings listings);
 
   // An open folder of the output, with the names its entries are spelled by.
   struct Level {
@@ -84,6 +94,8 @@ class OutputTree {
              std::string& why);
   // The root's handle, -1 when it could not be opened.
   int root() const { return chain_.empty() ? -1 : chain_.front().fd.get(); }
+  // Whether the output folder was made here: it holds nothing yet.
+  bool madeRoot() const { return rootMade_; }
 
  private:
   // What the run makes at a name it finds taken by another spelling.
@@ -96,6 +108,8 @@ class OutputTree {
   // The folder's names, read when no listing gave them, and what a killed
   // run left there removed.
   void Know(Level& level);
+  // Removes what a killed run left in the listed folder `level`, when the
+  // output is held, and notes how many went.
   void RemoveLeftovers(Level& level);
   // What stands at a name a file is written to.
   struct Existing {
@@ -115,8 +129,12 @@ class OutputTree {
 
   const FileIds& source_;
   fs::path sourceShown_;
+  Note note_;
   fs::path rootPath_;
   std::string rootWhy_;
+  FileId rootId_;
+  bool rootMade_ = false;
+  bool held_ = false;  // the root's lock is this run's
   // Whether new files are made unnamed (and a file the folder does not list
   // is linked to its name, which replaces nothing).
   tune::ReplaceState replace_;

@@ -1,16 +1,19 @@
 // A run killed while a file was under its temporary name leaves that file in
 // the output. The next run into the output removes such files, and only
-// such files: its output is then what a clean run writes, and every entry
-// that merely looks like one (another shape, another program's, not a
-// regular file, a file of the source tree) stays.
+// such files, from every folder it goes into, and logs how many went from
+// which folder: its output is then what a clean run writes, and every entry
+// that merely looks like one (another shape or length, another program's, not
+// a regular file, a file of the source tree) stays.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -31,24 +34,25 @@ using tune::SectionId;
 
 using Tree = legacy_fixture::SmallTree;
 
-// Every entry under `root`, links not followed: its kind, and a file's
-// bytes or a link's target.
-std::map<std::string, std::string> Entries(const fs::path& root) {
-  std::map<std::string, std::string> all;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::string place = e.path().lexically_relative(root).string();
-    if (e.is_symlink()) all[place] = "link to " + fs::read_symlink(e.path()).string();
-    else if (e.is_directory()) all[place] = "folder";
-    else if (e.is_regular_file()) {
-      const auto bytes = legacy_fixture::ReadFile(e.path());
-      all[place] = "file " + std::string(bytes.begin(), bytes.end());
-    } else all[place] = "other";
-  }
-  return all;
+using legacy_fixture::UnfinishedName;
+
+// The run's lines that say what it removed.
+std::vector<std::string> TidyLines(const converter::Converter& conv) {
+  std::vector<std::string> lines;
+  for (const std::string& line : conv.log().lines())
+    if (line.starts_with("Removed ")) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
-std::string Unfinished(const std::string& random) {
-  return std::string(converter::kUnfinishedFile.prefix) + random + std::string(converter::kUnfinishedFile.suffix);
+// The lines that say so of `removed` files in each folder.
+std::vector<std::string> TidyLines(const std::map<fs::path, int>& removed) {
+  std::vector<std::string> lines;
+  for (const auto& [folder, count] : removed)
+    lines.push_back("Removed " + std::to_string(count) + (count == 1 ? " file" : " files") +
+                    " that a stopped run left unfinished in " + folder.string());
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 // A run in a child process, killed by its own hand just before it renames
@@ -91,45 +95,100 @@ TEST(Leftovers, ARunRemovesWhatAKilledRunLeftAndNothingElse) {
     converter::Converter clean({nullptr, nullptr, nullptr});
     RunConverter(clean, t.src, expected, true);
     ASSERT_EQ(clean.filesFailed(), 0);
-    const auto cleanOutput = Entries(expected);
+    const auto cleanOutput = legacy_fixture::EntriesUnder(expected);
 
     if (c.outputFull) fs::copy(expected, out, fs::copy_options::recursive);
     KilledRun(t.src, out, c.unlinkable);
-    int left = 0;
-    for (const auto& [place, what] : Entries(out))
-      left += converter::kUnfinishedFile.Matches(fs::path(place).filename().native()) ? 1 : 0;
-    ASSERT_EQ(left, 1) << "the killed run left no file under its temporary name";
+    // What each folder holds of them, as the run's log names the folder.
+    std::map<fs::path, int> removed;
+    for (const auto& [place, what] : legacy_fixture::EntriesUnder(out))
+      if (converter::kUnfinishedFile.Matches(fs::path(place).filename().native()))
+        ++removed[(out / place).parent_path()];
+    ASSERT_EQ(removed.size(), 1u) << "the killed run left no file under its temporary name";
 
     // More of them in other folders, and entries that only look like one.
-    legacy_fixture::WriteFile(out / Unfinished("Ab3dE9"), {'o', 'l', 'd'});
-    legacy_fixture::WriteFile(out / "sub" / "T2" / Unfinished("zzzzzz"), {});
+    legacy_fixture::WriteFile(out / UnfinishedName("Ab3dE9"), {'o', 'l', 'd'});
+    legacy_fixture::WriteFile(out / "sub" / "T2" / UnfinishedName("zzzzzz"), {});
+    ++removed[out];
+    ++removed[out / "sub" / "T2"];
     std::map<std::string, std::string> stays = {
-        {std::string(converter::kUnfinishedFile.prefix) + "Ab3dE9", "file a"},         // no suffix
-        {Unfinished("Ab-dE9"), "file b"},                                              // not letters and digits
-        {Unfinished(""), "file c"},                                                    // no random part
-        {"x" + Unfinished("Ab3dE9"), "file d"},                                        // more before it
-        {Unfinished("Ab3dE9") + "~", "file e"},                                        // more after it
-        {std::string(tune::kUnfinishedSave.prefix) + "Ab3dE9", "file f"},              // Tunediff's
-        {"T1/" + Unfinished("Ab3dE9") + ".kora", "file g"},
+        {std::string(converter::kUnfinishedFile.prefix) + "Ab3dE9", "file a"},  // no suffix
+        {UnfinishedName("Ab-dE9"), "file b"},                                   // not letters and digits
+        {UnfinishedName(""), "file c"},                                         // no random part
+        {"x" + UnfinishedName("Ab3dE9"), "file d"},                             // more before it
+        {UnfinishedName("Ab3dE9") + "~", "file e"},                             // more after it
+        {std::string(tune::kUnfinishedSave.prefix) + "Ab3dE9", "file f"},       // Tunediff's
+        {"T1/" + UnfinishedName("Ab3dE9") + ".kora", "file g"},
+        {"T1/" + UnfinishedName(std::string(33, 'a')), "file h"},               // longer than any made
     };
     for (const auto& [place, what] : stays) legacy_fixture::WriteFile(out / place, {uint8_t(what.back())});
-    fs::create_directories(out / "T1" / Unfinished("Folder"));
-    stays["T1/" + Unfinished("Folder")] = "folder";
-    fs::create_symlink(t.root / "elsewhere", out / Unfinished("Link01"));
-    stays[Unfinished("Link01")] = "link to " + (t.root / "elsewhere").string();
-    ASSERT_EQ(::mkfifo((out / "sub" / Unfinished("Fifo01")).c_str(), 0644), 0);
-    stays["sub/" + Unfinished("Fifo01")] = "other";
+    fs::create_directories(out / "T1" / UnfinishedName("Folder"));
+    stays["T1/" + UnfinishedName("Folder")] = "folder";
+    fs::create_symlink(t.root / "elsewhere", out / UnfinishedName("Link01"));
+    stays[UnfinishedName("Link01")] = "link to " + (t.root / "elsewhere").string();
+    ASSERT_EQ(::mkfifo((out / "sub" / UnfinishedName("Fifo01")).c_str(), 0644), 0);
+    stays["sub/" + UnfinishedName("Fifo01")] = "other";
     // A file of the source tree under such a name: never removed.
-    fs::create_hard_link(t.src / "note.txt", out / Unfinished("Source"));
-    stays[Unfinished("Source")] = "file note";
+    fs::create_hard_link(t.src / "note.txt", out / UnfinishedName("Source"));
+    stays[UnfinishedName("Source")] = "file note";
 
     converter::Converter again({nullptr, nullptr, nullptr});
     RunConverter(again, t.src, out, true);
     EXPECT_EQ(again.filesFailed(), 0);
     auto want = cleanOutput;
     want.insert(stays.begin(), stays.end());
-    EXPECT_EQ(Entries(out), want);
+    EXPECT_EQ(legacy_fixture::EntriesUnder(out), want);
     EXPECT_EQ(fs::hard_link_count(t.src / "note.txt"), 2u) << "the source file's second name was removed";
+    EXPECT_EQ(TidyLines(again), TidyLines(removed));
+  }
+}
+
+// A folder goes untidied nowhere: one whose listing the check before the run
+// could not read, and one another program made after the check, are read
+// by the walk and tidied all the same.
+TEST(Leftovers, AFolderTheCheckDidNotListIsTidiedToo) {
+  struct Case {
+    const char* name;
+    bool listingFails;  // else the folder is made after the check
+  };
+  for (const Case& c : {Case{"its listing failed the check", true}, Case{"made after the check", false}}) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    const fs::path out = t.root / "out", folder = out / "sub" / "T2";
+    converter::Converter first({nullptr, nullptr, nullptr});
+    RunConverter(first, t.src, out, false);
+    ASSERT_EQ(first.filesFailed(), 0);
+    const auto cleanOutput = legacy_fixture::EntriesUnder(out);
+    const std::string left = UnfinishedName("Ab3dE9");
+
+    tune::FileCalls calls = tune::RealFileCalls();
+    struct stat st {};
+    if (c.listingFails) {
+      legacy_fixture::WriteFile(folder / left, {'x'});
+      ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+      // The folder's first reading fails, the check's; a later one is whole.
+      calls.readFolder = [&, failed = false](int fd, void* buffer, size_t size) mutable {
+        struct stat at {};
+        if (!failed && ::fstat(fd, &at) == 0 && at.st_dev == st.st_dev && at.st_ino == st.st_ino) {
+          failed = true;
+          return errno = EIO, ssize_t{-1};
+        }
+        return ::getdents64(fd, buffer, size);
+      };
+    } else {
+      fs::remove_all(folder);
+    }
+    converter::Converter again({nullptr, nullptr, nullptr});
+    again.beforeEntry = [&](const fs::path& entry) {
+      if (!c.listingFails && entry == t.src / "sub") legacy_fixture::WriteFile(folder / left, {'x'});
+    };
+    {
+      const tune::ScopedFileCalls scoped(calls);
+      RunConverter(again, t.src, out, false);
+    }
+    EXPECT_EQ(again.filesFailed(), 0);
+    EXPECT_EQ(legacy_fixture::EntriesUnder(out), cleanOutput);
+    EXPECT_EQ(TidyLines(again), TidyLines({{folder, 1}}));
   }
 }
 

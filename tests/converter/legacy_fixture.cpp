@@ -7,6 +7,7 @@
 #include "Comparison/tunefile/byte_field.h"
 #include "Converter/converter.h"
 #include "Converter/legacy_format.h"
+#include "Converter/output_tree.h"
 
 namespace legacy_fixture {
 
@@ -140,6 +141,24 @@ std::vector<std::string> FilesUnder(const fs::path& root) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+std::string UnfinishedName(const std::string& random) {
+  return std::string(converter::kUnfinishedFile.prefix) + random + std::string(converter::kUnfinishedFile.suffix);
+}
+
+std::map<std::string, std::string> EntriesUnder(const fs::path& root) {
+  std::map<std::string, std::string> all;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string place = e.path().lexically_relative(root).string();
+    if (e.is_symlink()) all[place] = "link to " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory()) all[place] = "folder";
+    else if (e.is_regular_file()) {
+      const auto bytes = ReadFile(e.path());
+      all[place] = "file " + std::string(bytes.begin(), bytes.end());
+    } else all[place] = "other";
+  }
+  return all;
 }
 
 void RunConverter(converter::Converter& conv, const fs::path& source, const fs::path& output, bool convertDWX) {

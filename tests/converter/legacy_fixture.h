@@ -4,6 +4,7 @@
 // where it came from.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,6 +74,12 @@ std::vector<uint8_t> GlobalRecordOld(const std::string& name, const std::vector<
 
 // Every regular file under `root`, as sorted relative paths.
 std::vector<std::string> FilesUnder(const fs::path& root);
+// The name Tuneconv gives a file it is writing, with `random` for its random part.
+std::string UnfinishedName(const std::string& random);
+
+// Every entry under `root`, links not followed, by relative path: its kind,
+// and a file's bytes or a link's target.
+std::map<std::string, std::string> EntriesUnder(const fs::path& root);
 
 // A whole run of `conv` from `source` into `output`, as RUN starts it with
 // "Convert DWXs" ticked or not.

@@ -713,13 +713,14 @@ TEST(OutputSafety, EmptyFoldersInAnOutputInsideTheSourceAreWalkedToTheLimit) {
 
 namespace {
 
-// A source folder moved to the output's place after the check before the
-// run, just as the run opens its output folder: nothing is written into it.
+// A source folder moved to the output's place just as the run opens its
+// output folder, and moved back before the check before the run looks there:
+// nothing is written into the folder the run opened.
 TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInto) {
   Fixture f;
   const fs::path out = f.root / "out";
   const auto before = Snapshot(f.src);
-  bool moved = false;
+  bool moved = false, back = false;
   tune::FileCalls calls = tune::RealFileCalls();
   calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
     if (!moved && std::strcmp(name, "out") == 0) {
@@ -728,12 +729,19 @@ TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInt
     }
     return ::openat(folder, name, flags, mode);
   };
+  calls.fstatat = [&](int folder, const char* name, struct stat* st, int flags) {
+    if (moved && !back && folder == AT_FDCWD && name == out.string()) {
+      fs::rename(out, f.src / "T1");
+      back = true;
+    }
+    return ::fstatat(folder, name, st, flags);
+  };
   {
     const tune::ScopedFileCalls scoped(calls);
     RunConverter(f.conv, f.src, out, false);
   }
   ASSERT_TRUE(moved) << "the output folder was not opened through the file calls";
-  fs::rename(out, f.src / "T1");
+  ASSERT_TRUE(back) << "the check did not look at the output folder through the file calls";
   EXPECT_EQ(Snapshot(f.src), before) << "a source entry changed";
   EXPECT_TRUE(Logged(f.conv, "FAILED: the output folder " + out.string() + " belongs to the source tree"));
   EXPECT_GE(f.conv.filesFailed(), 1);
