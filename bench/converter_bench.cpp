@@ -2,8 +2,9 @@
 // on the offscreen platform, each against its floor: a plain copy of what the
 // run itself writes (`cp -r` of the output one untimed run made), made
 // durable with one syncfs of the output's file system, as the run makes its
-// own output durable. The two are timed interleaved; each starts from an
-// empty output with nothing of the last one left unwritten.
+// own output durable; a second floor reads every source file once before
+// the copy, as the run reads its source. The two are timed interleaved; each
+// starts from an empty output with nothing of the last one left unwritten.
 //
 // A run again over its own earlier output replaces every file: it is timed
 // against `cp -rT` of that output over itself, against a floor that
@@ -13,9 +14,12 @@
 // the same conversion without the dialog, in the same process.
 //
 // Every case times at least five pairs; "ratio" is the totals' ratio, and
-// ratio_median, ratio_min and ratio_max those of the pairs.
+// ratio_median, ratio_min and ratio_max those of the pairs. "switches" and
+// "cpu_ms" are what a timed run cost the process on average: its switches
+// between threads (all of its threads, voluntary or not) and its CPU time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -155,21 +159,59 @@ void Report(benchmark::State& state, const bench::InterleavedTotals& totals) {
   state.counters["ratio_max"] = totals.MaxRatio();
 }
 
+// The process's switches between threads and CPU time over the runs it is
+// put around.
+struct RunCost {
+  long switches = 0;
+  double cpu = 0;  // seconds
+  int runs = 0;
+
+  static rusage Now() {
+    rusage now {};
+    ::getrusage(RUSAGE_SELF, &now);
+    return now;
+  }
+  static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; }
+  std::function<void()> Around(const std::function<void()>& run) {
+    return [this, run] {
+      const rusage before = Now();
+      run();
+      const rusage after = Now();
+      switches += (after.ru_nvcsw - before.ru_nvcsw) + (after.ru_nivcsw - before.ru_nivcsw);
+      cpu += Seconds(after.ru_utime) + Seconds(after.ru_stime) - Seconds(before.ru_utime) - Seconds(before.ru_stime);
+      ++runs;
+    };
+  }
+  void Report(benchmark::State& state) const {
+    if (runs == 0) return;
+    state.counters["switches"] = static_cast<double>(switches) / runs;
+    state.counters["cpu_ms"] = cpu / runs * 1e3;
+  }
+};
+
 // What a user would compare with: `cp -r` of the run's own output, then a
-// syncfs of that file system. `measured` writes under `out`.
-void AgainstCopy(benchmark::State& state, const fs::path& out, const std::function<void()>& measured) {
+// syncfs of that file system; with `source`, every file of the source read
+// once before. `measured` writes under `out`.
+void AgainstCopy(benchmark::State& state, const fs::path& out, const std::function<void()>& measured,
+                 const fs::path* source = nullptr) {
   const fs::path& reference = ReferenceOutput(out, measured);
   const fs::path copied = out.string() + ".copied";
   bool copiedAll = true;
+  RunCost cost;
   const auto totals = bench::TimeInterleaved(
-      state, [&] { copiedAll = CopyTree("-r", reference, copied) && SyncFileSystemOf(copied) && copiedAll; },
-      measured, [&] {
+      state,
+      [&] {
+        copiedAll = (source == nullptr || ReadEachFile(*source)) && CopyTree("-r", reference, copied) &&
+                    SyncFileSystemOf(copied) && copiedAll;
+      },
+      cost.Around(measured), [&] {
         fs::remove_all(out);
         fs::remove_all(copied);
         SyncFileSystemOf(out.parent_path());
       });
   if (!copiedAll) state.SkipWithError("cp -r failed");
   Report(state, totals);
+  cost.Report(state);
   state.counters["files"] = FilesIn(reference);
 }
 
@@ -184,6 +226,7 @@ void AgainstRewrite(benchmark::State& state, Floor floorKind, const fs::path& so
   const fs::path& reference = ReferenceOutput(out, measured);
   fs::remove_all(out);
   bool floorOk = CopyTree("-r", reference, out);
+  RunCost cost;
   const auto totals = bench::TimeInterleaved(
       state,
       [&] {
@@ -197,14 +240,21 @@ void AgainstRewrite(benchmark::State& state, Floor floorKind, const fs::path& so
         }
         floorOk = ok && floorOk;
       },
-      measured, [&] { SyncFileSystemOf(out); });
+      cost.Around(measured), [&] { SyncFileSystemOf(out); });
   if (!floorOk) state.SkipWithError("the floor failed");
   Report(state, totals);
+  cost.Report(state);
   state.counters["files"] = FilesIn(reference);
 }
 
 void Runs(benchmark::internal::Benchmark* b) {
   b->Arg(0)->Arg(1)->ArgName("convertDWXs")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+}
+
+// floor: 0 `cp -r`, 1 the source read and `cp -r`.
+void NewRuns(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"convertDWXs", "floor"});
+  b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 }
 
 // floor: 0 `cp -rT`, 1 each file replaced, 2 the source read and `cp -rT`.
@@ -227,10 +277,11 @@ void BM_ConvertTree(benchmark::State& state) {
   converter::Converter conv(converter::Ports{});
   conv.sourceFolder = (SharedTree().root / "src").string();
   conv.outputFolder = out.string();
-  AgainstCopy(state, out, [&] { conv.Run(state.range(0) != 0); });
+  const fs::path source = SharedTree().root / "src";
+  AgainstCopy(state, out, [&] { conv.Run(state.range(0) != 0); }, state.range(1) != 0 ? &source : nullptr);
   CountRun(state, conv);
 }
-BENCHMARK(BM_ConvertTree)->Apply(Runs);
+BENCHMARK(BM_ConvertTree)->Apply(NewRuns);
 
 void BM_ConvertTreeAgain(benchmark::State& state) {
   const fs::path out = OutputFor("again", state);
