@@ -33,6 +33,8 @@ std::string LocalTimeText(const struct timespec& t) {
   return text.data();
 }
 
+std::string NotWholeText(const std::string& shown) { return shown + " does not read as a whole tune file."; }
+
 std::string WindowHoldsText() {
   return "The tune on show for it in Tunediff is whole, and counts as not saved: saving it writes the file back "
          "whole, or Save As writes it under another name.";
@@ -99,10 +101,22 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, con
 }
 
 std::string KeptCopiesBoxText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts) {
-  return shown +
-         (facts.fileWhole ? " reads as a whole tune file. Copies of earlier versions of it are kept."
-                          : " does not read as a whole tune file.") +
+  return (facts.fileWhole ? shown + " reads as a whole tune file. Copies of earlier versions of it are kept."
+                          : NotWholeText(shown)) +
          KeptCopiesText(shown, kept, facts);
+}
+
+std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const CopiesRemoval& removal) {
+  const size_t left = removal.Left();
+  if (left == 0) return {};
+  std::string text = Count(left, "copy", "copies") + " of " + shown + (left == 1 ? " was" : " were") + " not removed";
+  if (removal.left.size() == 1) {
+    return text + ": " + removal.left.front().why + ". " + (left == 1 ? "It stays" : "They stay") + " in " + folder +
+           ".";
+  }
+  text += ". They stay in " + folder + ".\n";
+  for (const CopiesRemoval::Reason& r : removal.left) text += "\n" + Count(r.copies, "copy", "copies") + ": " + r.why + ".";
+  return text;
 }
 
 }  // namespace tune

@@ -35,6 +35,9 @@ struct CopiesBoxFacts {
   bool windowHolds = false;
 };
 
+// "<shown> does not read as a whole tune file."
+std::string NotWholeText(const std::string& shown);
+
 // The paragraph about the tune a window holds of a file that no longer
 // reads whole: it is the way back, and counts as not saved.
 std::string WindowHoldsText();
@@ -48,5 +51,10 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, con
 // The whole text of the box an open, a Rescan or a save that did not damage
 // the file shows about its copies.
 std::string KeptCopiesBoxText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts);
+
+// What a removal the tuner asked for left behind (`folder` its display
+// text): every copy that stays, counted with why, in one text; empty where
+// none stays.
+std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const CopiesRemoval& removal);
 
 }  // namespace tune

@@ -494,8 +494,8 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
     if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
     if (windowHolds) {
-      Message(PathForMessage(filePath) + " does not read as a whole tune file. " + WindowHoldsText(),
-              kNotWholeCaption, platform::Icon::Exclamation);
+      Message(NotWholeText(PathForMessage(filePath)) + " " + WindowHoldsText(), kNotWholeCaption,
+              platform::Icon::Exclamation);
     }
   }
   if (readsWhole) {
@@ -511,13 +511,6 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   if (removeCopies) RemoveCopies(filePath, st, copies);
   return readsWhole;
 }
-
-namespace {
-
-// "1 copy" or "n copies".
-std::string CopiesCount(size_t n) { return n == 1 ? "1 copy" : std::to_string(n) + " copies"; }
-
-}  // namespace
 
 void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const KeptCopies& asked) {
   const std::string shown = PathForMessage(filePath);
@@ -545,22 +538,10 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
     }
   }
   const std::string folder = PathForMessage(asked.folder);
-  if (!refused.empty()) {
-    Message("The copies of " + shown + " were not removed: " + refused + ". They stay in " + folder + ".",
-            "Copies Not Removed", platform::Icon::Exclamation);
-    return;
-  }
-  const size_t left = removal.Left();
-  if (left == 0) return;
-  // Every copy that stays is counted, with why, in one box.
-  std::string text = CopiesCount(left) + " of " + shown + (left == 1 ? " was" : " were") + " not removed";
-  if (removal.left.size() == 1) {
-    text += ": " + removal.left.front().why + ". " + (left == 1 ? "It stays" : "They stay") + " in " + folder + ".";
-  } else {
-    text += ". They stay in " + folder + ".\n";
-    for (const CopiesRemoval::Reason& r : removal.left) text += "\n" + CopiesCount(r.copies) + ": " + r.why + ".";
-  }
-  Message(text, "Copies Not Removed", platform::Icon::Exclamation);
+  const std::string text = refused.empty() ? CopiesNotRemovedText(shown, folder, removal)
+                                           : "The copies of " + shown + " were not removed: " + refused +
+                                                 ". They stay in " + folder + ".";
+  if (!text.empty()) Message(text, "Copies Not Removed", platform::Icon::Exclamation);
 }
 
 }  // namespace tune
