@@ -31,7 +31,7 @@ BackgroundClose::~BackgroundClose() {
   if (thread_.joinable()) thread_.join();
 }
 
-void BackgroundClose::Close(tune::UniqueFd fd) {
+void BackgroundClose::Close(files::UniqueFd fd) {
   if (!fd || limit_ == 0) return;  // closed here as it goes
   bool full = false;
   {

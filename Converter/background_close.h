@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "Comparison/tunefile/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace converter {
 
@@ -41,7 +41,7 @@ class BackgroundClose {
   // Closes `fd` on the closing thread, started at the first call; it waits
   // while the most that may be open already are. Where no thread can be
   // started, or none may wait, `fd` is closed here.
-  void Close(tune::UniqueFd fd);
+  void Close(files::UniqueFd fd);
   // How many may be handed over and not yet closed at once.
   size_t limit() const { return limit_; }
 

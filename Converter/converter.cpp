@@ -15,12 +15,12 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_contents_copy.h"
 #include "Converter/file_names.h"
 #include "Converter/output_guard.h"
 #include "Converter/output_tree.h"
 #include "Converter/upgrades.h"
+#include "files/file_calls.h"
+#include "files/file_contents_copy.h"
 #include "platform/cp1252.h"
 
 namespace converter {
@@ -39,7 +39,7 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // Reads at most `limit` bytes of the open file `fd` when it is a regular
 // file; nothing when it is not or cannot be read. Files are opened without
 // blocking, so a FIFO met by name never stalls the run.
-std::optional<std::vector<uint8_t>> ReadHead(const tune::UniqueFd& fd, size_t limit) {
+std::optional<std::vector<uint8_t>> ReadHead(const files::UniqueFd& fd, size_t limit) {
   if (!fd) return std::nullopt;
   struct stat st {};
   std::optional<std::vector<uint8_t>> result;
@@ -299,14 +299,14 @@ bool Converter::ReplaceOutput(const fs::path& path, std::string& why, const Fill
 }
 
 bool Converter::WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why) {
-  return ReplaceOutput(path, why, [bytes](int fd) { return tune::WriteAllAt(fd, bytes); });
+  return ReplaceOutput(path, why, [bytes](int fd) { return files::WriteAllAt(fd, bytes); });
 }
 
-bool Converter::CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why) {
+bool Converter::CopyOutput(const files::UniqueFd& from, const fs::path& path, std::string& why) {
   // The kernel copies (or one fixed buffer does), and holes stay holes; a
   // note cut short while it is copied is copied as far as it goes.
   return ReplaceOutput(path, why, [&from](int to) {
-    return tune::CopyContents(from.get(), to, tune::WhenSourceShrinks::CopyWhatIsLeft);
+    return files::CopyContents(from.get(), to, files::WhenSourceShrinks::CopyWhatIsLeft);
   });
 }
 
@@ -405,7 +405,7 @@ LoadResult Converter::MySerialize(std::span<const uint8_t> bytes, const std::str
 }
 
 int64_t Converter::GetDWXType(const fs::path& path) {
-  const auto bytes = ReadHead(tune::UniqueFd(::open(path.c_str(), kReadFlags)), DWXFileHeader::kSize);
+  const auto bytes = ReadHead(files::UniqueFd(::open(path.c_str(), kReadFlags)), DWXFileHeader::kSize);
   if (!bytes) return -1;
   return GetDWXType(*bytes);
 }
@@ -470,7 +470,7 @@ class Converter::ReadingIn {
   SourceAt before_;
 };
 
-int Converter::WalkFolder(const SourceFolder& folder, const fs::path& path, tune::UniqueFd& reopened) {
+int Converter::WalkFolder(const SourceFolder& folder, const fs::path& path, files::UniqueFd& reopened) {
   if (folder.fd) return folder.fd.get();
   reopened.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
@@ -482,15 +482,15 @@ int Converter::WalkFolder(const SourceFolder& folder, const fs::path& path, tune
   return reopened.get();
 }
 
-tune::UniqueFd Converter::OpenSource(const fs::path& path) const {
+files::UniqueFd Converter::OpenSource(const fs::path& path) const {
   const std::string name = path.filename().native();
   if (sourceAt_.path == nullptr || (*sourceAt_.path / name).native() != path.native())
-    return tune::UniqueFd(::open(path.c_str(), kReadFlags));  // a lone file, outside the walk
-  if (sourceAt_.fd < 0) return tune::UniqueFd();
+    return files::UniqueFd(::open(path.c_str(), kReadFlags));  // a lone file, outside the walk
+  if (sourceAt_.fd < 0) return files::UniqueFd();
   const SourceEntry* entry = sourceAt_.folder->Find(name);
   // An entry swapped for a link since the scan is not followed.
   const int follow = entry != nullptr && entry->link ? 0 : O_NOFOLLOW;
-  return tune::UniqueFd(::openat(sourceAt_.fd, name.c_str(), kReadFlags | follow));
+  return files::UniqueFd(::openat(sourceAt_.fd, name.c_str(), kReadFlags | follow));
 }
 
 void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& source, const fs::path& destination) {
@@ -499,7 +499,7 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
     Failed("Working on " + LogText(source) + " FAILED: the folder cannot be read");
     return;
   }
-  tune::UniqueFd reopened;
+  files::UniqueFd reopened;
   const SourceAt here{&source, &folder, WalkFolder(folder, source, reopened)};
   for (const SourceEntry& entry : folder.entries) {
     const ReadingIn reading(sourceAt_, here);
@@ -538,7 +538,7 @@ void Converter::ConvertDirectory(const SourceFolder& folder, const fs::path& sou
 
 void Converter::ConvertGlobalFolder(const SourceFolder& folder, const fs::path& source, const fs::path& destination) {
   AddToLog("Converting " + LogText(source) + " to " + LogText(destination));
-  tune::UniqueFd reopened;
+  files::UniqueFd reopened;
   const ReadingIn reading(sourceAt_, {&source, &folder, WalkFolder(folder, source, reopened)});
   Blank();
   const std::string title = source.filename().native();
@@ -669,7 +669,7 @@ void Converter::TryTextFiles(const fs::path& source, const fs::path& destination
   if (!EndsWithNoCase(source.filename().native(), ".txt")) return;
   // Streamed, never read whole: a note may be of any size. Opened without
   // blocking, so a FIFO met by name never stalls the run.
-  const tune::UniqueFd from = OpenSource(source);
+  const files::UniqueFd from = OpenSource(source);
   struct stat st {};
   if (!from || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Failed("TryTextFiles " + LogText(source) + " FAILED: it cannot be read");

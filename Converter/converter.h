@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "Comparison/tunefile/kvx_data.h"
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/conversion_log.h"
 #include "Converter/legacy_format.h"
 #include "Converter/output_tree.h"
 #include "Converter/source_tree.h"
+#include "files/unique_fd.h"
 #include "platform/folder_picker.h"
 #include "platform/log_view.h"
 #include "platform/message_box.h"
@@ -132,7 +132,7 @@ class Converter {
   // the disk at the run's one sync. False with `why` set when refused or failed.
   bool WriteOutput(const fs::path& path, std::span<const uint8_t> bytes, std::string& why);
   // Copies the open file `from` there the same way, in bounded memory.
-  bool CopyOutput(const tune::UniqueFd& from, const fs::path& path, std::string& why);
+  bool CopyOutput(const files::UniqueFd& from, const fs::path& path, std::string& why);
   // What both do: finds the output folder of `path` and writes the entry
   // there, its content put by `fill` into the empty new file.
   using Fill = std::function<bool(int fd)>;
@@ -156,9 +156,9 @@ class Converter {
   class ReadingIn;
   // The open folder for the walk: the scan's, or opened again by `path` and
   // checked to be the folder scanned (then held by `reopened`); -1 otherwise.
-  static int WalkFolder(const SourceFolder& folder, const fs::path& path, tune::UniqueFd& reopened);
+  static int WalkFolder(const SourceFolder& folder, const fs::path& path, files::UniqueFd& reopened);
   // A source file, opened for reading without blocking.
-  tune::UniqueFd OpenSource(const fs::path& path) const;
+  files::UniqueFd OpenSource(const fs::path& path) const;
 
   Ports ports_;
   std::unique_ptr<tune::KVXData> tune_;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "Comparison/tunefile/file_replace.h"
 #include "Converter/source_tree.h"
+#include "files/file_replace.h"
 
 namespace converter {
 
@@ -19,8 +19,8 @@ enum class NewFile {
 // What writing a new file came to, and with NewFile::Failed the step that failed.
 struct NewFileResult {
   NewFile outcome;
-  tune::WriteStep step = tune::WriteStep::Making;
-  static NewFileResult FailedAt(tune::WriteStep failed) { return {NewFile::Failed, failed}; }
+  files::WriteStep step = files::WriteStep::Making;
+  static NewFileResult FailedAt(files::WriteStep failed) { return {NewFile::Failed, failed}; }
 };
 
 // Makes the file unnamed in the open folder `folder`, fills it through `fill`
@@ -31,6 +31,6 @@ struct NewFileResult {
 // /proc, which the caller has found mounted. A failure that shows unnamed
 // files unusable here gives them up in `unnamed` (NewFile::Unsupported).
 NewFileResult WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                             std::optional<FileId>& id, tune::ReplaceState& unnamed);
+                             std::optional<FileId>& id, files::ReplaceState& unnamed);
 
 }  // namespace converter

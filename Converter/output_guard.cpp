@@ -7,16 +7,16 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/tune_file_name.h"
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/file_names.h"
 #include "Converter/output_listing.h"
+#include "files/file_calls.h"
+#include "files/unique_fd.h"
 
 namespace converter {
 namespace {
 
-using tune::Calls;
+using files::Calls;
 
 bool InTree(const SourceTree& tree, const struct stat& st) { return tree.ids.count({st.st_dev, st.st_ino}) != 0; }
 
@@ -53,7 +53,7 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
   if (Calls().fstatat(from, at, &st, 0) != 0) return std::nullopt;  // made by the run: nothing below it exists yet
   if (InTree(tree, st)) return mirror;
   if (!S_ISDIR(st.st_mode)) return std::nullopt;
-  const tune::UniqueFd folder(Calls().openat(from, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const files::UniqueFd folder(Calls().openat(from, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   // A folder that cannot be opened holds nothing a write could reach: the
   // walk cannot open it either, and reports each write into it.
   if (!folder) return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
   const bool whole = ListOutputFolder(folder.get(), entries);
   if (auto entry = EntryIntoTree(tree, source, folder.get(), entries, mirror)) return entry;
   struct stat self {};
-  if (listings != nullptr && whole && tune::FileStatus(folder.get(), self) == 0)
+  if (listings != nullptr && whole && files::FileStatus(folder.get(), self) == 0)
     listings->insert_or_assign(FileId{self.st_dev, self.st_ino}, std::move(entries));
   for (const SourceEntry& e : source.entries) {
     if (e.kind != EntryKind::Folder) continue;
@@ -81,7 +81,7 @@ constexpr int kMaxEmptyFolderDepth = 100;
 // are not followed). Folders alone hold nothing of the source: the run would
 // make them anyway. The folder's entries are read whole before any folder
 // below it is opened, so each level holds its descriptor and its names only.
-std::optional<fs::path> FirstNonFolder(const tune::UniqueFd& folder, const fs::path& shown, int depth) {
+std::optional<fs::path> FirstNonFolder(const files::UniqueFd& folder, const fs::path& shown, int depth) {
   std::vector<ListedEntry> entries;
   if (!ListOutputFolder(folder.get(), entries)) return shown;  // unreadable: cannot be shown to be empty
   for (const ListedEntry& e : entries) {
@@ -90,7 +90,7 @@ std::optional<fs::path> FirstNonFolder(const tune::UniqueFd& folder, const fs::p
     if (Calls().fstatat(folder.get(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
         depth > kMaxEmptyFolderDepth)
       return entry;
-    const tune::UniqueFd sub(
+    const files::UniqueFd sub(
         Calls().openat(folder.get(), e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!sub) return entry;
     if (auto found = FirstNonFolder(sub, entry, depth + 1)) return found;
@@ -116,7 +116,7 @@ std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& outpu
     return Overlap{output, FileId{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
                                                                        : OverlapKind::ThroughEntry};
   if (tree.outputMet) {
-    const tune::UniqueFd folder(Calls().openat(AT_FDCWD, output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    const files::UniqueFd folder(Calls().openat(AT_FDCWD, output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     const auto held = folder ? FirstNonFolder(folder, output, 0) : std::optional<fs::path>(output);
     if (held) return Overlap{*held, OverlapKind::HoldsSourceEntries};
   }

@@ -4,17 +4,17 @@
 
 #include <cerrno>
 
-#include "Comparison/tunefile/file_calls.h"
+#include "files/file_calls.h"
 
 namespace converter {
 
 OutputHold HoldOutput(int folder) {
   for (int attempt = 1;; ++attempt) {
-    if (tune::RetryInterrupted([&] { return tune::Calls().lock(folder, LOCK_EX | LOCK_NB); }) == 0)
+    if (files::RetryInterrupted([&] { return files::Calls().lock(folder, LOCK_EX | LOCK_NB); }) == 0)
       return OutputHold::Held;
     if (errno != EWOULDBLOCK) return OutputHold::Ungranted;
     if (attempt == kOutputHoldTries) return OutputHold::Busy;
-    tune::Calls().lockPause();
+    files::Calls().lockPause();
   }
 }
 

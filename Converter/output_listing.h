@@ -14,7 +14,7 @@ namespace converter {
 // calls in force from the folder's current offset; false when it could not be
 // read to its end (what was read is in `entries`).
 inline bool ListOutputFolder(int fd, std::vector<ListedEntry>& entries) {
-  return ListEntries(fd, entries, tune::FolderReading::ThroughFileCalls);
+  return ListEntries(fd, entries, files::FolderReading::ThroughFileCalls);
 }
 
 // Listings of output folders, by the identity of the folder listed.

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_replace.h"
-#include "Comparison/tunefile/proc_fd.h"
-#include "Comparison/tunefile/read_only_file.h"
 #include "Converter/file_names.h"
 #include "Converter/new_file.h"
+#include "files/file_calls.h"
+#include "files/file_replace.h"
+#include "files/proc_fd.h"
+#include "files/read_only_file.h"
 
 namespace converter {
 namespace {
@@ -23,17 +23,17 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 std::string ErrorText(int error) { return std::strerror(error); }
 
 // Why a write failed: the step, then what the system said.
-std::string FailedStep(tune::WriteStep step, int error) {
-  return std::string(tune::WriteStepText(step)) + ": " + ErrorText(error);
+std::string FailedStep(files::WriteStep step, int error) {
+  return std::string(files::WriteStepText(step)) + ": " + ErrorText(error);
 }
 
 int Status(int folder, const std::string& name, struct stat& st) {
-  return tune::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  return files::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
 std::optional<FileId> IdOfOpen(int fd) {
   struct stat st {};
-  if (tune::Calls().fstatat(fd, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
+  if (files::Calls().fstatat(fd, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
 }
 
@@ -53,16 +53,16 @@ std::string NotOpened(int parent, const std::string& name, const fs::path& shown
 
 // The folder `name` of `parent`, made when missing as `mkdir -p` makes it
 // (the umask decides its mode), opened without following a link.
-tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path& shown, bool& made, std::string& why) {
+files::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path& shown, bool& made, std::string& why) {
   made = false;
-  tune::UniqueFd fd(tune::Calls().openat(parent, name.c_str(), kFolderFlags, 0));
+  files::UniqueFd fd(files::Calls().openat(parent, name.c_str(), kFolderFlags, 0));
   if (!fd && errno == ENOENT) {
-    if (tune::Calls().mkdirat(parent, name.c_str(), 0777) == 0) made = true;
+    if (files::Calls().mkdirat(parent, name.c_str(), 0777) == 0) made = true;
     else if (errno != EEXIST) {
       why = "the folder " + LogText(shown) + " cannot be made: " + ErrorText(errno);
       return {};
     }
-    fd.Reset(tune::Calls().openat(parent, name.c_str(), kFolderFlags, 0));
+    fd.Reset(files::Calls().openat(parent, name.c_str(), kFolderFlags, 0));
   }
   if (!fd) why = NotOpened(parent, name, shown);
   return fd;
@@ -72,8 +72,8 @@ tune::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path&
 
 OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown, Note note)
     : source_(source), sourceShown_(std::move(sourceShown)), note_(std::move(note)), rootPath_(root),
-      replace_{tune::ProcListsOpenFiles()} {
-  tune::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      replace_{files::ProcListsOpenFiles()} {
+  files::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   fs::path shown = "/";
   bool made = false;
   for (const fs::path& part : root.relative_path()) {
@@ -111,7 +111,7 @@ void OutputTree::TakeListings(OutputListings listings) {
 void OutputTree::List(Level& level) {
   std::unordered_map<std::string, fs::path> names;
   // Opened afresh, so that the listing starts at the folder's first entry.
-  const tune::UniqueFd dir(tune::Calls().openat(level.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const files::UniqueFd dir(files::Calls().openat(level.fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
   std::vector<ListedEntry> entries;
   if (dir) ListOutputFolder(dir.get(), entries);
   for (ListedEntry& e : entries) {
@@ -147,7 +147,7 @@ void OutputTree::RemoveLeftovers(Level& level) {
     // goes, and never one of the source tree (a hard link of a source file).
     const bool leftover = kUnfinishedFile.Matches(it->first) && Status(folder, it->first, st) == 0 &&
                           S_ISREG(st.st_mode) && source_.count(FileId{st.st_dev, st.st_ino}) == 0;
-    if (leftover && tune::Calls().unlinkat(folder, it->first.c_str(), 0) == 0) {
+    if (leftover && files::Calls().unlinkat(folder, it->first.c_str(), 0) == 0) {
       it = level.names.erase(it);
       ++removed;
     } else {
@@ -190,11 +190,11 @@ bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs
   }
   Know(parent);
   bool made = false;
-  tune::UniqueFd fd;
+  files::UniqueFd fd;
   if (parent.names.count(name) == 0) {
     // Not there by this spelling: made now, unless the file system has an
     // entry it takes for the name.
-    if (tune::Calls().mkdirat(parent.fd.get(), name.c_str(), 0777) == 0) {
+    if (files::Calls().mkdirat(parent.fd.get(), name.c_str(), 0777) == 0) {
       made = true;
       parent.names.emplace(name, fs::path());
     } else if (errno != EEXIST) {
@@ -203,7 +203,7 @@ bool OutputTree::Down(const std::vector<std::string>& names, size_t at, const fs
     } else if (!Spelled(parent, name, Making::Folder, shown, why)) {
       return false;
     }
-    fd.Reset(tune::Calls().openat(parent.fd.get(), name.c_str(), kFolderFlags, 0));
+    fd.Reset(files::Calls().openat(parent.fd.get(), name.c_str(), kFolderFlags, 0));
     if (!fd) {
       why = NotOpened(parent.fd.get(), name, shown);
       return false;
@@ -271,8 +271,8 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   Existing old;
   if (!MayReplace(level, name, from, old, why)) return false;
   // An output file of another owner keeps its group where the user is in it.
-  const bool replaced = tune::ReplaceFileWith(folder, name, fill, tune::Durability::Deferred, old.file.get(),
-                                              &replace_, kUnfinishedFile, tune::OwnerTaken::AsFarAsAllowed);
+  const bool replaced = files::ReplaceFileWith(folder, name, fill, files::Durability::Deferred, kUnfinishedFile,
+                                               old.file.get(), &replace_, files::OwnerTaken::AsFarAsAllowed);
   const int error = errno;
   closing_.Close(std::move(old.file));
   if (!replaced) {
@@ -301,9 +301,9 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
   }
   // The entry opened as it stands, to lend its attributes to its replacement;
   // a link is replaced, never what it names, so only the entry itself counts.
-  tune::UniqueFd file(
-      tune::Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
-  const int status = file ? tune::Calls().fstatat(file.get(), "", &st, AT_EMPTY_PATH) : Status(folder, name, st);
+  files::UniqueFd file(
+      files::Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0));
+  const int status = file ? files::Calls().fstatat(file.get(), "", &st, AT_EMPTY_PATH) : Status(folder, name, st);
   if (status != 0) {
     if (errno == ENOENT) return true;  // gone meanwhile
     why = ErrorText(errno);
@@ -324,7 +324,7 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
     why = "the output already holds the file written for " + LogText(wrote->second) + " under that name";
     return false;
   }
-  if (tune::IsReadOnlyFile(st)) {
+  if (files::IsReadOnlyFile(st)) {
     why = "the file there is read-only";
     return false;
   }

@@ -30,19 +30,19 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Comparison/tunefile/file_replace.h"
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/background_close.h"
 #include "Converter/output_hold.h"
 #include "Converter/output_listing.h"
 #include "Converter/source_tree.h"
+#include "files/file_replace.h"
+#include "files/unique_fd.h"
 
 namespace converter {
 
 namespace fs = std::filesystem;
 
 // The name of a file Tuneconv is writing until it is renamed over its target.
-inline constexpr tune::TemporaryName kUnfinishedFile{".tuneconv-unfinished-", ".partial"};
+inline constexpr files::TemporaryName kUnfinishedFile{".tuneconv-unfinished-", ".partial"};
 
 class OutputTree {
  public:
@@ -67,7 +67,7 @@ class OutputTree {
   struct Level {
     std::string name;  // in its parent; "" for the root
     fs::path shown;    // its path as the log shows it
-    tune::UniqueFd fd;
+    files::UniqueFd fd;
     bool listed = false;  // `names` holds the folder's entries (or the run made the folder)
     // Every entry's name, with the source entry the run wrote or used it for
     // (empty: not the run's).
@@ -113,7 +113,7 @@ class OutputTree {
   void RemoveLeftovers(Level& level);
   // What stands at a name a file is written to.
   struct Existing {
-    tune::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
+    files::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
     std::optional<FileId> id;  // its identity, when there is an entry
   };
   // Whether the entry `name` of `folder` may be replaced as Write says; it is
@@ -137,7 +137,7 @@ class OutputTree {
   bool held_ = false;  // the root's lock is this run's
   // Whether new files are made unnamed (and a file the folder does not list
   // is linked to its name, which replaces nothing).
-  tune::ReplaceState replace_;
+  files::ReplaceState replace_;
   OutputListings listings_;  // listed folders the walk has not gone into yet
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
   std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under

@@ -43,7 +43,7 @@ class Scanner {
   void Scan(int parent, const std::string& name, const std::string& path, SourceFolder& folder, SourceEntry* entry,
             size_t destinationLength, int depth) {
     // The source folder itself may be reached through a link; nothing below it is.
-    tune::UniqueFd fd(parent >= 0   ? ::openat(parent, name.c_str(), kFolderFlags, 0)
+    files::UniqueFd fd(parent >= 0   ? ::openat(parent, name.c_str(), kFolderFlags, 0)
                       : entry != nullptr ? ::openat(AT_FDCWD, path.c_str(), kFolderFlags, 0)
                                          : ::openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     std::vector<ListedEntry> listed;
@@ -158,13 +158,13 @@ class Scanner {
 
 }  // namespace
 
-bool ListEntries(int fd, std::vector<ListedEntry>& entries, tune::FolderReading reading, ino_t* self) {
-  return tune::ForEachFolderEntry(
+bool ListEntries(int fd, std::vector<ListedEntry>& entries, files::FolderReading reading, ino_t* self) {
+  return files::ForEachFolderEntry(
       fd, [&](const dirent64& e) { entries.push_back(ListedEntry{e.d_name, e.d_type, e.d_ino}); }, reading, self);
 }
 
 bool ListFolder(int fd, std::vector<ListedEntry>& entries, ino_t& self) {
-  return ListEntries(fd, entries, tune::FolderReading::Direct, &self);
+  return ListEntries(fd, entries, files::FolderReading::Direct, &self);
 }
 
 std::optional<FileId> IdOf(const fs::path& path) {

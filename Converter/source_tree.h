@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Comparison/tunefile/folder_entries.h"
-#include "Comparison/tunefile/unique_fd.h"
+#include "files/folder_entries.h"
+#include "files/unique_fd.h"
 
 namespace converter {
 
@@ -60,7 +60,7 @@ struct SourceFolder {
   FileId id;
   // The folder as the scan opened it, kept for the walk while descriptors
   // allow (invalid otherwise: the walk opens it again and checks its id).
-  tune::UniqueFd fd;
+  files::UniqueFd fd;
   const SourceEntry* Find(std::string_view name) const;
 };
 
@@ -81,7 +81,7 @@ struct ListedEntry {
 // current offset as `reading` says (with `self`, the number "." is listed
 // under); false when it could not be read to its end (what was read is in
 // `entries`).
-bool ListEntries(int fd, std::vector<ListedEntry>& entries, tune::FolderReading reading, ino_t* self = nullptr);
+bool ListEntries(int fd, std::vector<ListedEntry>& entries, files::FolderReading reading, ino_t* self = nullptr);
 // Reads the open folder `fd`: every entry but "." and "..", and the number
 // "." is listed under; false when the folder cannot be read.
 using FolderListing = std::function<bool(int fd, std::vector<ListedEntry>& entries, ino_t& self)>;

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
 #include "bench/interleaved.h"
+#include "files/unique_fd.h"
 #ifdef TUNECONV_BENCH_DIALOG
 #include <QApplication>
 #include <QCheckBox>
@@ -58,7 +58,7 @@ constexpr int kPairs = 6;           // both orders alike, and at least five pair
 
 // Writes whatever the file system holding `folder` still has in memory.
 bool SyncFileSystemOf(const fs::path& folder) {
-  const tune::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const files::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return fd && ::syncfs(fd.get()) == 0;
 }
 
@@ -96,7 +96,7 @@ bool CopyTree(const char* option, const fs::path& from, const fs::path& to) {
 }
 
 std::optional<std::vector<char>> ReadWhole(const fs::path& file) {
-  const tune::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const files::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0) return std::nullopt;
   std::vector<char> bytes(static_cast<size_t>(st.st_size));
@@ -113,7 +113,7 @@ bool ReplaceEachFile(const fs::path& from, const fs::path& to) {
     const fs::path target = to / e.path().lexically_relative(from);
     const fs::path fresh = target.parent_path() / ".bench-new";
     const auto bytes = ReadWhole(e.path());
-    tune::UniqueFd fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    files::UniqueFd fd(::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     ok = ok && bytes && fd && ::write(fd.get(), bytes->data(), bytes->size()) == ssize_t(bytes->size());
     ok = fd.Close() && ok;
     ok = ::rename(fresh.c_str(), target.c_str()) == 0 && ok;

@@ -16,16 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_lock.h"
-#include "Comparison/tunefile/file_overwrite.h"
-#include "Comparison/tunefile/file_save.h"
-#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/save_target.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_save_names.h"
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
+#include "files/file_calls.h"
+#include "files/file_lock.h"
+#include "files/file_overwrite.h"
+#include "files/file_save.h"
+#include "files/kept_copy.h"
+#include "files/save_target.h"
 
 namespace {
 
@@ -40,14 +41,14 @@ std::vector<uint8_t> ExampleBytes() {
 // The save's steps where no new file may replace the file: the same as
 // SaveFile's, with OverwriteInPlace in place of the replace.
 bool SaveInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
-  tune::SaveTarget t;
+  files::SaveTarget t;
   struct stat st {};
-  if (!tune::OpenSaveTarget(path, t) || tune::LockFile(t.existing.get()) != tune::FileLock::Held ||
+  if (!files::OpenSaveTarget(path, t) || files::LockFile(t.existing.get()) != files::FileLock::Held ||
       ::fstat(t.existing.get(), &st) != 0) {
     return false;
   }
-  const bool written = tune::OverwriteInPlace(t, bytes).outcome == tune::InPlaceResult::Outcome::Written;
-  (void)tune::FindKeptCopies(t.existing.get(), st, tune::Tidy::Yes, {}, tune::CompareWith::Written(bytes));
+  const bool written = files::OverwriteInPlace(tune::kTuneSaveNames, t, bytes).outcome == files::InPlaceResult::Outcome::Written;
+  (void)files::FindKeptCopies(tune::kTuneSaveNames, t.existing.get(), st, files::Tidy::Yes, {}, files::CompareWith::Written(bytes));
   return written;
 }
 
@@ -58,19 +59,19 @@ void BM_SaveInPlaceAgainstReplace(benchmark::State& state) {
   const std::string replaced = (folder / "replaced.kora").string(), inPlace = (folder / "in_place.kora").string();
   const std::vector<uint8_t> bytes = ExampleBytes();
   auto syncs = std::make_shared<long>(0);
-  tune::FileCalls calls = tune::RealFileCalls();
+  files::FileCalls calls = files::RealFileCalls();
   calls.syncFile = [syncs](int fd) { return ++*syncs, ::fsync(fd); };
   calls.syncFolder = [syncs](int fd) { return ++*syncs, ::fsync(fd); };
-  const tune::ScopedFileCalls counted(calls);
-  bool ok = tune::SaveFile(replaced, bytes).outcome == tune::SaveResult::Outcome::Saved &&
-            tune::SaveFile(inPlace, bytes).outcome == tune::SaveResult::Outcome::Saved &&
+  const files::ScopedFileCalls counted(calls);
+  bool ok = files::SaveFile(tune::kTuneSaveNames, replaced, bytes).outcome == files::SaveResult::Outcome::Saved &&
+            files::SaveFile(tune::kTuneSaveNames, inPlace, bytes).outcome == files::SaveResult::Outcome::Saved &&
             SaveInPlace(inPlace, bytes);  // the first makes the folders
   long inPlaceSyncs = 0, replaceSyncs = 0;
   const auto totals = bench::TimeInterleaved(
       state,
       [&] {
         const long before = *syncs;
-        ok &= tune::SaveFile(replaced, bytes).outcome == tune::SaveResult::Outcome::Saved;
+        ok &= files::SaveFile(tune::kTuneSaveNames, replaced, bytes).outcome == files::SaveResult::Outcome::Saved;
         replaceSyncs += *syncs - before;
       },
       [&] {

@@ -14,8 +14,8 @@
 
 #include "Comparison/shell/about_dlg.h"
 #include "Comparison/shell/left_view.h"
-#include "Comparison/tunefile/folder_prefix.h"
 #include "Comparison/tunefile/tune_file_name.h"
+#include "files/folder_prefix.h"
 #include "platform/qt/qt_text.h"
 
 namespace shell {
@@ -227,7 +227,7 @@ void CMainFrame::SaveFileAs(tune::CKVX& kvx, int file) {
   if (kvx.loaded == 0) return;
   const auto chosen = saveDialog_.GetSaveFileName({file == 1 ? "Save KVX1 As" : "Save KVX2 As",
                                                    tune::TuneFileFilterName(), tune::TuneFilePattern(),
-                                                   tune::FolderPrefix(kvx.path), std::string(tune::kTuneFileSuffix)});
+                                                   files::FolderPrefix(kvx.path), std::string(tune::kTuneFileSuffix)});
   if (!chosen || chosen->empty()) return;
   // The open command reads back only names that end in the suffix.
   const std::string target = platform::WithSuffix(*chosen, std::string(tune::kTuneFileSuffix));

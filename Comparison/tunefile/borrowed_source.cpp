@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "Comparison/tunefile/file_calls.h"
+#include "files/file_calls.h"
 
 namespace tune {
 namespace {
@@ -15,7 +15,7 @@ class Borrowed final : public TuneSource {
 
   uint64_t Size() const override { return size_; }
   long Read(uint8_t* dst, size_t n) override {
-    const ssize_t got = RetryInterrupted([&] { return Calls().pread(fd_, dst, n, static_cast<off_t>(at_)); });
+    const ssize_t got = files::RetryInterrupted([&] { return files::Calls().pread(fd_, dst, n, static_cast<off_t>(at_)); });
     if (got < 0) return -1;
     at_ += static_cast<uint64_t>(got);
     return static_cast<long>(got);
@@ -34,7 +34,7 @@ class Borrowed final : public TuneSource {
 
 std::unique_ptr<TuneSource> BorrowedSource(int fd) {
   struct stat st {};
-  if (fd < 0 || FileStatus(fd, st) != 0) return nullptr;
+  if (fd < 0 || files::FileStatus(fd, st) != 0) return nullptr;
   return BorrowedSource(fd, st);
 }
 

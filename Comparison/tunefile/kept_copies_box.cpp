@@ -40,10 +40,10 @@ std::string WindowHoldsText() {
          "whole, or Save As writes it under another name.";
 }
 
-std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts) {
+std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
   const std::string folder = platform::PathText(kept.folder);
   const size_t copiesRead = kept.newestFirst.size();
-  const KeptCopies::Copy* whole = kept.NewestWhole();
+  const files::KeptCopies::Copy* whole = kept.NewestWhole();
   // The tune on show, then which copy is the way back, then what else is
   // known of the file and its copies, then what can be done, then what the
   // box rests on.
@@ -100,13 +100,13 @@ std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, con
   return text;
 }
 
-std::string KeptCopiesBoxText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts) {
+std::string KeptCopiesBoxText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
   return (facts.fileWhole ? shown + " reads as a whole tune file. Copies of earlier versions of it are kept."
                           : NotWholeText(shown)) +
          KeptCopiesText(shown, kept, facts);
 }
 
-std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const CopiesRemoval& removal) {
+std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const files::CopiesRemoval& removal) {
   const size_t left = removal.Left();
   if (left == 0) return {};
   std::string text = Count(left, "copy", "copies") + " of " + shown + (left == 1 ? " was" : " were") + " not removed";
@@ -115,7 +115,7 @@ std::string CopiesNotRemovedText(const std::string& shown, const std::string& fo
            ".";
   }
   text += ". They stay in " + folder + ".\n";
-  for (const CopiesRemoval::Reason& r : removal.left) text += "\n" + Count(r.copies, "copy", "copies") + ": " + r.why + ".";
+  for (const files::CopiesRemoval::Reason& r : removal.left) text += "\n" + Count(r.copies, "copy", "copies") + ": " + r.why + ".";
   return text;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Comparison/tunefile/kept_copy.h"
+#include "files/kept_copy.h"
 
 namespace tune {
 
@@ -46,15 +46,15 @@ std::string WindowHoldsText();
 // the tune the window holds, where the copies are and which reads whole,
 // what is known of saves after it, what can be done with it, and that the
 // copies stay (or the question whether to remove them).
-std::string KeptCopiesText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts);
+std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts);
 
 // The whole text of the box an open, a Rescan or a save that did not damage
 // the file shows about its copies.
-std::string KeptCopiesBoxText(const std::string& shown, const KeptCopies& kept, const CopiesBoxFacts& facts);
+std::string KeptCopiesBoxText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts);
 
 // What a removal the tuner asked for left behind (`folder` its display
 // text): every copy that stays, counted with why, in one text; empty where
 // none stays.
-std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const CopiesRemoval& removal);
+std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const files::CopiesRemoval& removal);
 
 }  // namespace tune

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <utility>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_save.h"
 #include "Comparison/tunefile/kept_copies_box.h"
-#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/section_layouts.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
+#include "Comparison/tunefile/tune_save_names.h"
+#include "files/file_calls.h"
+#include "files/file_save.h"
+#include "files/kept_copy.h"
 #include "platform/cp1252.h"
 #include "platform/file_title.h"
 #include "platform/path_text.h"
@@ -83,7 +84,7 @@ bool CKVX::HasTuneFileSuffix(const std::string& p) {
   return ext == kTuneFileSuffix;
 }
 
-bool CKVX::PathExists(const std::string& p) { return Calls().faccessat(AT_FDCWD, p.c_str(), F_OK, 0) == 0; }
+bool CKVX::PathExists(const std::string& p) { return files::Calls().faccessat(AT_FDCWD, p.c_str(), F_OK, 0) == 0; }
 
 void CKVX::ReportInvalidPath() {
   Message("This is not a valid global config folder.", "Invalid Global Config", platform::Icon::Exclamation);
@@ -142,36 +143,36 @@ void CKVX::Reload() {
 
 bool CKVX::SaveAs(const std::string& filePath) {
   const std::string shown = PathForMessage(filePath);
-  const SaveResult saved = [&] {
+  const files::SaveResult saved = [&] {
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, shown);
-    return SaveFile(filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting());
+    return files::SaveFile(kTuneSaveNames, filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting());
   }();
-  const KeptCopies& kept = saved.keptCopies;
+  const files::KeptCopies& kept = saved.keptCopies;
   // A tune saved to or read from a file that no longer reads whole is the
   // way back to that file: it counts as not saved, and is named first.
   const bool windowHolds = loaded && filePath == path && saved.judged && !saved.fileWhole &&
-                           saved.outcome != SaveResult::Outcome::Saved;
+                           saved.outcome != files::SaveResult::Outcome::Saved;
   if (windowHolds) modified = 1;
   CopiesBoxFacts facts{saved.fileWhole, saved.unguarded};
   facts.windowHolds = windowHolds;
   switch (saved.outcome) {
-    case SaveResult::Outcome::Saved:
+    case files::SaveResult::Outcome::Saved:
       modified = 0;
       break;
-    case SaveResult::Outcome::Failed:
+    case files::SaveResult::Outcome::Failed:
       Message("There was a problem saving " + shown + ".", "DWX Not Saved");
       break;
-    case SaveResult::Outcome::NoCopy:
+    case files::SaveResult::Outcome::NoCopy:
       Message(shown + " was not saved. It can only be written in place, and a copy of its present contents could "
                       "not be kept first (" + saved.why + "). The file is unchanged.",
               "DWX Not Saved", platform::Icon::Exclamation);
       break;
-    case SaveResult::Outcome::Busy:
+    case files::SaveResult::Outcome::Busy:
       Message(shown + " was not saved: another program holds its lock, reading or saving it. The file is unchanged.",
               "DWX Not Saved", platform::Icon::Exclamation);
       break;
-    case SaveResult::Outcome::Damaged:
+    case files::SaveResult::Outcome::Damaged:
       // The one box about copies, this save's the newest.
       Message("Saving " + shown + " failed. " +
                   (saved.fileWhole ? "The file still reads as a whole tune file."
@@ -182,10 +183,10 @@ bool CKVX::SaveAs(const std::string& filePath) {
   }
   // While the file reads whole, only an open speaks of its copies.
   if (!kept.empty() && !saved.fileWhole) ReportKeptCopies(filePath, kept, facts);
-  return saved.outcome == SaveResult::Outcome::Saved;
+  return saved.outcome == files::SaveResult::Outcome::Saved;
 }
 
-platform::Answer CKVX::ReportKeptCopies(const std::string& filePath, const KeptCopies& copies,
+platform::Answer CKVX::ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies,
                                         const CopiesBoxFacts& facts) {
   const std::string text = KeptCopiesBoxText(PathForMessage(filePath), copies, facts);
   if (!facts.fileWhole) return Message(text, kNotWholeCaption, platform::Icon::Stop);

@@ -17,6 +17,10 @@
 #include "platform/status_note.h"
 #include "platform/wait_cursor.h"
 
+namespace files {
+struct KeptCopies;
+}  // namespace files
+
 namespace tune {
 
 // The most of a tune file the reader holds in memory at once. A tune file with
@@ -41,7 +45,6 @@ struct KvxPorts {
   platform::IStatusNote* statusNote = nullptr;
 };
 
-struct KeptCopies;
 struct CopiesBoxFacts;
 
 // One tune file in memory.
@@ -146,13 +149,13 @@ class CKVX {
   void ReportNotRead(const std::string& filePath);
   // One box about the copies kept of the file by saves that did not finish
   // (KeptCopiesBoxText); the answer to its question, where it asks one.
-  platform::Answer ReportKeptCopies(const std::string& filePath, const KeptCopies& copies, const CopiesBoxFacts& facts);
+  platform::Answer ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies, const CopiesBoxFacts& facts);
   // Removes the copies of the file at `filePath` (RemoveKeptCopies) under its
   // exclusive lock (or where the file system grants none), where it is
   // still the file `judged` and still reads whole; `asked` are the copies
   // the tuner was asked about. Says, in one box, why none was removed, or
   // how many stay and why.
-  void RemoveCopies(const std::string& filePath, const struct stat& judged, const KeptCopies& asked);
+  void RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked);
   // Whether the open file `fd` reads whole by the reader's rules, read from
   // its start without a word.
   static bool ReadsWhole(int fd);

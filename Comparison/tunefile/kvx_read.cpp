@@ -12,19 +12,20 @@
 #include <vector>
 
 #include "Comparison/tunefile/borrowed_source.h"
-#include "Comparison/tunefile/copies_rule.h"
 #include "Comparison/tunefile/crc32.h"
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_identity.h"
-#include "Comparison/tunefile/file_lock.h"
-#include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/kept_copies_box.h"
-#include "Comparison/tunefile/kept_copy.h"
+#include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/lock_wait_note.h"
-#include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/tune_source.h"
-#include "Comparison/tunefile/unique_fd.h"
 #include "Comparison/tunefile/page_placed.h"
+#include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_save_names.h"
+#include "Comparison/tunefile/tune_source.h"
+#include "files/copies_rule.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_lock.h"
+#include "files/kept_copy.h"
+#include "files/unique_fd.h"
 
 namespace tune {
 namespace {
@@ -417,19 +418,19 @@ class MessagesHeld {
 // again so (OpenToLock), as the same file. `st` is its status once the lock
 // is held, when a save that ended meanwhile may have changed its size.
 // Invalid when it cannot be opened or is not a regular file.
-UniqueFd OpenAndLock(const std::string& path, struct stat& st, FileLock& lock, const std::function<void()>& waiting) {
-  UniqueFd fd(Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::FileLock& lock, const std::function<void()>& waiting) {
+  files::UniqueFd fd(files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd) return fd;
-  lock = LockFile(fd.get(), waiting);
-  if (lock == FileLock::Failed && errno == EBADF && FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
+  lock = files::LockFile(fd.get(), waiting);
+  if (lock == files::FileLock::Failed && errno == EBADF && files::FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
     struct stat again {};
-    UniqueFd writable = OpenToLock(AT_FDCWD, path.c_str());
-    if (writable && FileStatus(writable.get(), again) == 0 && SameFile(st, again)) {
+    files::UniqueFd writable = files::OpenToLock(AT_FDCWD, path.c_str());
+    if (writable && files::FileStatus(writable.get(), again) == 0 && files::SameFile(st, again)) {
       fd = std::move(writable);
-      lock = LockFile(fd.get(), waiting);
+      lock = files::LockFile(fd.get(), waiting);
     }
   }
-  if (FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return UniqueFd();
+  if (files::FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return files::UniqueFd();
   return fd;
 }
 
@@ -437,11 +438,11 @@ UniqueFd OpenAndLock(const std::string& path, struct stat& st, FileLock& lock, c
 
 bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   FileRead read(&Spare(), &BlankTuneData());
-  KeptCopies copies;
+  files::KeptCopies copies;
   std::vector<platform::MessageRequest> held;
   ReadResult result = ReadResult::NotOpened;
-  FileLock lock = FileLock::Failed;
-  CopiesRule rule;
+  files::FileLock lock = files::FileLock::Failed;
+  files::CopiesRule rule;
   struct stat st {};
   bool invalidPath = false;
   {
@@ -451,12 +452,12 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     // a test gave it an opener.
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
-    const UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
+    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
     invalidPath = !file && kind == LoadKind::Open && !PathExists(filePath);
-    rule = CopiesRuleFor(lock);
-    if (file && rule.judge) copies = FindKeptCopies(file.get(), st, rule.tidy, &CKVX::ReadsWhole);
+    rule = files::CopiesRuleFor(lock);
+    if (file && rule.judge) copies = files::FindKeptCopies(kTuneSaveNames, file.get(), st, rule.tidy, &CKVX::ReadsWhole);
     if (!invalidPath) {
       const MessagesHeld holding(held_, held);
       result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
@@ -472,7 +473,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   // reads whole, is the way back to it: it counts as not saved, and is named
   // before any copy. Where a save holds the file, what was read may be that
   // save's half-written file, and nothing is known.
-  const bool windowHolds = loaded && path == filePath && !readsWhole && lock != FileLock::Busy;
+  const bool windowHolds = loaded && path == filePath && !readsWhole && lock != files::FileLock::Busy;
   if (windowHolds) modified = 1;
   // Copies of a file that does not read whole are the way back to it, and
   // come first, whether the file reads or not; where the box says so, the
@@ -484,7 +485,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     facts.windowHolds = windowHolds;
     removeCopies = ReportKeptCopies(filePath, copies, facts) == platform::Answer::Yes && facts.asksToRemove;
   }
-  if (lock == FileLock::Busy && !readsWhole) {
+  if (lock == files::FileLock::Busy && !readsWhole) {
     // What was read may be a save's half-written file, not a damaged one.
     Message(PathForMessage(filePath) +
                 " could not be read whole: another program is saving it now. Open it again when that save has "
@@ -512,29 +513,29 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   return readsWhole;
 }
 
-void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const KeptCopies& asked) {
+void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked) {
   const std::string shown = PathForMessage(filePath);
   std::string refused;
-  CopiesRemoval removal;
+  files::CopiesRemoval removal;
   {
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, shown);
     struct stat st {};
-    FileLock lock = FileLock::Failed;
-    const UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
+    files::FileLock lock = files::FileLock::Failed;
+    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
     const int openError = errno;
     if (!file && st.st_mode == 0) {
       refused = openError == ENOENT ? "there is no file at that path now"
                                     : std::string("opening it again failed: ") + std::strerror(openError);
-    } else if (!file || !SameFile(st, judged)) {
+    } else if (!file || !files::SameFile(st, judged)) {
       refused = "another file is at that path now";
-    } else if (lock != FileLock::Held && lock != FileLock::Failed) {
+    } else if (lock != files::FileLock::Held && lock != files::FileLock::Failed) {
       refused = "another program holds it, reading or saving it";
     } else if (!ReadsWhole(file.get())) {
       refused = "it no longer reads as a whole tune file";
     } else {
-      removal = RemoveKeptCopies(file.get(), st, asked.newestFirst.size() + asked.notRead,
-                                 lock == FileLock::Held ? RemovalGuard::Locked : RemovalGuard::NoLockGranted);
+      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked.newestFirst.size() + asked.notRead,
+                                 lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted);
     }
   }
   const std::string folder = PathForMessage(asked.folder);

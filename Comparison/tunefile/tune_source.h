@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "Comparison/tunefile/unique_fd.h"
+#include "files/unique_fd.h"
 
 namespace tune {
 
@@ -45,7 +45,7 @@ using TuneSourceOpener = std::function<std::unique_ptr<TuneSource>(const std::st
 std::unique_ptr<TuneSource> OpenTuneFile(const std::string& path);
 // The same for a file already open for reading at its start; null, and `fd`
 // closed, when it is not a regular file.
-std::unique_ptr<TuneSource> TuneSourceOf(UniqueFd fd);
+std::unique_ptr<TuneSource> TuneSourceOf(files::UniqueFd fd);
 
 
 }  // namespace tune

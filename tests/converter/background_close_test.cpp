@@ -27,7 +27,7 @@ namespace {
 // A pipe whose write end the closer is given: its read end then sees the end
 // of the data.
 struct Pipe {
-  tune::UniqueFd read, write;
+  files::UniqueFd read, write;
   Pipe() {
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) == 0) {
@@ -63,7 +63,7 @@ TEST(BackgroundClose, EveryDescriptorHandedOverIsClosedByTheTimeTheCloserGoes) {
   EXPECT_EQ(StillOpen(pipes), 0);
 }
 
-tune::UniqueFd DevNull() { return tune::UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }
+files::UniqueFd DevNull() { return files::UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC)); }
 
 // The state the kernel shows for the thread `tid` of this process: 'S' while
 // it sleeps (in a wait), 'R' while it runs or may run.
@@ -99,7 +99,7 @@ TEST(BackgroundClose, NoMoreThanTheLimitAreOpenAtOnceCountingThoseBeingClosed) {
     limit = static_cast<int>(closer.limit());
     ASSERT_GT(limit, 1) << "no descriptor limit to test";
     for (int i = 0; i < 4 * limit; ++i) {
-      tune::UniqueFd fd = DevNull();
+      files::UniqueFd fd = DevNull();
       ASSERT_TRUE(fd);
       closer.Close(std::move(fd));
       ++handedOver;

@@ -16,11 +16,11 @@
 #include <map>
 #include <optional>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/folder_entries.h"
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
 #include "Converter/file_names.h"
+#include "files/file_calls.h"
+#include "files/folder_entries.h"
+#include "files/unique_fd.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
@@ -203,16 +203,16 @@ class FoldingFileSystem {
   static std::string Stored(int folder, const char* name) {
     if (name[0] == '\0' || std::strcmp(name, ".") == 0) return name;
     // Read by the system's own calls: the run's readings are what is counted.
-    const tune::UniqueFd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const files::UniqueFd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const std::string folded = converter::FoldCase(name);
     std::optional<std::string> stored;
     if (dir) {
-      tune::ForEachFolderEntry(
+      files::ForEachFolderEntry(
           dir.get(),
           [&](const dirent64& e) {
             if (!stored && converter::FoldCase(e.d_name) == folded) stored = e.d_name;
           },
-          tune::FolderReading::Direct);
+          files::FolderReading::Direct);
     }
     return stored.value_or(name);
   }
@@ -222,8 +222,8 @@ class FoldingFileSystem {
     return asked == stored ? 0 : (std::hash<std::string>()(asked) | (ino_t{1} << 40));
   }
 
-  tune::FileCalls Folding() {
-    tune::FileCalls c = tune::RealFileCalls();
+  files::FileCalls Folding() {
+    files::FileCalls c = files::RealFileCalls();
     // A reading ends with the one read that finds no more entries.
     c.readFolder = [this](int folder, void* buffer, size_t size) {
       const ssize_t n = ::getdents64(folder, buffer, size);
@@ -258,7 +258,7 @@ class FoldingFileSystem {
   }
 
   std::map<int, ino_t> spelling_;  // of each descriptor opened, by the spelling it was opened by
-  tune::ScopedFileCalls files_;
+  files::ScopedFileCalls files_;
 };
 
 std::string TakenFor(const fs::path& existing) {
@@ -369,7 +369,7 @@ TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
   }
   legacy_fixture::WriteLegacyTune(f.src / "T1", {"Demo", 4, -1, {SectionId::Fuel}});
   int readings = 0;  // each ends with the one read that finds no more entries
-  tune::FileCalls calls = tune::RealFileCalls();
+  files::FileCalls calls = files::RealFileCalls();
   calls.readFolder = [&](int folder, void* buffer, size_t size) {
     const ssize_t n = ::getdents64(folder, buffer, size);
     if (n == 0) ++readings;
@@ -377,7 +377,7 @@ TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
   };
   {
     // The run makes every folder: it knows their names without reading them.
-    const tune::ScopedFileCalls scoped(calls);
+    const files::ScopedFileCalls scoped(calls);
     RunConverter(f.conv, f.src, out, true);
   }
   ASSERT_EQ(f.conv.filesFailed(), 0);
@@ -391,7 +391,7 @@ TEST(FoldedNames, EachFolderIsReadOnceAndAgainOnlyForAnEntryItLacked) {
   WriteFile(f.src / "Many" / "late.txt", {'l'});
   WriteFile(f.src / "T1" / "Made" / "m.txt", {'m'});
   {
-    const tune::ScopedFileCalls scoped(calls);
+    const files::ScopedFileCalls scoped(calls);
     RunConverter(f.conv, f.src, out, true);
   }
   EXPECT_EQ(f.conv.filesFailed(), 0);
@@ -416,7 +416,7 @@ TEST(FoldedNames, AnInodeNumberThatComesBackIsNotTakenForTheFileItNamedBefore) {
   // The first fuel.txt's number is the one other.txt shows from then on.
   std::optional<ino_t> first;
   std::map<int, std::string> opened;
-  tune::FileCalls calls = tune::RealFileCalls();
+  files::FileCalls calls = files::RealFileCalls();
   calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
     const int fd = ::openat(folder, name, flags, mode);
     if (fd >= 0) opened[fd] = name;
@@ -430,7 +430,7 @@ TEST(FoldedNames, AnInodeNumberThatComesBackIsNotTakenForTheFileItNamedBefore) {
     return result;
   };
   {
-    const tune::ScopedFileCalls scopedFiles(calls);
+    const files::ScopedFileCalls scopedFiles(calls);
     RunConverter(f.conv, f.src, out, true);
   }
   ASSERT_TRUE(first) << "the rewrite was not seen";
@@ -457,7 +457,7 @@ class CaseInsensitiveVolume {
     if (Make("mkfs.ext4 -q -O casefold") && Mount("ext4")) {
       const fs::path casefolded = mount_ / "out";
       fs::create_directory(casefolded);
-      const tune::UniqueFd fd(::open(casefolded.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      const files::UniqueFd fd(::open(casefolded.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
       int flags = 0;
       if (fd && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0) {
         flags |= FS_CASEFOLD_FL;

@@ -18,10 +18,11 @@
 #include <map>
 #include <memory>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_replace.h"
+#include "Comparison/tunefile/tune_save_names.h"
 #include "Converter/converter.h"
 #include "Converter/output_tree.h"
+#include "files/file_calls.h"
+#include "files/file_replace.h"
 #include "legacy_fixture.h"
 #include "support/temp_dir.h"
 
@@ -63,12 +64,12 @@ void KilledRun(const fs::path& src, const fs::path& out, bool unlinkable) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::alarm(60);
-    tune::FileCalls calls = tune::RealFileCalls();
+    files::FileCalls calls = files::RealFileCalls();
     if (unlinkable) calls.linkat = [](int, const char*, int, const char*, int) { return errno = EPERM, -1; };
     calls.beforeRename = [renames = std::make_shared<int>(0)](int) {
       if (++*renames == 2) ::raise(SIGKILL);
     };
-    const tune::ScopedFileCalls scoped(calls);
+    const files::ScopedFileCalls scoped(calls);
     converter::Converter conv({nullptr, nullptr, nullptr});
     RunConverter(conv, src, out, true);
     ::_exit(0);
@@ -161,7 +162,7 @@ TEST(Leftovers, AFolderTheCheckDidNotListIsTidiedToo) {
     const auto cleanOutput = legacy_fixture::EntriesUnder(out);
     const std::string left = UnfinishedName("Ab3dE9");
 
-    tune::FileCalls calls = tune::RealFileCalls();
+    files::FileCalls calls = files::RealFileCalls();
     struct stat st {};
     if (c.listingFails) {
       legacy_fixture::WriteFile(folder / left, {'x'});
@@ -183,7 +184,7 @@ TEST(Leftovers, AFolderTheCheckDidNotListIsTidiedToo) {
       if (!c.listingFails && entry == t.src / "sub") legacy_fixture::WriteFile(folder / left, {'x'});
     };
     {
-      const tune::ScopedFileCalls scoped(calls);
+      const files::ScopedFileCalls scoped(calls);
       RunConverter(again, t.src, out, false);
     }
     EXPECT_EQ(again.filesFailed(), 0);

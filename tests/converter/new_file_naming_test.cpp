@@ -11,9 +11,9 @@
 #include <functional>
 #include <map>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Converter/converter.h"
 #include "Converter/output_tree.h"
+#include "files/file_calls.h"
 #include "legacy_fixture.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +45,7 @@ TEST(NewFileNaming, AFileSystemThatCannotNameUnnamedFilesGetsNamedOnesForTheWhol
     ASSERT_EQ(reference.filesFailed(), 0);
 
     int links = 0, unnamedOpens = 0;
-    tune::FileCalls calls = tune::RealFileCalls();
+    files::FileCalls calls = files::RealFileCalls();
     calls.linkat = [&](int, const char*, int, const char*, int) {
       ++links;
       return errno = error, -1;
@@ -56,7 +56,7 @@ TEST(NewFileNaming, AFileSystemThatCannotNameUnnamedFilesGetsNamedOnesForTheWhol
     };
     converter::Converter conv({nullptr, nullptr, nullptr});
     {
-      const tune::ScopedFileCalls scoped(calls);
+      const files::ScopedFileCalls scoped(calls);
       RunConverter(conv, t.src, t.root / "out", true);
     }
     EXPECT_EQ(conv.filesFailed(), 0);
@@ -72,13 +72,13 @@ TEST(NewFileNaming, AFailedWriteNamesTheStepThatFailed) {
   struct Case {
     const char* name;
     bool replacing;  // the output already holds the tune file
-    std::function<void(tune::FileCalls&)> fail;
+    std::function<void(files::FileCalls&)> fail;
     const char* step;
     int error;
   };
   const Case cases[] = {
       {"made", false,
-       [](tune::FileCalls& c) {
+       [](files::FileCalls& c) {
          c.openat = [](int folder, const char* name, int flags, mode_t mode) {
            if (IsUnnamedOpen(flags)) return errno = EACCES, -1;
            return ::openat(folder, name, flags, mode);
@@ -86,13 +86,13 @@ TEST(NewFileNaming, AFailedWriteNamesTheStepThatFailed) {
        },
        "making the new file", EACCES},
       {"written", false,
-       [](tune::FileCalls& c) { c.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return errno = ENOSPC, -1; }; },
+       [](files::FileCalls& c) { c.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return errno = ENOSPC, -1; }; },
        "writing the new file", ENOSPC},
       {"named", false,
-       [](tune::FileCalls& c) { c.linkat = [](int, const char*, int, const char*, int) { return errno = EMLINK, -1; }; },
+       [](files::FileCalls& c) { c.linkat = [](int, const char*, int, const char*, int) { return errno = EMLINK, -1; }; },
        "naming the new file", EMLINK},
       {"put in place of the old", true,
-       [](tune::FileCalls& c) { c.renameat = [](int, const char*, int, const char*) { return errno = EIO, -1; }; },
+       [](files::FileCalls& c) { c.renameat = [](int, const char*, int, const char*) { return errno = EIO, -1; }; },
        "putting the new file in place of the old", EIO},
   };
   for (const Case& c : cases) {
@@ -102,11 +102,11 @@ TEST(NewFileNaming, AFailedWriteNamesTheStepThatFailed) {
     if (c.replacing) legacy_fixture::WriteFile(tuneFile, {'o', 'l', 'd'});
     fs::create_directories(out);
     const auto before = Contents(out).count("T1/Demo.kora") ? Contents(out).at("T1/Demo.kora") : std::vector<uint8_t>{};
-    tune::FileCalls calls = tune::RealFileCalls();
+    files::FileCalls calls = files::RealFileCalls();
     c.fail(calls);
     converter::Converter conv({nullptr, nullptr, nullptr});
     {
-      const tune::ScopedFileCalls scoped(calls);
+      const files::ScopedFileCalls scoped(calls);
       RunConverter(conv, t.src, out, false);
     }
     EXPECT_TRUE(Logged(conv, "KVX Writing FAILED " + tuneFile.string() + ": " + c.step + ": " + std::strerror(c.error)));

@@ -17,10 +17,10 @@
 #include <map>
 #include <string>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
 #include "Converter/output_hold.h"
+#include "files/file_calls.h"
+#include "files/unique_fd.h"
 #include "legacy_fixture.h"
 
 namespace {
@@ -40,8 +40,8 @@ struct LockCalls {
   // What each try answers instead of the real lock, when set.
   std::function<int()> answer;
 
-  tune::FileCalls Calls() {
-    tune::FileCalls c = tune::RealFileCalls();
+  files::FileCalls Calls() {
+    files::FileCalls c = files::RealFileCalls();
     c.lock = [this](int fd, int operation) {
       ++tries;
       return answer ? answer() : ::flock(fd, operation);
@@ -103,7 +103,7 @@ TEST(OutputHold, ASecondRunIntoTheOutputOfARunningOneWaitsThenRefusesAndWritesNo
       fs::remove(out / writing);
     };
     {
-      const tune::ScopedFileCalls scoped(lock.Calls());
+      const files::ScopedFileCalls scoped(lock.Calls());
       RunConverter(first, t.src, out, false);
     }
     ASSERT_FALSE(secondPath.empty()) << "the second run was not started";
@@ -135,7 +135,7 @@ TEST(OutputHold, ARunWhoseOutputIsLetGoDuringTheWaitGoesOn) {
   const auto clean = CleanOutput(t);
   fs::create_directories(out);
   legacy_fixture::WriteFile(out / UnfinishedName("Left01"), {'l'});
-  tune::UniqueFd other(::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  files::UniqueFd other(::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
   LockCalls lock;
   lock.onPause = [&] {
@@ -143,7 +143,7 @@ TEST(OutputHold, ARunWhoseOutputIsLetGoDuringTheWaitGoesOn) {
   };
   converter::Converter conv({nullptr, nullptr, nullptr});
   {
-    const tune::ScopedFileCalls scoped(lock.Calls());
+    const files::ScopedFileCalls scoped(lock.Calls());
     RunConverter(conv, t.src, out, false);
   }
   EXPECT_EQ(lock.tries, 4);
@@ -177,7 +177,7 @@ TEST(OutputHold, WhereNoLockIsGrantedARunGoesOnAndRemovesNothingARunLeaves) {
     lock.answer = [&] { return errno = c.error, -1; };
     converter::Converter conv({nullptr, nullptr, nullptr});
     {
-      const tune::ScopedFileCalls scoped(lock.Calls());
+      const files::ScopedFileCalls scoped(lock.Calls());
       RunConverter(conv, t.src, out, false);
     }
     EXPECT_EQ(lock.tries, 1) << "a lock that is not granted is waited for";

@@ -8,8 +8,8 @@
 
 #include <map>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Converter/converter.h"
+#include "files/file_calls.h"
 #include "legacy_fixture.h"
 #include "support/temp_dir.h"
 
@@ -48,7 +48,7 @@ TEST(OutputListing, ARunAgainListsEachOutputFolderOnce) {
     }
     ASSERT_EQ(listings.size(), 6u) << "out, T1, sub, sub/T2, sub/deeper and sub/deeper/T3";
     std::map<std::string, int> others;
-    tune::FileCalls calls = tune::RealFileCalls();
+    files::FileCalls calls = files::RealFileCalls();
     calls.readFolder = [&](int fd, void* buffer, size_t size) {
       const ssize_t n = ::getdents64(fd, buffer, size);
       struct stat folder {};
@@ -60,7 +60,7 @@ TEST(OutputListing, ARunAgainListsEachOutputFolderOnce) {
     };
     converter::Converter again({nullptr, nullptr, nullptr});
     {
-      const tune::ScopedFileCalls scoped(calls);
+      const files::ScopedFileCalls scoped(calls);
       RunConverter(again, src, out, convertDWX);
     }
     EXPECT_EQ(again.filesFailed(), 0);

@@ -17,8 +17,8 @@
 #include <functional>
 #include <map>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Converter/converter.h"
+#include "files/file_calls.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_log_view.h"
 #include "platform/doubles/recording_message_box.h"
@@ -416,7 +416,7 @@ TEST(OutputSafety, AReplacedPrivateFileStaysPrivate) {
   }
   mode_t widest = 0;
   int writes = 0;
-  tune::FileCalls calls = tune::RealFileCalls();
+  files::FileCalls calls = files::RealFileCalls();
   calls.pwrite = [&](int fd, const void* bytes, size_t count, off_t at) {
     struct stat st {};
     if (::fstat(fd, &st) == 0) widest |= st.st_mode & 0777;
@@ -424,7 +424,7 @@ TEST(OutputSafety, AReplacedPrivateFileStaysPrivate) {
     return ::pwrite(fd, bytes, count, at);
   };
   {
-    const tune::ScopedFileCalls scoped(calls);
+    const files::ScopedFileCalls scoped(calls);
     RunConverter(f.conv, f.src, out, false);
   }
   EXPECT_EQ(f.conv.filesFailed(), 0);
@@ -721,7 +721,7 @@ TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInt
   const fs::path out = f.root / "out";
   const auto before = Snapshot(f.src);
   bool moved = false, back = false;
-  tune::FileCalls calls = tune::RealFileCalls();
+  files::FileCalls calls = files::RealFileCalls();
   calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
     if (!moved && std::strcmp(name, "out") == 0) {
       fs::rename(f.src / "T1", out);
@@ -737,7 +737,7 @@ TEST(OutputSafety, ASourceFolderMovedToTheOutputAsTheRunOpensItIsNeverWrittenInt
     return ::fstatat(folder, name, st, flags);
   };
   {
-    const tune::ScopedFileCalls scoped(calls);
+    const files::ScopedFileCalls scoped(calls);
     RunConverter(f.conv, f.src, out, false);
   }
   ASSERT_TRUE(moved) << "the output folder was not opened through the file calls";
@@ -794,13 +794,13 @@ TEST(OutputSafety, AWriteErrorAtTheCloseLeavesNothingBehind) {
     const fs::path out = f.root / "out";
     if (replacing) legacy_fixture::WriteFile(out / "note.txt", {'o', 'l', 'd'});
     fs::create_directories(out);
-    tune::FileCalls calls = tune::RealFileCalls();
+    files::FileCalls calls = files::RealFileCalls();
     calls.close = [](int fd) {
       ::close(fd);
       return errno = EIO, -1;
     };
     {
-      const tune::ScopedFileCalls scoped(calls);
+      const files::ScopedFileCalls scoped(calls);
       RunConverter(f.conv, f.src, out, false);
     }
     const std::string closing = std::string("closing the new file: ") + std::strerror(EIO);

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 
-#include "Comparison/tunefile/unique_fd.h"
 #include "Converter/converter.h"
+#include "files/unique_fd.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // so that its inode cannot come back for a file written later.
 struct Written {
   std::vector<uint8_t> bytes;
-  tune::UniqueFd held;
+  files::UniqueFd held;
 };
 
 std::map<fs::path, Written> HoldEveryFile(const fs::path& out) {
@@ -30,7 +30,7 @@ std::map<fs::path, Written> HoldEveryFile(const fs::path& out) {
   for (const auto& e : fs::recursive_directory_iterator(out)) {
     if (!e.is_regular_file()) continue;
     files[e.path().lexically_relative(out)] =
-        Written{legacy_fixture::ReadFile(e.path()), tune::UniqueFd(::open(e.path().c_str(), O_RDONLY | O_CLOEXEC))};
+        Written{legacy_fixture::ReadFile(e.path()), files::UniqueFd(::open(e.path().c_str(), O_RDONLY | O_CLOEXEC))};
   }
   return files;
 }

@@ -22,8 +22,8 @@
 
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/comparer_app.h"
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/view/qt/comparer_view.h"
+#include "files/file_calls.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform_qt/modal_helper.h"
 #include "support/temp_dir.h"
@@ -125,14 +125,14 @@ TEST_P(LockWaitNote, SaysWhoItWaitsForInThePaintedWindow) {
     bool onScreen;
   };
   std::vector<AtPause> pauses;
-  tune::FileCalls calls = tune::RealFileCalls();
+  files::FileCalls calls = files::RealFileCalls();
   PaintWatch paints(frame, bar, note);
   calls.lockPause = [&] {
     paints.watching = false;  // a grab below paints too
     pauses.push_back({bar->currentMessage(), OnScreenAsItIs(frame)});
     if (pauses.size() == 3) flock(holder, LOCK_UN);
   };
-  const tune::ScopedFileCalls scoped(calls);
+  const files::ScopedFileCalls scoped(calls);
   bool chosen = false;
   WhenModal<QFileDialog>([&](QFileDialog* dialog) {
     chosen = true;

@@ -19,7 +19,7 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/main_frame.h"
-#include "Comparison/tunefile/folder_prefix.h"
+#include "files/folder_prefix.h"
 #include "platform/doubles/fake_lock_keys.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/recording_wait_cursor.h"
@@ -456,7 +456,7 @@ TEST(SaveAsTarget, StartsInTheFilesFolder) {
   } cases[] = {{"/t/u/a.kora", "/t/u/"}, {"/a.kora", "/"},     {"a.kora", ""},
                {"t//a.kora", "t//"},     {"/t/u/", "/t/u/"}, {"", ""}};
   for (const auto& c : cases) {
-    const std::string folder = tune::FolderPrefix(c.path);
+    const std::string folder = files::FolderPrefix(c.path);
     EXPECT_EQ(folder, c.folder) << c.path;
     EXPECT_EQ(folder + platform::FileTitle(c.path), c.path) << "the prefix and the file's title make the path";
   }

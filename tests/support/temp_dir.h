@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,5 +20,8 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Every byte of the file at `path`; empty where it cannot be read.
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
 }  // namespace testing_support

@@ -57,9 +57,4 @@ void TuneFileBuilder::WriteTo(const std::string& path) const {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Comparison/tunefile/section_id.h"
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -30,7 +31,5 @@ class TuneFileBuilder {
  private:
   std::vector<uint8_t> bytes_;
 };
-
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
 }  // namespace testing_support

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_identity.h"
 #include "Comparison/tunefile/kvx.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
@@ -29,6 +29,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "files/file_calls.h"
+#include "files/kept_copy.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
@@ -31,6 +31,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;

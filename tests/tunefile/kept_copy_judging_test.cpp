@@ -19,19 +19,22 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_identity.h"
-#include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_save_names.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_lock.h"
+#include "files/kept_copy.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;
@@ -646,7 +649,7 @@ TEST(KeptCopyIdentity, ARecordHoldsTheBirthOfItsFile) {
       struct stat st {};
       KeptCopy copy;
       std::string why;
-      if (::fstat(fd.get(), &st) != 0 || !copy.Make(fd.get(), st, file, why)) return false;
+      if (::fstat(fd.get(), &st) != 0 || !copy.Make(kTuneSaveNames, fd.get(), st, file, why)) return false;
       copy.Keep();
       const std::vector<uint8_t> now = OtherTune("Now");
       if (::pwrite(fd.get(), now.data(), now.size(), 0) != static_cast<ssize_t>(now.size())) return false;
@@ -654,7 +657,7 @@ TEST(KeptCopyIdentity, ARecordHoldsTheBirthOfItsFile) {
     if (::rename(file.c_str(), moved.c_str()) != 0) return false;
     const UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    return ::fstat(fd.get(), &st) == 0 && FindKeptCopies(fd.get(), st, Tidy::No, {}).newestFirst.size() == 1;
+    return ::fstat(fd.get(), &st) == 0 && FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::No, {}).newestFirst.size() == 1;
   });
 
   EXPECT_TRUE(o.result) << "the copy does not follow its file to another name";

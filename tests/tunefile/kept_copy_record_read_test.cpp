@@ -13,14 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/kept_copy.h"
-#include "Comparison/tunefile/unique_fd.h"
+#include "Comparison/tunefile/tune_save_names.h"
+#include "files/file_calls.h"
+#include "files/kept_copy.h"
+#include "files/unique_fd.h"
 #include "support/temp_dir.h"
 #include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 using namespace save_child;
 using testing_support::TempDir;
@@ -55,7 +58,7 @@ TEST(KeptCopyRecordRead, AnInterruptedReadOfTheRecordIsTriedAgain) {
 
     const KeptCopies found = [&] {
       const ScopedFileCalls calls(RecordReadInterrupted(StatOf(own + "/copy.path"), interruptions, seen));
-      return FindKeptCopies(fd.get(), st, Tidy::No, {});
+      return FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::No, {});
     }();
 
     EXPECT_GT(*seen, interruptions) << "the record was not read";

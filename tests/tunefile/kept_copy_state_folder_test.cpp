@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
+#include "files/file_calls.h"
+#include "files/kept_copy.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
@@ -28,6 +28,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 // A tune file object that opens a file as the tuner does, choosing it in its
 // dialog; its boxes answer No to a question.

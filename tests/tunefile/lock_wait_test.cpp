@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_lock.h"
 #include "Comparison/tunefile/lock_wait_note.h"
+#include "files/file_calls.h"
+#include "files/file_lock.h"
 #include "platform/doubles/recording_status_note.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 // The lock answers EWOULDBLOCK (another program holds it) `busy` times, then
 // grants it; -1: never. Each try is logged "t", each pause "p".

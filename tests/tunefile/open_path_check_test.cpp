@@ -12,14 +12,16 @@
 #include <functional>
 #include <string>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/kvx.h"
+#include "files/file_calls.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 using testing_support::TempDir;
 

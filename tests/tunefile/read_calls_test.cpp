@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "files/file_calls.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
@@ -28,6 +28,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 using testing_support::TempDir;
 using testing_support::TuneFileBuilder;

@@ -23,6 +23,8 @@
 #include "support/tune_file_builder.h"
 
 namespace tune::save_child {
+
+using namespace files;
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/unique_fd.h"
+#include "files/file_calls.h"
+#include "files/unique_fd.h"
 #include "platform/message_box.h"
+#include "support/state_home_set.h"
 #include "support/temp_dir.h"
 
 namespace tune::save_child {
@@ -57,7 +58,7 @@ struct Outcome {
 // How the child runs.
 struct ChildRun {
   std::optional<rlim_t> fileSizeLimit;  // its files may grow to this many bytes at most
-  std::optional<FileCalls> calls;       // the system calls the save makes
+  std::optional<files::FileCalls> calls;       // the system calls the save makes
   std::optional<User> as;               // root becomes this user first
   std::string stateHome;                // XDG_STATE_HOME; empty: not set, nor HOME unless `home` is
   bool noProc = false;                  // runs where /proc is not mounted
@@ -72,7 +73,7 @@ bool BecomeUser(const User& u);
 // A child started and not yet waited for.
 struct Child {
   pid_t pid = -1;
-  UniqueFd from;  // what it reports
+  files::UniqueFd from;  // what it reports
 };
 
 // Starts `action` on a blank tune file object in a child process, which the
@@ -109,7 +110,7 @@ std::string InPlaceFileOfNobody(testing_support::TempDir& d);
 // it removes and its rename is a step; `before` runs before each. Writes go
 // in pieces of `writeChunk` bytes and copies of 16 KiB, so that there are
 // many steps to stop at.
-FileCalls EachStep(std::function<void()> before, size_t writeChunk);
+files::FileCalls EachStep(std::function<void()> before, size_t writeChunk);
 
 // A test's name made of a case's text.
 std::string CaseNameOf(std::string text);
@@ -185,26 +186,7 @@ std::string IdentityOf(const std::string& file);
 void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
                const std::optional<std::string>& recorded, int age = 0, bool finished = true);
 
-// XDG_STATE_HOME set for its lifetime.
-class StateHomeSet {
- public:
-  explicit StateHomeSet(const std::string& path) {
-    if (const char* was = std::getenv("XDG_STATE_HOME")) before_ = was;
-    ::setenv("XDG_STATE_HOME", path.c_str(), 1);
-  }
-  ~StateHomeSet() {
-    if (before_) {
-      ::setenv("XDG_STATE_HOME", before_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
-  }
-  StateHomeSet(const StateHomeSet&) = delete;
-  StateHomeSet& operator=(const StateHomeSet&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
+using testing_support::StateHomeSet;
 
 // `path` and everything under it made the user's.
 void GiveTo(const std::string& path, const User& u);

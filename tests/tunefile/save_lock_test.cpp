@@ -16,16 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/global_layout.h"
+#include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "files/file_calls.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "Comparison/tunefile/crc32.h"
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/page_placed.h"
 #include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/unique_fd.h"
+#include "files/file_calls.h"
+#include "files/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/faulty_source.h"
@@ -31,6 +31,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 using testing_support::FaultySource;
 using testing_support::TempDir;

@@ -29,12 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
-#include "Comparison/tunefile/file_replace.h"
 #include "Comparison/tunefile/global_layout.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/unique_fd.h"
+#include "Comparison/tunefile/tune_save_names.h"
+#include "files/file_calls.h"
+#include "files/file_replace.h"
+#include "files/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
@@ -42,6 +43,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;
@@ -961,7 +964,7 @@ TEST(ReplaceFileAt, TakesTheOwnerOfAnotherOwnersFileAsFarAsItsCallerAllows) {
       const UniqueFd existing(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
       const std::vector<uint8_t> bytes(100, 0x42);
       ReplaceState state;
-      if (ReplaceFileAt(folder.get(), "t.kora", bytes, Durability::Now, existing.get(), owner, &state)) ::_exit(0);
+      if (ReplaceFileAt(folder.get(), "t.kora", bytes, Durability::Now, kUnfinishedSave, existing.get(), owner, &state)) ::_exit(0);
       ::_exit(state.failed == WriteStep::TakingOwner ? 1 : 3);
     }
     int status = 0;

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/tune_source.h"
+#include "files/file_calls.h"
 #include "support/temp_dir.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 struct SourceFile {
   testing_support::TempDir dir;

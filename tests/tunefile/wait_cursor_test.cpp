@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/kvx.h"
+#include "files/file_calls.h"
 #include "platform/doubles/recording_status_note.h"
 #include "platform/doubles/recording_wait_cursor.h"
 #include "support/temp_dir.h"
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 using testing_support::TempDir;
 

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/file_calls.h"
 #include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kept_copy.h"
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/tune_file_format.h"
+#include "Comparison/tunefile/tune_save_names.h"
+#include "files/file_calls.h"
+#include "files/kept_copy.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
@@ -28,6 +29,8 @@
 
 namespace tune {
 namespace {
+
+using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;
@@ -201,8 +204,8 @@ TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
   const struct stat st = StatOf(file);
   const std::vector<uint8_t> now = OtherTune("Now");
 
-  const KeptCopies afterSave = FindKeptCopies(fd.get(), st, Tidy::Yes, {}, CompareWith::Written(now));
-  const KeptCopies onOpen = FindKeptCopies(fd.get(), st, Tidy::Yes, {});
+  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {}, CompareWith::Written(now));
+  const KeptCopies onOpen = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
 
   for (const KeptCopies* k : {&afterSave, &onOpen}) {
     ASSERT_EQ(k->newestFirst.size(), 1u);
@@ -210,7 +213,7 @@ TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
     EXPECT_EQ(k->newestFirst[0].savedAfter->tv_sec, st.st_mtim.tv_sec);
     EXPECT_EQ(k->newestFirst[0].savedAfter->tv_nsec, st.st_mtim.tv_nsec);
   }
-  EXPECT_TRUE(RemoveKeptCopies(fd.get(), st, 1, RemovalGuard::Locked).left.empty());
+  EXPECT_TRUE(RemoveKeptCopies(kTuneSaveNames, fd.get(), st, 1, RemovalGuard::Locked).left.empty());
   EXPECT_FALSE(fs::exists(own)) << "a mark left behind keeps the folder";
 }
 

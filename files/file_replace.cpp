@@ -1,0 +1,155 @@
+#include "files/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/file_attributes.h"
+#include "files/file_calls.h"
+#include "files/proc_fd.h"
+#include "files/unique_fd.h"
+#include "files/unnamed_file.h"
+
+namespace files {
+
+bool ReplaceState::GiveUpUnnamed(UnnamedCall call, int error) {
+  if (!UnnamedFilesUnusable(call, error)) return false;
+  unnamed = false;
+  return true;
+}
+
+const char* WriteStepText(WriteStep step) {
+  switch (step) {
+    case WriteStep::Making: return "making the new file";
+    case WriteStep::Writing: return "writing the new file";
+    case WriteStep::TakingOwner: return "giving the new file the old one's owner and group";
+    case WriteStep::TakingAttributes: return "giving the new file the old one's mode and attributes";
+    case WriteStep::Syncing: return "flushing the new file to disk";
+    case WriteStep::Identifying: return "reading the new file's identity";
+    case WriteStep::Naming: return "naming the new file";
+    case WriteStep::Closing: return "closing the new file";
+    case WriteStep::Replacing: return "putting the new file in place of the old";
+    case WriteStep::SyncingFolder: return "flushing the folder to disk";
+  }
+  return "writing the new file";
+}
+
+UniqueFd CreateExclusive(int folder, const std::string& prefix, const std::string& suffix, mode_t mode,
+                         std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = prefix + Calls().pickName() + suffix;
+    UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (fd || errno != EEXIST) return fd;
+  }
+  return UniqueFd();
+}
+
+namespace {
+
+// Gives the complete unnamed file a temporary name, so that it can be renamed
+// over the target.
+bool NameUnnamed(int fd, int folder, const TemporaryName& temporary, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = std::string(temporary.prefix) + Calls().pickName() + std::string(temporary.suffix);
+    if (LinkUnnamed(fd, folder, name)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// The new file made and filled, and named when it was made unnamed. `named`:
+// it has the temporary name `tmp`, which is then the caller's to remove.
+struct Filled {
+  UniqueFd fd;
+  std::string tmp;
+  bool named = false;
+};
+
+WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, int attributesFrom,
+                        OwnerTaken owner, const TemporaryName& temporary, ReplaceState& state, Filled& made) {
+  // A copy of an existing file stays private until it has that file's mode; a
+  // new file is made as any other (umask, or the folder's default ACL).
+  const mode_t createMode = attributesFrom >= 0 ? 0600 : 0666;
+  // At most twice: unnamed, then (when it cannot be named) named.
+  for (int pass = 0; pass < 2; ++pass) {
+    made = Filled{};
+    if (state.unnamed) {
+      made.fd = OpenUnnamed(folder, createMode);
+      if (!made.fd) state.GiveUpUnnamed(UnnamedCall::Open, errno);
+    }
+    if (!state.unnamed) {
+      // Where there are no unnamed files: a temporary name, created exclusively
+      // so nothing that is there, a planted link included, is ever opened.
+      made.fd = CreateExclusive(folder, std::string(temporary.prefix), std::string(temporary.suffix), createMode,
+                                made.tmp);
+      made.named = made.fd.valid();
+    }
+    if (!made.fd) return WriteResult::FailedAt(WriteStep::Making);
+    if (!fill(made.fd.get())) return WriteResult::FailedAt(WriteStep::Writing);
+    if (attributesFrom >= 0) {
+      struct stat old {};
+      if (FileStatus(attributesFrom, old) != 0) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+      if (!TakeOwner(old, made.fd.get(), owner)) return WriteResult::FailedAt(WriteStep::TakingOwner);
+      if (!CopyAttributes(attributesFrom, old, made.fd.get())) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+    }
+    if (syncNow && Calls().syncFile(made.fd.get()) != 0) return WriteResult::FailedAt(WriteStep::Syncing);
+    if (made.named) return WriteResult::Done();
+    if (NameUnnamed(made.fd.get(), folder, temporary, made.tmp)) {
+      made.named = true;
+      return WriteResult::Done();
+    }
+    // Made but not to be named here: made again, named from the start.
+    if (!state.GiveUpUnnamed(UnnamedCall::Link, errno)) return WriteResult::FailedAt(WriteStep::Naming);
+  }
+  return WriteResult::FailedAt(WriteStep::Naming);
+}
+
+}  // namespace
+
+bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
+                     Durability durability, const TemporaryName& temporary, int attributesFrom,
+                     ReplaceState* state, OwnerTaken owner) {
+  ReplaceState own{state == nullptr && ProcListsOpenFiles()};
+  ReplaceState& st = state != nullptr ? *state : own;
+  const bool syncNow = durability == Durability::Now;
+  Filled made;
+  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, owner, temporary, st, made);
+  bool ok = filled.ok();
+  int error = ok ? 0 : errno;
+  if (!ok) st.failed = filled.failed();
+  if (!made.fd.Close() && ok) {
+    ok = false;
+    error = errno;
+    st.failed = WriteStep::Closing;
+  }
+  if (ok) {
+    Calls().beforeRename(folder);
+    ok = Calls().renameat(folder, made.tmp.c_str(), folder, name.c_str()) == 0;
+    error = errno;
+    if (!ok) st.failed = WriteStep::Replacing;
+  }
+  if (!ok) {
+    if (made.named) Calls().unlinkat(folder, made.tmp.c_str(), 0);
+    errno = error;
+    return false;
+  }
+  // The target now holds the new bytes, but until the folder reaches the disk
+  // a crash may bring the old name back: a folder that cannot be synced makes
+  // the save a failure, so the user is told and the file stays marked changed.
+  if (syncNow && Calls().syncFolder(folder) != 0) {
+    st.failed = WriteStep::SyncingFolder;
+    return false;
+  }
+  return true;
+}
+
+bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
+                   const TemporaryName& temporary, int attributesFrom, OwnerTaken owner, ReplaceState* state) {
+  return ReplaceFileWith(
+      folder, name, [bytes](int fd) { return WriteAllAt(fd, bytes); }, durability, temporary, attributesFrom, state,
+      owner);
+}
+
+}  // namespace files

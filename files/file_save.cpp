@@ -1,0 +1,148 @@
+#include "files/file_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/copies_rule.h"
+#include "files/file_attributes.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_lock.h"
+#include "files/file_overwrite.h"
+#include "files/file_replace.h"
+#include "files/proc_fd.h"
+#include "files/read_only_file.h"
+#include "files/save_target.h"
+
+namespace files {
+namespace {
+
+// Tries to find the file still at its entry once its lock is held.
+constexpr int kTries = 4;
+
+// A target that is not a regular file, that is read-only, or that this user
+// may not write.
+bool MayReplace(const SaveTarget& t, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || IsReadOnlyFile(st)) return false;
+  return Calls().faccessat(t.folder.get(), t.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// No new file can be made in the folder, though the file itself may be written.
+bool FolderClosed(int folder) { return Calls().faccessat(folder, ".", W_OK, 0) != 0 && errno == EACCES; }
+
+// The entry still names the open file `st`: no save replaced it while this
+// one waited for its lock.
+bool StillAtItsEntry(const SaveTarget& t, const struct stat& st) {
+  struct stat entry {};
+  return Calls().fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, st);
+}
+
+SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
+  switch (o) {
+    case InPlaceResult::Outcome::Written: return SaveResult::Outcome::Saved;
+    case InPlaceResult::Outcome::Unchanged: return SaveResult::Outcome::Failed;
+    case InPlaceResult::Outcome::NoCopy: return SaveResult::Outcome::NoCopy;
+    case InPlaceResult::Outcome::Damaged: return SaveResult::Outcome::Damaged;
+  }
+  return SaveResult::Outcome::Failed;
+}
+
+// The copies judged while the save holds the lock, by `rule`: copies that
+// hold what `compare` names are left out (and removed where the rule tidies).
+void JudgeCopies(SaveResult& result, const SaveNames& names, const SaveTarget& t, const struct stat& st,
+                 CopiesRule rule, const ReadsWholeCheck& readsWhole, CompareWith compare) {
+  if (!rule.judge) return;
+  result.judged = true;
+  result.keptCopies = FindKeptCopies(names, t.existing.get(), st, rule.tidy, readsWhole, compare);
+  result.unguarded = rule.unguarded;
+}
+
+// Saves over the existing file of `t`, whose lock was had (`lock`) and whose
+// status is `st`; the copies are judged here, the file's state by the caller.
+SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const struct stat& st, FileLock lock,
+                            std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole) {
+  SaveResult result;
+  const CopiesRule rule = CopiesRuleFor(lock);
+  if (!MayReplace(t, st)) {
+    JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::TheFile());
+    return result;
+  }
+  if (!FolderClosed(t.folder.get()) && NewFileCouldCarry(t.existing.get())) {
+    // A new file takes the name; the file found keeps its bytes and its
+    // copies, which are judged against it while it still has the name.
+    JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::TheFile());
+    // The existing file lends its owner, group, mode, ACL and extended attributes.
+    ReplaceState replacing{ProcListsOpenFiles()};
+    if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished, t.existing.get(),
+                      OwnerTaken::Exactly, &replacing)) {
+      result.outcome = SaveResult::Outcome::Saved;
+      return result;
+    }
+    // Where even root may not give the new file the owner (a share that
+    // maps root to nobody), the file is written in place, as for a user
+    // whose file it is not; nothing was changed yet.
+    if (replacing.failed != WriteStep::TakingOwner) return result;
+  }
+  // Readers of the file would see it change under them.
+  if (lock == FileLock::Shared) {
+    result.outcome = SaveResult::Outcome::Busy;
+    return result;
+  }
+  InPlaceResult r = OverwriteInPlace(names, t, bytes);
+  result.outcome = FromInPlace(r.outcome);
+  result.why = std::move(r.why);
+  switch (result.outcome) {
+    case SaveResult::Outcome::Damaged:
+      // What the file holds on disk is not known: every copy is shown,
+      // the save's own among them, and none is removed.
+      JudgeCopies(result, names, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
+      break;
+    case SaveResult::Outcome::Saved:
+      JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::Written(bytes));
+      break;
+    default:
+      JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::TheFile());
+      break;
+  }
+  return result;
+}
+
+}  // namespace
+
+SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
+                    const ReadsWholeCheck& readsWhole, const std::function<void()>& lockWait) {
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    SaveTarget t;  // its file's lock goes with it, once the save is over
+    SaveResult result;
+    if (!OpenSaveTarget(path, t)) return result;
+    if (!t.existing) {
+      if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished)) {
+        result.outcome = SaveResult::Outcome::Saved;
+      }
+      return result;
+    }
+    // A file system that takes no lock at all leaves the save as it was
+    // before there was a lock, except that it then removes no copy.
+    const FileLock lock = LockFile(t.existing.get(), lockWait);
+    if (lock == FileLock::Busy) {
+      result.outcome = SaveResult::Outcome::Busy;
+      return result;
+    }
+    struct stat st {};
+    if (FileStatus(t.existing.get(), st) != 0) return result;
+    if (!StillAtItsEntry(t, st)) continue;
+    result = SaveOverExisting(names, t, st, lock, bytes, readsWhole);
+    // The one place that says whether the file at the save's name reads
+    // whole, while the lock is still held: it does where the save wrote it;
+    // otherwise the file found there, which no save replaced, is read.
+    result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
+                       (result.judged && readsWhole && readsWhole(t.existing.get()));
+    return result;
+  }
+  return {};
+}
+
+}  // namespace files

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "files/kept_copy.h"
+
+namespace files {
+
+// How a save ended, for the message the user sees.
+struct SaveResult {
+  enum class Outcome {
+    Saved,    // the file holds the new bytes, on disk
+    Failed,   // nothing changed
+    NoCopy,   // the file must be written in place, and no copy of it could be kept first: nothing changed
+    Damaged,  // written in place, failed, and the old bytes could not be put back: `copy` holds them
+    Busy,     // another program held the file's lock all the while the save waited, or (for an in-place
+              // save) still held it shared: nothing changed
+  };
+  Outcome outcome = Outcome::Failed;
+  std::string why;  // NoCopy: what kept the copy from being made (display text)
+  // The file and its copies were judged once the save had written, while it
+  // still held the file's lock (not for Busy, nor for a new file).
+  bool judged = false;
+  // Whether the file now reads whole (`readsWhole`; Saved: it holds the
+  // bytes just written; otherwise only where `judged`), and the copies of its
+  // earlier contents (FindKeptCopies), among them a Damaged save's own, the
+  // newest. Copies equal to what the file holds now are not among them.
+  bool fileWhole = false;
+  KeptCopies keptCopies;
+  // The file system granted no lock: what was judged holds only if no other
+  // program was saving the file meanwhile.
+  bool unguarded = false;
+};
+
+// Saves `bytes` to the file at `path`: `path` itself or, when it is a link,
+// the file at the end of its chain of links as the kernel follows it (created
+// there if the link dangles; the links stay links; a link the kernel refuses
+// to follow, a loop or a chain longer than the kernel's 40 links is refused).
+// A read-only target (no owner write bit, or not writable by this user) or one
+// that is not a regular file is refused.
+//
+// An existing file's lock (LockFile) is taken before anything else and held
+// until the save is over, its kept copy gone (where the file system cannot
+// lock the file at all, the save goes on without, and removes no copy); where
+// other processes only read the file (a shared lock), a replacing save goes
+// on and an in-place one is refused. A save that finds the entry a new file
+// once it holds the lock (one that another save just replaced) starts again.
+// Once it has written, the file and its kept copies are judged (`readsWhole`;
+// empty: none is called whole), and with the exclusive lock the copies equal
+// to the bytes written, or without a record, are removed. A new file
+// replaces the target atomically (ReplaceFileAt), taking its mode, owner, group, ACL and extended attributes: a failure never
+// leaves a half-written target. Where a new file could not carry all of that
+// exactly (NewFileCouldCarry: another owner's file, which a sticky folder also
+// would not let this user rename over; a group this user is not in;
+// security.* attributes) or cannot be made (a folder this user may not
+// write), the target is written in place instead, after a synced copy of its
+// old bytes (OverwriteInPlace), so it stays the same file with everything
+// about it. What a save leaves beside the file (a new file not yet renamed
+// over it, a kept copy) is named as `names` says.
+// `lockWait`, when given, is called before each pause of a wait for another
+// program's lock of the file (LockFile).
+SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
+                    const ReadsWholeCheck& readsWhole = {}, const std::function<void()>& lockWait = {});
+
+}  // namespace files

@@ -1,0 +1,162 @@
+#pragma once
+#include <sys/stat.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/save_names.h"
+#include "files/unique_fd.h"
+
+namespace files {
+
+// The folder of the user's own, which only the user may read, where a save
+// that must write a file in place first keeps a copy of the file's present
+// contents: $XDG_STATE_HOME/<names.stateFolder>, or
+// ~/.local/state/<names.stateFolder>. Nothing when neither variable holds an
+// absolute path. It holds one folder per file, named after the file's device
+// and inode ("2049-1234"), made when a copy of that file is first kept; in it
+// each copy ("<random><names.copySuffix>") has a record
+// ("<random>.path") of the path the file was saved to and of what tells the
+// file from a later one given its inode number (BirthOf), and, once a save of
+// the file has worked after it, a mark ("<random>.saved") of that save's time.
+std::optional<std::string> KeptCopiesFolder(const SaveNames& names);
+
+// A copy of a file's contents, kept while the file is written in place. It is
+// removed when it goes unless Keep() was called, as a temporary file is.
+class KeptCopy {
+ public:
+  KeptCopy() = default;
+  ~KeptCopy();
+  KeptCopy(const KeptCopy&) = delete;
+  KeptCopy& operator=(const KeptCopy&) = delete;
+
+  // Copies the open regular file `file` (`st` its status), reached at
+  // `filePath`, into the file's folder in the state folder `names` name
+  // (KeptCopiesFolder), with mode 0600
+  // from its creation: the folders missing are made 0700 (each one's parent
+  // synced), the copy is synced, then its record is written, synced and
+  // closed, and the file's folder synced. The caller holds the file's lock
+  // (LockFile). False with `why` naming the step that failed; nothing is then
+  // left but the folders.
+  bool Make(const SaveNames& names, int file, const struct stat& st, const std::string& filePath, std::string& why);
+  // The copy stays when this object goes: it holds what the file lost.
+  void Keep() { kept_ = true; }
+
+  int fd() const { return fd_.get(); }
+  const std::string& path() const { return path_; }  // the copy's full path
+
+ private:
+  // Removes the record and then the copy (no folder sync: a copy that comes
+  // back after a crash is only shown again).
+  void Drop();
+
+  UniqueFd folder_, fd_;
+  std::string name_, path_, suffix_;
+  bool kept_ = false;
+};
+
+// Whether the open file `fd` reads, from its start, as a whole file of its
+// kind, by the rules its program reads it with: the program's own answer.
+using ReadsWholeCheck = std::function<bool(int fd)>;
+
+// How long one open or save reads kept copies of one file (their records,
+// their bytes, whether they read whole), newest first, before it counts the
+// rest unread: a folder of thousands costs no more than this.
+inline constexpr std::chrono::milliseconds kCopiesReadFor{2000};
+
+// The copies kept of one file by saves that did not finish.
+struct KeptCopies {
+  // What a copy was found to be. A copy older than the newest one that reads
+  // whole is not read whole: it is not the way back.
+  enum class Reads { Whole, NotWhole, NotChecked };
+  struct Copy {
+    std::string path;  // full path
+    Reads reads = Reads::NotChecked;
+    struct timespec kept {};  // when it was kept: the copy's last write
+    // The newest save of the file that worked after the copy was kept: the
+    // file's last change as that save left it. None where no such save is known.
+    std::optional<struct timespec> savedAfter;
+  };
+  std::string folder;             // the folder that holds them
+  std::vector<Copy> newestFirst;  // the copies of the file that were read
+  size_t notRead = 0;             // copies in the folder not read within kCopiesReadFor
+  struct timespec fileChanged {};  // the file's last change, as the lookup found it
+  bool empty() const { return newestFirst.empty() && notRead == 0; }
+  // The newest copy that reads whole; null when none does.
+  const Copy* NewestWhole() const;
+};
+
+// What the copies are compared with: a copy that holds the same bytes holds
+// nothing the file lacks.
+struct CompareWith {
+  enum class Kind { TheFile, Bytes, Nothing };
+  Kind kind = Kind::TheFile;
+  std::span<const uint8_t> bytes;  // Bytes: what a save just wrote
+  static CompareWith TheFile() { return {}; }
+  // What a save that worked just wrote to the file: the copies that differ
+  // are older than that save, and are marked with its time.
+  static CompareWith Written(std::span<const uint8_t> b) { return {Kind::Bytes, b}; }
+  // What the file holds is not known (a save that failed midway): every copy counts.
+  static CompareWith Nothing() { return {Kind::Nothing, {}}; }
+};
+
+// Whether the copies no record names, and those equal to the file, are
+// removed: only by a holder of the file's exclusive lock, so that no save of
+// it runs meanwhile.
+enum class Tidy { Yes, No };
+
+// The copies kept of the open file `file` (`st` its status), in the state
+// folder `names` name, whose record names
+// that file (by what tells it from a later file with its number, BirthOf,
+// where the record and the file have it of one kind; otherwise by device,
+// inode and a path that is still that file) and whose bytes differ from
+// `compare`, newest first: each read whole by `readsWhole` (none is called
+// whole without it) until one reads whole, the older ones not. A file without
+// copies costs one failed lookup; only when its folder is there are the state
+// folder and that folder checked (this user's own, not links, closed to
+// others first where they are open) and listed. With Tidy::Yes, copies
+// without a record and copies equal to `compare` are removed. Copies are read
+// for kCopiesReadFor at most; the rest are counted.
+KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
+                          const ReadsWholeCheck& readsWhole, CompareWith compare = CompareWith::TheFile());
+
+// How long after it was last written a copy may still be in use by a save
+// that runs now: where the file system grants no lock, a removal leaves such
+// a copy where it is.
+inline constexpr std::chrono::seconds kCopyInUseFor{60};
+
+// Whether the removal holds the file's exclusive lock, or the file system
+// grants none (then copies that a save may still use stay: kCopyInUseFor).
+enum class RemovalGuard { Locked, NoLockGranted };
+
+// What a removal of a file's copies did: how many of those it meant to remove
+// stay, and why, each reason once with how many it held back.
+struct CopiesRemoval {
+  struct Reason {
+    std::string why;  // display text
+    size_t copies = 0;
+  };
+  std::vector<Reason> left;
+  size_t Left() const;
+  void Add(const std::string& why, size_t copies = 1);
+};
+
+// Removes every copy kept of the open file `file` (`st` its status), in the
+// state folder `names` name, whose record names that file, each with its
+// record and mark, and then the file's folder of copies where that is left
+// empty; the caller holds the file's
+// exclusive lock (or the file system grants none: `guard`). No copy's bytes
+// are read. `expected` is how many copies the user was told of: where the
+// folder cannot be opened or listed, that many stay.
+CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, size_t expected,
+                               RemovalGuard guard);
+
+}  // namespace files
