@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <unordered_set>
 #include <utility>
 
@@ -50,19 +51,24 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
   // name in its parent.
   const int from = top ? AT_FDCWD : parent;
   const char* at = top ? mirror.c_str() : name.c_str();
-  if (Calls().fstatat(from, at, &st, 0) != 0) return std::nullopt;  // made by the run: nothing below it exists yet
+  // Opened first, and its status read through it: a folder costs an open and
+  // a status, as in the walk. O_DIRECTORY opens nothing but a folder.
+  const files::UniqueFd folder(Calls().openat(from, at, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC, 0));
+  if (!folder) {
+    // Not there (made by the run: nothing below it exists yet), not a folder,
+    // or a folder that cannot be opened: that holds nothing a write could
+    // reach, as the walk cannot open it either and reports each write into
+    // it. Only what it is itself counts.
+    if (errno == ENOENT) return std::nullopt;
+    return Calls().fstatat(from, at, &st, 0) == 0 && InTree(tree, st) ? std::optional<fs::path>(mirror)
+                                                                       : std::nullopt;
+  }
+  if (files::FileStatus(folder.get(), st) != 0) return std::nullopt;
   if (InTree(tree, st)) return mirror;
-  if (!S_ISDIR(st.st_mode)) return std::nullopt;
-  const files::UniqueFd folder(Calls().openat(from, at, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  // A folder that cannot be opened holds nothing a write could reach: the
-  // walk cannot open it either, and reports each write into it.
-  if (!folder) return std::nullopt;
   std::vector<ListedEntry> entries;
   const bool whole = ListOutputFolder(folder.get(), entries);
   if (auto entry = EntryIntoTree(tree, source, folder.get(), entries, mirror)) return entry;
-  struct stat self {};
-  if (listings != nullptr && whole && files::FileStatus(folder.get(), self) == 0)
-    listings->insert_or_assign(FileId{self.st_dev, self.st_ino}, std::move(entries));
+  if (listings != nullptr && whole) listings->insert_or_assign(FileId{st.st_dev, st.st_ino}, std::move(entries));
   for (const SourceEntry& e : source.entries) {
     if (e.kind != EntryKind::Folder) continue;
     if (auto hit = Check(tree, *e.folder, folder.get(), e.name, mirror / e.name, listings)) return hit;

@@ -272,7 +272,8 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   if (!MayReplace(level, name, from, old, why)) return false;
   // An output file of another owner keeps its group where the user is in it.
   const bool replaced = files::ReplaceFileWith(folder, name, fill, files::Durability::Deferred, kUnfinishedFile,
-                                               old.file.get(), &replace_, files::OwnerTaken::AsFarAsAllowed);
+                                               {old.file.get(), &old.status}, &replace_,
+                                               files::OwnerTaken::AsFarAsAllowed);
   const int error = errno;
   closing_.Close(std::move(old.file));
   if (!replaced) {
@@ -329,7 +330,10 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
     return false;
   }
   existing.id = id;
-  if (S_ISREG(st.st_mode)) existing.file = std::move(file);
+  if (S_ISREG(st.st_mode)) {
+    existing.file = std::move(file);
+    existing.status = st;
+  }
   return true;
 }
 

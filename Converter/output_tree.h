@@ -23,6 +23,8 @@
 // until it is renamed over its target; a run killed meanwhile leaves it
 // there. A later run that holds the output (output_hold.h) removes such files
 // from each folder it goes into, before it writes there, and logs how many.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -114,6 +116,7 @@ class OutputTree {
   // What stands at a name a file is written to.
   struct Existing {
     files::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
+    struct stat status {};      // that file's status, as read through it
     std::optional<FileId> id;  // its identity, when there is an entry
   };
   // Whether the entry `name` of `folder` may be replaced as Write says; it is

@@ -67,11 +67,11 @@ struct Filled {
   bool named = false;
 };
 
-WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, int attributesFrom,
+WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, AttributesFrom from,
                         OwnerTaken owner, const TemporaryName& temporary, ReplaceState& state, Filled& made) {
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
-  const mode_t createMode = attributesFrom >= 0 ? 0600 : 0666;
+  const mode_t createMode = from.fd >= 0 ? 0600 : 0666;
   // At most twice: unnamed, then (when it cannot be named) named.
   for (int pass = 0; pass < 2; ++pass) {
     made = Filled{};
@@ -88,11 +88,14 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
     }
     if (!made.fd) return WriteResult::FailedAt(WriteStep::Making);
     if (!fill(made.fd.get())) return WriteResult::FailedAt(WriteStep::Writing);
-    if (attributesFrom >= 0) {
-      struct stat old {};
-      if (FileStatus(attributesFrom, old) != 0) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+    if (from.fd >= 0) {
+      struct stat read {};
+      if (from.status == nullptr && FileStatus(from.fd, read) != 0) {
+        return WriteResult::FailedAt(WriteStep::TakingAttributes);
+      }
+      const struct stat& old = from.status != nullptr ? *from.status : read;
       if (!TakeOwner(old, made.fd.get(), owner)) return WriteResult::FailedAt(WriteStep::TakingOwner);
-      if (!CopyAttributes(attributesFrom, old, made.fd.get())) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+      if (!CopyAttributes(from.fd, old, made.fd.get())) return WriteResult::FailedAt(WriteStep::TakingAttributes);
     }
     if (syncNow && Calls().syncFile(made.fd.get()) != 0) return WriteResult::FailedAt(WriteStep::Syncing);
     if (made.named) return WriteResult::Done();
@@ -109,7 +112,7 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
 }  // namespace
 
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                     Durability durability, const TemporaryName& temporary, int attributesFrom,
+                     Durability durability, const TemporaryName& temporary, AttributesFrom attributesFrom,
                      ReplaceState* state, OwnerTaken owner) {
   ReplaceState own{state == nullptr && ProcListsOpenFiles()};
   ReplaceState& st = state != nullptr ? *state : own;
@@ -146,7 +149,8 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
 }
 
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
-                   const TemporaryName& temporary, int attributesFrom, OwnerTaken owner, ReplaceState* state) {
+                   const TemporaryName& temporary, AttributesFrom attributesFrom, OwnerTaken owner,
+                   ReplaceState* state) {
   return ReplaceFileWith(
       folder, name, [bytes](int fd) { return WriteAllAt(fd, bytes); }, durability, temporary, attributesFrom, state,
       owner);

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -50,6 +51,15 @@ class WriteResult {
   std::optional<WriteStep> failed_;
 };
 
+// The file a new file takes its owner, group, mode, ACL and extended
+// attributes from: an open file (or -1: none), and its status where the
+// caller has just read it, which then is not read again.
+struct AttributesFrom {
+  AttributesFrom(int file = -1, const struct stat* fileStatus = nullptr) : fd(file), status(fileStatus) {}
+  int fd;
+  const struct stat* status;
+};
+
 // What a caller that makes many new files keeps from one replacement to the
 // next: whether unnamed files still serve (to start with, whether /proc lists
 // open files, ProcListsOpenFiles, through which they are named; false once one
@@ -71,7 +81,7 @@ struct ReplaceState {
 // temporary file, filled again),
 // filled, named and renamed over `name`, so a failure leaves the old entry as
 // it was, and a link or hard link at `name` is replaced, never written
-// through. With `attributesFrom` (an open file, or -1) the new file takes that
+// through. With `attributesFrom` (an open file) the new file takes that
 // file's owner and group as `owner` says (failing at WriteStep::TakingOwner
 // where it must and cannot), its mode, its ACL and its other extended
 // attributes; otherwise it is made as any new file.
@@ -80,8 +90,8 @@ struct ReplaceState {
 // target then holds the new bytes. False when anything fails, with errno
 // telling the first failure; no temporary file is then left behind.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
-                   const TemporaryName& temporary, int attributesFrom = -1, OwnerTaken owner = OwnerTaken::Exactly,
-                   ReplaceState* state = nullptr);
+                   const TemporaryName& temporary, AttributesFrom attributesFrom = {},
+                   OwnerTaken owner = OwnerTaken::Exactly, ReplaceState* state = nullptr);
 
 // The same, with the new file's content written by `fill` into the empty file
 // it is given (open for writing); `fill` returns false, errno set, on failure,
@@ -89,7 +99,7 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
 // unnamed files did is kept there and the failed step is told. A named new
 // file is named after `temporary`.
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                     Durability durability, const TemporaryName& temporary, int attributesFrom = -1,
+                     Durability durability, const TemporaryName& temporary, AttributesFrom attributesFrom = {},
                      ReplaceState* state = nullptr, OwnerTaken owner = OwnerTaken::Exactly);
 
 // Creates a new file `prefix`, a random part, `suffix` in the open folder,
