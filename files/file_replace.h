@@ -7,7 +7,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "files/file_attributes.h"
 #include "files/temporary_name.h"

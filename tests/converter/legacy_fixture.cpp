@@ -132,17 +132,6 @@ void WriteLegacyTune(const fs::path& folder, const LegacyTune& t) {
   }
 }
 
-std::vector<std::string> FilesUnder(const fs::path& root) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  if (!fs::exists(root, ec)) return out;
-  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) out.push_back(fs::relative(it->path(), root).string());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 std::string UnfinishedName(const std::string& random) {
   return std::string(converter::kUnfinishedFile.prefix) + random + std::string(converter::kUnfinishedFile.suffix);
 }

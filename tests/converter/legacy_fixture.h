@@ -72,8 +72,7 @@ struct SmallTree {
 std::vector<uint8_t> GlobalRecordV4(const std::string& name, const std::vector<std::pair<int, std::string>>& slots);
 std::vector<uint8_t> GlobalRecordOld(const std::string& name, const std::vector<std::pair<int, std::string>>& slots);
 
-// Every regular file under `root`, as sorted relative paths.
-std::vector<std::string> FilesUnder(const fs::path& root);
+using testing_support::FilesUnder;
 // The name Tuneconv gives a file it is writing, with `random` for its random part.
 std::string UnfinishedName(const std::string& random);
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -26,16 +25,7 @@ using namespace save_process;
 constexpr SaveNames kFirst{"first-program", ".one", {".first-unfinished-", ""}};
 constexpr SaveNames kSecond{"second-program", ".two", {".second-unfinished-", ".part"}};
 
-// The regular files under `root`, by their paths below it, sorted.
-std::vector<std::string> FilesUnder(const std::string& root) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(root, ec)) {
-    if (e.is_regular_file()) found.push_back(fs::relative(e.path(), root).string());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
+using testing_support::FilesUnder;
 
 TEST(SaveNames, TheNewFileIsNamedAsTheProgramSays) {
   for (const SaveNames* names : {&kFirst, &kSecond}) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,9 @@ class TempDir {
 
 // Every byte of the file at `path`; empty where it cannot be read.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+// Every regular file under `root`, as sorted relative paths; none where
+// there is no `root`.
+std::vector<std::string> FilesUnder(const std::filesystem::path& root);
 
 }  // namespace testing_support
