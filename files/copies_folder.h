@@ -1,0 +1,60 @@
+#pragma once
+// Where the state folder is, and the folder of one file's copies in it:
+// found, made and checked for the kept copies (kept_copy.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "files/save_names.h"
+#include "files/unique_fd.h"
+
+namespace files {
+
+inline constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The folder of one file's copies: only digits and a dash of this program's
+// own making, whatever the file is called.
+std::string IdentityOf(const struct stat& st);
+
+// The step that failed, and why (errno as it is when called).
+std::string StepFailed(const std::string& step);
+
+// The open folder `fd` is this user's own and no one else may reach into it:
+// one of the user's own that is open to others is closed first. Otherwise
+// `why` says which it is not.
+bool OwnAndClosed(int fd, const std::string& path, std::string& why);
+
+// Whether the folder itself may be a link (its parents always may).
+enum class FolderLink { Followed, Refused };
+
+// Opens the folder `path` (relative to the open folder `at`; `shown` its
+// full path, for a message), making it 0700 with whatever of its parents is
+// missing; a folder's parent is synced only when a folder was made in it.
+UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& shown, FolderLink link,
+                          std::string& why);
+
+// The folder that holds the state folder: $XDG_STATE_HOME, or
+// ~/.local/state; nothing when neither variable holds an absolute path.
+std::optional<std::string> StateHome();
+
+// The program's state folder in `home`.
+std::string StateFolderIn(const std::string& home, const SaveNames& names);
+
+// Lets go of the folder held open for lookups (MayHoldCopies), so that the
+// folders a save makes are looked up afresh.
+void ForgetStateParent();
+
+// Whether the folder of copies `identity` in the state folder in `home` may
+// be there: false only when a lookup from the folder held finds nothing by that name.
+bool MayHoldCopies(const std::string& home, const SaveNames& names, const std::string& identity);
+
+// The folder of the copies of the file `st`, opened and checked: the entry
+// of a state folder of the user's own, neither open to others nor a link.
+// Invalid where there is none (the common case costs one failed lookup), and
+// then `why` is empty; invalid with `why` saying what failed where it could
+// not be opened or is not to be trusted. `own` is its path.
+UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why);
+
+}  // namespace files

@@ -1,0 +1,93 @@
+#pragma once
+// A kept copy's record and mark on disk, and the listing of a folder of
+// copies (kept_copy.h).
+#include <sys/stat.h>
+#include <time.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/unique_fd.h"
+
+namespace files {
+
+// A copy's record and mark are named after the copy, less its ending
+// (`suffix`, SaveNames::copySuffix).
+std::string RecordOf(const std::string& copyName, std::string_view suffix);
+std::string MarkOf(const std::string& copyName, std::string_view suffix);
+bool IsCopyName(const std::string& name, std::string_view suffix);
+
+// The names in the open folder `fd` other than "." and ".."; `whole` says
+// whether the folder could be read to its end.
+std::vector<std::string> NamesIn(int fd, bool& whole);
+
+// A file of this user's own in the open folder `folder`, opened for reading.
+UniqueFd OpenOwnFile(int folder, const std::string& name);
+
+// What a copy's record holds: the path, then what tells the file from a
+// later one with its number (BirthOf), each ended by a zero byte (which no
+// path holds), so that a record its save was stopped while writing shows as
+// unfinished. A record of an earlier version holds the path alone.
+// Unreadable: the record is there, but could not be opened or read (an I/O
+// error, no descriptor left); Unusable: it is not a record of this user's.
+enum class Record { Missing, Unfinished, Complete, Unusable, Unreadable };
+
+struct RecordRead {
+  Record state = Record::Unusable;
+  std::string path;
+  std::optional<std::string> birth;  // none in a record of the path alone
+};
+
+// The bytes of a record: `path`, then `birth` where there is one.
+std::string RecordBytes(const std::string& path, const std::string& birth);
+
+// Reads this user's own regular file `name` whole into `bytes`, `longest`
+// bytes at most. Unusable where it is longer or not this user's own regular
+// file; Unreadable where it cannot be opened or read.
+enum class SmallFile { Read, Missing, Unusable, Unreadable };
+SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes);
+
+// Reads the record `name` in bounded memory. Unusable when it is not this
+// user's own regular file, cannot be read, is too long or is not a record.
+RecordRead ReadRecord(int folder, const std::string& name);
+
+// A copy's mark holds the time a save of its file that worked left on the
+// file, as "<seconds>.<nanoseconds>". A mark that is not one is no mark.
+std::optional<struct timespec> ReadMark(int folder, const std::string& copyName, std::string_view suffix);
+
+// Marks the copy `copyName` as older than a save that worked and left the
+// file last changed at `saved`. A mark that cannot be written is left out:
+// the box then says less, never more.
+void WriteMark(int folder, const std::string& copyName, std::string_view suffix, const struct timespec& saved);
+
+// Whether the record names the file `st` in whose folder it lies, whose
+// BirthOf is `birth`: by that where both have one of one kind (a birth time,
+// or a generation); otherwise, as a record of the path alone is matched, by a
+// path that is still that file, so that a birth time the file system did not
+// give once hides no copy.
+bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth);
+
+// Removes a copy with its mark and record, the copy last: a copy left
+// without a record goes at the next tidy, and no mark outlives its copy.
+// False where the copy or its record stays.
+bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
+
+// Newest first by the time each copy was made, to the nanosecond; by name
+// only where the times are equal.
+struct Listed {
+  struct timespec made;
+  std::string name;
+  bool operator<(const Listed& o) const {
+    if (made.tv_sec != o.made.tv_sec) return made.tv_sec > o.made.tv_sec;
+    if (made.tv_nsec != o.made.tv_nsec) return made.tv_nsec > o.made.tv_nsec;
+    return name > o.name;
+  }
+};
+
+// The copies in the open folder `copies`, newest first: every one is listed
+// and sorted before any is read. `whole`: the folder was read to its end.
+std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole);
+
+}  // namespace files
