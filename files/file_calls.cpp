@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <time.h>
 #include <dirent.h>
 #include <cerrno>
 #include <unistd.h>
@@ -83,6 +84,11 @@ FileCalls RealFileCalls() {
   c.generation = [](int fd, int* generation) { return ::ioctl(fd, FS_IOC_GETVERSION, generation); };
   c.chmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
   c.now = [] { return std::chrono::steady_clock::now(); };
+  c.fileClock = [] {
+    struct timespec t {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
+    return t;
+  };
   c.chown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); };
   c.readlink = [](const char* path, char* buffer, size_t size) { return ::readlink(path, buffer, size); };
   c.realpath = [](const char* path) -> std::optional<std::string> {

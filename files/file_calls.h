@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <time.h>
 
 #include <cerrno>
 #include <chrono>
@@ -77,6 +78,10 @@ struct FileCalls {
   std::function<off_t(int fd, off_t offset, int whence)> seek;
   // The monotonic clock, for the bound of time a lookup of kept copies reads for.
   std::function<std::chrono::steady_clock::time_point()> now;
+  // The clock the file system dates files by (CLOCK_REALTIME_COARSE): a time
+  // read from it before a file is written is never later than that file's
+  // times, so that which came first can be told from the two.
+  std::function<struct timespec()> fileClock;
 };
 
 // The calls in force: the real ones, or a test's.
@@ -84,6 +89,14 @@ const FileCalls& Calls();
 
 // The status of the open file `fd`, through the calls in force.
 inline int FileStatus(int fd, struct stat& st) { return Calls().fstatat(fd, "", &st, AT_EMPTY_PATH); }
+
+// Now, by the clock files are dated by (FileCalls::fileClock).
+inline struct timespec FileClockNow() { return Calls().fileClock(); }
+
+// Whether `a` is later than `b`.
+inline bool IsLater(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
 
 // How many interrupted calls in a row a loop retries before it takes the
 // interruption for a failure: a signal storm cannot keep a save spinning.

@@ -22,4 +22,12 @@ std::string BirthOf(int fd) {
   return {};
 }
 
+FileId FileIdOf(int fd, const struct stat& st) { return {st.st_dev, st.st_ino, BirthOf(fd)}; }
+
+bool IsSameFile(const FileId& a, const FileId& b) {
+  if (a.dev != b.dev || a.ino != b.ino) return false;
+  if (a.birth.empty() || b.birth.empty() || a.birth.front() != b.birth.front()) return true;
+  return a.birth == b.birth;
+}
+
 }  // namespace files

@@ -16,4 +16,20 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // generation; empty when it has neither. Read through the file calls in force.
 std::string BirthOf(int fd);
 
+// A file as it is told from every other, whatever path leads to it: its
+// device, its inode number and, where the file system gives one, what tells
+// it from a later file given that number (BirthOf).
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string birth;
+};
+
+// The open file `fd`, whose status is `st`.
+FileId FileIdOf(int fd, const struct stat& st);
+
+// One file: the same device and inode number, and the same birth where both
+// have one of one kind (a birth time, or a generation).
+bool IsSameFile(const FileId& a, const FileId& b);
+
 }  // namespace files

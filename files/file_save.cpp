@@ -40,6 +40,15 @@ bool StillAtItsEntry(const SaveTarget& t, const struct stat& st) {
   return Calls().fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, st);
 }
 
+// The file now at the entry of `t`; none where it cannot be opened.
+std::optional<FileId> FileAtEntry(const SaveTarget& t) {
+  const UniqueFd fd(Calls().openat(t.folder.get(), t.name.c_str(),
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  struct stat st {};
+  if (!fd || FileStatus(fd.get(), st) != 0) return std::nullopt;
+  return FileIdOf(fd.get(), st);
+}
+
 SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
   switch (o) {
     case InPlaceResult::Outcome::Written: return SaveResult::Outcome::Saved;
@@ -63,7 +72,8 @@ void JudgeCopies(SaveResult& result, const SaveNames& names, const SaveTarget& t
 // Saves over the existing file of `t`, whose lock was had (`lock`) and whose
 // status is `st`; the copies are judged here, the file's state by the caller.
 SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const struct stat& st, FileLock lock,
-                            std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole) {
+                            std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole,
+                            std::optional<struct timespec> tuneRead) {
   SaveResult result;
   const CopiesRule rule = CopiesRuleFor(lock);
   if (!MayReplace(t, st)) {
@@ -101,7 +111,7 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
       JudgeCopies(result, names, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
       break;
     case SaveResult::Outcome::Saved:
-      JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::Written(bytes));
+      JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::Written(bytes, tuneRead));
       break;
     default:
       JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::TheFile());
@@ -113,7 +123,8 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
 }  // namespace
 
 SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
-                    const ReadsWholeCheck& readsWhole, const std::function<void()>& lockWait) {
+                    const ReadsWholeCheck& readsWhole, const std::function<void()>& lockWait,
+                    std::optional<struct timespec> tuneRead) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     SaveTarget t;  // its file's lock goes with it, once the save is over
     SaveResult result;
@@ -121,7 +132,9 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     if (!t.existing) {
       if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished)) {
         result.outcome = SaveResult::Outcome::Saved;
+        result.savedFile = FileAtEntry(t);
       }
+      result.judgedAt = FileClockNow();
       return result;
     }
     // A file system that takes no lock at all leaves the save as it was
@@ -134,12 +147,14 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     struct stat st {};
     if (FileStatus(t.existing.get(), st) != 0) return result;
     if (!StillAtItsEntry(t, st)) continue;
-    result = SaveOverExisting(names, t, st, lock, bytes, readsWhole);
+    result = SaveOverExisting(names, t, st, lock, bytes, readsWhole, tuneRead);
     // The one place that says whether the file at the save's name reads
     // whole, while the lock is still held: it does where the save wrote it;
     // otherwise the file found there, which no save replaced, is read.
     result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
                        (result.judged && readsWhole && readsWhole(t.existing.get()));
+    if (result.outcome == SaveResult::Outcome::Saved) result.savedFile = FileAtEntry(t);
+    result.judgedAt = FileClockNow();
     return result;
   }
   return {};

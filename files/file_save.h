@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "files/file_identity.h"
 #include "files/kept_copy.h"
 
 namespace files {
@@ -32,6 +34,12 @@ struct SaveResult {
   // The file system granted no lock: what was judged holds only if no other
   // program was saving the file meanwhile.
   bool unguarded = false;
+  // Saved: the file now at the save's name, whose bytes are those written.
+  std::optional<FileId> savedFile;
+  // When the file was judged, by the clock files are dated by, while the
+  // save still held the file's lock: a copy kept at or after this time was
+  // kept after the tune saved.
+  struct timespec judgedAt {};
 };
 
 // Saves `bytes` to the file at `path`: `path` itself or, when it is a link,
@@ -61,7 +69,10 @@ struct SaveResult {
 // over it, a kept copy) is named as `names` says.
 // `lockWait`, when given, is called before each pause of a wait for another
 // program's lock of the file (LockFile).
+// `tuneRead` is when the tune saved was read (or last saved) by the program:
+// only copies kept before then are older than this save (CompareWith::Written).
 SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
-                    const ReadsWholeCheck& readsWhole = {}, const std::function<void()>& lockWait = {});
+                    const ReadsWholeCheck& readsWhole = {}, const std::function<void()>& lockWait = {},
+                    std::optional<struct timespec> tuneRead = std::nullopt);
 
 }  // namespace files

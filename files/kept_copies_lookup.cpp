@@ -81,7 +81,10 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   bool wholeFound = false;
   for (size_t i = 0; i < listed.size(); ++i) {
     if (Calls().now() >= until) {
-      found.notRead = listed.size() - i;
+      for (; i < listed.size(); ++i) {
+        found.unread.push_back({own + "/" + listed[i].name, listed[i].name, KeptCopies::Reads::NotChecked,
+                                listed[i].made, std::nullopt, false});
+      }
       break;
     }
     const Listed& l = listed[i];
@@ -99,13 +102,14 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
       continue;
     }
-    KeptCopies::Copy c{own + "/" + l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt};
+    KeptCopies::Copy c{own + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false};
     if (savedNow) {
       WriteMark(copies.get(), l.name, suffix, now.st_mtim);
       c.savedAfter = now.st_mtim;
     } else {
       c.savedAfter = ReadMark(copies.get(), l.name, suffix);
     }
+    c.changedSince = c.savedAfter && changedKnown && IsLater(now.st_mtim, *c.savedAfter);
     if (!wholeFound) {
       wholeFound = readsWhole && readsWhole(copy.get());
       c.reads = wholeFound ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;

@@ -22,6 +22,16 @@ bool MayBeInUse(const struct timespec& written) {
 
 }  // namespace
 
+bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard) {
+  if (guard == RemovalGuard::Locked) return !asked.empty();
+  for (const auto* copies : {&asked.newestFirst, &asked.unread}) {
+    for (const KeptCopies::Copy& c : *copies) {
+      if (!MayBeInUse(c.kept)) return true;
+    }
+  }
+  return false;
+}
+
 size_t CopiesRemoval::Left() const {
   size_t n = 0;
   for (const Reason& r : left) n += r.copies;
@@ -39,8 +49,9 @@ void CopiesRemoval::Add(const std::string& why, size_t copies) {
   left.push_back({why, copies});
 }
 
-CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, size_t expected,
+CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, const KeptCopies& asked,
                                RemovalGuard guard) {
+  const size_t expected = asked.newestFirst.size() + asked.NotRead();
   CopiesRemoval removal;
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);

@@ -79,17 +79,25 @@ struct KeptCopies {
   enum class Reads { Whole, NotWhole, NotChecked };
   struct Copy {
     std::string path;  // full path
+    std::string name;  // its name in `folder`
     Reads reads = Reads::NotChecked;
     struct timespec kept {};  // when it was kept: the copy's last write
-    // The newest save of the file that worked after the copy was kept: the
-    // file's last change as that save left it. None where no such save is known.
+    // The newest save of the file that worked and whose tune was read after
+    // the copy was kept: the time that save ended. None where no such save
+    // is known; a copy kept after the saved tune was read never has one.
     std::optional<struct timespec> savedAfter;
+    // The file changed after that save (its status change time or its
+    // identity is not what the save left; only with savedAfter).
+    bool changedSince = false;
   };
   std::string folder;             // the folder that holds them
   std::vector<Copy> newestFirst;  // the copies of the file that were read
-  size_t notRead = 0;             // copies in the folder not read within kCopiesReadFor
+  // The copies in the folder not read within kCopiesReadFor, newest first:
+  // their path, name and kept time only (whose copies they are is not known).
+  std::vector<Copy> unread;
   struct timespec fileChanged {};  // the file's last change, as the lookup found it
-  bool empty() const { return newestFirst.empty() && notRead == 0; }
+  size_t NotRead() const { return unread.size(); }
+  bool empty() const { return newestFirst.empty() && unread.empty(); }
   // The newest copy that reads whole; null when none does.
   const Copy* NewestWhole() const;
 };
@@ -100,12 +108,18 @@ struct CompareWith {
   enum class Kind { TheFile, Bytes, Nothing };
   Kind kind = Kind::TheFile;
   std::span<const uint8_t> bytes;  // Bytes: what a save just wrote
+  // Bytes: when the tune just saved was read (or last saved) by the program
+  // that saved it; only copies kept before then are older than this save.
+  std::optional<struct timespec> tuneRead;
   static CompareWith TheFile() { return {}; }
   // What a save that worked just wrote to the file: the copies that differ
-  // are older than that save, and are marked with its time.
-  static CompareWith Written(std::span<const uint8_t> b) { return {Kind::Bytes, b}; }
+  // and were kept before `read` (when the saved tune was read) are older
+  // than that save, and the save's mark says so. Without `read`, none is.
+  static CompareWith Written(std::span<const uint8_t> b, std::optional<struct timespec> read) {
+    return {Kind::Bytes, b, read};
+  }
   // What the file holds is not known (a save that failed midway): every copy counts.
-  static CompareWith Nothing() { return {Kind::Nothing, {}}; }
+  static CompareWith Nothing() { return {Kind::Nothing, {}, std::nullopt}; }
 };
 
 // Whether the copies no record names, and those equal to the file, are
@@ -149,14 +163,17 @@ struct CopiesRemoval {
   void Add(const std::string& why, size_t copies = 1);
 };
 
-// Removes every copy kept of the open file `file` (`st` its status), in the
-// state folder `names` name, whose record names that file, each with its
-// record and mark, and then the file's folder of copies where that is left
-// empty; the caller holds the file's
-// exclusive lock (or the file system grants none: `guard`). No copy's bytes
-// are read. `expected` is how many copies the user was told of: where the
-// folder cannot be opened or listed, that many stay.
-CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, size_t expected,
+// Whether a removal under `guard` could remove any of the copies `asked`
+// (their newest first and unread): where it could not, the user is not asked.
+bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard);
+
+// Removes exactly the copies `asked` names (those read and those unread) of
+// the open file `file` (`st` its status), in the state folder `names` name,
+// each with its record, where the copy is still there and its record still
+// names that file; the caller holds the file's exclusive lock (or the file
+// system grants none: `guard`). Then the file's folder of copies goes where
+// it is left empty. Every copy asked of that stays is counted, with why.
+CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, const KeptCopies& asked,
                                RemovalGuard guard);
 
 }  // namespace files

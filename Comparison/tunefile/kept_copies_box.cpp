@@ -16,10 +16,6 @@ std::string ThereAre(size_t n, const char* one, const char* many) {
   return std::string(n == 1 ? "There is " : "There are ") + Count(n, one, many);
 }
 
-bool Later(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
-}
-
 }  // namespace
 
 std::string LocalTimeText(const struct timespec& t) {
@@ -59,7 +55,7 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
     if (whole->savedAfter) {
       known += "A save of the file worked on " + LocalTimeText(*whole->savedAfter) +
                ", after that copy was kept, so that copy is older than that save.";
-      if (Later(kept.fileChanged, *whole->savedAfter)) {
+      if (whole->changedSince) {
         known += " The file has changed since that save (last on " + LocalTimeText(kept.fileChanged) + ").";
       }
       known += "\n";
@@ -75,11 +71,11 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
     where = "Its earlier contents are kept in " + Count(copiesRead, "copy", "copies") + " in " + folder + ", but " +
             (copiesRead == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.";
   }
-  if (kept.notRead > 0) {
-    known += ThereAre(kept.notRead, "more copy", "more copies") + " in " + folder + " that " +
-             (kept.notRead == 1 ? "was" : "were") + " not read.\n";
+  if (kept.NotRead() > 0) {
+    known += ThereAre(kept.NotRead(), "more copy", "more copies") + " in " + folder + " that " +
+             (kept.NotRead() == 1 ? "was" : "were") + " not read.\n";
   }
-  const bool many = copiesRead + kept.notRead > 1;
+  const bool many = copiesRead + kept.NotRead() > 1;
   const std::string unguarded =
       facts.unguarded
           ? "The file system grants no lock on this file, so this holds only if no other program is saving it now."

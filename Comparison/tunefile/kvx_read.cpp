@@ -534,7 +534,7 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
     } else if (!ReadsWhole(file.get())) {
       refused = "it no longer reads as a whole tune file";
     } else {
-      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked.newestFirst.size() + asked.notRead,
+      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked,
                                  lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted);
     }
   }

@@ -204,7 +204,7 @@ TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
   const struct stat st = StatOf(file);
   const std::vector<uint8_t> now = OtherTune("Now");
 
-  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {}, CompareWith::Written(now));
+  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {}, CompareWith::Written(now, FileClockNow()));
   const KeptCopies onOpen = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
 
   for (const KeptCopies* k : {&afterSave, &onOpen}) {
@@ -213,7 +213,7 @@ TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
     EXPECT_EQ(k->newestFirst[0].savedAfter->tv_sec, st.st_mtim.tv_sec);
     EXPECT_EQ(k->newestFirst[0].savedAfter->tv_nsec, st.st_mtim.tv_nsec);
   }
-  EXPECT_TRUE(RemoveKeptCopies(kTuneSaveNames, fd.get(), st, 1, RemovalGuard::Locked).left.empty());
+  EXPECT_TRUE(RemoveKeptCopies(kTuneSaveNames, fd.get(), st, onOpen, RemovalGuard::Locked).left.empty());
   EXPECT_FALSE(fs::exists(own)) << "a mark left behind keeps the folder";
 }
 
