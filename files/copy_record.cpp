@@ -124,6 +124,11 @@ void WriteMark(int folder, const std::string& copyName, std::string_view suffix,
   (void)WriteAllAt(fd.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
+bool IsFolderMarkName(const std::string& name) {
+  return name == kFolderMarkName ||
+         (name.starts_with(std::string(kFolderMarkName) + "-") && name.ends_with(".new"));
+}
+
 bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth) {
   if (r.birth && !birth.empty() && r.birth->front() == birth.front()) return *r.birth == birth;
   struct stat named {};

@@ -62,6 +62,13 @@ std::optional<struct timespec> ReadMark(int folder, const std::string& copyName,
 // the box then says less, never more.
 void WriteMark(int folder, const std::string& copyName, std::string_view suffix, const struct timespec& saved);
 
+// The one mark of a folder of copies, which the newest save of the file that
+// worked leaves there (written whole under another name and renamed over
+// it): "saved", and its unfinished forms "saved-<random>.new". None is a
+// copy's name; each goes with the folder when its last copy goes.
+inline constexpr char kFolderMarkName[] = "saved";
+bool IsFolderMarkName(const std::string& name);
+
 // Whether the record names the file `st` in whose folder it lies, whose
 // BirthOf is `birth`: by that where both have one of one kind (a birth time,
 // or a generation); otherwise, as a record of the path alone is matched, by a

@@ -86,9 +86,12 @@ struct KeptCopies {
     // the copy was kept: the time that save ended. None where no such save
     // is known; a copy kept after the saved tune was read never has one.
     std::optional<struct timespec> savedAfter;
-    // The file changed after that save (its status change time or its
-    // identity is not what the save left; only with savedAfter).
+    // The file changed after that save: it is not the file that save left,
+    // or does not hold the bytes it wrote (only with savedAfter).
     bool changedSince = false;
+    // Kept after the tune of the newest save that worked was read, and
+    // before that save ended: it may hold changes the file lacks.
+    bool mayHoldMore = false;
   };
   std::string folder;             // the folder that holds them
   std::vector<Copy> newestFirst;  // the copies of the file that were read
@@ -96,6 +99,9 @@ struct KeptCopies {
   // their path, name and kept time only (whose copies they are is not known).
   std::vector<Copy> unread;
   struct timespec fileChanged {};  // the file's last change, as the lookup found it
+  // Why the folder could not be listed to its end (the failing call's
+  // error); empty where it was. Copies past that point are not known.
+  std::string unlisted;
   size_t NotRead() const { return unread.size(); }
   bool empty() const { return newestFirst.empty() && unread.empty(); }
   // The newest copy that reads whole; null when none does.
