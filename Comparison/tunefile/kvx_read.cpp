@@ -454,7 +454,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   files::FileLock lock = files::FileLock::Failed;
   files::CopiesRule rule;
   struct stat st {};
-  bool invalidPath = false, gone = false;
+  bool invalidPath = false;
   std::optional<files::FileId> fileId;
   struct timespec readAt {};
   {
@@ -468,7 +468,6 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
     invalidPath = !file && kind == LoadKind::Open && !PathExists(filePath);
-    gone = !file && kind == LoadKind::Rescan && NoFileAt(filePath);
     if (file) fileId = files::FileIdOf(file.get(), st);
     rule = files::CopiesRuleFor(lock);
     if (file && rule.judge) copies = files::FindKeptCopies(kTuneSaveNames, file.get(), st, rule.tidy, &CKVX::ReadsWhole);
@@ -484,6 +483,8 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     return false;
   }
   const bool readsWhole = result == ReadResult::Ok;
+  // A Rescan whose file could not be opened, as there is none at its path.
+  const bool gone = kind == LoadKind::Rescan && result == ReadResult::NotOpened && NoFileAt(filePath);
   const std::string shown = PathForMessage(filePath);
   const bool ownPath = loaded && path == filePath;
   if (gone && ownPath) {

@@ -76,22 +76,32 @@ std::vector<std::string> ReaderTexts(const std::string& file) {
   return t;
 }
 
-// KVX1 shows car.kora, unedited; another program cuts it short; KVX2 opens
-// it, by its own path or through a linked folder: KVX1's whole tune is named
-// first, with its slot, before an older kept copy, and counts as not saved,
-// so that KVX1's next Open asks before its dialog.
+// KVX1 shows car.kora, unedited, read from it or saved to it; another
+// program cuts it short; KVX2 opens it, by its own path or through a linked
+// folder: KVX1's whole tune is named first, with its slot, before an older
+// kept copy, and counts as not saved, so that KVX1's next Open asks before
+// its dialog.
 TEST(ShownTuneSlots, AnotherSlotFindingTheFileCutShortNamesTheTuneOnShowFirst) {
-  for (const bool linked : {false, true}) {
-    for (const bool withCopy : {false, true}) {
-      SCOPED_TRACE(std::string(linked ? "through a linked folder" : "by its path") +
+  for (const bool saved : {false, true}) {
+    for (const bool linked : {false, true}) {
+      for (const bool withCopy : {false, true}) {
+      SCOPED_TRACE(std::string(saved ? "saved to it" : "read from it") +
+                   (linked ? ", through a linked folder" : ", by its path") +
                    (withCopy ? ", an older copy kept" : ", no copy"));
       TempDir dir;
       const std::string file = dir.File("car.kora");
-      WriteBytes(file, OtherTune("Car"));
+      WriteBytes(saved ? dir.File("first.kora") : file, OtherTune("Car"));
       fs::create_directory_symlink(dir.path(), dir.File("linked"));
       const std::string spelled = linked ? dir.File("linked/car.kora") : file;
       Window w(dir);
-      ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+      if (saved) {
+        // Save As, as the window does it: the file saved is the tune's file from now on.
+        ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, dir.File("first.kora")));
+        ASSERT_TRUE(w.kvx1.SaveAs(file));
+        w.kvx1.path = file;
+      } else {
+        ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+      }
       const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
       if (withCopy) PlantCopy(own, "kept", OldTune(), file, 100);
       CutShort(file);
@@ -118,6 +128,7 @@ TEST(ShownTuneSlots, AnotherSlotFindingTheFileCutShortNamesTheTuneOnShowFirst) {
       EXPECT_FALSE(w.kvx1.Open());
       EXPECT_EQ(w.Texts(), std::vector<std::string>{kOpenQuestion});
       EXPECT_EQ(NameOf(w.kvx1), "Car");
+      }
     }
   }
 }
