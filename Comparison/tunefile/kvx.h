@@ -97,7 +97,9 @@ class CKVX {
   // written in place without a copy, a file whose lock another program holds,
   // a file that may be damaged and the copies that hold its earlier contents,
   // copies left by saves that did not finish (one box about copies at most,
-  // about the file and its copies as the save leaves them).
+  // about the file and its copies as the save leaves them). Where the file no
+  // longer reads whole, the tunes on show of it count as not saved. Copies
+  // kept before this tune was read are older than a save that worked.
   // Clears `modified` only after a successful write; leaves `path` alone.
   // TRUE when the file was written.
   bool SaveAs(const std::string& filePath);
@@ -164,8 +166,12 @@ class CKVX {
   // (CopiesRuleFor), the box about the file's kept copies comes first, and
   // where it says the file does not read whole the reader's own messages are
   // not shown; where a save holds the lock no copy is looked at, and a failed
-  // read is put down to that save. Where the file reads whole and its
-  // exclusive lock was held, Open asks whether to remove its copies.
+  // read is put down to that save. Where the file reads whole, Open asks
+  // whether to remove its copies where a removal could remove any
+  // (AnyRemovable), and the tune keeps the file's identity and the time it
+  // was read. Where it does not, every whole tune on show of that file (or
+  // of this slot's path) counts as not saved and is named in the box; a
+  // Rescan of a path where there is no file now says so.
   bool LoadFrom(const std::string& filePath, LoadKind kind);
   // The path check's two halves: the ending (any case), and that the path
   // leads somewhere.
