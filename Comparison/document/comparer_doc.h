@@ -5,13 +5,18 @@
 
 #include "Comparison/document/page_index.h"
 #include "Comparison/tunefile/kvx.h"
+#include "Comparison/tunefile/shown_tunes.h"
 
 namespace tune::doc {
 
 class CKORAKVXComparerDoc {
+  // The two tunes on show, "KVX1" and "KVX2": what one finds of a file
+  // counts for the other's tune of that file. Made before them, gone after.
+  ShownTunes shown_;
+
  public:
-  // Both files are built with the same ports; the document's own messages
-  // go through ports.messages too.
+  // Both files are built with the same ports, which name the tunes on show
+  // (shown_); the document's own messages go through ports.messages too.
   explicit CKORAKVXComparerDoc(KvxPorts ports = {});
   CKORAKVXComparerDoc(const CKORAKVXComparerDoc&) = delete;
   CKORAKVXComparerDoc& operator=(const CKORAKVXComparerDoc&) = delete;
@@ -39,8 +44,9 @@ class CKORAKVXComparerDoc {
 
   // Nothing is reset: the files and both flags keep their state.
   bool OnNewDocument() { return true; }
-  // Offers to save each loaded, modified file, file 1 first. FALSE when a save
-  // the user asked for failed: the close must not go on.
+  // Offers to save each loaded, modified file, file 1 first, each after its
+  // unmodified tune's file is checked (CKVX::CheckBeforeLetGo). FALSE when a
+  // save the user asked for failed: the close must not go on.
   bool OnCloseDocument();
 
   // The document-level flag; nothing in the program sets it, per-file changes
@@ -50,6 +56,10 @@ class CKORAKVXComparerDoc {
 
  private:
   platform::Answer Ask(const platform::MessageRequest& request);
+  KvxPorts WithShownTunes(KvxPorts ports) {
+    ports.shownTunes = &shown_;
+    return ports;
+  }
 
   KvxPorts ports_;
   bool documentModified_ = false;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "files/file_calls.h"
 #include "platform/path_text.h"
 
 namespace tune {
@@ -14,6 +15,22 @@ std::string Count(size_t n, const char* one, const char* many) {
 // "There is 1 ..." or "There are n ...".
 std::string ThereAre(size_t n, const char* one, const char* many) {
   return std::string(n == 1 ? "There is " : "There are ") + Count(n, one, many);
+}
+
+// "Tunediff", "KVX1", "KVX1 and KVX2": where the tunes are on show.
+std::string SlotsText(const std::vector<TuneOnShow>& tunes) {
+  std::string text;
+  for (size_t i = 0; i < tunes.size(); ++i) {
+    if (i > 0) text += i + 1 == tunes.size() ? " and " : ", ";
+    text += tunes[i].slot.empty() ? "Tunediff" : tunes[i].slot;
+  }
+  return text;
+}
+
+// Whether `copy` was kept at or after `tune` was read: then the tune lacks
+// what the copy may hold. A tune whose read is not known is not newer.
+bool KeptSinceRead(const files::KeptCopies::Copy& copy, const TuneOnShow& tune) {
+  return !tune.readAt || !files::IsLater(*tune.readAt, copy.kept);
 }
 
 }  // namespace
@@ -31,28 +48,57 @@ std::string LocalTimeText(const struct timespec& t) {
 
 std::string NotWholeText(const std::string& shown) { return shown + " does not read as a whole tune file."; }
 
-std::string WindowHoldsText() {
-  return "The tune on show for it in Tunediff is whole, and counts as not saved: saving it writes the file back "
-         "whole, or Save As writes it under another name.";
+std::string GoneText(const std::string& shown) { return shown + ": there is no file at that path now."; }
+
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, bool withoutCopy) {
+  const bool one = tunes.size() == 1;
+  std::string text = one ? "The tune on show for it in " + SlotsText(tunes) + " is whole, and counts as not saved: "
+                         : "The tunes on show for it in " + SlotsText(tunes) + " are whole, and count as not saved: ";
+  const std::string saving = one ? "saving it" : "saving either";
+  switch (save) {
+    case SaveThere::WritesBack:
+      text += saving + " writes the file back whole" + (withoutCopy ? ", but without what that copy holds" : "");
+      break;
+    case SaveThere::WritesAnew:
+      text += saving + " writes the file there anew";
+      break;
+    case SaveThere::SaveAsOnly:
+      return text + "its folder takes no new file, so only Save As can save " + (one ? "it" : "them") +
+             ", under another name.";
+  }
+  return text + ", or Save As writes " + (one ? "it" : "them") + " under another name.";
 }
 
 std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
   const std::string folder = platform::PathText(kept.folder);
   const size_t copiesRead = kept.newestFirst.size();
   const files::KeptCopies::Copy* whole = kept.NewestWhole();
-  // The tune on show, then which copy is the way back, then what else is
-  // known of the file and its copies, then what can be done, then what the
-  // box rests on.
-  std::string window = facts.windowHolds ? WindowHoldsText() : std::string();
-  std::string where, known, todo;
+  // The tunes on show read after the newest whole copy was kept come first;
+  // those read before it (or whose read is not known) after that copy.
+  std::vector<TuneOnShow> first, after;
+  for (const TuneOnShow& t : facts.onShow) (whole != nullptr && KeptSinceRead(*whole, t) ? after : first).push_back(t);
+  // The tunes on show that come first, then which copy is the way back and
+  // the tunes on show it is newer than, then what else is known of the file
+  // and its copies, then what can be done, then what the box rests on.
+  const std::string window = first.empty() ? std::string() : OnShowText(first, SaveThere::WritesBack);
+  std::string where, second, known, todo;
   if (whole != nullptr) {
     const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
     const size_t older = copiesRead - newer - 1;
     where = "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
             ", is:\n" + platform::PathText(whole->path);
-    // Only a save known to have worked after the copy makes it older than
-    // what was saved: the file's own time may be a stopped save's.
-    if (whole->savedAfter) {
+    if (!after.empty()) {
+      where += "\nThat copy was kept after the " + std::string(after.size() == 1 ? "tune" : "tunes") + " on show in " +
+               SlotsText(after) + (after.size() == 1 ? " was" : " were") + " read.";
+      second = OnShowText(after, SaveThere::WritesBack, true);
+    }
+    // Only a save known to have worked after the copy, of a tune read after
+    // it was kept, makes it older than what was saved: the file's own time
+    // may be a stopped save's.
+    if (whole->mayHoldMore) {
+      known += "That copy was kept after the tune of the file's last save was read, and may hold changes the file "
+               "lacks.\n";
+    } else if (whole->savedAfter) {
       known += "A save of the file worked on " + LocalTimeText(*whole->savedAfter) +
                ", after that copy was kept, so that copy is older than that save.";
       if (whole->changedSince) {
@@ -75,6 +121,10 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
     known += ThereAre(kept.NotRead(), "more copy", "more copies") + " in " + folder + " that " +
              (kept.NotRead() == 1 ? "was" : "were") + " not read.\n";
   }
+  if (!kept.unlisted.empty()) {
+    known += "The folder " + folder + " could not be read to its end (" + kept.unlisted +
+             "): there may be more copies in it.\n";
+  }
   const bool many = copiesRead + kept.NotRead() > 1;
   const std::string unguarded =
       facts.unguarded
@@ -89,7 +139,7 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
   }
   // The question comes last, after what its answer rests on.
   std::string text;
-  for (std::string part : {window, where, known, todo, unguarded, question}) {
+  for (std::string part : {window, where, second, known, todo, unguarded, question}) {
     while (part.ends_with('\n')) part.pop_back();
     if (!part.empty()) text += "\n\n" + part;
   }

@@ -1,7 +1,9 @@
 #pragma once
 #include <time.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "files/kept_copy.h"
 
@@ -17,9 +19,24 @@ namespace tune {
 // of one that does.
 inline constexpr const char* kNotWholeCaption = "File Does Not Read Whole";
 inline constexpr const char* kEarlierVersionsCaption = "Earlier Versions Kept";
+// The caption of a box about a file that is gone from its path.
+inline constexpr const char* kNoFileCaption = "File Not Found";
 
 // A local date and time to the minute: "2026-12-17 at 12:52".
 std::string LocalTimeText(const struct timespec& t);
+
+// A whole tune on show of a file that no longer reads whole (or is gone):
+// the slot that shows it ("KVX1"; empty: Tunediff's one tune) and when that
+// slot last read the file whole or saved it (none: not known).
+struct TuneOnShow {
+  std::string slot;
+  std::optional<struct timespec> readAt;
+};
+
+// What saving a tune on show to its file's path can do there: write the file
+// back whole (the file is there), write it there anew (it is gone, and its
+// folder takes a new file), or nothing (only Save As, under another name).
+enum class SaveThere { WritesBack, WritesAnew, SaveAsOnly };
 
 // What a box about copies is told besides the copies themselves.
 struct CopiesBoxFacts {
@@ -30,17 +47,22 @@ struct CopiesBoxFacts {
   // exclusive lock was held or the file system grants none), in place of
   // saying that they stay.
   bool asksToRemove = false;
-  // The window holds a whole tune read from or saved to the file, which no
-  // longer reads whole: that tune comes first, before any copy.
-  bool windowHolds = false;
+  // The whole tunes on show of the file, which no longer reads whole: each
+  // comes first, before any copy, unless a copy that reads whole was kept at
+  // or after it was read; then after that copy.
+  std::vector<TuneOnShow> onShow;
 };
 
 // "<shown> does not read as a whole tune file."
 std::string NotWholeText(const std::string& shown);
 
-// The paragraph about the tune a window holds of a file that no longer
-// reads whole: it is the way back, and counts as not saved.
-std::string WindowHoldsText();
+// "<shown>: there is no file at that path now."
+std::string GoneText(const std::string& shown);
+
+// The paragraph about the whole tunes on show of a file that no longer reads
+// whole or is gone: they count as not saved, and what saving one does there
+// (`withoutCopy`: it lacks what a newer copy named before holds).
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, bool withoutCopy = false);
 
 // The paragraphs that follow the file's state in a box about its copies:
 // the tune the window holds, where the copies are and which reads whole,

@@ -1,5 +1,6 @@
 #include "Comparison/tunefile/kvx.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -8,11 +9,14 @@
 #include "Comparison/tunefile/kept_copies_box.h"
 #include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/section_layouts.h"
+#include "Comparison/tunefile/shown_tunes.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_file_name.h"
 #include "Comparison/tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "files/file_save.h"
+#include "files/folder_prefix.h"
+#include "files/unique_fd.h"
 #include "files/kept_copy.h"
 #include "platform/cp1252.h"
 #include "platform/file_title.h"
@@ -32,6 +36,15 @@ namespace {
 
 void ApplyRecordDefaults(KVXData& data, SectionId id) { layout::ApplyDefaults(LayoutOf(id), data.Record(id)); }
 
+// The file now at `path`; none where it cannot be opened.
+std::optional<files::FileId> FileIdAt(const std::string& path) {
+  const files::UniqueFd fd(
+      files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  struct stat st {};
+  if (!fd || files::FileStatus(fd.get(), st) != 0) return std::nullopt;
+  return files::FileIdOf(fd.get(), st);
+}
+
 }  // namespace
 
 const KVXData& BlankTuneData() {
@@ -50,6 +63,41 @@ CKVX::CKVX(KvxPorts ports)
     : storage_(std::make_unique_for_overwrite<KVXData>()), ports_(std::move(ports)) {
   Blank();
   BuildPinTable(pins);
+}
+
+CKVX::~CKVX() {
+  if (ports_.shownTunes != nullptr) ports_.shownTunes->Remove(*this);
+}
+
+TuneOnShow CKVX::OnShow() const {
+  return {ports_.shownTunes ? ports_.shownTunes->SlotOf(*this) : std::string(),
+          shownFrom_ ? std::optional<struct timespec>(shownFrom_->at) : std::nullopt};
+}
+
+std::vector<TuneOnShow> CKVX::CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
+                                            std::optional<struct timespec> ownAt) {
+  std::vector<CKVX*> all{this};
+  if (ports_.shownTunes != nullptr) {
+    all.clear();
+    for (const ShownTunes::Shown& s : ports_.shownTunes->All()) all.push_back(s.kvx);
+  }
+  std::vector<TuneOnShow> tunes;
+  for (CKVX* k : all) {
+    const bool same = file && k->shownFrom_ && files::IsSameFile(*file, k->shownFrom_->file);
+    if (k->loaded && (same || (k == this && ownPath))) {
+      k->modified = 1;
+      tunes.push_back(k->OnShow());
+      if (k == this && ownAt) tunes.back().readAt = ownAt;
+    }
+  }
+  return tunes;
+}
+
+SaveThere CKVX::SaveThereWhenGone(const std::string& filePath) {
+  const std::string prefix = files::FolderPrefix(filePath);
+  const std::string folder = prefix.empty() ? "." : prefix;
+  return files::Calls().faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? SaveThere::WritesAnew
+                                                                                         : SaveThere::SaveAsOnly;
 }
 
 void CKVX::Blank() {
@@ -118,6 +166,7 @@ bool CKVX::SaveIfModified() {
 }
 
 bool CKVX::Open() {
+  CheckBeforeLetGo(platform::Owner::MainWindow);
   if (!SavePrompt()) return false;
   if (ports_.fileDialog == nullptr) return false;
   const std::string start = ports_.prefs ? ports_.prefs->GetGlobalFilesFolder() : std::string();
@@ -143,19 +192,30 @@ void CKVX::Reload() {
 
 bool CKVX::SaveAs(const std::string& filePath) {
   const std::string shown = PathForMessage(filePath);
+  // Only the copies kept before the tune saved was read are older than it.
+  const std::optional<struct timespec> tuneRead =
+      shownFrom_ ? std::optional<struct timespec>(shownFrom_->at) : std::nullopt;
   const files::SaveResult saved = [&] {
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, shown);
-    return files::SaveFile(kTuneSaveNames, filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting());
+    return files::SaveFile(kTuneSaveNames, filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting(),
+                           tuneRead);
   }();
   const files::KeptCopies& kept = saved.keptCopies;
-  // A tune saved to or read from a file that no longer reads whole is the
-  // way back to that file: it counts as not saved, and is named first.
-  const bool windowHolds = loaded && filePath == path && saved.judged && !saved.fileWhole &&
-                           saved.outcome != files::SaveResult::Outcome::Saved;
-  if (windowHolds) modified = 1;
-  CopiesBoxFacts facts{saved.fileWhole, saved.unguarded};
-  facts.windowHolds = windowHolds;
+  CopiesBoxFacts facts;
+  facts.fileWhole = saved.fileWhole;
+  facts.unguarded = saved.unguarded;
+  // Every tune on show of a file that no longer reads whole is a way back to
+  // it, and counts as not saved: the one this save was writing where it is
+  // this tune's own file, and those read from or saved to that very file.
+  // The tune just handed to the save is newer than the copies it kept.
+  if (saved.outcome != files::SaveResult::Outcome::Saved && !saved.fileWhole &&
+      (saved.judged || saved.outcome == files::SaveResult::Outcome::Damaged)) {
+    facts.onShow = CountNotSaved(FileIdAt(filePath), loaded && filePath == path, saved.judgedAt);
+  }
+  if (saved.outcome == files::SaveResult::Outcome::Saved && saved.savedFile) {
+    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt};
+  }
   switch (saved.outcome) {
     case files::SaveResult::Outcome::Saved:
       modified = 0;
@@ -182,7 +242,12 @@ bool CKVX::SaveAs(const std::string& filePath) {
       return false;
   }
   // While the file reads whole, only an open speaks of its copies.
-  if (!kept.empty() && !saved.fileWhole) ReportKeptCopies(filePath, kept, facts);
+  if (!kept.empty() && !saved.fileWhole) {
+    ReportKeptCopies(filePath, kept, facts);
+  } else if (!facts.onShow.empty()) {
+    Message(NotWholeText(shown) + " " + OnShowText(facts.onShow, SaveThere::WritesBack), kNotWholeCaption,
+            platform::Icon::Exclamation);
+  }
   return saved.outcome == files::SaveResult::Outcome::Saved;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Comparison/tunefile/kvx_data.h"
 #include "Comparison/tunefile/pin_table.h"
 #include "Comparison/tunefile/tune_source.h"
+#include "files/file_identity.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
@@ -22,6 +24,8 @@ struct KeptCopies;
 }  // namespace files
 
 namespace tune {
+
+class ShownTunes;
 
 // The most of a tune file the reader holds in memory at once. A tune file with
 // every section fits many times over and is read whole, with one read; only a
@@ -43,14 +47,20 @@ struct KvxPorts {
   // Says, while an open or a save waits for another program's lock of the
   // file, that it waits for that program.
   platform::IStatusNote* statusNote = nullptr;
+  // The tunes on show in the window, with their slots, which this file is
+  // one of; null: it stands alone.
+  ShownTunes* shownTunes = nullptr;
 };
 
 struct CopiesBoxFacts;
+struct TuneOnShow;
+enum class SaveThere;
 
 // One tune file in memory.
 class CKVX {
  public:
   explicit CKVX(KvxPorts ports = {});
+  ~CKVX();
   CKVX(const CKVX&) = delete;
   CKVX& operator=(const CKVX&) = delete;
 
@@ -87,13 +97,22 @@ class CKVX {
   // written in place without a copy, a file whose lock another program holds,
   // a file that may be damaged and the copies that hold its earlier contents,
   // copies left by saves that did not finish (one box about copies at most,
-  // about the file and its copies as the save leaves them).
+  // about the file and its copies as the save leaves them). Where the file no
+  // longer reads whole, the tunes on show of it count as not saved. Copies
+  // kept before this tune was read are older than a save that worked.
   // Clears `modified` only after a successful write; leaves `path` alone.
   // TRUE when the file was written.
   bool SaveAs(const std::string& filePath);
   // Asks whether to save when loaded and modified. FALSE only when the user
   // asked for the save and it failed.
   bool SaveIfModified();
+  // Before a loaded tune that is not modified is let go (Open into its slot,
+  // the program's close), checks once that the file at `path` still reads
+  // whole (a file that another program put there whole counts too). Where it
+  // does not, or there is no file there now, says so in one box (owned by
+  // `owner`), and the tune counts as not saved, so that the question to save
+  // it comes next.
+  void CheckBeforeLetGo(platform::Owner owner);
 
   // Reads the file into `data` in place with every check; TRUE on success.
   bool Read(const std::string& filePath);
@@ -117,6 +136,17 @@ class CKVX {
 
  private:
   void SetDefaults(SectionId id);
+  // The loaded tunes on show (of the window's slots, or this one alone) last
+  // read whole from or saved to the file `file`, and this one where
+  // `ownPath`: each counts as not saved from now on. `ownAt`, where given,
+  // stands for when this one was read (a save: its tune is newer than the
+  // copies that save kept).
+  std::vector<TuneOnShow> CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
+                                        std::optional<struct timespec> ownAt = std::nullopt);
+  // This tune on show, with its slot and its read time.
+  TuneOnShow OnShow() const;
+  // What saving to `filePath`, where there is no file now, can do.
+  static SaveThere SaveThereWhenGone(const std::string& filePath);
   // The tune a read fills, made on first use.
   KVXData& Spare();
   enum class ReadResult { Ok, Failed, NotOpened };
@@ -136,8 +166,12 @@ class CKVX {
   // (CopiesRuleFor), the box about the file's kept copies comes first, and
   // where it says the file does not read whole the reader's own messages are
   // not shown; where a save holds the lock no copy is looked at, and a failed
-  // read is put down to that save. Where the file reads whole and its
-  // exclusive lock was held, Open asks whether to remove its copies.
+  // read is put down to that save. Where the file reads whole, Open asks
+  // whether to remove its copies where a removal could remove any
+  // (AnyRemovable), and the tune keeps the file's identity and the time it
+  // was read. Where it does not, every whole tune on show of that file (or
+  // of this slot's path) counts as not saved and is named in the box; a
+  // Rescan of a path where there is no file now says so.
   bool LoadFrom(const std::string& filePath, LoadKind kind);
   // The path check's two halves: the ending (any case), and that the path
   // leads somewhere.
@@ -170,6 +204,14 @@ class CKVX {
                            platform::Owner owner = platform::Owner::MainWindow);
 
   KvxPorts ports_;
+  // The file the tune on show was last read whole from or saved to, and
+  // when, by the clock files are dated by: read while the file's lock was
+  // still held, after the read (a save's judgedAt).
+  struct ShownFrom {
+    files::FileId file;
+    struct timespec at {};
+  };
+  std::optional<ShownFrom> shownFrom_;
   // Where messages wait, while the file's lock is held, to be shown after
   // (set for the read alone, by LoadFrom).
   std::vector<platform::MessageRequest>* held_ = nullptr;

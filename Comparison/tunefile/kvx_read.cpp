@@ -17,6 +17,7 @@
 #include "Comparison/tunefile/kvx.h"
 #include "Comparison/tunefile/lock_wait_note.h"
 #include "Comparison/tunefile/page_placed.h"
+#include "Comparison/tunefile/shown_tunes.h"
 #include "Comparison/tunefile/tune_file_format.h"
 #include "Comparison/tunefile/tune_save_names.h"
 #include "Comparison/tunefile/tune_source.h"
@@ -390,7 +391,10 @@ bool CKVX::Read(const std::string& filePath) {
 }
 
 bool CKVX::ReadsWhole(int fd) {
-  CKVX reader;
+  // One reader kept for each thread: a new one costs a tune, its blanking
+  // and its pin table, many times the read of a file. It holds nothing of
+  // one check into the next: each read starts afresh into its spare tune.
+  thread_local CKVX reader;
   FileRead read(&reader.Spare(), &BlankTuneData());
   return reader.ReadInto(read, std::string(), BorrowedSource(fd)) == ReadResult::Ok;
 }
@@ -434,6 +438,12 @@ files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::Fil
   return fd;
 }
 
+// Whether there is no file at `path` (nor a folder on the way to it).
+bool NoFileAt(const std::string& path) {
+  if (files::Calls().faccessat(AT_FDCWD, path.c_str(), F_OK, 0) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
 }  // namespace
 
 bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
@@ -445,6 +455,8 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   files::CopiesRule rule;
   struct stat st {};
   bool invalidPath = false;
+  std::optional<files::FileId> fileId;
+  struct timespec readAt {};
   {
     // The file's lock, held while the file is read, so that no save writes
     // it meanwhile and no save's copy is tidied away. The reader's messages
@@ -456,6 +468,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     // Only a path the open could not take is looked up again, to tell a path
     // that leads nowhere from a file that cannot be read.
     invalidPath = !file && kind == LoadKind::Open && !PathExists(filePath);
+    if (file) fileId = files::FileIdOf(file.get(), st);
     rule = files::CopiesRuleFor(lock);
     if (file && rule.judge) copies = files::FindKeptCopies(kTuneSaveNames, file.get(), st, rule.tidy, &CKVX::ReadsWhole);
     if (!invalidPath) {
@@ -463,39 +476,58 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
       result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
       read.EndSource();
     }
+    readAt = files::FileClockNow();
   }
   if (invalidPath) {
     ReportInvalidPath();
     return false;
   }
   const bool readsWhole = result == ReadResult::Ok;
-  // The tune on show read from or saved to this very file, which no longer
-  // reads whole, is the way back to it: it counts as not saved, and is named
-  // before any copy. Where a save holds the file, what was read may be that
-  // save's half-written file, and nothing is known.
-  const bool windowHolds = loaded && path == filePath && !readsWhole && lock != files::FileLock::Busy;
-  if (windowHolds) modified = 1;
+  // A Rescan whose file could not be opened, as there is none at its path.
+  const bool gone = kind == LoadKind::Rescan && result == ReadResult::NotOpened && NoFileAt(filePath);
+  const std::string shown = PathForMessage(filePath);
+  const bool ownPath = loaded && path == filePath;
+  if (gone && ownPath) {
+    // The tune on show is all that is left of the file at that path.
+    const std::vector<TuneOnShow> tunes = CountNotSaved(std::nullopt, true);
+    Message(GoneText(shown) + " " + OnShowText(tunes, SaveThereWhenGone(filePath)), kNoFileCaption,
+            platform::Icon::Exclamation);
+    return false;
+  }
+  // Every tune on show read from or saved to this very file (or to this
+  // slot's path), which no longer reads whole, is a way back to it: it
+  // counts as not saved, and is named before any copy kept before it was
+  // read. Where a save holds the file, what was read may be that save's
+  // half-written file, and nothing is known.
+  std::vector<TuneOnShow> onShow;
+  if (!readsWhole && lock != files::FileLock::Busy && (fileId || ownPath)) onShow = CountNotSaved(fileId, ownPath);
   // Copies of a file that does not read whole are the way back to it, and
   // come first, whether the file reads or not; where the box says so, the
   // reader has nothing to add. A file that reads whole hears of its copies
-  // when it is opened, and may be done with them.
+  // when it is opened, and may be done with them; it is asked only where a
+  // removal could remove any of them.
   bool removeCopies = false;
   if (!copies.empty() && (!readsWhole || kind == LoadKind::Open)) {
-    CopiesBoxFacts facts{readsWhole, rule.unguarded, readsWhole && rule.mayAskToRemove};
-    facts.windowHolds = windowHolds;
+    const files::RemovalGuard guard =
+        lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
+    CopiesBoxFacts facts;
+    facts.fileWhole = readsWhole;
+    facts.unguarded = rule.unguarded;
+    facts.asksToRemove = readsWhole && rule.mayAskToRemove && files::AnyRemovable(copies, guard);
+    facts.onShow = onShow;
     removeCopies = ReportKeptCopies(filePath, copies, facts) == platform::Answer::Yes && facts.asksToRemove;
   }
   if (lock == files::FileLock::Busy && !readsWhole) {
     // What was read may be a save's half-written file, not a damaged one.
-    Message(PathForMessage(filePath) +
+    Message(shown +
                 " could not be read whole: another program is saving it now. Open it again when that save has "
                 "ended.",
             "Config Not Read", platform::Icon::Exclamation);
   } else if (copies.empty() || readsWhole) {
     for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
     if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
-    if (windowHolds) {
-      Message(NotWholeText(PathForMessage(filePath)) + " " + WindowHoldsText(), kNotWholeCaption,
+    if (!onShow.empty()) {
+      Message(NotWholeText(shown) + " " + OnShowText(onShow, SaveThere::WritesBack), kNotWholeCaption,
               platform::Icon::Exclamation);
     }
   }
@@ -508,9 +540,44 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     path = filePath;
     loaded = 1;
     modified = 0;
+    if (fileId) {
+      shownFrom_ = ShownFrom{*fileId, readAt};
+    } else {
+      shownFrom_.reset();
+    }
   }
   if (removeCopies) RemoveCopies(filePath, st, copies);
   return readsWhole;
+}
+
+void CKVX::CheckBeforeLetGo(platform::Owner owner) {
+  if (!loaded || modified || path.empty()) return;
+  const std::string shown = PathForMessage(path);
+  bool gone = false, whole = true;
+  std::optional<files::FileId> fileId;
+  {
+    const platform::WaitCursorScope wait(ports_.waitCursor);
+    LockWaitNote note(ports_.statusNote, shown);
+    struct stat st {};
+    files::FileLock lock = files::FileLock::Failed;
+    const files::UniqueFd file = OpenAndLock(path, st, lock, note.Waiting());
+    if (!file) {
+      gone = NoFileAt(path);
+    } else if (lock != files::FileLock::Busy) {
+      // A file that reads whole is left as it is, whichever file it is now.
+      whole = ReadsWhole(file.get());
+      fileId = files::FileIdOf(file.get(), st);
+    }
+  }
+  if (gone) {
+    const std::vector<TuneOnShow> tunes = CountNotSaved(std::nullopt, true);
+    Message(GoneText(shown) + " " + OnShowText(tunes, SaveThereWhenGone(path)), kNoFileCaption,
+            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+  } else if (!whole) {
+    const std::vector<TuneOnShow> tunes = CountNotSaved(fileId, true);
+    Message(NotWholeText(shown) + " " + OnShowText(tunes, SaveThere::WritesBack), kNotWholeCaption,
+            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+  }
 }
 
 void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked) {

@@ -89,6 +89,11 @@ TEST(ComparerDoc, CloseAsksForEachChangedFileFileOneFirst) {
     f.doc.kvx1.modified = r.modified1;
     f.doc.kvx2.loaded = r.loaded2;
     f.doc.kvx2.modified = r.modified2;
+    // An unedited tune's file is on disk, whole, as it was read: the close's
+    // check of it finds it untouched.
+    const bool onDisk1 = r.loaded1 && !r.modified1, onDisk2 = r.loaded2 && !r.modified2;
+    if (onDisk1) WriteTune(p1, "First");
+    if (onDisk2) WriteTune(p2, "Second");
     f.box.Script(r.answers);
 
     EXPECT_TRUE(f.doc.OnCloseDocument());
@@ -97,8 +102,8 @@ TEST(ComparerDoc, CloseAsksForEachChangedFileFileOneFirst) {
     for (int file : r.askedFor)
       expected.push_back({Owner::None, kCloseQuestion, file == 1 ? p1 : p2, Buttons::YesNo, Icon::None});
     EXPECT_EQ(f.box.shown, expected);
-    EXPECT_EQ(std::filesystem::exists(p1), r.saved1);
-    EXPECT_EQ(std::filesystem::exists(p2), r.saved2);
+    EXPECT_EQ(std::filesystem::exists(p1), r.saved1 || onDisk1);
+    EXPECT_EQ(std::filesystem::exists(p2), r.saved2 || onDisk2);
     if (r.saved1) {
       CKVX back;
       ASSERT_TRUE(back.Read(p1));

@@ -25,6 +25,7 @@
 #include "files/file_calls.h"
 #include "files/kept_copy.h"
 #include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
@@ -136,6 +137,40 @@ TEST_P(KeptCopyBoxes, OneBoxNamingTheNewestCopyFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyBoxes, ::testing::ValuesIn(kBoxCases),
                          [](const auto& info) { return CaseNameOf(info.param.name); });
+
+// Where the file system grants no lock, a copy written within the last
+// minute may still be a running save's, and no removal would take it: the
+// open does not ask to remove it, and says that it stays. An older copy is
+// asked about.
+TEST(KeptCopyQuestion, AskedOnlyWhereARemovalCouldRemoveACopy) {
+  for (const int age : {0, 100}) {
+    SCOPED_TRACE("a copy " + std::to_string(age) + " s old");
+    TempDir dir;
+    const std::string file = dir.File("t.kora");
+    WriteBytes(file, NewTune());
+    const StateHomeSet state(dir.File("home/state"));
+    const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
+    PlantCopy(own, "kept", OldTune(), file, age);
+    FileCalls noLocks = RealFileCalls();
+    noLocks.lock = [](int, int) { return errno = ENOLCK, -1; };
+    const ScopedFileCalls calls(noLocks);
+    platform::RecordingMessageBox box;
+    platform::ScriptedFileDialog dialog;
+    CKVX kvx({&box, &dialog});
+    box.Script({platform::Answer::Yes});
+    dialog.Script(file);
+    const bool asks = age > 0;
+    const std::string expected =
+        CopiesBox(file, CopiesSeen{own, own + "/kept.kora"}, true, asks ? Ending::AsksUnguarded : Ending::Unguarded);
+
+    EXPECT_TRUE(kvx.Open());
+
+    ASSERT_FALSE(box.shown.empty());
+    EXPECT_EQ(box.shown[0].text, expected);
+    EXPECT_EQ(box.shown[0].buttons, asks ? platform::Buttons::YesNoDefaultNo : platform::Buttons::Ok);
+    EXPECT_EQ(KeptCopyFiles(dir).empty(), asks) << "Yes removes the copy asked about";
+  }
+}
 
 }  // namespace
 }  // namespace tune

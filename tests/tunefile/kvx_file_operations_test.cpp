@@ -309,16 +309,17 @@ TEST(KvxReload, RereadsAndFailuresKeepTheTune) {
   EXPECT_EQ(f.kvx.modified, 0);
   EXPECT_EQ(f.kvx.loaded, 1);
 
-  // A file deleted meanwhile: the user is told, and the tune stays as the
-  // only one left of that file, not saved, which the next prompt protects.
+  // A file deleted meanwhile: the user is told that there is no file there
+  // now, and the tune stays as the only one left of that file, not saved,
+  // which the next prompt protects; saving it writes the file anew.
   std::filesystem::remove(p);
   f.kvx.Reload();
   EXPECT_EQ(f.Name(), "A");
   EXPECT_EQ(f.kvx.path, p);
   EXPECT_EQ(f.kvx.modified, 1);
-  ASSERT_EQ(f.box.shown.size(), 3u);
-  EXPECT_EQ(f.box.shown[1].text, "The KORA config " + p + " could not be read.");
-  EXPECT_EQ(f.box.shown[2].text, p + " does not read as a whole tune file. " + save_child::kWindowHolds);
+  ASSERT_EQ(f.box.shown.size(), 2u);
+  EXPECT_EQ(f.box.shown[1].text, save_child::GoneBox(p, {"Tunediff"}, save_child::SaveCan::WriteAnew));
+  EXPECT_EQ(f.box.shown[1].caption, "File Not Found");
 }
 
 TEST(KvxSaveIfModified, OnlyWhenLoadedAndModifiedWithNoOwner) {

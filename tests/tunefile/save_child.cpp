@@ -275,11 +275,21 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
   const bool asks = ending == Ending::Asks || ending == Ending::AsksUnguarded;
   std::string t;
   if (c.windowHolds) t += std::string("\n\n") + kWindowHolds;
+  if (!c.onShowFirst.empty()) t += "\n\n" + OnShow(c.onShowFirst);
   if (!c.newest.empty()) {
     t += "\n\nIts newest earlier version that reads as a whole tune file, kept on " +
          LocalMinute(StatOf(c.newest).st_mtim) + ", is:\n" + c.newest;
+    if (!c.onShowAfter.empty()) {
+      const bool one = c.onShowAfter.size() == 1;
+      t += "\nThat copy was kept after the " + std::string(one ? "tune" : "tunes") + " on show in " +
+           c.onShowAfter[0] + (one ? "" : " and " + c.onShowAfter[1]) + (one ? " was" : " were") + " read.";
+      t += "\n\n" + OnShow(c.onShowAfter, SaveCan::WriteBack, true);
+    }
     std::string known;
-    if (c.savedAfter) {
+    if (c.mayHoldMore) {
+      known += "\nThat copy was kept after the tune of the file's last save was read, and may hold changes the file "
+               "lacks.";
+    } else if (c.savedAfter) {
       known += "\nA save of the file worked on " + LocalMinute(*c.savedAfter) +
                ", after that copy was kept, so that copy is older than that save.";
       if (c.changedSince) known += " The file has changed since that save (last on " + LocalMinute(*c.changedSince) + ").";
@@ -340,6 +350,34 @@ std::string DamagedSaveBox(const std::string& file, const std::string& copy, boo
          (whole ? "The file still reads as a whole tune file."
                 : "The file is damaged: it does not read as a whole tune file.") +
          CopiesLines(file, c, whole);
+}
+
+std::string OnShow(const std::vector<std::string>& slots, SaveCan can, bool withoutCopy) {
+  const bool one = slots.size() == 1;
+  const std::string in = one ? slots[0] : slots[0] + " and " + slots[1];
+  std::string t = one ? "The tune on show for it in " + in + " is whole, and counts as not saved: "
+                      : "The tunes on show for it in " + in + " are whole, and count as not saved: ";
+  const std::string them = one ? "it" : "them";
+  switch (can) {
+    case SaveCan::WriteBack:
+      return t + (one ? "saving it" : "saving either") + " writes the file back whole" +
+             (withoutCopy ? ", but without what that copy holds" : "") + ", or Save As writes " + them +
+             " under another name.";
+    case SaveCan::WriteAnew:
+      return t + (one ? "saving it" : "saving either") + " writes the file there anew, or Save As writes " + them +
+             " under another name.";
+    case SaveCan::SaveAsOnly:
+      return t + "its folder takes no new file, so only Save As can save " + them + ", under another name.";
+  }
+  return t;
+}
+
+std::string NotWholeBox(const std::string& file, const std::vector<std::string>& slots) {
+  return file + " does not read as a whole tune file. " + OnShow(slots);
+}
+
+std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can) {
+  return file + ": there is no file at that path now. " + OnShow(slots, can);
 }
 
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {

@@ -139,6 +139,14 @@ struct CopiesSeen {
   std::optional<struct timespec> changedSince = std::nullopt;
   // The window holds the tune last read from or saved to the file: it comes first.
   bool windowHolds = false;
+  // The slots whose tunes on show of the file come first ("KVX1"), in place
+  // of windowHolds; and those that come after the newest whole copy, which
+  // was kept after they read the file.
+  std::vector<std::string> onShowFirst = {};
+  std::vector<std::string> onShowAfter = {};
+  // The newest whole copy was kept after the tune of the file's last save
+  // was read: it may hold changes the file lacks.
+  bool mayHoldMore = false;
 };
 // How a box about kept copies ends: they stay; the open asks whether to
 // remove them; they stay, and the file system grants no lock; the open asks,
@@ -163,6 +171,18 @@ std::string DamagedSaveBox(const std::string& file, const std::string& copy, boo
 inline constexpr const char* kWindowHolds =
     "The tune on show for it in Tunediff is whole, and counts as not saved: saving it writes the file back whole, "
     "or Save As writes it under another name.";
+// What saving a tune on show to its file's path can do there: write the file
+// back whole, write it there anew (it is gone; the folder takes a new file),
+// or only Save As.
+enum class SaveCan { WriteBack, WriteAnew, SaveAsOnly };
+// The paragraph about the whole tunes on show in `slots` ("KVX1";
+// "Tunediff" for a tune alone) of a file that no longer reads whole or is
+// gone; `withoutCopy`: a newer copy was named before them.
+std::string OnShow(const std::vector<std::string>& slots, SaveCan can = SaveCan::WriteBack, bool withoutCopy = false);
+// The box about a file that does not read whole, and about one that is gone
+// from its path, whose tunes on show in `slots` count as not saved.
+std::string NotWholeBox(const std::string& file, const std::vector<std::string>& slots);
+std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can);
 // The copy a box about the copies of `file` names as the newest that reads
 // whole, or nothing when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);

@@ -189,11 +189,16 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
       kvx.Reload();
     }
     // A Rescan of the window's own file adds that the tune on show is the
-    // way back to it.
-    ASSERT_EQ(box.shown.size(), byOpen ? 2u : 3u);
-    EXPECT_EQ(box.shown[1].text, c.message(bad));
-    EXPECT_EQ(box.shown[1].caption, c.caption);
-    if (!byOpen) {
+    // way back to it; where there is no file at its path, one box says so.
+    const bool gone = !byOpen && !faulty && !std::filesystem::exists(bad);
+    ASSERT_EQ(box.shown.size(), byOpen || gone ? 2u : 3u);
+    if (gone) {
+      EXPECT_EQ(box.shown[1].text, save_child::GoneBox(PathForMessage(bad), {"Tunediff"}, save_child::SaveCan::WriteAnew));
+    } else {
+      EXPECT_EQ(box.shown[1].text, c.message(bad));
+      EXPECT_EQ(box.shown[1].caption, c.caption);
+    }
+    if (!byOpen && !gone) {
       EXPECT_EQ(box.shown[2].text, PathForMessage(bad) + " does not read as a whole tune file. " + save_child::kWindowHolds);
     }
     EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Old");

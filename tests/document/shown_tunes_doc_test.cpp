@@ -1,0 +1,95 @@
+// The document's two slots know each other's tunes on show, by slot name;
+// and its close checks each unedited tune's file before it lets it go.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Comparison/document/comparer_doc.h"
+#include "Comparison/tunefile/global_layout.h"
+#include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
+#include "support/state_home_set.h"
+#include "support/temp_dir.h"
+
+namespace tune::doc {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Answer;
+using platform::Buttons;
+using platform::Icon;
+using platform::MessageRequest;
+using platform::Owner;
+using testing_support::TempDir;
+
+const char* const kCloseQuestion = "This KVX has changed. Would you like to save it?";
+
+std::string NotWholeOnShow(const std::string& file, const char* slot) {
+  return file + " does not read as a whole tune file. The tune on show for it in " + slot +
+         " is whole, and counts as not saved: saving it writes the file back whole, or Save As writes it under "
+         "another name.";
+}
+
+struct Fixture {
+  TempDir dir;
+  testing_support::StateHomeSet state{dir.File("state")};
+  platform::RecordingMessageBox box;
+  platform::ScriptedFileDialog dialog;
+  CKORAKVXComparerDoc doc{{&box, &dialog}};
+  std::string file = dir.File("car.kora");
+
+  Fixture() {
+    CKVX t;
+    t.data().global.SetText(global::kName, global::kNameSize, "Car");
+    EXPECT_TRUE(t.SaveAs(file));
+  }
+  bool Open(CKVX& kvx) {
+    dialog.Script(file);
+    return kvx.Open();
+  }
+  void CutShort() { fs::resize_file(file, fs::file_size(file) / 2); }
+};
+
+// KVX2 opening the damaged file of KVX1's tune names KVX1 by its slot, and
+// KVX1's tune counts as not saved.
+TEST(ShownTunesDoc, TheSlotsAreNamedToEachOther) {
+  Fixture f;
+  ASSERT_TRUE(f.Open(f.doc.kvx1));
+  f.CutShort();
+
+  EXPECT_FALSE(f.Open(f.doc.kvx2));
+
+  ASSERT_FALSE(f.box.shown.empty());
+  EXPECT_EQ(f.box.shown.back().text, NotWholeOnShow(f.file, "KVX1"));
+  EXPECT_EQ(f.doc.kvx1.modified, 1);
+  EXPECT_EQ(f.doc.kvx2.loaded, 0);
+}
+
+// Leaving the program: an unedited tune whose file was cut short, which no
+// open or Rescan read, is asked about after one box that says what was
+// found; an untouched file asks nothing.
+TEST(ShownTunesDoc, CloseChecksAnUneditedTunesFileFirst) {
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut short" : "untouched");
+    Fixture f;
+    ASSERT_TRUE(f.Open(f.doc.kvx1));
+    if (cut) f.CutShort();
+    f.box.Script({Answer::No});
+
+    EXPECT_TRUE(f.doc.OnCloseDocument());
+
+    std::vector<MessageRequest> expected;
+    if (cut) {
+      expected = {{Owner::None, NotWholeOnShow(f.file, "KVX1"), "File Does Not Read Whole", Buttons::Ok,
+                   Icon::Exclamation},
+                  {Owner::None, kCloseQuestion, f.file, Buttons::YesNo, Icon::None}};
+    }
+    EXPECT_EQ(f.box.shown, expected);
+    EXPECT_EQ(f.doc.kvx1.modified, cut ? 1 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace tune::doc
