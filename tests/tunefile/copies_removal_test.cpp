@@ -325,6 +325,33 @@ TEST(CopiesRemoval, TheQuestionByTheLock) {
   }
 }
 
+// A copy kept while the question is up (another save of the file, killed
+// just after its write) was never named: it may be the file's last whole
+// tune, and Yes leaves it, without a word, whatever lock the open had.
+TEST(CopiesRemoval, ACopyKeptAfterTheQuestionStays) {
+  for (const bool locks : {true, false}) {
+    SCOPED_TRACE(locks ? "the exclusive lock" : "no lock at all");
+    Opened o(OtherTune("Now"));
+    const std::string named = o.Plant("named", OldTune(), 3600);
+    std::string later;
+    o.box.atQuestion = [&] { later = o.Plant("later", OtherTune("Later"), 3600); };
+    FileCalls calls = RealFileCalls();
+    if (!locks) {
+      calls.lock = [](int, int) {
+        errno = ENOLCK;
+        return -1;
+      };
+    }
+    const ScopedFileCalls scoped(calls);
+
+    EXPECT_TRUE(o.Open(Answer::Yes));
+
+    ASSERT_EQ(o.shown().size(), 1u) << o.shown().back().text;
+    EXPECT_EQ(o.shown()[0].buttons, platform::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(KeptCopyFiles(o.dir), std::vector<std::string>{later});
+  }
+}
+
 // A save of a file that does not read whole, where the file system grants
 // no lock, says in its box that this holds only if no other program saves
 // the file now.
