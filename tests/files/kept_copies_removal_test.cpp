@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -306,7 +307,7 @@ TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
     bool listingFails;
   };
   for (const Case& k : {Case{"the last copy goes", false, false}, Case{"a copy not named is left", true, false},
-                        Case{"the listing fails", false, true}}) {
+                        Case{"the listing fails after its first batch", false, true}}) {
     SCOPED_TRACE(k.name);
     CopiesOf c;
     c.Named("named", kOlderBytes, -3600);
@@ -316,7 +317,13 @@ TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
     }
     FileCalls calls = CopiesOf::Clocked();
     if (k.listingFails) {
-      calls.readFolder = [](int, void*, size_t) -> ssize_t { return errno = EIO, -1; };
+      // Past its first batch, which holds every entry there is here, the
+      // listing fails: a copy may lie beyond.
+      auto batches = std::make_shared<int>(0);
+      calls.readFolder = [batches](int folder, void* buffer, size_t size) -> ssize_t {
+        if (++*batches > 1) return errno = EIO, -1;
+        return RealFileCalls().readFolder(folder, buffer, size);
+      };
     }
 
     const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
