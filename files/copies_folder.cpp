@@ -122,9 +122,11 @@ class StateParent {
     below_.clear();
     std::string at = path;
     for (;;) {
-      fd_.Reset(Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0));
+      const int opened = Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0);
+      const int error = errno;  // before the folder held till now is closed
+      fd_.Reset(opened);
       const size_t slash = at.rfind('/');
-      if (fd_ || errno != ENOENT || slash == std::string::npos || at == "/") return;
+      if (fd_ || error != ENOENT || slash == std::string::npos || at == "/") return;
       below_.insert(0, at.substr(slash + 1) + "/");
       at = slash == 0 ? "/" : at.substr(0, slash);
     }
