@@ -57,10 +57,10 @@ std::string RemoveAsked(int copies, const std::string& name, std::string_view su
     return why.empty() ? kNamesAnother : why;
   }
   if (guard == RemovalGuard::NoLockGranted) {
-    // A save that has kept its copy and not yet written holds the file's
-    // way back in it, however long it stalls: such a copy equals the file.
     const std::string inUse = InUseByItsTime(copy.st_mtim, FileClockNow());
     if (!inUse.empty()) return inUse;
+    // A save that has kept its copy and not yet written holds the file's
+    // way back in it, however long it stalls: such a copy equals the file.
     const UniqueFd opened(
         Calls().openat(copies, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (!opened) return errno == ENOENT ? "" : StepFailed("opening it failed");
