@@ -100,6 +100,17 @@ class StateParent {
     below = below_;
     return fd_.get();
   }
+  // Whether `path`, or the nearest folder above it that is there, is held as
+  // another user's folder: then `held` is that folder's path. False where its
+  // owner cannot be read: the steps that open it say why.
+  bool OfAnotherUser(const std::string& path, std::string& held) {
+    std::string below;
+    struct stat st {};
+    if (At(path, below) < 0 || FileStatus(fd_.get(), st) != 0 || st.st_uid == ::geteuid()) return false;
+    held = WithoutTrailingSlashes(path.substr(0, path.size() - below.size()));
+    if (held.empty()) held = "/";
+    return true;
+  }
   void Forget() {
     fd_.Reset();
     path_.clear();
@@ -111,9 +122,11 @@ class StateParent {
     below_.clear();
     std::string at = path;
     for (;;) {
-      fd_.Reset(Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0));
+      const int opened = Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0);
+      const int error = errno;  // before the folder held till now is closed
+      fd_.Reset(opened);
       const size_t slash = at.rfind('/');
-      if (fd_ || errno != ENOENT || slash == std::string::npos || at == "/") return;
+      if (fd_ || error != ENOENT || slash == std::string::npos || at == "/") return;
       below_.insert(0, at.substr(slash + 1) + "/");
       at = slash == 0 ? "/" : at.substr(0, slash);
     }
@@ -128,15 +141,44 @@ StateParent& HeldStateParent() {
   return held;
 }
 
-// The folder that holds the state folder: $XDG_STATE_HOME, or
-
-}  // namespace
-
-std::optional<std::string> StateHome() {
+// The folder that holds the state folder as the environment names it:
+// $XDG_STATE_HOME, or ~/.local/state; nothing when neither variable holds an
+// absolute path.
+std::optional<std::string> NamedStateHome() {
   const char* state = std::getenv("XDG_STATE_HOME");
   if (state != nullptr && state[0] == '/') return WithoutTrailingSlashes(state);
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return WithoutTrailingSlashes(home) + "/.local/state";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> StateHome() {
+  std::string why;
+  return StateHome(why);
+}
+
+std::optional<std::string> StateHome(std::string& why) {
+  const std::optional<std::string> named = NamedStateHome();
+  if (!named) {
+    why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
+    return std::nullopt;
+  }
+  // Root run with another user's HOME (sudo -E) would make folders of its
+  // own in that user's home, which the user could then no longer write.
+  std::string held;
+  if (!HeldStateParent().OfAnotherUser(*named, held)) return named;
+  why = "there is no state folder of your own: " + platform::PathText(held) + " is another user's folder";
+  const std::optional<std::string> home = Calls().homeOf(::geteuid());
+  if (!home || home->empty() || home->front() != '/') {
+    why += ", and the user database names no home folder for you";
+    return std::nullopt;
+  }
+  const std::string own = WithoutTrailingSlashes(*home) + "/.local/state";
+  std::string alsoHeld;
+  if (!HeldStateParent().OfAnotherUser(own, alsoHeld)) return own;
+  if (alsoHeld != held) why += ", and so is " + platform::PathText(alsoHeld) + " (your home in the user database)";
   return std::nullopt;
 }
 

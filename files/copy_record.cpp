@@ -145,12 +145,15 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix) {
 
 std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole) {
   std::vector<Listed> listed;
-  for (std::string& name : NamesIn(copies, whole)) {
+  std::vector<std::string> names = NamesIn(copies, whole);
+  const int listingError = errno;  // the status reads below must not hide it
+  for (std::string& name : names) {
     struct stat copySt {};
     if (!IsCopyName(name, suffix) || Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
     listed.push_back({copySt.st_mtim, std::move(name)});
   }
   std::sort(listed.begin(), listed.end());
+  if (!whole) errno = listingError;
   return listed;
 }
 

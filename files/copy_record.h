@@ -20,7 +20,8 @@ std::string MarkOf(const std::string& copyName, std::string_view suffix);
 bool IsCopyName(const std::string& name, std::string_view suffix);
 
 // The names in the open folder `fd` other than "." and ".."; `whole` says
-// whether the folder could be read to its end.
+// whether the folder could be read to its end (where not, errno is as the
+// failing read left it).
 std::vector<std::string> NamesIn(int fd, bool& whole);
 
 // A file of this user's own in the open folder `folder`, opened for reading.
@@ -94,7 +95,8 @@ struct Listed {
 };
 
 // The copies in the open folder `copies`, newest first: every one is listed
-// and sorted before any is read. `whole`: the folder was read to its end.
+// and sorted before any is read. `whole`: the folder was read to its end;
+// where it was not, errno is as the failing read of the folder left it.
 std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole);
 
 }  // namespace files

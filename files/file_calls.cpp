@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <time.h>
 #include <dirent.h>
+#include <pwd.h>
 #include <cerrno>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <random>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace files {
 namespace {
@@ -88,6 +90,19 @@ FileCalls RealFileCalls() {
     struct timespec t {};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
     return t;
+  };
+  c.homeOf = [](uid_t uid) -> std::optional<std::string> {
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 1024);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (1u << 20)) {
+      buffer.resize(buffer.size() * 2);
+    }
+    if (error != 0 || found == nullptr || found->pw_dir == nullptr) return std::nullopt;
+    return std::string(found->pw_dir);
   };
   c.chown = [](int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); };
   c.readlink = [](const char* path, char* buffer, size_t size) { return ::readlink(path, buffer, size); };

@@ -82,6 +82,9 @@ struct FileCalls {
   // read from it before a file is written is never later than that file's
   // times, so that which came first can be told from the two.
   std::function<struct timespec()> fileClock;
+  // The home folder the user database (getpwuid_r) gives the user `uid`;
+  // nothing where it names none.
+  std::function<std::optional<std::string>(uid_t uid)> homeOf;
 };
 
 // The calls in force: the real ones, or a test's.

@@ -19,7 +19,9 @@ enum class FolderReading {
 // Calls `each` for every entry of the open folder `fd` but "." and "..",
 // read from the folder's current offset. With `self`, the number "." is
 // listed under is put there. False when the folder could not be read to its
-// end; the entries read before are still given.
+// end, with errno as the failing read left it (the entries read before are
+// still given, and `each` is not called after that read): a caller reads it
+// before any other call.
 bool ForEachFolderEntry(int fd, const std::function<void(const dirent64& entry)>& each,
                         FolderReading reading = FolderReading::ThroughFileCalls, ino_t* self = nullptr);
 

@@ -1,32 +1,114 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "files/copies_folder.h"
+#include "files/copy_recheck.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
+#include "files/folder_entries.h"
 #include "files/kept_copy.h"
-#include "platform/path_text.h"
+#include "files/same_bytes.h"
 
 namespace files {
 namespace {
 
-// Whether a copy last written at `written` may still be in use by a save
-// that runs now: written within kCopyInUseFor, or later than now.
-bool MayBeInUse(const struct timespec& written) {
-  const auto at = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::seconds(written.tv_sec) + std::chrono::nanoseconds(written.tv_nsec)));
-  return at > std::chrono::system_clock::now() - kCopyInUseFor;
+// The marks each copy had in earlier versions ("<random>.saved"): stale now,
+// they go with the folder's last copy.
+constexpr std::string_view kCopyMarkSuffix = ".saved";
+
+constexpr char kDatedLater[] = "it is dated later than now, and a save may still be using it";
+constexpr char kKeptLastMinute[] = "it was kept in the last minute, and a save may still be using it";
+constexpr char kSameAsTheFile[] = "it holds what the file holds now, and a save may still be using it";
+constexpr char kNamesAnother[] = "its record no longer names this file";
+
+// Why a copy last written at `written` may still be in use by a save that
+// runs now (by `now`, FileClockNow), where no lock keeps saves out; empty
+// where it may not be by its time. A copy dated later than now may be one
+// kept just now by a clock set back since.
+std::string InUseByItsTime(const struct timespec& written, const struct timespec& now) {
+  if (IsLater(written, now)) return kDatedLater;
+  struct timespec until = written;
+  until.tv_sec += static_cast<time_t>(kCopyInUseFor.count());
+  return IsLater(until, now) ? kKeptLastMinute : "";
+}
+
+// Removes the copy `name` (ending in `suffix`) in the open folder `copies`,
+// asked about for the open file `file` (`st` its status, `birth` its
+// BirthOf), where it is still that file's and no save may be using it. Empty
+// where it went or was gone already; otherwise why it stays, each failing
+// call's error read as it failed.
+std::string RemoveAsked(int copies, const std::string& name, std::string_view suffix, int file,
+                        const struct stat& st, const std::string& birth, RemovalGuard guard) {
+  if (!IsCopyName(name, suffix)) return kNamesAnother;  // no copy of this program's
+  struct stat copy {};
+  if (Calls().fstatat(copies, name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? "" : StepFailed("reading its status failed");
+  }
+  const std::string recordName = RecordOf(name, suffix);
+  std::string why;
+  const RecordRead record = RereadRecord(copies, recordName, why);
+  if (record.state == Record::Unreadable) return why;
+  if (record.state != Record::Complete || !StillNamesTheFile(record, st, birth, why)) {
+    return why.empty() ? kNamesAnother : why;
+  }
+  if (guard == RemovalGuard::NoLockGranted) {
+    const std::string inUse = InUseByItsTime(copy.st_mtim, FileClockNow());
+    if (!inUse.empty()) return inUse;
+    // A save that has kept its copy and not yet written holds the file's
+    // way back in it, however long it stalls: such a copy equals the file.
+    const UniqueFd opened(
+        Calls().openat(copies, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!opened) return errno == ENOENT ? "" : StepFailed("opening it failed");
+    const BytesCompared compared = CompareBytes(opened.get(), file);
+    if (compared.error != 0) {
+      errno = compared.error;
+      return StepFailed("comparing it with the file failed");
+    }
+    if (compared.same) return kSameAsTheFile;
+  }
+  const std::string mark = name.substr(0, name.size() - suffix.size()) + std::string(kCopyMarkSuffix);
+  (void)Calls().unlinkat(copies, mark.c_str(), 0);
+  // The record first: a copy left without one goes at the next tidy.
+  if (Calls().unlinkat(copies, recordName.c_str(), 0) != 0 && errno != ENOENT) {
+    return StepFailed("removing its record failed");
+  }
+  if (Calls().unlinkat(copies, name.c_str(), 0) != 0 && errno != ENOENT) return StepFailed("removing it failed");
+  return "";
+}
+
+// Removes the folder of copies `own` (open as `copies`) where no copy is
+// left in it, with the marks in it first; listed once. A folder that cannot
+// be listed to its end, or holds anything else, stays.
+void RemoveFolderWhereNoCopyIsLeft(int copies, const std::string& own, std::string_view suffix) {
+  std::vector<std::string> marks;
+  bool copyLeft = false;
+  const bool listed = ForEachFolderEntry(copies, [&](const dirent64& e) {
+    const std::string entry = e.d_name;
+    if (IsCopyName(entry, suffix)) {
+      copyLeft = true;
+    } else if (IsFolderMarkName(entry) || (entry.size() > kCopyMarkSuffix.size() && entry.ends_with(kCopyMarkSuffix))) {
+      marks.push_back(entry);
+    }
+  });
+  if (!listed || copyLeft) return;
+  for (const std::string& mark : marks) (void)Calls().unlinkat(copies, mark.c_str(), 0);
+  // The file's next open then costs one failed lookup again.
+  (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace
 
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard) {
   if (guard == RemovalGuard::Locked) return !asked.empty();
+  const struct timespec now = FileClockNow();
   for (const auto* copies : {&asked.newestFirst, &asked.unread}) {
     for (const KeptCopies::Copy& c : *copies) {
-      if (!MayBeInUse(c.kept)) return true;
+      if (InUseByItsTime(c.kept, now).empty()) return true;
     }
   }
   return false;
@@ -51,45 +133,25 @@ void CopiesRemoval::Add(const std::string& why, size_t copies) {
 
 CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, const KeptCopies& asked,
                                RemovalGuard guard) {
-  const size_t expected = asked.newestFirst.size() + asked.NotRead();
   CopiesRemoval removal;
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
   if (!copies) {
     // No folder at all: the copies went meanwhile, and none stays.
-    if (!why.empty()) removal.Add(why, expected);
+    if (!why.empty()) removal.Add(why, asked.newestFirst.size() + asked.NotRead());
     return removal;
   }
   const std::string birth = BirthOf(file);
-  bool listedAll = false;
   const std::string_view suffix = names.copySuffix;
-  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), suffix, listedAll);
-  size_t named = 0;
-  for (const Listed& l : listed) {
-    const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name, suffix));
-    if (record.state == Record::Unreadable) {
-      // Whose copy it is cannot be told: it stays, and is counted.
-      ++named;
-      removal.Add("its record could not be read");
-      continue;
-    }
-    if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
-    ++named;
-    if (guard == RemovalGuard::NoLockGranted && MayBeInUse(l.made)) {
-      removal.Add("it was kept in the last minute, and a save may still be using it");
-    } else if (!RemoveCopy(copies.get(), l.name, suffix)) {
-      removal.Add(StepFailed("removing it failed"));
+  // Only the copies named in the question: any other was kept after it, and
+  // may be the file's newest way back.
+  for (const auto* named : {&asked.newestFirst, &asked.unread}) {
+    for (const KeptCopies::Copy& c : *named) {
+      const std::string stays = RemoveAsked(copies.get(), c.name, suffix, file, st, birth, guard);
+      if (!stays.empty()) removal.Add(stays);
     }
   }
-  if (!listedAll) {
-    why = StepFailed("listing " + platform::PathText(own));
-    // The copies the listing did not reach stay: as many as the user was
-    // told of, less those it reached.
-    removal.Add(why, expected > named ? expected - named : 0);
-  }
-  // An empty folder goes too, so that the file's next open costs one failed
-  // lookup again; one that still holds anything stays.
-  if (removal.left.empty()) (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
+  RemoveFolderWhereNoCopyIsLeft(copies.get(), own, suffix);
   return removal;
 }
 

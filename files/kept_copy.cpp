@@ -33,18 +33,18 @@ bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, con
     Drop();
     return false;
   };
-  ForgetStateParent();
-  const std::optional<std::string> folder = KeptCopiesFolder(names);
-  if (!folder) {
-    why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
-    return false;
-  }
-  const UniqueFd state = OpenOrMakeFolder(AT_FDCWD, *folder, *folder, FolderLink::Refused, why);
-  if (!state || !OwnAndClosed(state.get(), *folder, why)) return false;
+  ForgetStateParent();  // whose the folders are is read afresh
+  const std::optional<std::string> home = StateHome(why);
+  if (!home) return false;
+  const std::string folder = StateFolderIn(*home, names);
+  const UniqueFd state = OpenOrMakeFolder(AT_FDCWD, folder, folder, FolderLink::Refused, why);
+  if (!state || !OwnAndClosed(state.get(), folder, why)) return false;
   const std::string identity = IdentityOf(st);
-  const std::string own = *folder + "/" + identity;
+  const std::string own = folder + "/" + identity;
   UniqueFd made = OpenOrMakeFolder(state.get(), identity, own, FolderLink::Refused, why);
   if (!made || !OwnAndClosed(made.get(), own, why)) return false;
+  // The folders made are looked up afresh, not below the one held before.
+  ForgetStateParent();
   UniqueFd copy = CreateExclusive(made.get(), "", std::string(names.copySuffix), 0600, name_);
   if (!copy) {
     why = StepFailed("making the copy in " + platform::PathText(own));

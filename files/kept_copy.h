@@ -154,7 +154,9 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
 inline constexpr std::chrono::seconds kCopyInUseFor{60};
 
 // Whether the removal holds the file's exclusive lock, or the file system
-// grants none (then copies that a save may still use stay: kCopyInUseFor).
+// grants none: then a copy a save may still be using stays (one kept within
+// kCopyInUseFor, one dated later than now, one that holds what the file
+// holds).
 enum class RemovalGuard { Locked, NoLockGranted };
 
 // What a removal of a file's copies did: how many of those it meant to remove
@@ -170,15 +172,23 @@ struct CopiesRemoval {
 };
 
 // Whether a removal under `guard` could remove any of the copies `asked`
-// (their newest first and unread): where it could not, the user is not asked.
+// (their newest first and unread), by what is known of them without reading
+// them: Locked, any; NoLockGranted, any neither kept within kCopyInUseFor nor
+// dated later than now (FileClockNow). Where none could go, the user is not
+// asked.
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard);
 
-// Removes exactly the copies `asked` names (those read and those unread) of
-// the open file `file` (`st` its status), in the state folder `names` name,
-// each with its record, where the copy is still there and its record still
-// names that file; the caller holds the file's exclusive lock (or the file
-// system grants none: `guard`). Then the file's folder of copies goes where
-// it is left empty. Every copy asked of that stays is counted, with why.
+// Removes exactly the copies `asked` names (those read and those unread, by
+// name in the file's folder of copies) of the open file `file` (`st` its
+// status), in the state folder `names` name, each with its record, and no
+// other: a copy kept after the question may be the file's newest way back.
+// The caller holds the file's exclusive lock (or the file system grants none:
+// `guard`). A copy named that is gone is not counted; one whose record no
+// longer names the file stays, and so, under NoLockGranted, does one a save
+// may still be using (RemovalGuard). Every copy named that stays is counted,
+// with why: a call that fails (a status read, a record read, an unlink) is
+// named with its error. Then the file's folder of copies goes, with the marks
+// in it, where no copy is left in it.
 CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, const KeptCopies& asked,
                                RemovalGuard guard);
 

@@ -243,6 +243,11 @@ TEST_P(SaveAttributeCalls, EachFailureEndsAsACarefulSaveMust) {
   const uid_t owner = c.rootsFile ? 0 : c.asTuner ? kTuner : kOwner;
   const gid_t group = c.rootsFile ? 0 : c.asTuner ? kTuner : kGroup;
   SavedFile f(owner, group);
+  // The state folder is the saving user's: root keeps no copy in another
+  // user's folder.
+  if (!c.asTuner) {
+    ASSERT_EQ(::chown(f.dir.File("state").c_str(), 0, 0), 0);
+  }
   FileCalls calls = RealFileCalls();
   c.fault(calls, f.before.st_ino);
   SaveRun run{.calls = calls, .stateHome = f.dir.File("state")};

@@ -172,13 +172,14 @@ TEST(CopiesRemoval, ACopyOfAnEarlierFileWithTheNumberStays) {
 }
 
 // Every copy the tuner was told of that stays is counted, with why, in one
-// box: the folder of copies that cannot be opened or listed, a record that
-// cannot be read, a copy that cannot be removed.
+// box: the folder of copies that cannot be opened, a record that cannot be
+// read, a copy that cannot be removed. The copies go by the names asked
+// about: a folder that cannot be listed keeps only itself, without a word.
 TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
   struct Case {
     const char* name;
     std::function<FileCalls(const Opened&)> calls;
-    std::function<std::string(const Opened&)> box;
+    std::function<std::string(const Opened&)> box;  // empty: no box after the question
     size_t left;
   };
   const auto readOf = [](const char* suffix) {
@@ -212,7 +213,7 @@ TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
                 ": Permission denied. They stay in " + o.own + ".";
        },
        2},
-      {"the folder cannot be listed",
+      {"the folder cannot be listed: the copies go, the folder stays",
        [](const Opened&) {
          FileCalls c = RealFileCalls();
          c.readFolder = [](int, void*, size_t) -> ssize_t {
@@ -221,15 +222,11 @@ TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
          };
          return c;
        },
-       [](const Opened& o) {
-         return "2 copies of " + o.file + " were not removed: listing " + o.own +
-                ": Input/output error. They stay in " + o.own + ".";
-       },
-       2},
+       [](const Opened&) { return std::string(); }, 0},
       {"a record cannot be read", readOf("/b.path"),
        [](const Opened& o) {
-         return "1 copy of " + o.file + " was not removed: its record could not be read. It stays in " + o.own +
-                ".";
+         return "1 copy of " + o.file + " was not removed: reading its record failed: Input/output error. It stays in " +
+                o.own + ".";
        },
        1},
       {"one record cannot be read, one copy cannot be removed",
@@ -246,7 +243,8 @@ TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
        },
        [](const Opened& o) {
          return "2 copies of " + o.file + " were not removed. They stay in " + o.own +
-                ".\n\n1 copy: its record could not be read.\n1 copy: removing it failed: Operation not permitted.";
+                ".\n\n1 copy: reading its record failed: Input/output error.\n1 copy: removing it failed: Operation not "
+                "permitted.";
        },
        2},
   };
@@ -259,9 +257,12 @@ TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
 
     EXPECT_TRUE(o.Open(Answer::Yes));
 
-    ASSERT_EQ(o.shown().size(), 2u);
-    EXPECT_EQ(o.shown()[1].text, c.box(o));
-    EXPECT_EQ(o.shown()[1].caption, "Copies Not Removed");
+    const std::string box = c.box(o);
+    ASSERT_EQ(o.shown().size(), box.empty() ? 1u : 2u) << o.shown().back().text;
+    if (!box.empty()) {
+      EXPECT_EQ(o.shown()[1].text, box);
+      EXPECT_EQ(o.shown()[1].caption, "Copies Not Removed");
+    }
     EXPECT_EQ(KeptCopyFiles(o.dir).size(), c.left);
     EXPECT_TRUE(fs::exists(o.own));
   }
@@ -321,6 +322,33 @@ TEST(CopiesRemoval, TheQuestionByTheLock) {
     } else {
       EXPECT_EQ(o.shown().size(), 1u) << o.shown().back().text;
     }
+  }
+}
+
+// A copy kept while the question is up (another save of the file, killed
+// just after its write) was never named: it may be the file's last whole
+// tune, and Yes leaves it, without a word, whatever lock the open had.
+TEST(CopiesRemoval, ACopyKeptAfterTheQuestionStays) {
+  for (const bool locks : {true, false}) {
+    SCOPED_TRACE(locks ? "the exclusive lock" : "no lock at all");
+    Opened o(OtherTune("Now"));
+    const std::string named = o.Plant("named", OldTune(), 3600);
+    std::string later;
+    o.box.atQuestion = [&] { later = o.Plant("later", OtherTune("Later"), 3600); };
+    FileCalls calls = RealFileCalls();
+    if (!locks) {
+      calls.lock = [](int, int) {
+        errno = ENOLCK;
+        return -1;
+      };
+    }
+    const ScopedFileCalls scoped(calls);
+
+    EXPECT_TRUE(o.Open(Answer::Yes));
+
+    ASSERT_EQ(o.shown().size(), 1u) << o.shown().back().text;
+    EXPECT_EQ(o.shown()[0].buttons, platform::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(KeptCopyFiles(o.dir), std::vector<std::string>{later});
   }
 }
 

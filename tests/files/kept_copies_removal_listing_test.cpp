@@ -1,0 +1,90 @@
+// A listing of a folder of copies that fails part-way says why with the error
+// of the read that failed, not of whatever call came after it: the entries of
+// the batches read before are given, and errno is that read's.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/copy_record.h"
+#include "files/file_calls.h"
+#include "files/folder_entries.h"
+#include "support/temp_dir.h"
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+// The folder's first batch of entries read as the system gives it, then
+// every read fails with `error`; `batches` counts the reads.
+FileCalls FailsAfterTheFirstBatch(int error, std::shared_ptr<int> batches) {
+  FileCalls c = RealFileCalls();
+  c.readFolder = [error, batches](int folder, void* buffer, size_t size) -> ssize_t {
+    if (++*batches > 1) return errno = error, -1;
+    return RealFileCalls().readFolder(folder, buffer, size);
+  };
+  return c;
+}
+
+struct Folder {
+  TempDir dir;
+  UniqueFd folder;
+  explicit Folder(const std::vector<std::string>& names) {
+    for (const std::string& name : names) std::ofstream(dir.File(name)) << name;
+    folder.Reset(::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+};
+
+TEST(KeptCopiesListing, AFolderThatFailsAfterItsFirstBatchGivesThatBatchAndTheReadsError) {
+  for (const int error : {EIO, ENOMEM, ESTALE}) {
+    SCOPED_TRACE(std::strerror(error));
+    const Folder l({"a.copy", "a.path", "b.copy"});
+    auto batches = std::make_shared<int>(0);
+    const ScopedFileCalls calls(FailsAfterTheFirstBatch(error, batches));
+    size_t given = 0;
+
+    errno = 0;
+    const bool whole = ForEachFolderEntry(l.folder.get(), [&](const dirent64&) { ++given; });
+
+    EXPECT_EQ(errno, error);
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(given, 3u);
+    EXPECT_EQ(*batches, 2);
+  }
+}
+
+// The copies listed are read for their status after the listing: one that
+// went meanwhile (no such file) must not put its error in the listing's place.
+TEST(KeptCopiesListing, TheCopiesListedKeepTheListingsError) {
+  for (const int error : {EIO, ENOMEM}) {
+    SCOPED_TRACE(std::strerror(error));
+    const Folder l({"a.copy", "a.path", "gone.copy", "b.copy"});
+    auto batches = std::make_shared<int>(0);
+    FileCalls c = FailsAfterTheFirstBatch(error, batches);
+    c.fstatat = [](int folder, const char* name, struct stat* st, int flags) {
+      if (std::string_view(name) == "gone.copy") return errno = ENOENT, -1;
+      return ::fstatat(folder, name, st, flags);
+    };
+    const ScopedFileCalls calls(c);
+    bool whole = true;
+
+    const std::vector<Listed> listed = CopiesNewestFirst(l.folder.get(), ".copy", whole);
+
+    EXPECT_EQ(errno, error);
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(listed.size(), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace files

@@ -1,0 +1,344 @@
+// The tuner's Yes removes exactly the copies the question named, and the
+// answer counts every one of them that stays, each with the error of the call
+// that failed, read as it failed. Where the file system grants no lock, a
+// copy a save may still be using stays: one that holds what the file holds,
+// whatever its age, one kept within kCopyInUseFor, one dated later than now.
+// The folder of copies goes, with its marks, when its last copy goes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/copies_folder.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/kept_copy.h"
+#include "support/state_home_set.h"
+#include "support/temp_dir.h"
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::StateHomeSet;
+using testing_support::TempDir;
+
+constexpr SaveNames kNames{"removal-test", ".copy", {".removal-test-unfinished-", ""}};
+const std::vector<uint8_t> kFileBytes(70000, 0x11);  // more than one chunk of a comparison
+const std::vector<uint8_t> kOlderBytes(70000, 0x22);
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+}
+
+std::string PathOf(int fd) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+}
+
+// The time every test's clock stands at (FileCalls::fileClock): copies are
+// dated against it, never against a clock that moves.
+constexpr time_t kNow = 1'800'000'000;
+
+// A file with a folder of copies in a state folder of the test's own, and
+// the copies the question named.
+struct CopiesOf {
+  TempDir dir;
+  std::string file = dir.File("t.tune");
+  StateHomeSet state{dir.File("state")};
+  UniqueFd fd;
+  struct stat st {};
+  std::string own;
+  KeptCopies asked;
+
+  CopiesOf() {
+    Write(file, kFileBytes);
+    fd.Reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(::fstat(fd.get(), &st), 0);
+    own = dir.File("state/removal-test/") + IdentityOf(st);
+    fs::create_directories(own);
+    fs::permissions(dir.File("state/removal-test"), fs::perms::owner_all);
+    fs::permissions(own, fs::perms::owner_all);
+    asked.folder = own;
+  }
+  // A copy `name` as a save leaves it, last written `offset` seconds from
+  // kNow (negative: before), with a record naming the file.
+  KeptCopies::Copy Plant(const std::string& name, const std::vector<uint8_t>& bytes, time_t offset) {
+    const std::string copy = own + "/" + name + ".copy";
+    Write(copy, bytes);
+    const struct timespec times[2] = {{kNow + offset, 0}, {kNow + offset, 0}};
+    EXPECT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    const std::string record = file + '\0' + BirthOf(fd.get()) + '\0';
+    std::ofstream(own + "/" + name + ".path", std::ios::binary) << record;
+    KeptCopies::Copy c;
+    c.path = copy;
+    c.name = name + ".copy";
+    c.kept = times[1];
+    return c;
+  }
+  // Planted and named in the question, read or (`unread`) not.
+  void Named(const std::string& name, const std::vector<uint8_t>& bytes, time_t offset, bool unread = false) {
+    (unread ? asked.unread : asked.newestFirst).push_back(Plant(name, bytes, offset));
+  }
+  CopiesRemoval Remove(RemovalGuard guard, FileCalls calls = Clocked()) {
+    const ScopedFileCalls scoped(std::move(calls));
+    return RemoveKeptCopies(kNames, fd.get(), st, asked, guard);
+  }
+  // The names left in the folder of copies; none where it is gone.
+  std::vector<std::string> Left() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(own, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static FileCalls Clocked() {
+    FileCalls c = RealFileCalls();
+    c.fileClock = [] { return timespec{kNow, 0}; };
+    return c;
+  }
+};
+
+using Reasons = std::vector<std::pair<std::string, size_t>>;
+
+Reasons ReasonsOf(const CopiesRemoval& r) {
+  Reasons reasons;
+  for (const CopiesRemoval::Reason& why : r.left) reasons.emplace_back(why.why, why.copies);
+  return reasons;
+}
+
+// A copy kept after the question (another save, killed just after its
+// write while the question was up) is the file's newest way back: Yes
+// leaves it, and removes those named, read or not.
+TEST(KeptCopiesRemoval, OnlyTheCopiesNamedGo) {
+  CopiesOf c;
+  c.Named("read", kOlderBytes, -3600);
+  c.Named("unread", kOlderBytes, -7200, true);
+  c.Plant("later", kOlderBytes, -10);
+
+  const CopiesRemoval removal = c.Remove(RemovalGuard::Locked);
+
+  EXPECT_TRUE(removal.left.empty()) << removal.left.front().why;
+  EXPECT_EQ(c.Left(), (std::vector<std::string>{"later.copy", "later.path"}));
+}
+
+// Each copy named that stays is counted: two that stay for one reason, one
+// read and one not, are two copies of that reason.
+TEST(KeptCopiesRemoval, TwoCopiesThatStayForOneReasonAreCountedTwice) {
+  CopiesOf c;
+  c.Named("read", kOlderBytes, -3600);
+  c.Named("unread", kOlderBytes, -7200, true);
+  FileCalls calls = CopiesOf::Clocked();
+  calls.unlinkat = [](int folder, const char* name, int flags) {
+    if (std::string_view(name).ends_with(".copy")) return errno = EPERM, -1;
+    return ::unlinkat(folder, name, flags);
+  };
+
+  const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
+
+  EXPECT_EQ(ReasonsOf(removal), (Reasons{{"removing it failed: Operation not permitted", 2}}));
+  EXPECT_EQ(c.Left(), (std::vector<std::string>{"read.copy", "unread.copy"}));
+}
+
+// A status read of a named copy, or any read of its record, that fails after
+// the answer keeps that copy, counted with the error of that very call; the
+// other copy goes.
+TEST(KeptCopiesRemoval, AFailingReadOfACopyIsCountedWithItsError) {
+  enum class Call { CopyStatus, RecordOpen, RecordStatus, RecordRead };
+  struct Case {
+    const char* name;
+    Call call;
+    const char* reason;
+  };
+  const Case cases[] = {{"the copy's status", Call::CopyStatus, "reading its status failed"},
+                        {"opening the record", Call::RecordOpen, "reading its record failed"},
+                        {"the record's status", Call::RecordStatus, "reading its record failed"},
+                        {"reading the record", Call::RecordRead, "reading its record failed"}};
+  for (const Case& k : cases) {
+    for (const int error : {EIO, ENOMEM, EACCES, ESTALE}) {
+      SCOPED_TRACE(std::string(k.name) + ": " + std::strerror(error));
+      CopiesOf c;
+      c.Named("failing", kOlderBytes, -3600);
+      c.Named("other", kOlderBytes, -7200);
+      FileCalls calls = CopiesOf::Clocked();
+      const Call call = k.call;
+      calls.fstatat = [call, error](int folder, const char* name, struct stat* st, int flags) {
+        const bool copy = call == Call::CopyStatus && std::string_view(name) == "failing.copy";
+        const bool record = call == Call::RecordStatus && (flags & AT_EMPTY_PATH) != 0 &&
+                            PathOf(folder).ends_with("/failing.path");
+        if (copy || record) return errno = error, -1;
+        return ::fstatat(folder, name, st, flags);
+      };
+      calls.openat = [call, error](int folder, const char* name, int flags, mode_t mode) {
+        if (call == Call::RecordOpen && std::string_view(name) == "failing.path") return errno = error, -1;
+        return ::openat(folder, name, flags, mode);
+      };
+      calls.read = [call, error](int fd, void* bytes, size_t count) -> ssize_t {
+        if (call == Call::RecordRead && PathOf(fd).ends_with("/failing.path")) return errno = error, -1;
+        return ::read(fd, bytes, count);
+      };
+
+      const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
+
+      EXPECT_EQ(ReasonsOf(removal), (Reasons{{std::string(k.reason) + ": " + std::strerror(error), 1}}));
+      EXPECT_EQ(c.Left(), (std::vector<std::string>{"failing.copy", "failing.path"}));
+    }
+  }
+}
+
+// What a named copy has become by the answer: one gone is not counted as
+// staying; one whose record no longer names the file stays, counted.
+TEST(KeptCopiesRemoval, ACopyNoLongerTheFilesStaysAndOneGoneIsNotCounted) {
+  struct Case {
+    const char* name;
+    std::function<void(CopiesOf&)> meanwhile;
+    Reasons reasons;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"gone", [](CopiesOf& c) {
+         fs::remove(c.own + "/named.copy");
+         fs::remove(c.own + "/named.path");
+       }, {}, {}},
+      {"its record names another file",
+       [](CopiesOf& c) {
+         Write(c.dir.File("other.tune"), kOlderBytes);
+         std::ofstream(c.own + "/named.path", std::ios::binary) << c.dir.File("other.tune") << '\0';
+       },
+       {{"its record no longer names this file", 1}},
+       {"named.copy", "named.path"}},
+      {"its record is gone", [](CopiesOf& c) { fs::remove(c.own + "/named.path"); },
+       {{"its record no longer names this file", 1}},
+       {"named.copy"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CopiesOf c;
+    c.Named("named", kOlderBytes, -3600);
+    k.meanwhile(c);
+
+    const CopiesRemoval removal = c.Remove(RemovalGuard::Locked);
+
+    EXPECT_EQ(ReasonsOf(removal), k.reasons);
+    EXPECT_EQ(c.Left(), k.left);
+  }
+}
+
+// Without any lock, a copy that holds what the file holds stays whatever its
+// age (a save that has copied and not yet written holds the file's way back
+// in it), and so does one kept in the last minute, and one dated later than
+// now, each with its own reason; an old copy that differs goes. With the
+// lock, every one goes.
+TEST(KeptCopiesRemoval, WithoutALockACopyASaveMayBeUsingStays) {
+  for (const RemovalGuard guard : {RemovalGuard::NoLockGranted, RemovalGuard::Locked}) {
+    const bool locked = guard == RemovalGuard::Locked;
+    SCOPED_TRACE(locked ? "locked" : "no lock granted");
+    CopiesOf c;
+    c.Named("same", kFileBytes, -86400);
+    c.Named("ahead", kOlderBytes, 2 * 3600);
+    c.Named("recent", kOlderBytes, -30);
+    c.Named("old", kOlderBytes, -61, true);
+
+    const CopiesRemoval removal = c.Remove(guard);
+
+    if (locked) {
+      EXPECT_TRUE(removal.left.empty()) << removal.left.front().why;
+      EXPECT_TRUE(c.Left().empty());
+      continue;
+    }
+    EXPECT_EQ(ReasonsOf(removal),
+              (Reasons{{"it holds what the file holds now, and a save may still be using it", 1},
+                       {"it is dated later than now, and a save may still be using it", 1},
+                       {"it was kept in the last minute, and a save may still be using it", 1}}));
+    EXPECT_EQ(c.Left(), (std::vector<std::string>{"ahead.copy", "ahead.path", "recent.copy", "recent.path",
+                                                  "same.copy", "same.path"}));
+  }
+}
+
+// Whether Yes could remove any copy asked about, as the question needs to
+// know before it is asked: with the lock, any; without, any neither kept in
+// the last minute nor dated later than now, read or not.
+TEST(KeptCopiesRemoval, AnyRemovableByTheGuard) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<time_t, bool>> copies;  // offset from now, unread
+    bool locked, removable;
+  };
+  const Case cases[] = {
+      {"locked, none", {}, true, false},
+      {"locked, a recent one", {{-5, false}}, true, true},
+      {"no lock, none", {}, false, false},
+      {"no lock, recent and ahead", {{-5, false}, {-59, false}, {7200, true}}, false, false},
+      {"no lock, one a minute old", {{-5, false}, {-60, false}}, false, true},
+      {"no lock, an old one unread", {{-5, false}, {-3600, true}}, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KeptCopies asked;
+    for (const auto& [offset, unread] : k.copies) {
+      KeptCopies::Copy copy;
+      copy.kept = {kNow + offset, 0};
+      (unread ? asked.unread : asked.newestFirst).push_back(copy);
+    }
+    const ScopedFileCalls clocked(CopiesOf::Clocked());
+
+    EXPECT_EQ(AnyRemovable(asked, k.locked ? RemovalGuard::Locked : RemovalGuard::NoLockGranted), k.removable);
+  }
+}
+
+// The folder of copies goes with its last copy, and with it the folder's
+// mark (whole or unfinished) and the marks copies had in earlier versions;
+// where a copy is left, or the folder cannot be listed to its end, it stays
+// with all it holds, and no copy is counted for it.
+TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
+  struct Case {
+    const char* name;
+    bool copyLeft;
+    bool listingFails;
+  };
+  for (const Case& k : {Case{"the last copy goes", false, false}, Case{"a copy not named is left", true, false},
+                        Case{"the listing fails after its first batch", false, true}}) {
+    SCOPED_TRACE(k.name);
+    CopiesOf c;
+    c.Named("named", kOlderBytes, -3600);
+    if (k.copyLeft) c.Plant("later", kOlderBytes, -10);
+    for (const char* mark : {"saved", "saved-Ab12Cd.new", "named.saved", "gone.saved"}) {
+      std::ofstream(c.own + "/" + mark) << "1.2";
+    }
+    FileCalls calls = CopiesOf::Clocked();
+    if (k.listingFails) {
+      // Past its first batch, which holds every entry there is here, the
+      // listing fails: a copy may lie beyond.
+      auto batches = std::make_shared<int>(0);
+      calls.readFolder = [batches](int folder, void* buffer, size_t size) -> ssize_t {
+        if (++*batches > 1) return errno = EIO, -1;
+        return RealFileCalls().readFolder(folder, buffer, size);
+      };
+    }
+
+    const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
+
+    EXPECT_TRUE(removal.left.empty()) << removal.left.front().why;
+    if (!k.copyLeft && !k.listingFails) {
+      EXPECT_FALSE(fs::exists(c.own));
+      continue;
+    }
+    std::vector<std::string> left = {"gone.saved", "saved", "saved-Ab12Cd.new"};
+    if (k.copyLeft) left.insert(left.end(), {"later.copy", "later.path"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(c.Left(), left);
+  }
+}
+
+}  // namespace
+}  // namespace files
