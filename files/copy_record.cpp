@@ -18,7 +18,6 @@ constexpr char kRecordSuffix[] = ".path";
 constexpr char kMarkSuffix[] = ".saved";
 constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
 constexpr size_t kLongestBirth = 64;    // far more than BirthOf writes
-constexpr size_t kLongestMark = 48;
 
 }  // namespace
 
@@ -34,9 +33,11 @@ bool IsCopyName(const std::string& name, std::string_view suffix) {
   return name.size() > suffix.size() && name.ends_with(suffix);
 }
 
-std::vector<std::string> NamesIn(int fd, bool& whole) {
+std::vector<std::string> NamesIn(int fd, bool& whole, int* error) {
   std::vector<std::string> names;
   whole = ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
+  // Nothing runs between the read of the folder that failed and this.
+  if (!whole && error != nullptr) *error = errno;
   return names;
 }
 
@@ -101,29 +102,6 @@ RecordRead ReadRecord(int folder, const std::string& name) {
   return r;
 }
 
-std::optional<struct timespec> ReadMark(int folder, const std::string& copyName, std::string_view suffix) {
-  std::string bytes;
-  if (ReadSmallFile(folder, MarkOf(copyName, suffix), kLongestMark, bytes) != SmallFile::Read) return std::nullopt;
-  const size_t dot = bytes.find('.');
-  if (dot == 0 || dot == std::string::npos || dot + 1 == bytes.size() || dot + 10 < bytes.size() ||
-      bytes.find_first_not_of("0123456789.") != std::string::npos || bytes.find('.', dot + 1) != std::string::npos) {
-    return std::nullopt;
-  }
-  struct timespec t {};
-  t.tv_sec = static_cast<time_t>(std::strtoll(bytes.c_str(), nullptr, 10));
-  t.tv_nsec = std::strtol(bytes.c_str() + dot + 1, nullptr, 10);
-  if (t.tv_nsec >= 1000000000L) return std::nullopt;
-  return t;
-}
-
-void WriteMark(int folder, const std::string& copyName, std::string_view suffix, const struct timespec& saved) {
-  const UniqueFd fd(Calls().openat(folder, MarkOf(copyName, suffix).c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-  if (!fd) return;
-  const std::string bytes = std::to_string(saved.tv_sec) + "." + std::to_string(saved.tv_nsec);
-  (void)WriteAllAt(fd.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-}
-
 bool IsFolderMarkName(const std::string& name) {
   return name == kFolderMarkName ||
          (name.starts_with(std::string(kFolderMarkName) + "-") && name.ends_with(".new"));
@@ -143,9 +121,9 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix) {
   return gone(RecordOf(name, suffix)) && gone(name);
 }
 
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole) {
+std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error) {
   std::vector<Listed> listed;
-  for (std::string& name : NamesIn(copies, whole)) {
+  for (std::string& name : NamesIn(copies, whole, error)) {
     struct stat copySt {};
     if (!IsCopyName(name, suffix) || Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
     listed.push_back({copySt.st_mtim, std::move(name)});

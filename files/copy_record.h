@@ -1,6 +1,6 @@
 #pragma once
-// A kept copy's record and mark on disk, and the listing of a folder of
-// copies (kept_copy.h).
+// A kept copy's record on disk, the names of the marks beside it, and the
+// listing of a folder of copies (kept_copy.h).
 #include <sys/stat.h>
 #include <time.h>
 
@@ -13,15 +13,18 @@
 
 namespace files {
 
-// A copy's record and mark are named after the copy, less its ending
-// (`suffix`, SaveNames::copySuffix).
+// A copy's record, and the mark of its own that an earlier version wrote
+// (no longer believed: the folder's one mark, save_mark.h, holds what is
+// known), are named after the copy, less its ending (`suffix`,
+// SaveNames::copySuffix).
 std::string RecordOf(const std::string& copyName, std::string_view suffix);
 std::string MarkOf(const std::string& copyName, std::string_view suffix);
 bool IsCopyName(const std::string& name, std::string_view suffix);
 
 // The names in the open folder `fd` other than "." and ".."; `whole` says
-// whether the folder could be read to its end.
-std::vector<std::string> NamesIn(int fd, bool& whole);
+// whether the folder could be read to its end, and where it could not,
+// `error` (where given) the errno of the read that failed.
+std::vector<std::string> NamesIn(int fd, bool& whole, int* error = nullptr);
 
 // A file of this user's own in the open folder `folder`, opened for reading.
 UniqueFd OpenOwnFile(int folder, const std::string& name);
@@ -52,15 +55,6 @@ SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std
 // Reads the record `name` in bounded memory. Unusable when it is not this
 // user's own regular file, cannot be read, is too long or is not a record.
 RecordRead ReadRecord(int folder, const std::string& name);
-
-// A copy's mark holds the time a save of its file that worked left on the
-// file, as "<seconds>.<nanoseconds>". A mark that is not one is no mark.
-std::optional<struct timespec> ReadMark(int folder, const std::string& copyName, std::string_view suffix);
-
-// Marks the copy `copyName` as older than a save that worked and left the
-// file last changed at `saved`. A mark that cannot be written is left out:
-// the box then says less, never more.
-void WriteMark(int folder, const std::string& copyName, std::string_view suffix, const struct timespec& saved);
 
 // The one mark of a folder of copies, which the newest save of the file that
 // worked leaves there (written whole under another name and renamed over
@@ -94,7 +88,9 @@ struct Listed {
 };
 
 // The copies in the open folder `copies`, newest first: every one is listed
-// and sorted before any is read. `whole`: the folder was read to its end.
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole);
+// and sorted before any is read. `whole`: the folder was read to its end;
+// where it was not, `error` (where given) is the errno of the read that
+// failed, taken before any other call.
+std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error = nullptr);
 
 }  // namespace files

@@ -2,14 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "files/bytes_hash.h"
 #include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copy.h"
+#include "files/save_mark.h"
+#include "platform/path_text.h"
 
 namespace files {
 namespace {
@@ -51,6 +55,39 @@ bool SameBytes(int copy, int file, const CompareWith& compare) {
   return true;
 }
 
+// Whether the open file `file` (`st` its status, `id` its identity) is not
+// the file the save of `mark` left, or does not hold the bytes it wrote: by
+// what other programs cannot set back, never by the file's times. Bytes that
+// cannot be read are not said to be the save's.
+bool ChangedSince(int file, const struct stat& st, const FileId& id, const SaveMark& mark) {
+  if (!IsSameFile(id, mark.file) || static_cast<uint64_t>(st.st_size) != mark.size) return true;
+  const std::optional<uint64_t> hash = HashOfFile(file, st.st_size);
+  return !hash || *hash != mark.hash;
+}
+
+// The facts of the save that worked which the copies are judged by: this
+// save's own, where it was just made and knew when its tune was read;
+// otherwise the folder's mark, where it parses and its save did not end later
+// than now. None where no such save is known.
+std::optional<SaveMark> SaveFacts(int copies, int file, const struct stat& now, bool nowKnown,
+                                  const CompareWith& compare) {
+  const struct timespec clock = FileClockNow();
+  if (compare.kind == CompareWith::Kind::Bytes) {
+    if (!compare.tuneRead || !nowKnown || IsLater(*compare.tuneRead, clock)) return std::nullopt;
+    SaveMark m;
+    m.tuneRead = *compare.tuneRead;
+    m.ended = clock;
+    m.file = FileIdOf(file, now);
+    m.size = compare.bytes.size();
+    m.hash = HashOf(compare.bytes);
+    m.changed = now.st_ctim;
+    return m;
+  }
+  std::optional<SaveMark> mark = ReadSaveMark(copies);
+  if (mark && IsLater(mark->ended, clock)) return std::nullopt;
+  return mark;
+}
+
 }  // namespace
 
 const KeptCopies::Copy* KeptCopies::NewestWhole() const {
@@ -65,25 +102,39 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   KeptCopies found;
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
-  if (!copies) return found;
+  if (!copies) {
+    // A folder that is there but cannot be opened, or not trusted, is not listed.
+    if (!why.empty()) {
+      found.folder = own;
+      found.unlisted = why;
+    }
+    return found;
+  }
   const std::string_view suffix = names.copySuffix;
   bool listedAll = false;
-  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), suffix, listedAll);
+  int listError = 0;
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), suffix, listedAll, &listError);
+  if (!listedAll) found.unlisted = "listing " + platform::PathText(own) + ": " + std::strerror(listError);
   const std::string birth = BirthOf(file);
   struct stat now {};
-  const bool changedKnown = FileStatus(file, now) == 0;
-  if (changedKnown) found.fileChanged = now.st_mtim;
-  // A save that worked leaves the copies that differ from what it wrote
-  // marked as older than it.
-  const bool savedNow = compare.kind == CompareWith::Kind::Bytes && changedKnown;
+  const bool nowKnown = FileStatus(file, now) == 0;
+  if (nowKnown) found.fileChanged = now.st_ctim;
   found.folder = own;
+  const std::optional<SaveMark> saved = SaveFacts(copies.get(), file, now, nowKnown, compare);
+  // Whether the file changed since that save: judged once, where a copy is
+  // called older than it.
+  std::optional<bool> changed;
+  const auto changedSince = [&] {
+    if (!changed) changed = !nowKnown || ChangedSince(file, now, FileIdOf(file, now), *saved);
+    return *changed;
+  };
   const auto until = Calls().now() + kCopiesReadFor;
   bool wholeFound = false;
   for (size_t i = 0; i < listed.size(); ++i) {
     if (Calls().now() >= until) {
       for (; i < listed.size(); ++i) {
         found.unread.push_back({own + "/" + listed[i].name, listed[i].name, KeptCopies::Reads::NotChecked,
-                                listed[i].made, std::nullopt, false});
+                                listed[i].made, std::nullopt, false, false});
       }
       break;
     }
@@ -102,19 +153,34 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
       continue;
     }
-    KeptCopies::Copy c{own + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false};
-    if (savedNow) {
-      WriteMark(copies.get(), l.name, suffix, now.st_mtim);
-      c.savedAfter = now.st_mtim;
-    } else {
-      c.savedAfter = ReadMark(copies.get(), l.name, suffix);
+    KeptCopies::Copy c{own + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false, false};
+    // A save that ended before the copy was kept says nothing of it. Only a
+    // copy kept before the saved tune was read is older than that save; one
+    // kept from then until the save ended may hold what the file lacks.
+    if (saved && !IsLater(l.made, saved->ended)) {
+      if (IsLater(saved->tuneRead, l.made)) {
+        c.savedAfter = saved->ended;
+        c.changedSince = changedSince();
+      } else {
+        c.mayHoldMore = true;
+      }
     }
-    c.changedSince = c.savedAfter && changedKnown && IsLater(now.st_mtim, *c.savedAfter);
     if (!wholeFound) {
       wholeFound = readsWhole && readsWhole(copy.get());
       c.reads = wholeFound ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;
     }
     found.newestFirst.push_back(std::move(c));
+  }
+  if (compare.kind == CompareWith::Kind::Bytes) {
+    // One mark per save, whatever the number of copies, and only where
+    // copies are left for it to speak of. A save that did not know when its
+    // tune was read takes away the mark of the one before: it is no longer
+    // the newest.
+    if (!saved) {
+      RemoveSaveMark(copies.get());
+    } else if (!found.empty() || !listedAll) {
+      (void)WriteSaveMark(copies.get(), *saved);
+    }
   }
   return found;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,14 +180,17 @@ TEST(KeptCopyOrder, CopiesOfOneSecondByTheirNanoseconds) {
 }
 
 // Copies are read newest first until one reads whole, however many newer
-// ones do not.
+// ones do not. The clock the time bound is read from stands still, so that
+// all are read however slowly the machine runs.
 TEST(KeptCopyMany, TheOldestOfThreeHundredIsNamedWhereOnlyItReadsWhole) {
   Fixture f;
   f.Write(TornAt(0.5));
   const std::string whole = f.Plant("oldest", OtherTune("Oldest"), 1000);
   for (int i = 0; i < 299; ++i) f.Plant("c" + std::to_string(i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
+  FileCalls c = RealFileCalls();
+  c.now = [start = std::chrono::steady_clock::now()] { return start; };
 
-  const Outcome o = OpenInChild(f.file, f.Run());
+  const Outcome o = OpenInChild(f.file, f.Run(c));
 
   ASSERT_EQ(o.messages.size(), 1u);
   CopiesSeen seen{f.own, whole};
