@@ -29,6 +29,7 @@
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
 #include "files/copies_folder.h"
+#include "files/bytes_hash.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
@@ -102,8 +103,8 @@ BENCHMARK(BM_SaveInPlaceAgainstReplace)->UseManualTime()->Unit(benchmark::kMicro
 
 // Leaves `n` copies of the file at `path` as killed saves of it leave them:
 // each of the file's size, differing from it in its last byte only (so that
-// telling it from the bytes saved reads it whole), with its record, kept an
-// hour ago and more.
+// telling it from the bytes saved by reading it reads it whole), with its
+// record (which says what it held), kept an hour ago and more.
 bool PlantCopies(const std::string& path, const std::vector<uint8_t>& bytes, int n) {
   const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
@@ -113,16 +114,18 @@ bool PlantCopies(const std::string& path, const std::vector<uint8_t>& bytes, int
   fs::create_directories(own);
   fs::permissions(*state, fs::perms::owner_all);
   fs::permissions(own, fs::perms::owner_all);
-  const std::string record = files::RecordBytes(path, files::BirthOf(fd.get()));
   for (int i = 0; i < n; ++i) {
     std::vector<uint8_t> copy = bytes;
     copy.back() = static_cast<uint8_t>(copy.back() + 1 + i % 200);
-    const std::string name = "c" + std::to_string(i);
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'c');
     const fs::path at = own / (name + std::string(tune::kTuneSaveNames.copySuffix));
     FILE* out = std::fopen(at.c_str(), "wb");
     if (out == nullptr) return false;
     const bool written = std::fwrite(copy.data(), 1, copy.size(), out) == copy.size();
     if (std::fclose(out) != 0 || !written) return false;
+    const std::string record = files::RecordBytes(path, files::BirthOf(fd.get()),
+                                                  files::CopyContent{copy.size(), files::HashOf(copy)});
     FILE* rec = std::fopen((own / (name + ".path")).c_str(), "wb");
     if (rec == nullptr) return false;
     const bool recorded = std::fwrite(record.data(), 1, record.size(), rec) == record.size();

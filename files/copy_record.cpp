@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <charconv>
+#include <cstdio>
 
 #include "files/file_calls.h"
 #include "files/file_identity.h"
@@ -18,6 +19,27 @@ constexpr char kRecordSuffix[] = ".path";
 constexpr char kMarkSuffix[] = ".saved";
 constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
 constexpr size_t kLongestBirth = 64;    // far more than BirthOf writes
+constexpr size_t kLongestContent = 40;  // "<size>-<hash>"
+constexpr char kNoBirth[] = "-";        // in a record with content, where the file has no birth
+
+// "<size>-<16 hex digits>", strictly.
+std::optional<CopyContent> ParseContent(std::string_view text) {
+  const size_t dash = text.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 20 || text.size() - dash - 1 != 16 ||
+      (dash > 1 && text.front() == '0')) {
+    return std::nullopt;
+  }
+  CopyContent c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    const bool digit = ch >= '0' && ch <= '9';
+    if (i < dash ? !digit : i > dash && !digit && !(ch >= 'a' && ch <= 'f')) return std::nullopt;
+  }
+  const auto [sizeEnd, sizeError] = std::from_chars(text.data(), text.data() + dash, c.size);
+  const auto [hashEnd, hashError] = std::from_chars(text.data() + dash + 1, text.data() + text.size(), c.hash, 16);
+  if (sizeError != std::errc() || sizeEnd != text.data() + dash || hashError != std::errc()) return std::nullopt;
+  return c;
+}
 
 }  // namespace
 
@@ -41,7 +63,7 @@ std::vector<std::string> NamesIn(int fd, bool& whole, int* error) {
   return names;
 }
 
-UniqueFd OpenOwnFile(int folder, const std::string& name) {
+UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status) {
   UniqueFd fd(
       Calls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
   if (!fd) return fd;
@@ -50,24 +72,37 @@ UniqueFd OpenOwnFile(int folder, const std::string& name) {
     errno = EPERM;
     return UniqueFd();
   }
+  if (status != nullptr) *status = st;
   return fd;
 }
 
-std::string RecordBytes(const std::string& path, const std::string& birth) {
+std::string RecordBytes(const std::string& path, const std::string& birth,
+                        const std::optional<CopyContent>& content) {
   std::string bytes = path + '\0';
-  if (!birth.empty()) bytes += birth + '\0';
+  if (content) {
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(content->hash));
+    bytes += (birth.empty() ? std::string(kNoBirth) : birth) + '\0';
+    bytes += std::to_string(content->size) + "-" + hash + '\0';
+  } else if (!birth.empty()) {
+    bytes += birth + '\0';
+  }
   return bytes;
 }
 
 SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes) {
-  const UniqueFd fd = OpenOwnFile(folder, name);
+  struct stat st {};
+  const UniqueFd fd = OpenOwnFile(folder, name, &st);
   if (!fd) {
     if (errno == ENOENT) return SmallFile::Missing;
     return errno == EPERM || errno == ELOOP ? SmallFile::Unusable : SmallFile::Unreadable;
   }
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > longest) return SmallFile::Unusable;
   bytes.assign(longest + 1, '\0');
   size_t got = 0;
-  while (got < bytes.size()) {
+  // To the size it has (a file of this user's own that no save writes now),
+  // or to an early end; no read more to find the end.
+  while (got < bytes.size() && got < static_cast<size_t>(st.st_size)) {
     const ssize_t n = RetryInterrupted([&] { return Calls().read(fd.get(), bytes.data() + got, bytes.size() - got); });
     if (n == 0) break;
     if (n < 0) return SmallFile::Unreadable;
@@ -81,7 +116,7 @@ SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std
 RecordRead ReadRecord(int folder, const std::string& name) {
   RecordRead r;
   std::string bytes;
-  const SmallFile read = ReadSmallFile(folder, name, kLongestPath + kLongestBirth + 2, bytes);
+  const SmallFile read = ReadSmallFile(folder, name, kLongestPath + kLongestBirth + kLongestContent + 3, bytes);
   if (read != SmallFile::Read) {
     if (read == SmallFile::Missing) r.state = Record::Missing;
     if (read == SmallFile::Unreadable) r.state = Record::Unreadable;
@@ -92,12 +127,23 @@ RecordRead ReadRecord(int folder, const std::string& name) {
     return r;
   }
   bytes.pop_back();
-  const size_t zero = bytes.find('\0');
-  r.path = bytes.substr(0, zero);
-  if (zero != std::string::npos) r.birth = bytes.substr(zero + 1);
-  const bool usable = !r.path.empty() && r.path.size() <= kLongestPath &&
-                      (!r.birth || (!r.birth->empty() && r.birth->size() <= kLongestBirth &&
-                                    r.birth->find('\0') == std::string::npos));
+  std::vector<std::string> fields;
+  for (size_t at = 0;;) {
+    const size_t zero = bytes.find('\0', at);
+    fields.push_back(bytes.substr(at, zero - at));
+    if (zero == std::string::npos) break;
+    at = zero + 1;
+  }
+  r.path = fields[0];
+  bool usable = fields.size() <= 3 && !r.path.empty() && r.path.size() <= kLongestPath;
+  if (usable && fields.size() >= 2 && !(fields.size() == 3 && fields[1] == kNoBirth)) {
+    r.birth = fields[1];
+    usable = !r.birth->empty() && r.birth->size() <= kLongestBirth;
+  }
+  if (usable && fields.size() == 3) {
+    r.content = ParseContent(fields[2]);
+    usable = r.content.has_value();
+  }
   r.state = usable ? Record::Complete : Record::Unusable;
   return r;
 }
@@ -126,7 +172,7 @@ std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool&
   for (std::string& name : NamesIn(copies, whole, error)) {
     struct stat copySt {};
     if (!IsCopyName(name, suffix) || Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    listed.push_back({copySt.st_mtim, std::move(name)});
+    listed.push_back({copySt.st_mtim, std::move(name), copySt});
   }
   std::sort(listed.begin(), listed.end());
   return listed;

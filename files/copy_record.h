@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,25 +27,39 @@ bool IsCopyName(const std::string& name, std::string_view suffix);
 // `error` (where given) the errno of the read that failed.
 std::vector<std::string> NamesIn(int fd, bool& whole, int* error = nullptr);
 
-// A file of this user's own in the open folder `folder`, opened for reading.
-UniqueFd OpenOwnFile(int folder, const std::string& name);
+// A file of this user's own in the open folder `folder`, opened for reading;
+// its status is put in `st` where given.
+UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status = nullptr);
 
 // What a copy's record holds: the path, then what tells the file from a
-// later one with its number (BirthOf), each ended by a zero byte (which no
-// path holds), so that a record its save was stopped while writing shows as
-// unfinished. A record of an earlier version holds the path alone.
+// later one with its number (BirthOf), then what the copy held
+// (CopyContent), each ended by a zero byte (which no path holds), so that a
+// record its save was stopped while writing shows as unfinished. A record of
+// an earlier version holds the path alone, or the path and the birth.
 // Unreadable: the record is there, but could not be opened or read (an I/O
 // error, no descriptor left); Unusable: it is not a record of this user's.
 enum class Record { Missing, Unfinished, Complete, Unusable, Unreadable };
+
+// What a copy held when it was kept: its size and the HashOf its bytes
+// (bytes_hash.h). A copy whose hash differs from that of other bytes does not
+// hold them; one whose hash is equal is compared byte by byte.
+struct CopyContent {
+  uint64_t size = 0;
+  uint64_t hash = 0;
+};
 
 struct RecordRead {
   Record state = Record::Unusable;
   std::string path;
   std::optional<std::string> birth;  // none in a record of the path alone
+  std::optional<CopyContent> content;  // none in a record of an earlier version
 };
 
-// The bytes of a record: `path`, then `birth` where there is one.
-std::string RecordBytes(const std::string& path, const std::string& birth);
+// The bytes of a record: `path`, then `birth` where there is one; with
+// `content`, then `birth` or "-" where there is none, then the content as
+// "<size>-<hash in 16 hex digits>".
+std::string RecordBytes(const std::string& path, const std::string& birth,
+                        const std::optional<CopyContent>& content = std::nullopt);
 
 // Reads this user's own regular file `name` whole into `bytes`, `longest`
 // bytes at most. Unusable where it is longer or not this user's own regular
@@ -80,6 +95,7 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
 struct Listed {
   struct timespec made;
   std::string name;
+  struct stat st {};  // as listed, its links not followed
   bool operator<(const Listed& o) const {
     if (made.tv_sec != o.made.tv_sec) return made.tv_sec > o.made.tv_sec;
     if (made.tv_nsec != o.made.tv_nsec) return made.tv_nsec > o.made.tv_nsec;

@@ -28,25 +28,75 @@ bool ReadAllAt(int fd, char* bytes, size_t count, off_t at) {
   return true;
 }
 
-// Whether the open copy `copy` holds what `compare` names (the bytes of the
-// open file `file`, or the bytes given), compared in bounded memory.
-bool SameBytes(int copy, int file, const CompareWith& compare) {
-  if (compare.kind == CompareWith::Kind::Nothing) return false;
-  const bool bytes = compare.kind == CompareWith::Kind::Bytes;
-  struct stat sc {}, sf {};
-  if (FileStatus(copy, sc) != 0) return false;
-  const off_t size = bytes ? static_cast<off_t>(compare.bytes.size()) : FileStatus(file, sf) == 0 ? sf.st_size : -1;
-  if (sc.st_size != size) return false;
+// What the copies are compared with (`compare`: the bytes of the open file
+// `file`, or the bytes given): its size and its hash, each taken once, the
+// hash only where a copy's record needs it.
+class Compared {
+ public:
+  Compared(int file, const CompareWith& compare) : file_(file), compare_(compare) {
+    struct stat st {};
+    if (compare.kind == CompareWith::Kind::Bytes) {
+      size_ = static_cast<off_t>(compare.bytes.size());
+    } else if (compare.kind == CompareWith::Kind::TheFile && FileStatus(file, st) == 0) {
+      size_ = st.st_size;
+    }
+  }
+  // None where nothing is compared (CompareWith::Nothing), or the file's
+  // size is not known.
+  std::optional<off_t> Size() const { return size_; }
+  std::optional<uint64_t> Hash() {
+    if (!hashed_) {
+      hashed_ = true;
+      if (compare_.kind == CompareWith::Kind::Bytes) {
+        hash_ = HashOf(compare_.bytes);
+      } else if (size_) {
+        hash_ = HashOfFile(file_, *size_);
+      }
+    }
+    return hash_;
+  }
+  int file() const { return file_; }
+  const CompareWith& compare() const { return compare_; }
+
+ private:
+  int file_;
+  const CompareWith& compare_;
+  std::optional<off_t> size_;
+  bool hashed_ = false;
+  std::optional<uint64_t> hash_;
+};
+
+// Whether the copy `listed` may hold what `with` names: it is of that size,
+// and, where its record says what it held when it was kept and its size is
+// still that, of that hash (an equal hash is not trusted alone: the bytes are
+// then compared). The copy is not opened.
+bool MayHoldTheSame(const struct stat& listed, const std::optional<CopyContent>& content, Compared& with) {
+  const std::optional<off_t> size = with.Size();
+  if (!size || listed.st_size != *size) return false;
+  if (content && content->size == static_cast<uint64_t>(listed.st_size)) {
+    const std::optional<uint64_t> hash = with.Hash();
+    if (hash && *hash != content->hash) return false;
+  }
+  return true;
+}
+
+// Whether the open copy `copy` holds what `with` names, compared byte by
+// byte in bounded memory.
+bool SameBytes(int copy, Compared& with) {
+  const std::optional<off_t> size = with.Size();
+  struct stat sc {};
+  if (!size || FileStatus(copy, sc) != 0 || sc.st_size != *size) return false;
+  const bool bytes = with.compare().kind == CompareWith::Kind::Bytes;
   constexpr size_t kChunk = 64 * 1024;
   const auto mine = std::make_unique_for_overwrite<char[]>(kChunk);
   const auto theirs = std::make_unique_for_overwrite<char[]>(kChunk);
-  for (off_t at = 0; at < size;) {
-    const size_t n = static_cast<size_t>(std::min<off_t>(size - at, kChunk));
+  for (off_t at = 0; at < *size;) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(*size - at, kChunk));
     if (!ReadAllAt(copy, mine.get(), n, at)) return false;
     const char* other = theirs.get();
     if (bytes) {
-      other = reinterpret_cast<const char*>(compare.bytes.data()) + at;
-    } else if (!ReadAllAt(file, theirs.get(), n, at)) {
+      other = reinterpret_cast<const char*>(with.compare().bytes.data()) + at;
+    } else if (!ReadAllAt(with.file(), theirs.get(), n, at)) {
       return false;
     }
     if (std::memcmp(mine.get(), other, n) != 0) return false;
@@ -70,7 +120,7 @@ bool ChangedSince(int file, const struct stat& st, const FileId& id, const SaveM
 // otherwise the folder's mark, where it parses and its save did not end later
 // than now. None where no such save is known.
 std::optional<SaveMark> SaveFacts(int copies, int file, const struct stat& now, bool nowKnown,
-                                  const CompareWith& compare) {
+                                  const CompareWith& compare, Compared& written) {
   const struct timespec clock = FileClockNow();
   if (compare.kind == CompareWith::Kind::Bytes) {
     if (!compare.tuneRead || !nowKnown || IsLater(*compare.tuneRead, clock)) return std::nullopt;
@@ -79,7 +129,7 @@ std::optional<SaveMark> SaveFacts(int copies, int file, const struct stat& now, 
     m.ended = clock;
     m.file = FileIdOf(file, now);
     m.size = compare.bytes.size();
-    m.hash = HashOf(compare.bytes);
+    m.hash = written.Hash().value_or(0);
     m.changed = now.st_ctim;
     return m;
   }
@@ -120,7 +170,8 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   const bool nowKnown = FileStatus(file, now) == 0;
   if (nowKnown) found.fileChanged = now.st_ctim;
   found.folder = own;
-  const std::optional<SaveMark> saved = SaveFacts(copies.get(), file, now, nowKnown, compare);
+  Compared compared(file, compare);
+  const std::optional<SaveMark> saved = SaveFacts(copies.get(), file, now, nowKnown, compare, compared);
   // Whether the file changed since that save: judged once, where a copy is
   // called older than it.
   std::optional<bool> changed;
@@ -139,8 +190,14 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
       break;
     }
     const Listed& l = listed[i];
-    const UniqueFd copy = OpenOwnFile(copies.get(), l.name);
-    if (!copy) continue;
+    // Only this user's own regular files are copies; one is opened only where
+    // its bytes are read (OpenOwnFile checks it again).
+    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != ::geteuid()) continue;
+    UniqueFd copy;
+    const auto opened = [&] {
+      if (!copy) copy = OpenOwnFile(copies.get(), l.name);
+      return copy.valid();
+    };
     const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name, suffix));
     if (record.state == Record::Missing || record.state == Record::Unfinished) {
       // Its save was stopped before the record was complete, before the file
@@ -149,7 +206,11 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
       continue;
     }
     if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
-    if (SameBytes(copy.get(), file, compare)) {
+    const bool mayBeSame = MayHoldTheSame(l.st, record.content, compared);
+    // A copy that cannot be opened where it must be read is left out, as one
+    // that is not known.
+    if ((mayBeSame || (!wholeFound && readsWhole)) && !opened()) continue;
+    if (mayBeSame && SameBytes(copy.get(), compared)) {
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
       continue;
     }

@@ -412,5 +412,105 @@ TEST(KeptCopyListing, UnreadCopiesAreNeverTidied) {
   EXPECT_FALSE(fs::exists(s.own + "/c0.copy"));
 }
 
+// A copy's record says what the copy held when it was kept (its size and
+// hash); records of earlier versions (the path alone, or with the birth)
+// still read, and one whose content is not as written is not a record.
+TEST(CopyRecord, ReadsBackWhatItWasWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Record state;
+    std::optional<std::string> birth;
+    std::optional<CopyContent> content;
+  };
+  const CopyContent content{70000, 0x0123456789abcdefULL};
+  const std::string path = "/tunes/t.kora";
+  const std::string z(1, '\0');
+  for (const Case& c : {
+           Case{"path, birth and content", RecordBytes(path, "b17.5", content), Record::Complete, "b17.5", content},
+           Case{"no birth, content", RecordBytes(path, "", content), Record::Complete, std::nullopt, content},
+           Case{"path and birth, as an earlier version wrote", RecordBytes(path, "g5"), Record::Complete, "g5",
+                std::nullopt},
+           Case{"the path alone", RecordBytes(path, ""), Record::Complete, std::nullopt, std::nullopt},
+           Case{"a field too many", RecordBytes(path, "g5", content) + "x" + z, Record::Unusable, {}, {}},
+           Case{"a hash not in hex", path + z + "g5" + z + "70000-0123456789abcdeg" + z, Record::Unusable, {}, {}},
+           Case{"a hash too short", path + z + "g5" + z + "70000-0123456789abcde" + z, Record::Unusable, {}, {}},
+           Case{"a size led by zero", path + z + "g5" + z + "070000-0123456789abcdef" + z, Record::Unusable, {}, {}},
+           Case{"no size", path + z + "g5" + z + "-0123456789abcdef" + z, Record::Unusable, {}, {}},
+           Case{"torn within its content", RecordBytes(path, "g5", content).substr(0, path.size() + 10),
+                Record::Unfinished, {}, {}},
+       }) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    std::ofstream(d.File("r.path"), std::ios::binary) << c.bytes;
+    const UniqueFd folder(::open(d.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    const RecordRead r = ReadRecord(folder.get(), "r.path");
+
+    ASSERT_EQ(r.state, c.state);
+    if (c.state != Record::Complete) continue;
+    EXPECT_EQ(r.path, path);
+    EXPECT_EQ(r.birth, c.birth);
+    ASSERT_EQ(r.content.has_value(), c.content.has_value());
+    if (c.content) {
+      EXPECT_EQ(r.content->size, c.content->size);
+      EXPECT_EQ(r.content->hash, c.content->hash);
+    }
+  }
+}
+
+// The copy a save keeps has a record that says what it holds.
+TEST(CopyRecord, AKeptCopysRecordSaysWhatItHolds) {
+  Saved s;
+  KeptCopy copy;
+  std::string why;
+  ASSERT_TRUE(copy.Make(kSaveNames, s.fd.get(), s.st, s.file, why)) << why;
+  copy.Keep();
+  const std::string name = fs::path(copy.path()).filename().string();
+  const UniqueFd folder(::open(s.own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+  const RecordRead r = ReadRecord(folder.get(), RecordOf(name, kSaveNames.copySuffix));
+
+  ASSERT_EQ(r.state, Record::Complete);
+  ASSERT_TRUE(r.content.has_value());
+  EXPECT_EQ(r.content->size, kNewBytes.size());
+  EXPECT_EQ(r.content->hash, HashOf(kNewBytes));
+}
+
+// A save judges the copies whose records say they hold other bytes without
+// reading them, however many there are; a hash that is equal is not trusted
+// alone: a copy of other bytes with that hash stays, and one that holds the
+// bytes written goes.
+TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
+  Saved s;
+  const auto plant = [&](const std::string& name, const std::vector<uint8_t>& bytes, uint64_t hash) {
+    s.Plant(name, At(*s.clock, -100), bytes);
+    std::ofstream(s.own + "/" + name + ".path", std::ios::binary | std::ios::trunc)
+        << RecordBytes(s.file, BirthOf(s.fd.get()), CopyContent{bytes.size(), hash});
+  };
+  std::vector<uint8_t> other = kNewBytes;
+  other.back() ^= 1;
+  for (int i = 0; i < 20; ++i) plant("differs" + std::to_string(i), other, HashOf(other));
+  plant("forged", other, HashOf(kNewBytes));
+  plant("same", kNewBytes, HashOf(kNewBytes));
+  FileCalls c = s.LookupCalls();
+  auto opened = std::make_shared<std::vector<std::string>>();
+  c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name).ends_with(".copy")) opened->push_back(name);
+    return real(folder, name, flags, mode);
+  };
+  KeptCopies k;
+  {
+    const ScopedFileCalls calls(c);
+    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {}, CompareWith::Written(kNewBytes, std::nullopt));
+  }
+
+  std::sort(opened->begin(), opened->end());
+  EXPECT_EQ(*opened, (std::vector<std::string>{"forged.copy", "same.copy"}));
+  EXPECT_EQ(k.newestFirst.size(), 21u);
+  EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
+  EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
+}
+
 }  // namespace
 }  // namespace files
