@@ -205,12 +205,14 @@ TEST(KeptCopyMany, CopiesPastTheTimeBoundAreCountedNotRead) {
   f.Write(TornAt(0.5));
   const std::string newest = f.Plant("newest", OldTune(), 10);
   for (int i = 0; i < 40; ++i) f.Plant("c" + std::to_string(i), OtherTune("Older"), 100 + i);
-  // The clock jumps past the bound once three copies were opened.
+  // The clock jumps past the bound once three copies were read: each copy
+  // read has its record read (a copy itself is opened only where its bytes
+  // are read).
   auto opened = std::make_shared<int>(0);
   FileCalls c = RealFileCalls();
   c.openat = [opened](int folder, const char* name, int flags, mode_t mode) {
     const std::string_view n(name);
-    if (n.find('/') == std::string_view::npos && n.ends_with(".kora")) ++*opened;
+    if (n.find('/') == std::string_view::npos && n.ends_with(".path")) ++*opened;
     return ::openat(folder, name, flags, mode);
   };
   const auto start = std::chrono::steady_clock::now();
