@@ -62,8 +62,9 @@ std::string RecordBytes(const std::string& path, const std::string& birth,
                         const std::optional<CopyContent>& content = std::nullopt);
 
 // Reads this user's own regular file `name` whole into `bytes`, `longest`
-// bytes at most. Unusable where it is longer or not this user's own regular
-// file; Unreadable where it cannot be opened or read.
+// bytes at most, to the size its status gives (no save writes it meanwhile).
+// Unusable where it is longer or not this user's own regular file;
+// Unreadable where it cannot be opened or read.
 enum class SmallFile { Read, Missing, Unusable, Unreadable };
 SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes);
 
@@ -85,8 +86,9 @@ bool IsFolderMarkName(const std::string& name);
 // give once hides no copy.
 bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth);
 
-// Removes a copy with its mark and record, the copy last: a copy left
-// without a record goes at the next tidy, and no mark outlives its copy.
+// Removes a copy with the mark of its own an earlier version left (MarkOf)
+// and its record, the copy last: a copy left without a record goes at the
+// next tidy, and no such mark outlives its copy.
 // False where the copy or its record stays.
 bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
 
