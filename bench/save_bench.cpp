@@ -4,12 +4,19 @@
 // file system. Each iteration times both, in alternating order; "ratio" is
 // the in-place save's total time over the replacing save's, and the syncs of
 // each are counted through the file calls.
+//
+// Then the in-place save of a file that a hundred killed saves left copies
+// of, beside the floor of the same save of a file with one such copy: what
+// the save costs per copy it leaves (it judges each, and marks them once).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,7 +28,11 @@
 #include "Comparison/tunefile/tune_save_names.h"
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
+#include "files/copies_folder.h"
+#include "files/bytes_hash.h"
+#include "files/copy_record.h"
 #include "files/file_calls.h"
+#include "files/file_identity.h"
 #include "files/file_lock.h"
 #include "files/file_overwrite.h"
 #include "files/file_save.h"
@@ -89,5 +100,63 @@ void BM_SaveInPlaceAgainstReplace(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_SaveInPlaceAgainstReplace)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Leaves `n` copies of the file at `path` as killed saves of it leave them:
+// each of the file's size, differing from it in its last byte only (so that
+// telling it from the bytes saved by reading it reads it whole), with its
+// record (which says what it held), kept an hour ago and more.
+bool PlantCopies(const std::string& path, const std::vector<uint8_t>& bytes, int n) {
+  const files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  const std::optional<std::string> state = files::KeptCopiesFolder(tune::kTuneSaveNames);
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !state) return false;
+  const fs::path own = fs::path(*state) / files::IdentityOf(st);
+  fs::create_directories(own);
+  fs::permissions(*state, fs::perms::owner_all);
+  fs::permissions(own, fs::perms::owner_all);
+  for (int i = 0; i < n; ++i) {
+    std::vector<uint8_t> copy = bytes;
+    copy.back() = static_cast<uint8_t>(copy.back() + 1 + i % 200);
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'c');
+    const fs::path at = own / (name + std::string(tune::kTuneSaveNames.copySuffix));
+    FILE* out = std::fopen(at.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(copy.data(), 1, copy.size(), out) == copy.size();
+    if (std::fclose(out) != 0 || !written) return false;
+    const std::string record = files::RecordBytes(path, files::BirthOf(fd.get()),
+                                                  files::CopyContent{copy.size(), files::HashOf(copy)});
+    FILE* rec = std::fopen((own / (name + ".path")).c_str(), "wb");
+    if (rec == nullptr) return false;
+    const bool recorded = std::fwrite(record.data(), 1, record.size(), rec) == record.size();
+    if (std::fclose(rec) != 0 || !recorded) return false;
+    fs::permissions(at, fs::perms::owner_read | fs::perms::owner_write);
+    const struct timespec kept[2] = {{::time(nullptr) - 3600 - i, 0}, {::time(nullptr) - 3600 - i, 0}};
+    if (::utimensat(AT_FDCWD, at.c_str(), kept, 0) != 0) return false;
+  }
+  return true;
+}
+
+void BM_InPlaceSaveHundredCopiesAgainstOne(benchmark::State& state) {
+  const fs::path folder = fs::temp_directory_path() / ("save_bench_copies_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "state");
+  ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+  const std::string one = (folder / "one.kora").string(), hundred = (folder / "hundred.kora").string();
+  const std::vector<uint8_t> bytes = ExampleBytes();
+  bool ok = files::SaveFile(tune::kTuneSaveNames, one, bytes).outcome == files::SaveResult::Outcome::Saved &&
+            files::SaveFile(tune::kTuneSaveNames, hundred, bytes).outcome == files::SaveResult::Outcome::Saved &&
+            PlantCopies(one, bytes, 1) && PlantCopies(hundred, bytes, 100) && SaveInPlace(one, bytes) &&
+            SaveInPlace(hundred, bytes);
+  const auto totals = bench::TimeInterleaved(
+      state, [&] { ok &= SaveInPlace(one, bytes); }, [&] { ok &= SaveInPlace(hundred, bytes); });
+  if (!ok) state.SkipWithError("a save failed");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ratio"] = totals.Ratio();
+  state.counters["median_ratio"] = totals.MedianRatio();
+  state.counters["one_copy_us"] = totals.floor / n * 1e6;
+  state.counters["hundred_copies_us"] = totals.measured / n * 1e6;
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_InPlaceSaveHundredCopiesAgainstOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

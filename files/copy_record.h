@@ -1,9 +1,10 @@
 #pragma once
-// A kept copy's record and mark on disk, and the listing of a folder of
-// copies (kept_copy.h).
+// A kept copy's record on disk, the names of the marks beside it, and the
+// listing of a folder of copies (kept_copy.h).
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,55 +14,72 @@
 
 namespace files {
 
-// A copy's record and mark are named after the copy, less its ending
-// (`suffix`, SaveNames::copySuffix).
+// A copy's record, and the mark of its own that an earlier version wrote
+// (no longer believed: the folder's one mark, save_mark.h, holds what is
+// known), are named after the copy, less its ending (`suffix`,
+// SaveNames::copySuffix).
 std::string RecordOf(const std::string& copyName, std::string_view suffix);
 std::string MarkOf(const std::string& copyName, std::string_view suffix);
 bool IsCopyName(const std::string& name, std::string_view suffix);
+// Whether `name` is a mark an earlier version kept beside its copy (MarkOf).
+bool IsCopyMarkName(const std::string& name);
 
 // The names in the open folder `fd` other than "." and ".."; `whole` says
-// whether the folder could be read to its end (where not, errno is as the
-// failing read left it).
-std::vector<std::string> NamesIn(int fd, bool& whole);
+// whether the folder could be read to its end, and where it could not,
+// `error` (where given) the errno of the read that failed.
+std::vector<std::string> NamesIn(int fd, bool& whole, int* error = nullptr);
 
-// A file of this user's own in the open folder `folder`, opened for reading.
-UniqueFd OpenOwnFile(int folder, const std::string& name);
+// A file of this user's own in the open folder `folder`, opened for reading;
+// its status is put in `st` where given.
+UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status = nullptr);
 
 // What a copy's record holds: the path, then what tells the file from a
-// later one with its number (BirthOf), each ended by a zero byte (which no
-// path holds), so that a record its save was stopped while writing shows as
-// unfinished. A record of an earlier version holds the path alone.
+// later one with its number (BirthOf), then what the copy held
+// (CopyContent), each ended by a zero byte (which no path holds), so that a
+// record its save was stopped while writing shows as unfinished. A record of
+// an earlier version holds the path alone, or the path and the birth.
 // Unreadable: the record is there, but could not be opened or read (an I/O
 // error, no descriptor left); Unusable: it is not a record of this user's.
 enum class Record { Missing, Unfinished, Complete, Unusable, Unreadable };
+
+// What a copy held when it was kept: its size and the HashOf its bytes
+// (bytes_hash.h). A copy whose hash differs from that of other bytes does not
+// hold them; one whose hash is equal is compared byte by byte.
+struct CopyContent {
+  uint64_t size = 0;
+  uint64_t hash = 0;
+};
 
 struct RecordRead {
   Record state = Record::Unusable;
   std::string path;
   std::optional<std::string> birth;  // none in a record of the path alone
+  std::optional<CopyContent> content;  // none in a record of an earlier version
 };
 
-// The bytes of a record: `path`, then `birth` where there is one.
-std::string RecordBytes(const std::string& path, const std::string& birth);
+// The bytes of a record: `path`, then `birth` where there is one; with
+// `content`, then `birth` or "-" where there is none, then the content as
+// "<size>-<hash in 16 hex digits>".
+std::string RecordBytes(const std::string& path, const std::string& birth,
+                        const std::optional<CopyContent>& content = std::nullopt);
 
 // Reads this user's own regular file `name` whole into `bytes`, `longest`
-// bytes at most. Unusable where it is longer or not this user's own regular
-// file; Unreadable where it cannot be opened or read.
+// bytes at most, to the size its status gives (no save writes it meanwhile).
+// Unusable where it is longer or not this user's own regular file;
+// Unreadable where it cannot be opened, its status read or it read, with
+// `error` (where given) the errno of the call that failed.
 enum class SmallFile { Read, Missing, Unusable, Unreadable };
-SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes);
+SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes,
+                        int* error = nullptr);
+
+// The record whose bytes are `bytes`: Unfinished, Complete or Unusable.
+RecordRead RecordFromBytes(std::string bytes);
 
 // Reads the record `name` in bounded memory. Unusable when it is not this
-// user's own regular file, cannot be read, is too long or is not a record.
-RecordRead ReadRecord(int folder, const std::string& name);
-
-// A copy's mark holds the time a save of its file that worked left on the
-// file, as "<seconds>.<nanoseconds>". A mark that is not one is no mark.
-std::optional<struct timespec> ReadMark(int folder, const std::string& copyName, std::string_view suffix);
-
-// Marks the copy `copyName` as older than a save that worked and left the
-// file last changed at `saved`. A mark that cannot be written is left out:
-// the box then says less, never more.
-void WriteMark(int folder, const std::string& copyName, std::string_view suffix, const struct timespec& saved);
+// user's own regular file, is too long or is not a record; Unreadable, with
+// `error` (where given) the errno of the call that failed, when it cannot be
+// opened or read.
+RecordRead ReadRecord(int folder, const std::string& name, int* error = nullptr);
 
 // The one mark of a folder of copies, which the newest save of the file that
 // worked leaves there (written whole under another name and renamed over
@@ -74,11 +92,14 @@ bool IsFolderMarkName(const std::string& name);
 // BirthOf is `birth`: by that where both have one of one kind (a birth time,
 // or a generation); otherwise, as a record of the path alone is matched, by a
 // path that is still that file, so that a birth time the file system did not
-// give once hides no copy.
-bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth);
+// give once hides no copy. Where the status of that path cannot be read
+// otherwise than for a path that leads nowhere, false with `error` (where
+// given) that read's errno.
+bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth, int* error = nullptr);
 
-// Removes a copy with its mark and record, the copy last: a copy left
-// without a record goes at the next tidy, and no mark outlives its copy.
+// Removes a copy with the mark of its own an earlier version left (MarkOf)
+// and its record, the copy last: a copy left without a record goes at the
+// next tidy, and no such mark outlives its copy.
 // False where the copy or its record stays.
 bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
 
@@ -87,6 +108,7 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
 struct Listed {
   struct timespec made;
   std::string name;
+  struct stat st {};  // as listed, its links not followed
   bool operator<(const Listed& o) const {
     if (made.tv_sec != o.made.tv_sec) return made.tv_sec > o.made.tv_sec;
     if (made.tv_nsec != o.made.tv_nsec) return made.tv_nsec > o.made.tv_nsec;
@@ -96,7 +118,8 @@ struct Listed {
 
 // The copies in the open folder `copies`, newest first: every one is listed
 // and sorted before any is read. `whole`: the folder was read to its end;
-// where it was not, errno is as the failing read of the folder left it.
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole);
+// where it was not, `error` (where given) is the errno of the read that
+// failed, taken before any other call.
+std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error = nullptr);
 
 }  // namespace files

@@ -71,6 +71,9 @@ struct SaveResult {
 // program's lock of the file (LockFile).
 // `tuneRead` is when the tune saved was read (or last saved) by the program:
 // only copies kept before then are older than this save (CompareWith::Written).
+// An in-place save that worked and leaves copies writes what it knows of
+// itself to their folder's one mark (save_mark.h), once, whatever their
+// number; without `tuneRead` it takes that mark away.
 SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
                     const ReadsWholeCheck& readsWhole = {}, const std::function<void()>& lockWait = {},
                     std::optional<struct timespec> tuneRead = std::nullopt);

@@ -6,20 +6,16 @@
 #include <vector>
 
 #include "files/copies_folder.h"
-#include "files/copy_recheck.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/folder_entries.h"
 #include "files/kept_copy.h"
 #include "files/same_bytes.h"
+#include "platform/path_text.h"
 
 namespace files {
 namespace {
-
-// The marks each copy had in earlier versions ("<random>.saved"): stale now,
-// they go with the folder's last copy.
-constexpr std::string_view kCopyMarkSuffix = ".saved";
 
 constexpr char kDatedLater[] = "it is dated later than now, and a save may still be using it";
 constexpr char kKeptLastMinute[] = "it was kept in the last minute, and a save may still be using it";
@@ -50,11 +46,17 @@ std::string RemoveAsked(int copies, const std::string& name, std::string_view su
     return errno == ENOENT ? "" : StepFailed("reading its status failed");
   }
   const std::string recordName = RecordOf(name, suffix);
-  std::string why;
-  const RecordRead record = RereadRecord(copies, recordName, why);
-  if (record.state == Record::Unreadable) return why;
-  if (record.state != Record::Complete || !StillNamesTheFile(record, st, birth, why)) {
-    return why.empty() ? kNamesAnother : why;
+  int error = 0;
+  const RecordRead record = ReadRecord(copies, recordName, &error);
+  if (record.state == Record::Unreadable) {
+    errno = error;
+    return StepFailed("reading its record failed");
+  }
+  if (record.state != Record::Complete) return kNamesAnother;
+  if (!NamesTheFile(record, st, birth, &error)) {
+    if (error == 0) return kNamesAnother;
+    errno = error;
+    return StepFailed("reading the status of " + platform::PathText(record.path) + ", which its record names, failed");
   }
   if (guard == RemovalGuard::NoLockGranted) {
     const std::string inUse = InUseByItsTime(copy.st_mtim, FileClockNow());
@@ -71,8 +73,7 @@ std::string RemoveAsked(int copies, const std::string& name, std::string_view su
     }
     if (compared.same) return kSameAsTheFile;
   }
-  const std::string mark = name.substr(0, name.size() - suffix.size()) + std::string(kCopyMarkSuffix);
-  (void)Calls().unlinkat(copies, mark.c_str(), 0);
+  (void)Calls().unlinkat(copies, MarkOf(name, suffix).c_str(), 0);
   // The record first: a copy left without one goes at the next tidy.
   if (Calls().unlinkat(copies, recordName.c_str(), 0) != 0 && errno != ENOENT) {
     return StepFailed("removing its record failed");
@@ -91,7 +92,7 @@ void RemoveFolderWhereNoCopyIsLeft(int copies, const std::string& own, std::stri
     const std::string entry = e.d_name;
     if (IsCopyName(entry, suffix)) {
       copyLeft = true;
-    } else if (IsFolderMarkName(entry) || (entry.size() > kCopyMarkSuffix.size() && entry.ends_with(kCopyMarkSuffix))) {
+    } else if (IsFolderMarkName(entry) || IsCopyMarkName(entry)) {
       marks.push_back(entry);
     }
   });

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "files/bytes_hash.h"
 #include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
@@ -60,7 +61,17 @@ bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, con
   UniqueFd record(Calls().openat(folder_.get(), RecordOf(name_, suffix_).c_str(),
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!record) return fail("making the copy's record");
-  const std::string bytes = RecordBytes(filePath, BirthOf(file));
+  // What the copy holds, read back once, so that a lookup tells it from other
+  // bytes without reading it; where it cannot be read back, the record says
+  // nothing of it and the lookup reads the copy.
+  std::optional<CopyContent> content;
+  struct stat copied {};
+  if (FileStatus(fd_.get(), copied) == 0) {
+    if (const std::optional<uint64_t> hash = HashOfFile(fd_.get(), copied.st_size)) {
+      content = CopyContent{static_cast<uint64_t>(copied.st_size), *hash};
+    }
+  }
+  const std::string bytes = RecordBytes(filePath, BirthOf(file), content);
   if (!WriteAllAt(record.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()})) {
     return fail("writing the copy's record");
   }

@@ -25,8 +25,9 @@ namespace files {
 // and inode ("2049-1234"), made when a copy of that file is first kept; in it
 // each copy ("<random><names.copySuffix>") has a record
 // ("<random>.path") of the path the file was saved to and of what tells the
-// file from a later one given its inode number (BirthOf), and, once a save of
-// the file has worked after it, a mark ("<random>.saved") of that save's time.
+// file from a later one given its inode number (BirthOf). Beside them lies the
+// folder's one mark ("saved", save_mark.h): what the newest in-place save of
+// the file that worked, and left copies there, knew of itself.
 std::optional<std::string> KeptCopiesFolder(const SaveNames& names);
 
 // A copy of a file's contents, kept while the file is written in place. It is
@@ -98,7 +99,9 @@ struct KeptCopies {
   // The copies in the folder not read within kCopiesReadFor, newest first:
   // their path, name and kept time only (whose copies they are is not known).
   std::vector<Copy> unread;
-  struct timespec fileChanged {};  // the file's last change, as the lookup found it
+  // The file's last change as the lookup found it: its status change time,
+  // which no other program can set back.
+  struct timespec fileChanged {};
   // Why the folder could not be listed to its end (the failing call's
   // error); empty where it was. Copies past that point are not known.
   std::string unlisted;
@@ -144,7 +147,18 @@ enum class Tidy { Yes, No };
 // folder and that folder checked (this user's own, not links, closed to
 // others first where they are open) and listed. With Tidy::Yes, copies
 // without a record and copies equal to `compare` are removed. Copies are read
-// for kCopiesReadFor at most; the rest are counted.
+// for kCopiesReadFor at most; the rest are named unread, and none of those is
+// removed.
+//
+// Each copy is judged by the newest save that worked: with
+// CompareWith::Written and its tuneRead, this one (whose facts are then
+// written to the folder's mark, once, where copies are left); otherwise the
+// folder's mark (save_mark.h), where it parses and its save ended no later
+// than now. A copy kept after that save ended is not judged by it; one kept
+// before the saved tune was read is older than it (savedAfter, with
+// changedSince where the file is not the file it left or does not hold the
+// bytes it wrote); one kept from then until it ended may hold more. Written
+// without tuneRead takes the folder's mark away: no copy is older than it.
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare = CompareWith::TheFile());
 

@@ -1,6 +1,6 @@
 // A listing of a folder of copies that fails part-way says why with the error
 // of the read that failed, not of whatever call came after it: the entries of
-// the batches read before are given, and errno is that read's.
+// the batches read before are given, with that read's error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -77,10 +77,11 @@ TEST(KeptCopiesListing, TheCopiesListedKeepTheListingsError) {
     };
     const ScopedFileCalls calls(c);
     bool whole = true;
+    int listingError = 0;
 
-    const std::vector<Listed> listed = CopiesNewestFirst(l.folder.get(), ".copy", whole);
+    const std::vector<Listed> listed = CopiesNewestFirst(l.folder.get(), ".copy", whole, &listingError);
 
-    EXPECT_EQ(errno, error);
+    EXPECT_EQ(listingError, error);
     EXPECT_FALSE(whole);
     EXPECT_EQ(listed.size(), 2u);
   }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,14 +180,17 @@ TEST(KeptCopyOrder, CopiesOfOneSecondByTheirNanoseconds) {
 }
 
 // Copies are read newest first until one reads whole, however many newer
-// ones do not.
+// ones do not. The clock the time bound is read from stands still, so that
+// all are read however slowly the machine runs.
 TEST(KeptCopyMany, TheOldestOfThreeHundredIsNamedWhereOnlyItReadsWhole) {
   Fixture f;
   f.Write(TornAt(0.5));
   const std::string whole = f.Plant("oldest", OtherTune("Oldest"), 1000);
   for (int i = 0; i < 299; ++i) f.Plant("c" + std::to_string(i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
+  FileCalls c = RealFileCalls();
+  c.now = [start = std::chrono::steady_clock::now()] { return start; };
 
-  const Outcome o = OpenInChild(f.file, f.Run());
+  const Outcome o = OpenInChild(f.file, f.Run(c));
 
   ASSERT_EQ(o.messages.size(), 1u);
   CopiesSeen seen{f.own, whole};
@@ -201,12 +205,14 @@ TEST(KeptCopyMany, CopiesPastTheTimeBoundAreCountedNotRead) {
   f.Write(TornAt(0.5));
   const std::string newest = f.Plant("newest", OldTune(), 10);
   for (int i = 0; i < 40; ++i) f.Plant("c" + std::to_string(i), OtherTune("Older"), 100 + i);
-  // The clock jumps past the bound once three copies were opened.
+  // The clock jumps past the bound once three copies were read: each copy
+  // read has its record read (a copy itself is opened only where its bytes
+  // are read).
   auto opened = std::make_shared<int>(0);
   FileCalls c = RealFileCalls();
   c.openat = [opened](int folder, const char* name, int flags, mode_t mode) {
     const std::string_view n(name);
-    if (n.find('/') == std::string_view::npos && n.ends_with(".kora")) ++*opened;
+    if (n.find('/') == std::string_view::npos && n.ends_with(".path")) ++*opened;
     return ::openat(folder, name, flags, mode);
   };
   const auto start = std::chrono::steady_clock::now();

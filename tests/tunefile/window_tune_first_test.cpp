@@ -204,24 +204,6 @@ TEST(WindowTune, AFailedSaveAsOntoAnotherFileNamesNoWayBackForIt) {
   ::chmod(dir.File("closed").c_str(), 0755);
 }
 
-// Whether the lookup after a save calls a copy older than it only where the
-// copy was kept before the saved tune was read: a copy kept now, and a save
-// whose tune was read an hour ago.
-bool LookupHonoursTuneRead() {
-  TempDir dir;
-  const std::string file = dir.File("t.kora");
-  WriteBytes(file, OtherTune("Now"));
-  const StateHomeSet state(dir.File("home/state"));
-  PlantCopy(dir.File("home/state/tunediff/" + IdentityOf(file)), "kept", OldTune(), file, 0);
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  struct timespec hourAgo = FileClockNow();
-  hourAgo.tv_sec -= 3600;
-  const std::vector<uint8_t> now = OtherTune("Now");
-  const KeptCopies k = FindKeptCopies(kTuneSaveNames, fd.get(), StatOf(file), Tidy::No, {},
-                                      CompareWith::Written(now, hourAgo));
-  return k.newestFirst.size() == 1 && !k.newestFirst[0].savedAfter;
-}
-
 // Two windows of one file, A and B (two Tunediffs): A reads OLD; B saves NEW
 // in place, then B's next save fails midway, leaving its copy of NEW and a
 // torn file. A's Rescan names that copy first, as kept after A's tune was
@@ -263,70 +245,9 @@ TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   CopiesSeen rescan{fs::path(kept[0]).parent_path(), kept[0]};
   rescan.onShowAfter = {"Tunediff"};
   EXPECT_EQ(o.messages[0].text, CopiesBox(file, rescan, false));
-  if (!LookupHonoursTuneRead()) GTEST_SKIP() << "the lookup still calls every copy older than a save that worked";
   CopiesSeen opened{fs::path(kept[0]).parent_path(), kept[0]};
   opened.mayHoldMore = true;
   EXPECT_EQ(o.messages[1].text, CopiesBox(file, opened, true, Ending::Asks));
-}
-
-// A save that worked marks the copies it leaves with its time: when another
-// program then cuts the file short, the box says that the copy is older than
-// that save, and that the file changed after it.
-TEST(KeptCopyMarks, ASaveThatWorkedMarksTheCopiesItLeaves) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
-  TempDir dir;
-  const std::string file = InPlaceFileOfNobody(dir);
-  ::chmod(dir.File("closed").c_str(), 0755);
-  WriteBytes(file, OtherTune("Now"));
-  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
-  PlantCopy(own, "kept", OldTune(), file, 3600);
-  ::chmod(dir.File("closed").c_str(), 0555);
-  GiveTo(dir.File("home"), kNobodyUser);
-  const ChildRun how{{}, {}, kNobodyUser, dir.File("home/state")};
-
-  const Outcome saved = SaveInChild(file, how);
-  ASSERT_TRUE(saved.result) << saved.text();
-  const struct timespec savedAt = StatOf(file).st_mtim;
-  EXPECT_TRUE(fs::exists(own + "/kept.saved")) << "the copy left by a save that worked is marked";
-  const timespec later[2] = {{savedAt.tv_sec + 120, 0}, {savedAt.tv_sec + 120, 0}};
-  ::chmod(dir.File("closed").c_str(), 0755);
-  CutShort(file);
-  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
-
-  const Outcome opened = OpenInChild(file, how);
-
-  CopiesSeen seen{own, own + "/kept.kora"};
-  seen.savedAfter = savedAt;
-  seen.changedSince = later[1];
-  ASSERT_EQ(opened.messages.size(), 1u) << opened.text();
-  EXPECT_EQ(opened.text(), CopiesBox(file, seen, false));
-}
-
-// The mark is the save's own: a lookup after a save that worked finds the
-// copies it left marked with the file's time then, and a later lookup reads
-// that mark back; a copy removed takes its mark with it.
-TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
-  TempDir dir;
-  const std::string file = dir.File("t.kora");
-  WriteBytes(file, OtherTune("Now"));
-  const StateHomeSet state(dir.File("home/state"));
-  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
-  PlantCopy(own, "kept", OldTune(), file, 100);
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  const struct stat st = StatOf(file);
-  const std::vector<uint8_t> now = OtherTune("Now");
-
-  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {}, CompareWith::Written(now, FileClockNow()));
-  const KeptCopies onOpen = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
-
-  for (const KeptCopies* k : {&afterSave, &onOpen}) {
-    ASSERT_EQ(k->newestFirst.size(), 1u);
-    ASSERT_TRUE(k->newestFirst[0].savedAfter.has_value());
-    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_sec, st.st_mtim.tv_sec);
-    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_nsec, st.st_mtim.tv_nsec);
-  }
-  EXPECT_TRUE(RemoveKeptCopies(kTuneSaveNames, fd.get(), st, onOpen, RemovalGuard::Locked).left.empty());
-  EXPECT_FALSE(fs::exists(own)) << "a mark left behind keeps the folder";
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include "files/save_mark.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "files/copy_record.h"
+#include "files/file_calls.h"
+#include "files/file_replace.h"
+
+namespace files {
+namespace {
+
+constexpr char kVersionLine[] = "kept copies mark 1";
+constexpr char kEndLine[] = "end";
+constexpr char kNoBirth[] = "-";
+constexpr size_t kLongestBirth = 64;
+
+std::string TimeText(const struct timespec& t) {
+  char nanoseconds[16];
+  std::snprintf(nanoseconds, sizeof nanoseconds, "%09ld", static_cast<long>(t.tv_nsec));
+  return std::to_string(t.tv_sec) + "." + nanoseconds;
+}
+
+// Digits only, no sign, no leading zero but in "0", within range.
+bool ParseNumber(std::string_view text, uint64_t& value) {
+  if (text.empty() || text.size() > 20 || (text.size() > 1 && text.front() == '0')) return false;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "<seconds>.<nine digits of nanoseconds>".
+bool ParseTime(std::string_view text, struct timespec& t) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos || text.size() - dot - 1 != 9) return false;
+  uint64_t seconds = 0, nanoseconds = 0;
+  const std::string_view ns = text.substr(dot + 1);
+  for (const char ch : ns) {
+    if (ch < '0' || ch > '9') return false;
+  }
+  if (!ParseNumber(text.substr(0, dot), seconds) || seconds > static_cast<uint64_t>(INT64_MAX)) return false;
+  std::from_chars(ns.data(), ns.data() + ns.size(), nanoseconds);
+  t.tv_sec = static_cast<time_t>(seconds);
+  t.tv_nsec = static_cast<long>(nanoseconds);
+  return true;
+}
+
+bool ParseHash(std::string_view text, uint64_t& value) {
+  if (text.size() != 16) return false;
+  for (const char ch : text) {
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
+  }
+  std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return true;
+}
+
+// What BirthOf gives: "b<seconds>.<nanoseconds>" or "g<generation>".
+bool ParseBirth(std::string_view text, std::string& birth) {
+  if (text == kNoBirth) {
+    birth.clear();
+    return true;
+  }
+  if (text.size() < 2 || text.size() > kLongestBirth || (text.front() != 'b' && text.front() != 'g')) return false;
+  for (const char ch : text.substr(1)) {
+    if ((ch < '0' || ch > '9') && ch != '.') return false;
+  }
+  birth = text;
+  return true;
+}
+
+}  // namespace
+
+std::string SaveMarkBytes(const SaveMark& m) {
+  char hash[24];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(m.hash));
+  std::string text = std::string(kVersionLine) + "\n";
+  text += "read " + TimeText(m.tuneRead) + "\n";
+  text += "ended " + TimeText(m.ended) + "\n";
+  text += "dev " + std::to_string(static_cast<uint64_t>(m.file.dev)) + "\n";
+  text += "ino " + std::to_string(static_cast<uint64_t>(m.file.ino)) + "\n";
+  text += "birth " + (m.file.birth.empty() ? std::string(kNoBirth) : m.file.birth) + "\n";
+  text += "size " + std::to_string(m.size) + "\n";
+  text += std::string("hash ") + hash + "\n";
+  text += "changed " + TimeText(m.changed) + "\n";
+  text += std::string(kEndLine) + "\n";
+  return text;
+}
+
+std::optional<SaveMark> ParseSaveMark(std::string_view bytes) {
+  if (bytes.size() > kLongestSaveMark || bytes.empty() || bytes.back() != '\n') return std::nullopt;
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = bytes.find('\n', at);
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  static constexpr const char* kKeys[] = {"read", "ended", "dev", "ino", "birth", "size", "hash", "changed"};
+  constexpr size_t kFacts = std::size(kKeys);
+  if (lines.size() != kFacts + 2 || lines.front() != kVersionLine || lines.back() != kEndLine) return std::nullopt;
+  std::string_view value[kFacts];
+  for (size_t i = 0; i < kFacts; ++i) {
+    const std::string_view line = lines[i + 1];
+    const std::string_view key = kKeys[i];
+    if (line.size() <= key.size() + 1 || !line.starts_with(key) || line[key.size()] != ' ') return std::nullopt;
+    value[i] = line.substr(key.size() + 1);
+  }
+  SaveMark m;
+  uint64_t dev = 0, ino = 0;
+  if (!ParseTime(value[0], m.tuneRead) || !ParseTime(value[1], m.ended) || !ParseNumber(value[2], dev) ||
+      !ParseNumber(value[3], ino) || !ParseBirth(value[4], m.file.birth) || !ParseNumber(value[5], m.size) ||
+      !ParseHash(value[6], m.hash) || !ParseTime(value[7], m.changed)) {
+    return std::nullopt;
+  }
+  // A tune read after its save ended is no save's.
+  if (IsLater(m.tuneRead, m.ended)) return std::nullopt;
+  m.file.dev = static_cast<dev_t>(dev);
+  m.file.ino = static_cast<ino_t>(ino);
+  return m;
+}
+
+std::optional<SaveMark> ReadSaveMark(int folder) {
+  std::string bytes;
+  if (ReadSmallFile(folder, kFolderMarkName, kLongestSaveMark, bytes) != SmallFile::Read) return std::nullopt;
+  return ParseSaveMark(bytes);
+}
+
+bool WriteSaveMark(int folder, const SaveMark& mark) {
+  std::string name;
+  const UniqueFd fd = CreateExclusive(folder, std::string(kFolderMarkName) + "-", ".new", 0600, name);
+  if (!fd) return false;
+  const std::string bytes = SaveMarkBytes(mark);
+  if (!WriteAllAt(fd.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ||
+      Calls().renameat(folder, name.c_str(), folder, kFolderMarkName) != 0) {
+    (void)Calls().unlinkat(folder, name.c_str(), 0);
+    return false;
+  }
+  return true;
+}
+
+void RemoveSaveMark(int folder) { (void)Calls().unlinkat(folder, kFolderMarkName, 0); }
+
+}  // namespace files

@@ -1,0 +1,55 @@
+#pragma once
+// The one mark of a folder of kept copies (kFolderMarkName, copy_record.h):
+// what the newest in-place save of the file that worked and knew when its
+// tune was read left there, as facts the lookup judges the copies by
+// (FindKeptCopies). Written whole under another name and renamed over the
+// mark, after the save's bytes are synced, so that a crash leaves the mark
+// before, this one, or one that is torn or empty and so does not parse: never
+// one that says more than what happened.
+#include <time.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/file_identity.h"
+
+namespace files {
+
+struct SaveMark {
+  struct timespec tuneRead {};  // when the tune saved was read (CompareWith::Written)
+  struct timespec ended {};     // when the save ended, by the clock files are dated by
+  FileId file;                  // the file the save left
+  uint64_t size = 0;            // how many bytes it wrote
+  uint64_t hash = 0;            // HashOf those bytes
+  struct timespec changed {};   // the file's status change time after the save
+};
+
+// The longest mark there is: one that is longer is no mark.
+inline constexpr size_t kLongestSaveMark = 512;
+
+// The mark as it is written: a version line, one line per fact, and an end
+// line.
+std::string SaveMarkBytes(const SaveMark& mark);
+
+// The mark `bytes` hold, read strictly: every line as SaveMarkBytes writes
+// it, the end line last, a read time no later than the save's end. None
+// where they are anything else (a torn or empty mark, another version).
+std::optional<SaveMark> ParseSaveMark(std::string_view bytes);
+
+// The mark in the open folder of copies `folder`; none where there is none
+// or it does not parse.
+std::optional<SaveMark> ReadSaveMark(int folder);
+
+// Writes `mark` under a fresh name ("saved-<random>.new") and renames it over
+// the folder's mark: one file whatever the number of copies. It is not
+// synced: a crash may leave it empty or torn, which is no mark. False where
+// it could not be written; the unfinished one is then removed.
+bool WriteSaveMark(int folder, const SaveMark& mark);
+
+// Removes the folder's mark: a later save that worked said nothing of when
+// its tune was read, and the mark is no longer of the newest save.
+void RemoveSaveMark(int folder);
+
+}  // namespace files

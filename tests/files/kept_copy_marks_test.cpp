@@ -1,0 +1,516 @@
+// What is known of the saves after a kept copy rests on facts: a save that
+// worked leaves one mark in the folder of copies, however many there are;
+// a mark that is torn, empty or says what cannot be is no mark; a copy is
+// called older than a save only where it was kept before the saved tune was
+// read; "changed since" is judged by the file's identity and bytes, which no
+// other program can set back, not by its times.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/bytes_hash.h"
+#include "files/copies_folder.h"
+#include "files/copy_record.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_save.h"
+#include "files/kept_copy.h"
+#include "files/save_mark.h"
+#include "save_process.h"
+#include "support/state_home_set.h"
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace save_process;
+
+// A time `seconds` (and `ns`) from `base`.
+struct timespec At(const struct timespec& base, long seconds, long ns = 0) {
+  struct timespec t = base;
+  t.tv_sec += seconds;
+  t.tv_nsec += ns;
+  if (t.tv_nsec >= 1000000000L) t.tv_sec += 1, t.tv_nsec -= 1000000000L;
+  if (t.tv_nsec < 0) t.tv_sec -= 1, t.tv_nsec += 1000000000L;
+  return t;
+}
+
+struct stat StatOfPath(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::string TimeText(const struct timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); }
+
+// A file holding kNewBytes, as a save left it, and its folder of copies in
+// the state folder of the test's own, the clock files are dated by set to
+// `now` (an hour ago, whole seconds, so that every time in a case is exact).
+struct Saved {
+  TempDir dir;
+  std::string file = dir.File("t.kora");
+  std::string own;
+  UniqueFd fd;
+  struct stat st {};
+  std::shared_ptr<struct timespec> clock = std::make_shared<struct timespec>(At({::time(nullptr), 0}, -3600));
+  std::optional<testing_support::StateHomeSet> home;
+
+  Saved() {
+    fs::create_directory(dir.File("state"));
+    home.emplace(dir.File("state"));
+    WriteBytes(file, kNewBytes, 0644);
+    fd.Reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    ::fstat(fd.get(), &st);
+    own = dir.File("state/") + std::string(kSaveNames.stateFolder) + "/" + IdentityOf(st);
+    fs::create_directories(own);
+    fs::permissions(fs::path(own).parent_path(), fs::perms::owner_all);
+    fs::permissions(own, fs::perms::owner_all);
+  }
+  // The calls in force for a lookup: real, but the clock files are dated by
+  // reads `clock`, and no time bound is reached.
+  FileCalls LookupCalls() const {
+    FileCalls c = RealFileCalls();
+    c.fileClock = [clock = clock] { return *clock; };
+    const auto start = std::chrono::steady_clock::now();
+    c.now = [start] { return start; };
+    return c;
+  }
+  // A copy as a killed save leaves it: other bytes than the file's, its
+  // record naming the file, last written at `kept`.
+  std::string Plant(const std::string& name, const struct timespec& kept,
+                    const std::vector<uint8_t>& bytes = kOldBytes) const {
+    const std::string copy = own + "/" + name + std::string(kSaveNames.copySuffix);
+    WriteBytes(copy, bytes, 0600);
+    std::ofstream(own + "/" + name + ".path", std::ios::binary) << RecordBytes(file, BirthOf(fd.get()));
+    const struct timespec times[2] = {kept, kept};
+    EXPECT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    return copy;
+  }
+  KeptCopies Find(CompareWith compare = CompareWith::TheFile()) const {
+    const ScopedFileCalls calls(LookupCalls());
+    return FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {}, compare);
+  }
+  // The lookup of a save that just wrote kNewBytes, its tune read at `read`.
+  KeptCopies SaveJudged(std::optional<struct timespec> read) const {
+    return Find(CompareWith::Written(kNewBytes, read));
+  }
+  std::string MarkPath() const { return own + "/" + kFolderMarkName; }
+  std::string MarkBytes() const {
+    const std::vector<uint8_t> b = ReadWholeFile(MarkPath());
+    return {b.begin(), b.end()};
+  }
+  void WriteMark(const std::string& bytes) const { std::ofstream(MarkPath(), std::ios::binary | std::ios::trunc) << bytes; }
+};
+
+// Counts, through the file calls, the marks a save writes: its one mark
+// (opened under a fresh name, renamed over "saved") and any mark of a copy's
+// own.
+struct MarkCount {
+  int freshMarks = 0, renamedOver = 0, copyMarks = 0;
+};
+
+FileCalls CountingMarks(FileCalls c, const std::shared_ptr<MarkCount>& count) {
+  c.openat = [count, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
+    const std::string_view n(name);
+    if (n.starts_with("saved-") && n.ends_with(".new")) ++count->freshMarks;
+    if (n.ends_with(".saved")) ++count->copyMarks;
+    return real(folder, name, flags, mode);
+  };
+  c.renameat = [count, real = c.renameat](int from, const char* a, int to, const char* b) {
+    if (std::string_view(b) == kFolderMarkName) ++count->renamedOver;
+    return real(from, a, to, b);
+  };
+  // No new file may be made beside the file: it is saved in place.
+  c.faccessat = [real = c.faccessat](int folder, const char* name, int mode, int flags) {
+    if (std::string_view(name) == "." && mode == W_OK) return errno = EACCES, -1;
+    return real(folder, name, mode, flags);
+  };
+  return c;
+}
+
+// An in-place save that worked writes the folder's one mark once, whether it
+// leaves one copy or a hundred, and no mark of a copy's own; the next lookup
+// finds every copy older than that save by that one mark.
+TEST(SaveMark, OneMarkPerSaveWhateverTheNumberOfCopies) {
+  for (const int copies : {1, 100}) {
+    SCOPED_TRACE(std::to_string(copies) + " copies");
+    Saved s;
+    WriteBytes(s.file, kOldBytes, 0644);
+    for (int i = 0; i < copies; ++i) s.Plant("c" + std::to_string(i), At(*s.clock, -600 - i));
+    auto count = std::make_shared<MarkCount>();
+    const struct timespec read = At(*s.clock, -60);
+    SaveResult saved;
+    {
+      const ScopedFileCalls calls(CountingMarks(s.LookupCalls(), count));
+      saved = SaveFile(kSaveNames, s.file, kNewBytes, {}, {}, read);
+    }
+
+    ASSERT_EQ(saved.outcome, SaveResult::Outcome::Saved);
+    EXPECT_EQ(saved.keptCopies.newestFirst.size(), static_cast<size_t>(copies));
+    EXPECT_EQ(count->freshMarks, 1);
+    EXPECT_EQ(count->renamedOver, 1);
+    EXPECT_EQ(count->copyMarks, 0);
+    const KeptCopies opened = s.Find();
+    ASSERT_EQ(opened.newestFirst.size(), static_cast<size_t>(copies));
+    for (const KeptCopies::Copy& c : opened.newestFirst) {
+      ASSERT_TRUE(c.savedAfter.has_value()) << c.name;
+      EXPECT_TRUE(SameTime(*c.savedAfter, *s.clock)) << c.name << " " << TimeText(*c.savedAfter);
+      EXPECT_FALSE(c.changedSince) << c.name;
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(s.own)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return IsFolderMarkName(n); }), 1)
+        << "an unfinished mark was left";
+  }
+}
+
+// A mark that is torn at any byte, empty, or says what cannot be (a save
+// that ends in 2100, a tune read after its save ended, another version) is
+// no mark: no copy is called older, none said to hold more. One that ended
+// before the copy was kept says nothing of that copy. An old mark of a
+// copy's own is not believed.
+TEST(SaveMark, ATornEmptyOrForgedMarkIsNoMark) {
+  Saved s;
+  s.Plant("kept", At(*s.clock, -100));
+  SaveMark valid;
+  valid.tuneRead = At(*s.clock, -50);
+  valid.ended = At(*s.clock, -40);
+  valid.file = FileIdOf(s.fd.get(), s.st);
+  valid.size = kNewBytes.size();
+  valid.hash = HashOf(kNewBytes);
+  valid.changed = s.st.st_ctim;
+  const std::string whole = SaveMarkBytes(valid);
+  s.WriteMark(whole);
+  {
+    const KeptCopies k = s.Find();
+    ASSERT_EQ(k.newestFirst.size(), 1u);
+    ASSERT_TRUE(k.newestFirst[0].savedAfter.has_value()) << "the whole mark, as written, is read";
+    EXPECT_TRUE(SameTime(*k.newestFirst[0].savedAfter, valid.ended));
+    EXPECT_FALSE(k.newestFirst[0].changedSince);
+  }
+  const auto with = [&](const std::function<void(SaveMark&)>& change) {
+    SaveMark m = valid;
+    change(m);
+    return SaveMarkBytes(m);
+  };
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"empty", ""},
+      {"a save that ends in 2100", with([](SaveMark& m) { m.ended = {4102444800, 0}; })},
+      {"a save that ended before the copy was kept",
+       with([&](SaveMark& m) { m.tuneRead = At(*s.clock, -300), m.ended = At(*s.clock, -200); })},
+      {"a tune read after its save ended", with([&](SaveMark& m) { m.tuneRead = At(*s.clock, -30); })},
+      {"another version", "kept copies mark 2" + whole.substr(whole.find('\n'))},
+      {"a byte past its end", whole + "x"},
+      {"nanoseconds out of range", [&] {
+         std::string b = whole;
+         const size_t at = b.find("ended ") + 6;
+         b.replace(b.find('.', at) + 1, 9, "999999999x");
+         return b;
+       }()},
+  };
+  for (size_t n = 1; n < whole.size(); ++n) cases.push_back({"torn after " + std::to_string(n) + " bytes", whole.substr(0, n)});
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    s.WriteMark(bytes);
+
+    const KeptCopies k = s.Find();
+
+    ASSERT_EQ(k.newestFirst.size(), 1u);
+    EXPECT_FALSE(k.newestFirst[0].savedAfter.has_value());
+    EXPECT_FALSE(k.newestFirst[0].mayHoldMore);
+  }
+  // The mark an earlier version left beside the copy, with no mark of the folder's.
+  fs::remove(s.MarkPath());
+  std::ofstream(s.own + "/kept.saved") << (s.clock->tv_sec - 10) << ".0";
+  const KeptCopies k = s.Find();
+  ASSERT_EQ(k.newestFirst.size(), 1u);
+  EXPECT_FALSE(k.newestFirst[0].savedAfter.has_value()) << "a copy's own mark was believed";
+}
+
+// A copy is older than a save only where it was kept strictly before the
+// saved tune was read; one kept from then until the save ended may hold what
+// the file lacks; of one kept later the save says nothing. As the save judges
+// it, and as a later lookup reads its mark back. A save that does not know
+// when its tune was read calls no copy older, then or later.
+TEST(SaveMark, ACopyKeptAfterTheTuneWasReadIsNeverOlder) {
+  struct Case {
+    const char* name;
+    long keptSeconds, keptNs;  // from when the tune was read
+    bool older, mayHoldMore;
+  };
+  // The tune is read at 0, the save ends at 30 s.
+  for (const Case& c : {Case{"kept a nanosecond before the tune was read", -1, 999999999, true, false},
+                        Case{"kept long before", -500, 0, true, false},
+                        Case{"kept as the tune was read", 0, 0, false, true},
+                        Case{"kept while the tune was on show", 10, 0, false, true},
+                        Case{"kept as the save ended", 30, 0, false, true},
+                        Case{"kept a nanosecond after the save ended", 30, 1, false, false}}) {
+    for (const bool readKnown : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (readKnown ? "" : ", the save knows not when its tune was read"));
+      Saved s;
+      const struct timespec read = At(*s.clock, -30);
+      s.Plant("kept", At(read, c.keptSeconds, c.keptNs));
+
+      const KeptCopies atTheSave = s.SaveJudged(readKnown ? std::optional(read) : std::nullopt);
+      *s.clock = At(*s.clock, 600);
+      const KeptCopies later = s.Find();
+
+      for (const KeptCopies* k : {&atTheSave, &later}) {
+        ASSERT_EQ(k->newestFirst.size(), 1u);
+        const KeptCopies::Copy& copy = k->newestFirst[0];
+        EXPECT_EQ(copy.savedAfter.has_value(), readKnown && c.older);
+        if (copy.savedAfter) {
+          EXPECT_TRUE(SameTime(*copy.savedAfter, At(read, 30))) << TimeText(*copy.savedAfter);
+        }
+        EXPECT_EQ(copy.mayHoldMore, readKnown && c.mayHoldMore);
+        EXPECT_FALSE(copy.changedSince);
+      }
+    }
+  }
+}
+
+// "Changed since" a save is said where the file is not what that save left,
+// by its identity and its bytes, however its times were set: not after a
+// chmod nor after its times were moved, but after a one-byte change within
+// the save's second with its times set back, after another tune of the same
+// size was copied over it with its times kept, and where the file is not the
+// one the save left.
+TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
+  struct Case {
+    const char* name;
+    std::function<void(Saved& s)> act;
+    bool changed;
+  };
+  const auto timesBack = [](const std::string& file, const struct stat& before) {
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  };
+  const Case cases[] = {
+      {"unchanged", [](Saved&) {}, false},
+      {"chmod", [](Saved& s) { ASSERT_EQ(::chmod(s.file.c_str(), 0600), 0); }, false},
+      {"times moved back and forward (touch -d)",
+       [](Saved& s) {
+         const struct timespec times[2] = {{978307200, 0}, {::time(nullptr) + 86400, 0}};
+         ASSERT_EQ(::utimensat(AT_FDCWD, s.file.c_str(), times, 0), 0);
+       },
+       false},
+      {"one byte changed within the save's second, times set back",
+       [&](Saved& s) {
+         const struct stat before = StatOfPath(s.file);
+         const UniqueFd w(::open(s.file.c_str(), O_WRONLY | O_CLOEXEC));
+         const uint8_t b = kNewBytes[1234] ^ 1;
+         ASSERT_EQ(::pwrite(w.get(), &b, 1, 1234), 1);
+         timesBack(s.file, before);
+       },
+       true},
+      {"another tune of the same size copied over it, times kept",
+       [&](Saved& s) {
+         const struct stat before = StatOfPath(s.file);
+         std::vector<uint8_t> other(kNewBytes.size(), 0x33);
+         WriteBytes(s.file, other, 0644);
+         timesBack(s.file, before);
+       },
+       true},
+      {"cut short", [](Saved& s) { fs::resize_file(s.file, kNewBytes.size() / 2); }, true},
+      {"not the file the save left",
+       [](Saved& s) {
+         std::optional<SaveMark> m = ParseSaveMark(s.MarkBytes());
+         ASSERT_TRUE(m.has_value());
+         m->file.ino += 1;
+         s.WriteMark(SaveMarkBytes(*m));
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saved s;
+    s.Plant("kept", At(*s.clock, -100));
+    const KeptCopies atTheSave = s.SaveJudged(At(*s.clock, -50));
+    ASSERT_EQ(atTheSave.newestFirst.size(), 1u);
+    ASSERT_TRUE(atTheSave.newestFirst[0].savedAfter.has_value());
+    EXPECT_FALSE(atTheSave.newestFirst[0].changedSince) << "the file as the save left it";
+    ASSERT_TRUE(fs::exists(s.MarkPath()));
+
+    c.act(s);
+    const KeptCopies later = s.Find();
+
+    ASSERT_EQ(later.newestFirst.size(), 1u);
+    ASSERT_TRUE(later.newestFirst[0].savedAfter.has_value());
+    EXPECT_EQ(later.newestFirst[0].changedSince, c.changed);
+    EXPECT_TRUE(SameTime(later.fileChanged, StatOfPath(s.file).st_ctim)) << "the file's status change time";
+  }
+}
+
+// A folder of copies that cannot be listed to its end says why, with the
+// error of the read of the folder that failed, not of a call made after it;
+// the copies listed before it are still read.
+TEST(KeptCopyListing, AFolderReadFailingAfterItsFirstBatchIsUnlisted) {
+  Saved s;
+  for (const char* name : {"a", "b", "c"}) s.Plant(name, At(*s.clock, -100));
+  FileCalls c = s.LookupCalls();
+  auto reads = std::make_shared<int>(0);
+  c.readFolder = [reads, real = c.readFolder](int folder, void* buffer, size_t size) -> ssize_t {
+    if (++*reads == 2) return errno = EIO, -1;
+    return real(folder, buffer, size);
+  };
+  // A call between the failing read and the lookup's end fails otherwise.
+  c.fstatat = [real = c.fstatat](int folder, const char* name, struct stat* st, int flags) {
+    if (std::string_view(name) == "b.copy") return errno = ENOENT, -1;
+    return real(folder, name, st, flags);
+  };
+  KeptCopies k;
+  {
+    const ScopedFileCalls calls(c);
+    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {});
+  }
+
+  EXPECT_EQ(*reads, 2);
+  EXPECT_EQ(k.unlisted, "listing " + s.own + ": " + std::strerror(EIO));
+  EXPECT_EQ(k.newestFirst.size(), 2u) << "the copies of the first batch";
+}
+
+// Copies the lookup had no time to read are named unread and left where they
+// are, though they hold the file's bytes and the lookup tidies.
+TEST(KeptCopyListing, UnreadCopiesAreNeverTidied) {
+  Saved s;
+  for (int i = 0; i < 5; ++i) s.Plant("c" + std::to_string(i), At(*s.clock, -100 - i), kNewBytes);
+  FileCalls c = s.LookupCalls();
+  auto opened = std::make_shared<int>(0);
+  c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name).ends_with(".copy")) ++*opened;
+    return real(folder, name, flags, mode);
+  };
+  const auto start = std::chrono::steady_clock::now();
+  c.now = [opened, start] { return start + (*opened >= 1 ? std::chrono::hours(1) : std::chrono::hours(0)); };
+  KeptCopies k;
+  {
+    const ScopedFileCalls calls(c);
+    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {});
+  }
+
+  EXPECT_TRUE(k.newestFirst.empty()) << "the one read holds the file's bytes, and went";
+  ASSERT_EQ(k.unread.size(), 4u);
+  for (const KeptCopies::Copy& u : k.unread) EXPECT_TRUE(fs::exists(u.path)) << u.name;
+  EXPECT_FALSE(fs::exists(s.own + "/c0.copy"));
+}
+
+// A copy's record says what the copy held when it was kept (its size and
+// hash); records of earlier versions (the path alone, or with the birth)
+// still read, and one whose content is not as written is not a record.
+TEST(CopyRecord, ReadsBackWhatItWasWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Record state;
+    std::optional<std::string> birth;
+    std::optional<CopyContent> content;
+  };
+  const CopyContent content{70000, 0x0123456789abcdefULL};
+  const std::string path = "/tunes/t.kora";
+  const std::string z(1, '\0');
+  for (const Case& c : {
+           Case{"path, birth and content", RecordBytes(path, "b17.5", content), Record::Complete, "b17.5", content},
+           Case{"no birth, content", RecordBytes(path, "", content), Record::Complete, std::nullopt, content},
+           Case{"path and birth, as an earlier version wrote", RecordBytes(path, "g5"), Record::Complete, "g5",
+                std::nullopt},
+           Case{"the path alone", RecordBytes(path, ""), Record::Complete, std::nullopt, std::nullopt},
+           Case{"a field too many", RecordBytes(path, "g5", content) + "x" + z, Record::Unusable, {}, {}},
+           Case{"a hash not in hex", path + z + "g5" + z + "70000-0123456789abcdeg" + z, Record::Unusable, {}, {}},
+           Case{"a hash too short", path + z + "g5" + z + "70000-0123456789abcde" + z, Record::Unusable, {}, {}},
+           Case{"a size led by zero", path + z + "g5" + z + "070000-0123456789abcdef" + z, Record::Unusable, {}, {}},
+           Case{"no size", path + z + "g5" + z + "-0123456789abcdef" + z, Record::Unusable, {}, {}},
+           Case{"torn within its content", RecordBytes(path, "g5", content).substr(0, path.size() + 10),
+                Record::Unfinished, {}, {}},
+       }) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    std::ofstream(d.File("r.path"), std::ios::binary) << c.bytes;
+    const UniqueFd folder(::open(d.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    const RecordRead r = ReadRecord(folder.get(), "r.path");
+
+    ASSERT_EQ(r.state, c.state);
+    if (c.state != Record::Complete) continue;
+    EXPECT_EQ(r.path, path);
+    EXPECT_EQ(r.birth, c.birth);
+    ASSERT_EQ(r.content.has_value(), c.content.has_value());
+    if (c.content) {
+      EXPECT_EQ(r.content->size, c.content->size);
+      EXPECT_EQ(r.content->hash, c.content->hash);
+    }
+  }
+}
+
+// The copy a save keeps has a record that says what it holds.
+TEST(CopyRecord, AKeptCopysRecordSaysWhatItHolds) {
+  Saved s;
+  KeptCopy copy;
+  std::string why;
+  ASSERT_TRUE(copy.Make(kSaveNames, s.fd.get(), s.st, s.file, why)) << why;
+  copy.Keep();
+  const std::string name = fs::path(copy.path()).filename().string();
+  const UniqueFd folder(::open(s.own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+  const RecordRead r = ReadRecord(folder.get(), RecordOf(name, kSaveNames.copySuffix));
+
+  ASSERT_EQ(r.state, Record::Complete);
+  ASSERT_TRUE(r.content.has_value());
+  EXPECT_EQ(r.content->size, kNewBytes.size());
+  EXPECT_EQ(r.content->hash, HashOf(kNewBytes));
+}
+
+// A save judges the copies whose records say they hold other bytes without
+// reading them, however many there are; a hash that is equal is not trusted
+// alone: a copy of other bytes with that hash stays, and one that holds the
+// bytes written goes.
+TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
+  Saved s;
+  const auto plant = [&](const std::string& name, const std::vector<uint8_t>& bytes, uint64_t hash) {
+    s.Plant(name, At(*s.clock, -100), bytes);
+    std::ofstream(s.own + "/" + name + ".path", std::ios::binary | std::ios::trunc)
+        << RecordBytes(s.file, BirthOf(s.fd.get()), CopyContent{bytes.size(), hash});
+  };
+  std::vector<uint8_t> other = kNewBytes;
+  other.back() ^= 1;
+  for (int i = 0; i < 20; ++i) plant("differs" + std::to_string(i), other, HashOf(other));
+  plant("forged", other, HashOf(kNewBytes));
+  plant("same", kNewBytes, HashOf(kNewBytes));
+  FileCalls c = s.LookupCalls();
+  auto opened = std::make_shared<std::vector<std::string>>();
+  c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name).ends_with(".copy")) opened->push_back(name);
+    return real(folder, name, flags, mode);
+  };
+  KeptCopies k;
+  {
+    const ScopedFileCalls calls(c);
+    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {}, CompareWith::Written(kNewBytes, std::nullopt));
+  }
+
+  std::sort(opened->begin(), opened->end());
+  EXPECT_EQ(*opened, (std::vector<std::string>{"forged.copy", "same.copy"}));
+  EXPECT_EQ(k.newestFirst.size(), 21u);
+  EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
+  EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
+}
+
+}  // namespace
+}  // namespace files
