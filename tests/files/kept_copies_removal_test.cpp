@@ -340,5 +340,26 @@ TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
   }
 }
 
+// A copy as a save keeps it (its record says what it held, as well as the
+// file's path and birth), found by the lookup and removed at Yes: the record
+// a save writes is read by the removal as the lookup reads it.
+TEST(KeptCopiesRemoval, ACopyASaveKeptIsFoundAndRemoved) {
+  CopiesOf c;
+  {
+    KeptCopy copy;
+    std::string why;
+    ASSERT_TRUE(copy.Make(kNames, c.fd.get(), c.st, c.file, why)) << why;
+    copy.Keep();
+  }
+  Write(c.file, kOlderBytes);  // the file changed since: the copy is not its equal
+  const KeptCopies found = FindKeptCopies(kNames, c.fd.get(), c.st, Tidy::No, {});
+  ASSERT_EQ(found.newestFirst.size(), 1u);
+
+  const CopiesRemoval r = RemoveKeptCopies(kNames, c.fd.get(), c.st, found, RemovalGuard::Locked);
+
+  EXPECT_TRUE(ReasonsOf(r).empty()) << r.left.front().why;
+  EXPECT_FALSE(fs::exists(c.own)) << "the copy and its record went, and the folder with them";
+}
+
 }  // namespace
 }  // namespace files
