@@ -20,8 +20,10 @@ namespace files {
 // The folder of the user's own, which only the user may read, where a save
 // that must write a file in place first keeps a copy of the file's present
 // contents: $XDG_STATE_HOME/<names.stateFolder>, or
-// ~/.local/state/<names.stateFolder>. Nothing when neither variable holds an
-// absolute path. It holds one folder per file, named after the file's device
+// ~/.local/state/<names.stateFolder>; where that, or the nearest folder above
+// it that exists, is another user's (root run with a user's HOME), the same
+// in the running user's own home from the user database (StateHome). Nothing
+// when there is none of the user's own. It holds one folder per file, named after the file's device
 // and inode ("2049-1234"), made when a copy of that file is first kept; in it
 // each copy ("<random><names.copySuffix>") has a record
 // ("<random>.path") of the path the file was saved to and of what tells the
