@@ -13,6 +13,12 @@
 namespace converter {
 namespace {
 
+int Status(int folder, const std::string& name, struct stat& st) {
+  return files::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 int TryLock(int fd) {
   return files::RetryInterrupted([&] { return files::Calls().lock(fd, LOCK_EX | LOCK_NB); });
 }
@@ -29,18 +35,19 @@ bool UnfinishedLock::Take(int fd) {
 }
 
 bool RemoveIfLeft(int folder, const std::string& name, const FileIds& source) {
+  // Only a regular file is opened: opening a FIFO or a device may act on it.
+  struct stat named {};
+  if (Status(folder, name, named) != 0 || !S_ISREG(named.st_mode)) return false;
   const files::UniqueFd fd = files::OpenToLock(folder, name.c_str(), O_NOFOLLOW);
   struct stat st {};
-  if (!fd || files::FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!fd || files::FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode) || !SameFile(st, named)) return false;
   // A hard link of a source file is never removed.
   if (source.count(FileId{st.st_dev, st.st_ino}) != 0) return false;
   // Held: a live run is writing it.
   if (TryLock(fd.get()) != 0) return false;
   // The name may have gone to another file between the open and the lock.
   struct stat now {};
-  if (files::Calls().fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != st.st_dev ||
-      now.st_ino != st.st_ino)
-    return false;
+  if (Status(folder, name, now) != 0 || !SameFile(now, st)) return false;
   return files::Calls().unlinkat(folder, name.c_str(), 0) == 0;
 }
 

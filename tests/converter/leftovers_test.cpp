@@ -272,4 +272,28 @@ TEST(Leftovers, ANameThatWentToAnotherFileBeforeTheLockStays) {
   EXPECT_TRUE(TidyLines(again).empty());
 }
 
+// Only a regular file of the shape is opened to be tidied: a FIFO or a
+// device of that name is never opened, since opening one may act on it.
+TEST(Leftovers, AnEntryOfTheShapeThatIsNoFileIsNeverOpened) {
+  Tree t;
+  const fs::path out = t.root / "out";
+  fs::create_directories(out);
+  const std::string fifo = UnfinishedName("Fifo01");
+  ASSERT_EQ(::mkfifo((out / fifo).c_str(), 0644), 0);
+  std::vector<std::string> opened;
+  files::FileCalls calls = files::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    opened.emplace_back(name);
+    return ::openat(folder, name, flags, mode);
+  };
+  converter::Converter conv({nullptr, nullptr, nullptr});
+  {
+    const files::ScopedFileCalls scoped(calls);
+    RunConverter(conv, t.src, out, false);
+  }
+  EXPECT_EQ(conv.filesFailed(), 0);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), fifo), 0);
+  EXPECT_TRUE(fs::is_fifo(out / fifo));
+}
+
 }  // namespace

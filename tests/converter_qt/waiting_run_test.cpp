@@ -110,13 +110,13 @@ TEST(TuneconvWaitingRun, SaysSoAtOnceAndStaysPaintedWhileItWaits) {
   }
   ASSERT_EQ(pauses, 3);
   const QString start = QStringLiteral("Starting Conversion\n") + waiting;
-  EXPECT_EQ(shownAtFirstPause, start) << "the log did not say at once that the run waits";
-  EXPECT_EQ(paintedAtFirstPause, start) << "the waiting line was not painted while the run waited";
+  EXPECT_EQ(shownAtFirstPause.toStdString(), start.toStdString()) << "the log did not say at once that the run waits";
+  EXPECT_EQ(paintedAtFirstPause.toStdString(), start.toStdString()) << "the waiting line was not painted while the run waited";
   EXPECT_GT(exposesAfter, exposesBefore) << "the window was not shown again while the run waited";
   QApplication::processEvents();
   EXPECT_EQ(runs, 1) << "the click given during the wait started a run";
   EXPECT_EQ(dlg.core().filesFailed(), 0);
-  EXPECT_EQ(log->toPlainText().split('\n').back(), QStringLiteral("Conversion Complete"));
+  EXPECT_EQ(log->toPlainText().split('\n').back().toStdString(), "Conversion Complete");
 }
 
 }  // namespace
