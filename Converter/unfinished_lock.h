@@ -17,7 +17,8 @@
 
 namespace converter {
 
-// How often a file is written afresh after a tidy took it that way.
+// How many times at most a file is made and written while tidies take it
+// that way.
 inline constexpr int kUnfinishedTries = 3;
 
 // The writer's side: the lock on one new file, kept until the lock goes,
