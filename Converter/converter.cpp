@@ -207,7 +207,12 @@ bool Converter::TakeOutput(const SourceTree& tree, const fs::path& normalOutput)
   output_ = std::make_unique<OutputTree>(normalOutput, tree.ids, fs::path(sourceFolder),
                                          [this](const std::string& line) { AddToLog(line); });
   if (output_->root() >= 0) {  // else nothing is written: each write says why
-    const OutputHold hold = output_->Hold();
+    bool said = false;
+    const OutputHold hold = output_->Hold([&] {
+      if (!said) AddToLog("waiting for another run writing into " + LogText(outputFolder));
+      said = true;
+      if (ports_.waiting) ports_.waiting();
+    });
     const std::string error = std::strerror(errno);
     if (hold == OutputHold::Busy) {
       output_.reset();

@@ -32,6 +32,10 @@ struct Ports {
   platform::IMessageBox* messages = nullptr;
   platform::ILogView* log = nullptr;
   platform::IFolderPicker* folders = nullptr;
+  // Called again and again while a run waits for another one to let go of
+  // its output, after the log says so: the window's chance to show that line
+  // and keep itself painted.
+  std::function<void()> waiting = {};
 };
 
 // What reading one legacy file did.

@@ -10,6 +10,8 @@
 // lock service, for one), a run goes on unheld: it cannot keep another run
 // out, so it removes nothing that a run leaves, and says so.
 
+#include <functional>
+
 namespace converter {
 
 // How often a run tries for its output: at once, then after each pause of
@@ -24,7 +26,8 @@ enum class OutputHold {
 
 // Takes the lock of the open output folder `folder` through the file calls in
 // force, as OutputHold says; an interrupted try is tried again a bounded
-// number of times.
-OutputHold HoldOutput(int folder);
+// number of times. `waiting`, when given, is called before each pause: the
+// caller's chance to say that it waits, and to keep its window painted.
+OutputHold HoldOutput(int folder, const std::function<void()>& waiting = {});
 
 }  // namespace converter

@@ -10,6 +10,7 @@
 
 #include "Converter/file_names.h"
 #include "Converter/new_file.h"
+#include "Converter/unfinished_lock.h"
 #include "files/file_calls.h"
 #include "files/file_replace.h"
 #include "files/proc_fd.h"
@@ -73,14 +74,15 @@ files::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path
 OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown, Note note)
     : source_(source), sourceShown_(std::move(sourceShown)), note_(std::move(note)), rootPath_(root),
       replace_{files::ProcListsOpenFiles()} {
-  files::UniqueFd fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  files::UniqueFd fd(files::Calls().openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!fd) rootWhy_ = "the folder / cannot be opened: " + ErrorText(errno);
   fs::path shown = "/";
   bool made = false;
   for (const fs::path& part : root.relative_path()) {
+    if (!fd) break;
     if (part.empty()) continue;
     shown /= part;
     fd = MadeOrOpened(fd.get(), part.native(), shown, made, rootWhy_);
-    if (!fd) break;
   }
   const auto id = fd ? IdOfOpen(fd.get()) : std::nullopt;
   if (fd && (!id || source_.count(*id) != 0)) {
@@ -97,8 +99,8 @@ OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sou
   chain_.push_back(Level{"", rootPath_, std::move(fd), made, {}, {}});
 }
 
-OutputHold OutputTree::Hold() {
-  const OutputHold hold = HoldOutput(root());
+OutputHold OutputTree::Hold(const std::function<void()>& waiting) {
+  const OutputHold hold = HoldOutput(root(), waiting);
   held_ = hold == OutputHold::Held;
   return hold;
 }
@@ -138,16 +140,13 @@ void OutputTree::Know(Level& level) {
 }
 
 void OutputTree::RemoveLeftovers(Level& level) {
-  if (!held_) return;  // a run that may still be writing has files of the same names
+  if (!held_) return;  // another run into this output may be writing files of the same names
   const int folder = level.fd.get();
   int removed = 0;
   for (auto it = level.names.begin(); it != level.names.end();) {
-    struct stat st {};
-    // Only a regular file of exactly the shape of the run's temporary names
-    // goes, and never one of the source tree (a hard link of a source file).
-    const bool leftover = kUnfinishedFile.Matches(it->first) && Status(folder, it->first, st) == 0 &&
-                          S_ISREG(st.st_mode) && source_.count(FileId{st.st_dev, st.st_ino}) == 0;
-    if (leftover && files::Calls().unlinkat(folder, it->first.c_str(), 0) == 0) {
+    // Only a file of exactly the shape of the run's temporary names, and of
+    // those only one no live run holds, whatever output that run writes.
+    if (kUnfinishedFile.Matches(it->first) && RemoveIfLeft(folder, it->first, source_)) {
       it = level.names.erase(it);
       ++removed;
     } else {
@@ -270,11 +269,30 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   }
   Existing old;
   if (!MayReplace(level, name, from, old, why)) return false;
-  // An output file of another owner keeps its group where the user is in it.
-  const bool replaced = files::ReplaceFileWith(folder, name, fill, files::Durability::Deferred, kUnfinishedFile,
-                                               {old.file.get(), &old.status}, &replace_,
-                                               files::OwnerTaken::AsFarAsAllowed);
-  const int error = errno;
+  // The new file is locked as it is handed to be filled: where it is made
+  // unnamed, before it has its temporary name. The lock is kept until the
+  // rename is done.
+  UnfinishedLock lock;
+  bool taken = false;  // another run's tidy took the new file before its lock
+  const auto locked = [&](int fd) {
+    if (lock.Take(fd)) return fill(fd);
+    taken = errno == EWOULDBLOCK;
+    return false;
+  };
+  bool replaced = false;
+  int error = 0;
+  for (int attempt = 1;; ++attempt) {
+    taken = false;
+    // An output file of another owner keeps its group where the user is in it.
+    replaced = files::ReplaceFileWith(folder, name, locked, files::Durability::Deferred, kUnfinishedFile,
+                                      {old.file.get(), &old.status}, &replace_, files::OwnerTaken::AsFarAsAllowed);
+    error = errno;
+    lock.Release();
+    // A file made under its temporary name, and removed by a tidy before
+    // its writer could lock it, is made again under another.
+    const bool gone = taken || (!replaced && replace_.failed == files::WriteStep::Replacing && error == ENOENT);
+    if (replaced || !gone || attempt == kUnfinishedTries) break;
+  }
   closing_.Close(std::move(old.file));
   if (!replaced) {
     why = FailedStep(replace_.failed, error);

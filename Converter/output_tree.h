@@ -20,9 +20,12 @@
 //
 // A file that replaces another, or any file where new files cannot be made
 // unnamed and linked to their name, has a temporary name (kUnfinishedFile)
-// until it is renamed over its target; a run killed meanwhile leaves it
-// there. A later run that holds the output (output_hold.h) removes such files
-// from each folder it goes into, before it writes there, and logs how many.
+// until it is renamed over its target, and holds that file's lock all the
+// while (unfinished_lock.h); a run killed meanwhile leaves it there. A later
+// run that holds its output (output_hold.h) removes such files from each
+// folder it goes into, before it writes there, those whose lock it can take
+// alone, and logs how many: a run into a folder above or below this one
+// never removes a file this run is still writing.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -58,9 +61,10 @@ class OutputTree {
   OutputTree(const OutputTree&) = delete;
   OutputTree& operator=(const OutputTree&) = delete;
 
-  // Holds the output for as long as the tree lasts (HoldOutput on the root).
-  // Only a tree that holds its output removes what a killed run left.
-  OutputHold Hold();
+  // Holds the output for as long as the tree lasts (HoldOutput on the root,
+  // `waiting` called before each pause of the wait). Only a tree that holds
+  // its output removes what a killed run left.
+  OutputHold Hold(const std::function<void()>& waiting = {});
   // Output folders already listed, taken for those folders' names (the
   // root's at once).
   void TakeListings(OutputListings listings);

@@ -163,7 +163,14 @@ CTuneconvDlg::CTuneconvDlg(platform::IMessageBox* messages, platform::IFolderPic
 
   log_ = std::make_unique<LogView>(logEdit_);
   boxes_ = std::make_unique<LogFirstMessageBox>(messages ? messages : &messages_, log_.get());
-  core_ = std::make_unique<Converter>(Ports{boxes_.get(), log_.get(), folders ? folders : &folders_});
+  // While a run waits for another, the log shows why at once, and the window
+  // repaints what the window system asks for; input is dropped, as the run's
+  // end drops what was given during the run.
+  auto waiting = [this] {
+    log_->Flush();
+    DropPendingInput();
+  };
+  core_ = std::make_unique<Converter>(Ports{boxes_.get(), log_.get(), folders ? folders : &folders_, waiting});
   messages_.SetOwner(platform::Owner::MainWindow, this);
 
   connect(sourceButton_, &QPushButton::clicked, this, [this] { OnBnClickedSourceDirectory(); });

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "Converter/output_tree.h"
 #include "files/file_calls.h"
 #include "files/file_replace.h"
+#include "files/unique_fd.h"
 #include "legacy_fixture.h"
 #include "support/temp_dir.h"
 
@@ -191,6 +193,107 @@ TEST(Leftovers, AFolderTheCheckDidNotListIsTidiedToo) {
     EXPECT_EQ(legacy_fixture::EntriesUnder(out), cleanOutput);
     EXPECT_EQ(TidyLines(again), TidyLines({{folder, 1}}));
   }
+}
+
+// A user's own file is never taken for a leftover: a name that differs from
+// the run's temporary names only in its prefix, or only in its ending, each
+// of the same length, stays, while a leftover beside it goes.
+TEST(Leftovers, AUsersFileOfTheSameShapeStays) {
+  const std::string prefix(converter::kUnfinishedFile.prefix), ending(converter::kUnfinishedFile.suffix);
+  ASSERT_EQ(prefix.size(), 21u);
+  ASSERT_EQ(ending.size(), 8u);
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"another prefix of its length", "my-own-notes-of-2026-Ab3dE9" + ending},
+      {"the prefix with one letter changed", ".tuneconv-unfinishes-Ab3dE9" + ending},
+      {"another ending of its length", prefix + "Ab3dE9.partiaX"},
+      {"the ending without its dot", prefix + "Ab3dE9_partial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.file.size(), UnfinishedName("Ab3dE9").size());
+    Tree t;
+    const fs::path out = t.root / "out";
+    converter::Converter first({nullptr, nullptr, nullptr});
+    RunConverter(first, t.src, out, false);
+    ASSERT_EQ(first.filesFailed(), 0);
+    auto want = legacy_fixture::EntriesUnder(out);
+    legacy_fixture::WriteFile(out / c.file, {'u'});
+    want[c.file] = "file u";
+    legacy_fixture::WriteFile(out / UnfinishedName("Left01"), {'l'});
+
+    converter::Converter again({nullptr, nullptr, nullptr});
+    RunConverter(again, t.src, out, false);
+    EXPECT_EQ(again.filesFailed(), 0);
+    EXPECT_EQ(legacy_fixture::EntriesUnder(out), want);
+    EXPECT_EQ(TidyLines(again), TidyLines({{out, 1}}));
+  }
+}
+
+// A tidy removes a name only while it holds the lock of the file it opened
+// there: where the name has gone to another file between its open and its
+// lock (one that a live run is writing), that file stays.
+TEST(Leftovers, ANameThatWentToAnotherFileBeforeTheLockStays) {
+  Tree t;
+  const fs::path out = t.root / "out";
+  converter::Converter first({nullptr, nullptr, nullptr});
+  RunConverter(first, t.src, out, false);
+  ASSERT_EQ(first.filesFailed(), 0);
+  const std::string name = UnfinishedName("Ab3dE9");
+  legacy_fixture::WriteFile(out / name, {'l'});
+  auto want = legacy_fixture::EntriesUnder(out);
+  want[name] = "file w";
+
+  files::UniqueFd live;
+  files::FileCalls calls = files::RealFileCalls();
+  calls.lock = [&](int fd, int operation) {
+    struct stat st {};
+    if (!live && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      // Between the tidy's open and its lock: the leftover goes, and a live
+      // run's file, locked, takes its name.
+      fs::remove(out / name);
+      live.Reset(::open((out / name).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      EXPECT_EQ(::write(live.get(), "w", 1), 1);
+      EXPECT_EQ(::flock(live.get(), LOCK_EX | LOCK_NB), 0);
+    }
+    return ::flock(fd, operation);
+  };
+  converter::Converter again({nullptr, nullptr, nullptr});
+  {
+    const files::ScopedFileCalls scoped(calls);
+    RunConverter(again, t.src, out, false);
+  }
+  ASSERT_TRUE(live.valid()) << "the tidy took no lock";
+  EXPECT_EQ(again.filesFailed(), 0);
+  EXPECT_EQ(legacy_fixture::EntriesUnder(out), want);
+  EXPECT_TRUE(TidyLines(again).empty());
+}
+
+// Only a regular file of the shape is opened to be tidied: a FIFO or a
+// device of that name is never opened, since opening one may act on it.
+TEST(Leftovers, AnEntryOfTheShapeThatIsNoFileIsNeverOpened) {
+  Tree t;
+  const fs::path out = t.root / "out";
+  fs::create_directories(out);
+  const std::string fifo = UnfinishedName("Fifo01");
+  ASSERT_EQ(::mkfifo((out / fifo).c_str(), 0644), 0);
+  std::vector<std::string> opened;
+  files::FileCalls calls = files::RealFileCalls();
+  calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+    opened.emplace_back(name);
+    return ::openat(folder, name, flags, mode);
+  };
+  converter::Converter conv({nullptr, nullptr, nullptr});
+  {
+    const files::ScopedFileCalls scoped(calls);
+    RunConverter(conv, t.src, out, false);
+  }
+  EXPECT_EQ(conv.filesFailed(), 0);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), fifo), 0);
+  EXPECT_TRUE(fs::is_fifo(out / fifo));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // One run into an output at a time. A run holds its output folder for as long
-// as it goes on: a second run into the same folder, by whatever path, tries
-// for it a bounded number of times, then refuses with one log line and writes
-// nothing, and the first run's output is what a clean run writes. Where the
+// as it goes on: a second run into the same folder, by whatever path, says
+// at once that it waits, tries for it a bounded number of times, then refuses
+// with one log line and writes nothing, and the first run's output is what a clean run writes. Where the
 // file system grants no lock, a run goes on unheld and removes nothing that a
 // run leaves. The lock's pauses are the file calls', made instant here.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +33,8 @@ using legacy_fixture::RunConverter;
 using legacy_fixture::UnfinishedName;
 using Tree = legacy_fixture::SmallTree;
 
-// The lock's calls, counted; a pause takes no time and may act.
+// The lock's calls on folders (the output's hold), counted; a pause takes no
+// time and may act.
 struct LockCalls {
   int tries = 0;
   int pauses = 0;
@@ -43,7 +45,8 @@ struct LockCalls {
   files::FileCalls Calls() {
     files::FileCalls c = files::RealFileCalls();
     c.lock = [this](int fd, int operation) {
-      ++tries;
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ++tries;
       return answer ? answer() : ::flock(fd, operation);
     };
     c.lockPause = [this] {
@@ -88,6 +91,11 @@ TEST(OutputHold, ASecondRunIntoTheOutputOfARunningOneWaitsThenRefusesAndWritesNo
     std::map<std::string, std::string> before, after;
     int secondTries = -1;
     fs::path secondPath;
+    // The second run's log when it first pauses: it says at once that it waits.
+    std::deque<std::string> whileWaiting;
+    lock.onPause = [&] {
+      if (lock.pauses == 1) whileWaiting = second.log().lines();
+    };
     // The second run starts while the first one is halfway, writing a file
     // under its temporary name: the second one must not take it for a leftover.
     const std::string writing = UnfinishedName("Busy01");
@@ -107,9 +115,12 @@ TEST(OutputHold, ASecondRunIntoTheOutputOfARunningOneWaitsThenRefusesAndWritesNo
       RunConverter(first, t.src, out, false);
     }
     ASSERT_FALSE(secondPath.empty()) << "the second run was not started";
+    const std::string waiting = "waiting for another run writing into " + secondPath.string();
+    EXPECT_EQ(whileWaiting, (std::deque<std::string>{"Starting Conversion", waiting}));
     EXPECT_EQ(second.log().lines(),
-              (std::deque<std::string>{"Starting Conversion", "Conversion refused: another run is writing into " +
-                                                                  secondPath.string() + "; nothing was written"}));
+              (std::deque<std::string>{"Starting Conversion", waiting,
+                                       "Conversion refused: another run is writing into " + secondPath.string() +
+                                           "; nothing was written"}));
     EXPECT_EQ(after, before) << "the second run changed the output";
     EXPECT_EQ(second.tunesWritten(), 0);
     // A bounded wait: a try at once, then one after each pause.

@@ -882,3 +882,26 @@ TEST(OutputSafety, AFolderSwappedAfterTheScanIsNotReadWhereItIsOpenedAgain) {
 }
 
 }  // namespace
+
+// The way to the output starts at "/", opened through the file calls as each
+// step after it is: where it cannot be opened, the run makes and writes
+// nothing, and each write says why.
+TEST(OutputSafety, WhereTheTopFolderCannotBeOpenedNothingIsWritten) {
+  legacy_fixture::SmallTree t;
+  const fs::path out = t.root / "out";
+  files::FileCalls calls = files::RealFileCalls();
+  calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+    if (folder == AT_FDCWD && std::strcmp(name, "/") == 0) return errno = EMFILE, -1;
+    return ::openat(folder, name, flags, mode);
+  };
+  converter::Converter conv({nullptr, nullptr, nullptr});
+  {
+    const files::ScopedFileCalls scoped(calls);
+    RunConverter(conv, t.src, out, false);
+  }
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(conv.tunesWritten(), 0);
+  EXPECT_GT(conv.filesFailed(), 0);
+  EXPECT_TRUE(Logged(conv, "KVX Writing FAILED " + (out / "T1" / "Demo.kora").string() +
+                               ": the folder / cannot be opened: " + std::strerror(EMFILE)));
+}
