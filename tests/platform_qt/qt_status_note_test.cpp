@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -15,12 +16,17 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QStatusBar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_status_note.h"
+#include "platform_qt/modal_helper.h"
 
 namespace platform {
 namespace {
@@ -100,9 +106,13 @@ class Window : public QMainWindow {
   Reached reached;
   Target* target = new Target(reached);
 
-  // Everything the window system and the window have to say, said.
+  // Everything the window system and the window have to say, said. A held
+  // close waits for the return to the event loop, as a deferred delete does;
+  // the tests run none here, so they say it has come.
   static void Settle() {
     while (QWindowSystemInterface::windowSystemEventsQueued() != 0) QApplication::processEvents();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
 
@@ -253,6 +263,141 @@ TEST(QtStatusNote, NoTimerFiresDuringTheWait) {
     statusNote.Clear();
     Window::Settle();
     EXPECT_EQ(fired, 1) << "never fired after the wait";
+  }
+}
+
+// How a close comes during the wait: the window manager's (the close box),
+// through the window system's queue, or a close() from a queued call.
+struct CloseCase {
+  const char* name;
+  std::function<void(QMainWindow&)> send;
+};
+const CloseCase kCloses[] = {
+    {"the window manager's close",
+     [](QMainWindow& w) {
+       QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
+     }},
+    {"a close from a queued call",
+     [](QMainWindow& w) { QMetaObject::invokeMethod(&w, &QWidget::close, Qt::QueuedConnection); }},
+};
+
+// A window whose close asks its question in a real box, as the document's
+// close asks about a changed file, and closes on Yes.
+class AskingWindow : public QMainWindow {
+ public:
+  AskingWindow() {
+    resize(400, 300);
+    show();
+    QApplication::setActiveWindow(this);
+    Window::Settle();
+  }
+  struct Asked {
+    bool commandOver;  // the command that waited had returned
+    bool boxUp;        // another box was up meanwhile
+  };
+  std::vector<Asked> asked;
+  bool commandOver = false;
+  std::function<void()> onClosed;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    asked.push_back({commandOver, QApplication::activeModalWidget() != nullptr});
+    testing_support::WhenModal<MessageBoxDialog>([](MessageBoxDialog* box) { QTest::keyClick(box, Qt::Key_Y); });
+    event->setAccepted(AskYesNo(this, QStringLiteral("This KVX has changed. Would you like to save it?"),
+                                QStringLiteral("/home/u/a.kora"), Icon::Question));
+    if (event->isAccepted() && onClosed) onClosed();
+  }
+};
+
+// A close asked for during a wait is not lost, nor carried out in the
+// middle of the command that waited: the window stays shown through the
+// wait and through a box the command shows after it, and the close, with
+// its question, comes once the command has returned to the event loop. The
+// command runs from the event loop, as every command of the program does.
+TEST(QtStatusNote, ACloseDuringTheWaitIsAskedOnceTheCommandAndItsBoxAreOver) {
+  for (const CloseCase& c : kCloses) {
+    SCOPED_TRACE(c.name);
+    AskingWindow window;
+    QtStatusNote statusNote;
+    statusNote.SetWindow(&window);
+    bool shownInTheWait = false, shownAfterTheWait = false, shownUnderTheBox = false, boxCame = false;
+    QEventLoop loop;
+    window.onClosed = [&loop] { loop.quit(); };
+    QTimer::singleShot(0, &window, [&] {
+      statusNote.Show(kNote);
+      statusNote.KeepPainted();
+      c.send(window);
+      statusNote.KeepPainted();
+      statusNote.KeepPainted();
+      shownInTheWait = window.isVisible();
+      statusNote.Clear();
+      shownAfterTheWait = window.isVisible();
+      // The box the command shows after the wait (a save that failed).
+      testing_support::WhenModal<MessageBoxDialog>([&](MessageBoxDialog* box) {
+        boxCame = true;
+        // What the window system and the queue hold, handled under the box.
+        Window::Settle();
+        shownUnderTheBox = window.isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+      });
+      MessageBoxDialog box(&window, QStringLiteral("DWX Not Saved"),
+                           QStringLiteral("There was a problem saving /home/u/a.kora."), Icon::Stop, Buttons::Ok);
+      box.exec();
+      window.commandOver = true;
+      // Ends the loop where the close never comes: posted after the close
+      // was held, so handled after it.
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    EXPECT_TRUE(shownInTheWait);
+    EXPECT_TRUE(shownAfterTheWait);
+    ASSERT_TRUE(boxCame);
+    EXPECT_TRUE(shownUnderTheBox) << "the window closed under the box";
+    ASSERT_EQ(window.asked.size(), 1u) << "the close was lost or asked more than once";
+    EXPECT_TRUE(window.asked[0].commandOver) << "the close came in the middle of the command";
+    EXPECT_FALSE(window.asked[0].boxUp) << "the close came under the box";
+    EXPECT_FALSE(window.isVisible()) << "the close's Yes did not close the window";
+  }
+}
+
+// An event held during the wait whose receiver goes meanwhile (a widget or
+// the whole window deleted) is dropped; what else was held still arrives.
+TEST(QtStatusNote, WhatWasHeldForAReceiverThatWentIsDropped) {
+  const struct {
+    const char* name;
+    bool windowGoes;  // else a widget in it
+  } cases[] = {{"a widget", false}, {"the window", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = std::make_unique<Window>();
+    Reached gone;
+    auto* going = new Target(gone);
+    going->setParent(window.get());
+    going->show();
+    Reached kept;
+    Target other(kept);
+    other.show();
+    Window::Settle();
+    QtStatusNote statusNote;
+    statusNote.SetWindow(window.get());
+    statusNote.Show(kNote);
+    QApplication::postEvent(going, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    for (const CloseCase& close : kCloses) close.send(*window);
+    statusNote.KeepPainted();
+    statusNote.KeepPainted();
+    if (c.windowGoes) {
+      statusNote.SetWindow(nullptr);
+      window.reset();  // the widget with it
+    } else {
+      delete going;
+    }
+    statusNote.Clear();
+    Window::Settle();
+    EXPECT_EQ(kept.keys, 1) << "what else was held did not arrive";
+    if (window) {
+      EXPECT_EQ(window->reached.closes, 1) << "the window's held close";
+    }
   }
 }
 
