@@ -401,5 +401,30 @@ TEST(QtStatusNote, WhatWasHeldForAReceiverThatWentIsDropped) {
   }
 }
 
+// A held close whose window goes, or is hidden by the program, before the
+// command that waited is over asks nothing.
+TEST(QtStatusNote, AHeldCloseOfAWindowGoneOrHiddenByThenAsksNothing) {
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "deleted" : "hidden");
+    auto window = std::make_unique<Window>();
+    QtStatusNote statusNote;
+    statusNote.SetWindow(window.get());
+    statusNote.Show(kNote);
+    for (const CloseCase& close : kCloses) close.send(*window);
+    statusNote.KeepPainted();
+    statusNote.Clear();
+    if (deleted) {
+      statusNote.SetWindow(nullptr);
+      window.reset();
+    } else {
+      window->hide();
+    }
+    Window::Settle();
+    if (window) {
+      EXPECT_EQ(window->reached.closes, 0) << "a hidden window was asked to close";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
