@@ -1,11 +1,9 @@
 #include "platform/qt/qt_status_note.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QStatusBar>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_close_on_return.h"
@@ -28,15 +26,6 @@ bool HeldBack(const QEvent& event) {
     default:
       return false;
   }
-}
-
-// The widget a close asked of `receiver` closes: a window manager asks it of
-// the widget's window. The receiver itself where no widget is its.
-QObject* Closed(QObject* receiver) {
-  if (auto* window = qobject_cast<QWindow*>(receiver))
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->windowHandle() == window) return widget;
-  return receiver;
 }
 
 }  // namespace
@@ -140,8 +129,8 @@ void QtStatusNote::Clear() {
     if (receiver == nullptr) continue;  // gone during the wait
     if (h.event->type() != QEvent::Close)
       QCoreApplication::postEvent(receiver, h.event.release());
-    else if (std::find(closes.begin(), closes.end(), Closed(receiver)) == closes.end())
-      closes.push_back(Closed(receiver));
+    else if (std::find(closes.begin(), closes.end(), receiver) == closes.end())
+      closes.push_back(receiver);
   }
   for (QObject* receiver : closes) CloseOnReturnToEventLoop(receiver);
 }

@@ -291,23 +291,35 @@ class AskingWindow : public QMainWindow {
     QApplication::setActiveWindow(this);
     Window::Settle();
   }
-  struct Asked {
-    bool commandOver;  // the command that waited had returned
-    bool boxUp;        // another box was up meanwhile
-  };
-  std::vector<Asked> asked;
-  bool commandOver = false;
-  std::function<void()> onClosed;
+  bool commandOver = false;  // the command that waited has returned
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    asked.push_back({commandOver, QApplication::activeModalWidget() != nullptr});
-    testing_support::WhenModal<MessageBoxDialog>([](MessageBoxDialog* box) { QTest::keyClick(box, Qt::Key_Y); });
-    event->setAccepted(AskYesNo(this, QStringLiteral("This KVX has changed. Would you like to save it?"),
-                                QStringLiteral("/home/u/a.kora"), Icon::Question));
-    if (event->isAccepted() && onClosed) onClosed();
+    event->setAccepted(AskYesNo(this, QStringLiteral("/home/u/a.kora"),
+                                QStringLiteral("This KVX has changed. Would you like to save it?"), Icon::Question));
   }
 };
+
+// A box as it came: its text, and what the window and the command were then.
+struct BoxSeen {
+  QString text;
+  bool windowShown;
+  bool commandOver;
+};
+
+// Answers every box as it comes, recording it: an Ok box with Enter, a
+// question with Y.
+void AnswerEveryBox(std::vector<BoxSeen>& seen, const AskingWindow& window) {
+  testing_support::WhenModal<MessageBoxDialog>([&seen, &window](MessageBoxDialog* box) {
+    // What the window system and the queue hold, handled under the box.
+    Window::Settle();
+    seen.push_back({box->text(), window.isVisible(), window.commandOver});
+    if (seen.size() < 3) AnswerEveryBox(seen, window);
+    QTest::keyClick(box, box->buttons().size() == 1 ? Qt::Key_Return : Qt::Key_Y);
+    // Where the window closed under it, the box is still in its loop.
+    if (!box->isHidden()) box->done(QDialog::Rejected);
+  });
+}
 
 // A close asked for during a wait is not lost, nor carried out in the
 // middle of the command that waited: the window stays shown through the
@@ -315,14 +327,16 @@ class AskingWindow : public QMainWindow {
 // its question, comes once the command has returned to the event loop. The
 // command runs from the event loop, as every command of the program does.
 TEST(QtStatusNote, ACloseDuringTheWaitIsAskedOnceTheCommandAndItsBoxAreOver) {
+  const QString failed = QStringLiteral("There was a problem saving /home/u/a.kora.");
   for (const CloseCase& c : kCloses) {
     SCOPED_TRACE(c.name);
     AskingWindow window;
     QtStatusNote statusNote;
     statusNote.SetWindow(&window);
-    bool shownInTheWait = false, shownAfterTheWait = false, shownUnderTheBox = false, boxCame = false;
+    bool shownInTheWait = false, shownAfterTheWait = false;
+    std::vector<BoxSeen> boxes;
+    AnswerEveryBox(boxes, window);
     QEventLoop loop;
-    window.onClosed = [&loop] { loop.quit(); };
     QTimer::singleShot(0, &window, [&] {
       statusNote.Show(kNote);
       statusNote.KeepPainted();
@@ -333,15 +347,7 @@ TEST(QtStatusNote, ACloseDuringTheWaitIsAskedOnceTheCommandAndItsBoxAreOver) {
       statusNote.Clear();
       shownAfterTheWait = window.isVisible();
       // The box the command shows after the wait (a save that failed).
-      testing_support::WhenModal<MessageBoxDialog>([&](MessageBoxDialog* box) {
-        boxCame = true;
-        // What the window system and the queue hold, handled under the box.
-        Window::Settle();
-        shownUnderTheBox = window.isVisible();
-        QTest::keyClick(box, Qt::Key_Return);
-      });
-      MessageBoxDialog box(&window, QStringLiteral("DWX Not Saved"),
-                           QStringLiteral("There was a problem saving /home/u/a.kora."), Icon::Stop, Buttons::Ok);
+      MessageBoxDialog box(&window, QStringLiteral("DWX Not Saved"), failed, Icon::Stop, Buttons::Ok);
       box.exec();
       window.commandOver = true;
       // Ends the loop where the close never comes: posted after the close
@@ -349,13 +355,15 @@ TEST(QtStatusNote, ACloseDuringTheWaitIsAskedOnceTheCommandAndItsBoxAreOver) {
       QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec();
+    testing_support::StopWatchingModals();
     EXPECT_TRUE(shownInTheWait);
     EXPECT_TRUE(shownAfterTheWait);
-    ASSERT_TRUE(boxCame);
-    EXPECT_TRUE(shownUnderTheBox) << "the window closed under the box";
-    ASSERT_EQ(window.asked.size(), 1u) << "the close was lost or asked more than once";
-    EXPECT_TRUE(window.asked[0].commandOver) << "the close came in the middle of the command";
-    EXPECT_FALSE(window.asked[0].boxUp) << "the close came under the box";
+    ASSERT_EQ(boxes.size(), 2u) << "not the command's box and then the close's question";
+    EXPECT_EQ(boxes[0].text.toStdString(), failed.toStdString());
+    EXPECT_TRUE(boxes[0].windowShown) << "the window closed under the command's box";
+    EXPECT_FALSE(boxes[0].commandOver);
+    EXPECT_EQ(boxes[1].text.toStdString(), "This KVX has changed. Would you like to save it?");
+    EXPECT_TRUE(boxes[1].commandOver) << "the close came in the middle of the command";
     EXPECT_FALSE(window.isVisible()) << "the close's Yes did not close the window";
   }
 }

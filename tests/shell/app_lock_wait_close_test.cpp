@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct CloseCase {
   const char* name;
   std::function<void(QWidget*)> close;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseDuringTheWait : public ::testing::TestWithParam<CloseCase> {};
 
@@ -113,7 +116,7 @@ TEST_P(CloseDuringTheWait, IsAskedAfterTheSaveAndItsBox) {
   EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("There was a problem saving "))) << boxes[0].text.toStdString();
   EXPECT_TRUE(boxes[0].windowShown) << "the window closed before the save's box";
   EXPECT_FALSE(boxes[0].commandOver);
-  EXPECT_EQ(boxes[1].text, QStringLiteral("This KVX has changed. Would you like to save it?"));
+  EXPECT_EQ(boxes[1].text.toStdString(), "This KVX has changed. Would you like to save it?");
   EXPECT_TRUE(boxes[1].commandOver) << "the close asked in the middle of the save";
   EXPECT_TRUE(boxes[1].windowShown);
   EXPECT_FALSE(frame->isVisible()) << "the window did not close after No";
