@@ -200,7 +200,8 @@ TEST(QtMessageBoxKeys, ControlCCopiesTheBoxWithTheFocusOnTheText) {
     Press(box, Qt::Key_C, Qt::ControlModifier);
     Press(box, Qt::Key_Escape);
   });
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Earlier Versions Kept\n\n" + LongText());
+  const std::string copied = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_TRUE(copied == "Earlier Versions Kept\n\n" + LongText()) << "copied: " << copied.substr(0, 80);
 }
 
 }  // namespace
