@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -202,6 +203,29 @@ TEST(QtMessageBoxKeys, ControlCCopiesTheBoxWithTheFocusOnTheText) {
   });
   const std::string copied = QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(copied == "Earlier Versions Kept\n\n" + LongText()) << "copied: " << copied.substr(0, 80);
+}
+
+// A text in full sight has nothing to scroll: Tab goes round the buttons
+// alone, as it did before.
+TEST(QtMessageBoxKeys, TabLeavesOutATextInFullSight) {
+  platform::QtMessageBox boxes;
+  bool shown = false;
+  std::vector<QWidget*> focused;
+  std::vector<QWidget*> buttons;
+  WhenModal<MessageBoxDialog>([&](MessageBoxDialog* box) {
+    shown = true;
+    QApplication::setActiveWindow(box);
+    for (QAbstractButton* b : box->buttons()) buttons.push_back(b);
+    for (int i = 0; i < 3; ++i) {
+      Press(box, Qt::Key_Tab);
+      focused.push_back(box->focusWidget());
+    }
+    Press(box, Qt::Key_Escape);
+  });
+  boxes.Show({Owner::None, "Remove the copies now?", "Earlier Versions Kept", Buttons::YesNoDefaultNo, Icon::Question});
+  ASSERT_TRUE(shown);
+  for (QWidget* w : focused)
+    EXPECT_TRUE(std::find(buttons.begin(), buttons.end(), w) != buttons.end()) << "Tab went to the text";
 }
 
 }  // namespace
