@@ -190,8 +190,8 @@ bool MessageBoxDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-// The next button the other way round the box's focus chain, the first
-// after the last.
+// The next button along the box's focus chain, forward or back; the chain is
+// a ring, so that the last button's next is the first.
 void MessageBoxDialog::FocusNextButton(QAbstractButton* from, bool forward) {
   const QList<QAbstractButton*> buttons = buttonBox_->buttons();
   QWidget* w = from;
@@ -210,8 +210,6 @@ void MessageBoxDialog::CopyAll() const {
   QGuiApplication::clipboard()->setText(caption_ + QStringLiteral("\n\n") + text_);
 }
 
-bool MessageBoxDialog::Scrolls() const { return view_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
-
 // Around the text view, in the room the layout leaves between it and the rest.
 QRect MessageBoxDialog::FocusFrame() const {
   const int room = std::max(1, std::min(grid_->spacing(), 6) / 2);
@@ -220,9 +218,9 @@ QRect MessageBoxDialog::FocusFrame() const {
 
 void MessageBoxDialog::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
-  // The text view draws no frame of its own: where Tab has brought the
-  // focus to it, the box shows that it has it.
-  if (!view_->hasFocus() || !Scrolls()) return;
+  // The text view draws no frame of its own: where the focus is on it (Tab
+  // brought it there, or a click), the box shows that it is.
+  if (!view_->hasFocus()) return;
   QPainter painter(this);
   painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
   painter.setBrush(Qt::NoBrush);
@@ -364,12 +362,6 @@ void MessageBoxDialog::Fit() {
   view_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   // Tab reaches a text that scrolls; one in full sight has nothing to give it.
   view_->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::ClickFocus);
-  if (!scrolls && view_->hasFocus()) {
-    for (QAbstractButton* button : buttonBox_->buttons()) {
-      auto* push = qobject_cast<QPushButton*>(button);
-      if (push != nullptr && push->isDefault()) push->setFocus();
-    }
-  }
   view_->setFixedSize(std::max(width + (scrolls ? barWidth : 0), captionWidth - rest.width()),
                       std::max({1, height, scrolls ? view_->fontMetrics().lineSpacing() : 0}));
   grid_->invalidate();

@@ -80,7 +80,6 @@ class MessageBoxDialog : public QDialog {
   void KeepOnScreen();
   void RefitLater();
   void CopyAll() const;
-  bool Scrolls() const;
   QRect FocusFrame() const;
   void FocusNextButton(QAbstractButton* from, bool forward);
 
