@@ -14,7 +14,9 @@ class IStatusNote {
   // Called again and again while the note is on show and the wait goes on:
   // the window repaints what needs it (where another window came and went
   // over it) and still takes no input, nor runs anything the user could
-  // start. What the user does meanwhile arrives once the wait is over.
+  // start. What the user does meanwhile arrives once the wait is over; a
+  // close of the window asked for meanwhile, once the command that waited
+  // is over too (any box it shows after the wait answered).
   virtual void KeepPainted() = 0;
   virtual void Clear() = 0;
 };

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -80,7 +82,9 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& caption, const
   view_->setAcceptRichText(false);
   view_->setPlainText(text);  // never rich text: a name with "<" or "&" shows as itself
   view_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  view_->setFocusPolicy(Qt::ClickFocus);  // the default button keeps the keys
+  // The default button keeps the keys; Fit lets Tab reach a text that scrolls.
+  view_->setFocusPolicy(Qt::ClickFocus);
+  view_->installEventFilter(this);  // framed while it has the focus
   view_->setFrameShape(QFrame::NoFrame);
   view_->viewport()->setAutoFillBackground(false);
   view_->document()->setDocumentMargin(0);
@@ -106,6 +110,7 @@ MessageBoxDialog::MessageBoxDialog(QWidget* owner, const QString& caption, const
   // another; the preferred one starts with both.
   preferred->setDefault(true);
   preferred->setFocus();
+  for (QAbstractButton* button : buttonBox_->buttons()) button->installEventFilter(this);
   connect(buttonBox_, &QDialogButtonBox::clicked, this, [this](QAbstractButton* button) {
     chosen_ = button;
     done(buttonBox_->standardButton(button));
@@ -129,7 +134,7 @@ void MessageBoxDialog::reject() {
 
 void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {
-    QGuiApplication::clipboard()->setText(caption_ + QStringLiteral("\n\n") + text_);
+    CopyAll();
     return;
   }
   // A button's underlined letter answers without Alt, as in any message box.
@@ -142,7 +147,84 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
       }
     }
   }
+  // The text scrolls by pages wherever the focus is: a button takes no
+  // PgUp or PgDn, and the text view takes them itself where it has the focus.
+  if (event->modifiers() == Qt::NoModifier &&
+      (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp)) {
+    view_->verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
+                                                                               : QAbstractSlider::SliderPageStepSub);
+    return;
+  }
   QDialog::keyPressEvent(event);  // Enter, Escape
+}
+
+bool MessageBoxDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update(FocusFrame());
+    // With the focus on the text, Ctrl+C still copies the whole box, unless
+    // part of the text is selected: then that part.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) &&
+        !view_->textCursor().hasSelection()) {
+      CopyAll();
+      return true;
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+  // An arrow on a button goes to the box's next or previous button, as it
+  // did before the text took part in Tab: a button would take it to
+  // whatever Tab reaches next.
+  auto* button = qobject_cast<QAbstractButton*>(watched);
+  if (button != nullptr && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      const bool reverse = layoutDirection() == Qt::RightToLeft;
+      switch (key->key()) {
+        case Qt::Key_Up: FocusNextButton(button, false); return true;
+        case Qt::Key_Down: FocusNextButton(button, true); return true;
+        case Qt::Key_Left: FocusNextButton(button, reverse); return true;
+        case Qt::Key_Right: FocusNextButton(button, !reverse); return true;
+        default: break;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// The next button along the box's focus chain, forward or back; the chain is
+// a ring, so that the last button's next is the first.
+void MessageBoxDialog::FocusNextButton(QAbstractButton* from, bool forward) {
+  const QList<QAbstractButton*> buttons = buttonBox_->buttons();
+  QWidget* w = from;
+  for (int steps = 0; steps < 1000; ++steps) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (w == from) return;
+    auto* next = qobject_cast<QAbstractButton*>(w);
+    if (next != nullptr && buttons.contains(next) && next->isVisible() && next->isEnabled()) {
+      next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
+
+void MessageBoxDialog::CopyAll() const {
+  QGuiApplication::clipboard()->setText(caption_ + QStringLiteral("\n\n") + text_);
+}
+
+// Around the text view, in the room the layout leaves between it and the rest.
+QRect MessageBoxDialog::FocusFrame() const {
+  const int room = std::max(1, std::min(grid_->spacing(), 6) / 2);
+  return view_->geometry().adjusted(-room, -room, room, room);
+}
+
+void MessageBoxDialog::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  // The text view draws no frame of its own: where the focus is on it (Tab
+  // brought it there, or a click), the box shows that it is.
+  if (!view_->hasFocus()) return;
+  QPainter painter(this);
+  painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(FocusFrame().adjusted(0, 0, -1, -1));
 }
 
 void MessageBoxDialog::showEvent(QShowEvent* event) {
@@ -278,6 +360,8 @@ void MessageBoxDialog::Fit() {
     height = most.height();
   }
   view_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // Tab reaches a text that scrolls; one in full sight has nothing to give it.
+  view_->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::ClickFocus);
   view_->setFixedSize(std::max(width + (scrolls ? barWidth : 0), captionWidth - rest.width()),
                       std::max({1, height, scrolls ? view_->fontMetrics().lineSpacing() : 0}));
   grid_->invalidate();

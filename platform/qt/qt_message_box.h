@@ -44,6 +44,10 @@ class QtMessageBox : public IMessageBox {
 //     standing, since neither says which the person meant. Enter is Yes.
 //   YesNoDefaultNo: Escape, the close box and Enter answer No.
 // Y and N answer Yes and No; Ctrl+C copies the caption and text.
+// A text that scrolls scrolls from the keyboard too: PgUp and PgDn scroll
+// it wherever the focus is in the box, and Tab reaches it, framed while it
+// has the focus, where the arrows, Home and End scroll it as well. On a
+// button the arrows go to the box's other buttons, never to the text.
 class MessageBoxDialog : public QDialog {
   Q_OBJECT
 
@@ -62,6 +66,8 @@ class MessageBoxDialog : public QDialog {
   void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  public slots:
   void reject() override;
@@ -73,6 +79,9 @@ class MessageBoxDialog : public QDialog {
   void Place();
   void KeepOnScreen();
   void RefitLater();
+  void CopyAll() const;
+  QRect FocusFrame() const;
+  void FocusNextButton(QAbstractButton* from, bool forward);
 
   QString caption_;
   QString text_;

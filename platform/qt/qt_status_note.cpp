@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QStatusBar>
 #include <QWidget>
-#include <QWindow>
+#include <algorithm>
 
+#include "platform/qt/qt_close_on_return.h"
 #include "platform/qt/qt_text.h"
 
 namespace platform {
@@ -31,13 +31,13 @@ bool HeldBack(const QEvent& event) {
 }  // namespace
 
 // Holds back, while it is installed, what HeldBack names, whatever way it
-// comes: input the window system sends stays queued there anyway
-// (ExcludeUserInputEvents, the window manager's close among it), but an
-// event posted or sent to a widget meanwhile, or a close() called from a
-// queued call, would reach its receiver here, in the middle of a save or an
-// open. A close is refused for now and asked for again after the wait, so
-// that the window's own close still asks about modified files; the rest is
-// posted again as it came.
+// comes: input the window system sends stays queued there during the wait
+// (ExcludeUserInputEvents, the window manager's close among it) until the
+// note's Clear takes it, but an event posted or sent to a widget meanwhile,
+// or a close() called from a queued call, would reach its receiver here, in
+// the middle of a save or an open. A close is refused for now and asked for
+// again once the command that waited is over, so that the window's own close
+// still asks about modified files; the rest is posted again as it came.
 class QtStatusNote::Holder : public QObject {
  public:
   explicit Holder(std::vector<Held>& held) : held_(held) { QCoreApplication::instance()->installEventFilter(this); }
@@ -107,20 +107,32 @@ void QtStatusNote::Clear() {
     else
       bar->showMessage(before_);
   }
+  {
+    // What the window system still holds from the wait is held here too.
+    // Left there, it would reach the window in whatever event loop runs
+    // next, which may be a box the command shows after the wait: Qt drops a
+    // close the window manager sends to a window a box blocks, and the close
+    // box clicked during the wait would be lost.
+    const Holder holder(held_);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+  }
   // What the user did during the wait, for the event loop that runs next,
-  // as input that the window system still holds from then arrives too.
+  // as input that the window system still holds from then arrives too. A
+  // close waits longer: until the command that waited has returned to the
+  // event loop, past any box it shows after the wait. The window stays
+  // shown until then, and a close asked for more than once is asked once.
   std::vector<Held> held;
   held.swap(held_);
+  std::vector<QObject*> closes;
   for (Held& h : held) {
     QObject* receiver = h.receiver.data();
-    if (receiver == nullptr) continue;
+    if (receiver == nullptr) continue;  // gone during the wait
     if (h.event->type() != QEvent::Close)
       QCoreApplication::postEvent(receiver, h.event.release());
-    else if (auto* window = qobject_cast<QWindow*>(receiver))
-      QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
-    else if (auto* widget = qobject_cast<QWidget*>(receiver))
-      QMetaObject::invokeMethod(widget, [widget] { widget->close(); }, Qt::QueuedConnection);
+    else if (std::find(closes.begin(), closes.end(), receiver) == closes.end())
+      closes.push_back(receiver);
   }
+  for (QObject* receiver : closes) CloseOnReturnToEventLoop(receiver);
 }
 
 }  // namespace platform

@@ -13,8 +13,9 @@ namespace platform {
 // The note in the main window's status bar. The wait runs on the UI thread:
 // Show paints the whole window there and then, and KeepPainted lets it
 // repaint what needs it between the wait's pauses, handling no input
-// meanwhile: what the user does waits for the note's Clear. Clear puts back
-// what the status bar said before.
+// meanwhile: what the user does waits for the note's Clear, and a close of
+// the window for the return of the command that waited to the event loop.
+// Clear puts back what the status bar said before.
 class QtStatusNote : public IStatusNote {
  public:
   QtStatusNote() = default;

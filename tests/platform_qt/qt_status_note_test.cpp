@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -15,12 +16,17 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QStatusBar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <memory>
+#include <string>
 
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_status_note.h"
+#include "platform_qt/modal_helper.h"
 
 namespace platform {
 namespace {
@@ -100,9 +106,13 @@ class Window : public QMainWindow {
   Reached reached;
   Target* target = new Target(reached);
 
-  // Everything the window system and the window have to say, said.
+  // Everything the window system and the window have to say, said. A held
+  // close waits for the return to the event loop, as a deferred delete does;
+  // the tests run none here, so they say it has come.
   static void Settle() {
     while (QWindowSystemInterface::windowSystemEventsQueued() != 0) QApplication::processEvents();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   }
 
@@ -253,6 +263,174 @@ TEST(QtStatusNote, NoTimerFiresDuringTheWait) {
     statusNote.Clear();
     Window::Settle();
     EXPECT_EQ(fired, 1) << "never fired after the wait";
+  }
+}
+
+// How a close comes during the wait: the window manager's (the close box),
+// through the window system's queue, or a close() from a queued call.
+struct CloseCase {
+  const char* name;
+  std::function<void(QMainWindow&)> send;
+};
+const CloseCase kCloses[] = {
+    {"the window manager's close",
+     [](QMainWindow& w) {
+       QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
+     }},
+    {"a close from a queued call",
+     [](QMainWindow& w) { QMetaObject::invokeMethod(&w, &QWidget::close, Qt::QueuedConnection); }},
+};
+
+// A window whose close asks its question in a real box, as the document's
+// close asks about a changed file, and closes on Yes.
+class AskingWindow : public QMainWindow {
+ public:
+  AskingWindow() {
+    resize(400, 300);
+    show();
+    QApplication::setActiveWindow(this);
+    Window::Settle();
+  }
+  bool commandOver = false;  // the command that waited has returned
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->setAccepted(AskYesNo(this, QStringLiteral("/home/u/a.kora"),
+                                QStringLiteral("This KVX has changed. Would you like to save it?"), Icon::Question));
+  }
+};
+
+// A box as it came: its text, and what the window and the command were then.
+struct BoxSeen {
+  QString text;
+  bool windowShown;
+  bool commandOver;
+};
+
+// Answers every box as it comes, recording it: an Ok box with Enter, a
+// question with Y.
+void AnswerEveryBox(std::vector<BoxSeen>& seen, const AskingWindow& window) {
+  testing_support::WhenModal<MessageBoxDialog>([&seen, &window](MessageBoxDialog* box) {
+    // What the window system and the queue hold, handled under the box.
+    Window::Settle();
+    seen.push_back({box->text(), window.isVisible(), window.commandOver});
+    if (seen.size() < 3) AnswerEveryBox(seen, window);
+    QTest::keyClick(box, box->buttons().size() == 1 ? Qt::Key_Return : Qt::Key_Y);
+    // Where the window closed under it, the box is still in its loop.
+    if (!box->isHidden()) box->done(QDialog::Rejected);
+  });
+}
+
+// A close asked for during a wait is not lost, nor carried out in the
+// middle of the command that waited: the window stays shown through the
+// wait and through a box the command shows after it, and the close, with
+// its question, comes once the command has returned to the event loop. The
+// command runs from the event loop, as every command of the program does.
+TEST(QtStatusNote, ACloseDuringTheWaitIsAskedOnceTheCommandAndItsBoxAreOver) {
+  const QString failed = QStringLiteral("There was a problem saving /home/u/a.kora.");
+  for (const CloseCase& c : kCloses) {
+    SCOPED_TRACE(c.name);
+    AskingWindow window;
+    QtStatusNote statusNote;
+    statusNote.SetWindow(&window);
+    bool shownInTheWait = false, shownAfterTheWait = false;
+    std::vector<BoxSeen> boxes;
+    AnswerEveryBox(boxes, window);
+    QEventLoop loop;
+    QTimer::singleShot(0, &window, [&] {
+      statusNote.Show(kNote);
+      statusNote.KeepPainted();
+      c.send(window);
+      statusNote.KeepPainted();
+      statusNote.KeepPainted();
+      shownInTheWait = window.isVisible();
+      statusNote.Clear();
+      shownAfterTheWait = window.isVisible();
+      // The box the command shows after the wait (a save that failed).
+      MessageBoxDialog box(&window, QStringLiteral("DWX Not Saved"), failed, Icon::Stop, Buttons::Ok);
+      box.exec();
+      window.commandOver = true;
+      // Ends the loop where the close never comes: posted after the close
+      // was held, so handled after it.
+      QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    testing_support::StopWatchingModals();
+    EXPECT_TRUE(shownInTheWait);
+    EXPECT_TRUE(shownAfterTheWait);
+    ASSERT_EQ(boxes.size(), 2u) << "not the command's box and then the close's question";
+    EXPECT_EQ(boxes[0].text.toStdString(), failed.toStdString());
+    EXPECT_TRUE(boxes[0].windowShown) << "the window closed under the command's box";
+    EXPECT_FALSE(boxes[0].commandOver);
+    EXPECT_EQ(boxes[1].text.toStdString(), "This KVX has changed. Would you like to save it?");
+    EXPECT_TRUE(boxes[1].commandOver) << "the close came in the middle of the command";
+    EXPECT_FALSE(window.isVisible()) << "the close's Yes did not close the window";
+  }
+}
+
+// An event held during the wait whose receiver goes meanwhile (a widget or
+// the whole window deleted) is dropped; what else was held still arrives.
+TEST(QtStatusNote, WhatWasHeldForAReceiverThatWentIsDropped) {
+  const struct {
+    const char* name;
+    bool windowGoes;  // else a widget in it
+  } cases[] = {{"a widget", false}, {"the window", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = std::make_unique<Window>();
+    Reached gone;
+    auto* going = new Target(gone);
+    going->setParent(window.get());
+    going->show();
+    Reached kept;
+    Target other(kept);
+    other.show();
+    Window::Settle();
+    QtStatusNote statusNote;
+    statusNote.SetWindow(window.get());
+    statusNote.Show(kNote);
+    QApplication::postEvent(going, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    QApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    for (const CloseCase& close : kCloses) close.send(*window);
+    statusNote.KeepPainted();
+    statusNote.KeepPainted();
+    if (c.windowGoes) {
+      statusNote.SetWindow(nullptr);
+      window.reset();  // the widget with it
+    } else {
+      delete going;
+    }
+    statusNote.Clear();
+    Window::Settle();
+    EXPECT_EQ(kept.keys, 1) << "what else was held did not arrive";
+    if (window) {
+      EXPECT_EQ(window->reached.closes, 1) << "the window's held close";
+    }
+  }
+}
+
+// A held close whose window goes, or is hidden by the program, before the
+// command that waited is over asks nothing.
+TEST(QtStatusNote, AHeldCloseOfAWindowGoneOrHiddenByThenAsksNothing) {
+  for (const bool deleted : {true, false}) {
+    SCOPED_TRACE(deleted ? "deleted" : "hidden");
+    auto window = std::make_unique<Window>();
+    QtStatusNote statusNote;
+    statusNote.SetWindow(window.get());
+    statusNote.Show(kNote);
+    for (const CloseCase& close : kCloses) close.send(*window);
+    statusNote.KeepPainted();
+    statusNote.Clear();
+    if (deleted) {
+      statusNote.SetWindow(nullptr);
+      window.reset();
+    } else {
+      window->hide();
+    }
+    Window::Settle();
+    if (window) {
+      EXPECT_EQ(window->reached.closes, 0) << "a hidden window was asked to close";
+    }
   }
 }
 
