@@ -59,7 +59,7 @@ bool SaveInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
     return false;
   }
   const bool written = files::OverwriteInPlace(tune::kTuneSaveNames, t, bytes).outcome == files::InPlaceResult::Outcome::Written;
-  (void)files::FindKeptCopies(tune::kTuneSaveNames, t.existing.get(), st, files::Tidy::Yes, {}, files::CompareWith::Written(bytes, files::FileClockNow()));
+  if (written) files::MarkSaveWorked(tune::kTuneSaveNames, t.existing.get(), st, files::CompareWith::Written(bytes, files::FileClockNow()));
   return written;
 }
 

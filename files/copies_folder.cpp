@@ -108,7 +108,7 @@ class StateParent {
     struct stat st {};
     if (At(path, below) < 0 || FileStatus(fd_.get(), st) != 0 || st.st_uid == ::geteuid()) return false;
     held = WithoutTrailingSlashes(path.substr(0, path.size() - below.size()));
-    if (held.empty()) held = "/";
+    if (held.empty()) held.assign(1, '/');
     return true;
   }
   void Forget() {

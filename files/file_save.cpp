@@ -111,7 +111,9 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
       JudgeCopies(result, names, t, st, {true, Tidy::No, rule.unguarded}, readsWhole, CompareWith::Nothing());
       break;
     case SaveResult::Outcome::Saved:
-      JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::Written(bytes, tuneRead));
+      // Nothing is said of the copies of a file just saved whole: the save
+      // leaves its mark, and reads no copy (the next open judges them).
+      MarkSaveWorked(names, t.existing.get(), st, CompareWith::Written(bytes, tuneRead));
       break;
     default:
       JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::TheFile());

@@ -23,7 +23,9 @@ struct SaveResult {
   Outcome outcome = Outcome::Failed;
   std::string why;  // NoCopy: what kept the copy from being made (display text)
   // The file and its copies were judged once the save had written, while it
-  // still held the file's lock (not for Busy, nor for a new file).
+  // still held the file's lock (not for Busy, nor for a new file, nor for an
+  // in-place save that worked: that leaves its mark and reads no copy,
+  // MarkSaveWorked).
   bool judged = false;
   // Whether the file now reads whole (`readsWhole`; Saved: it holds the
   // bytes just written; otherwise only where `judged`), and the copies of its
@@ -57,7 +59,8 @@ struct SaveResult {
 // once it holds the lock (one that another save just replaced) starts again.
 // Once it has written, the file and its kept copies are judged (`readsWhole`;
 // empty: none is called whole), and with the exclusive lock the copies equal
-// to the bytes written, or without a record, are removed. A new file
+// to what the file holds, or without a record, are removed; an in-place save
+// that worked only leaves the folder's mark (MarkSaveWorked), reading no copy. A new file
 // replaces the target atomically (ReplaceFileAt), taking its mode, owner, group, ACL and extended attributes: a failure never
 // leaves a half-written target. Where a new file could not carry all of that
 // exactly (NewFileCouldCarry: another owner's file, which a sticky folder also

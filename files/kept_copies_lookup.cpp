@@ -223,4 +223,22 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   return found;
 }
 
+void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, CompareWith written) {
+  std::string own, why;
+  const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
+  if (!copies) return;
+  bool listedAll = false;
+  bool copyLeft = false;
+  for (const std::string& name : NamesIn(copies.get(), listedAll)) copyLeft = copyLeft || IsCopyName(name, names.copySuffix);
+  struct stat now {};
+  const bool nowKnown = FileStatus(file, now) == 0;
+  Compared compared(file, written);
+  const std::optional<SaveMark> saved = SaveFacts(copies.get(), file, now, nowKnown, written, compared);
+  if (!saved) {
+    RemoveSaveMark(copies.get());
+  } else if (copyLeft || !listedAll) {
+    (void)WriteSaveMark(copies.get(), *saved);
+  }
+}
+
 }  // namespace files

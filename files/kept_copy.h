@@ -164,6 +164,14 @@ enum class Tidy { Yes, No };
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare = CompareWith::TheFile());
 
+// After an in-place save of the open file `file` (`st` its status) that
+// worked and wrote `written` (CompareWith::Written), the folder's one mark,
+// where copies are left in it: the same mark FindKeptCopies would leave, at
+// the cost of one listing of names, whatever the number of copies. No copy is
+// read: those equal to what was written, or without a record, are tidied by
+// the next lookup that may tidy (an open that holds the file's lock).
+void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, CompareWith written);
+
 // How long after it was last written a copy may still be in use by a save
 // that runs now: where the file system grants no lock, a removal leaves such
 // a copy where it is.

@@ -161,7 +161,10 @@ std::string CopiesNotRemovedText(const std::string& shown, const std::string& fo
            ".";
   }
   text += ". They stay in " + folder + ".\n";
-  for (const files::CopiesRemoval::Reason& r : removal.left) text += "\n" + Count(r.copies, "copy", "copies") + ": " + r.why + ".";
+  for (const files::CopiesRemoval::Reason& r : removal.left) {
+    text += '\n';
+    text += Count(r.copies, "copy", "copies") + ": " + r.why + ".";
+  }
   return text;
 }
 

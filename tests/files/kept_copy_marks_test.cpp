@@ -124,7 +124,7 @@ struct Saved {
 // (opened under a fresh name, renamed over "saved") and any mark of a copy's
 // own.
 struct MarkCount {
-  int freshMarks = 0, renamedOver = 0, copyMarks = 0;
+  int freshMarks = 0, renamedOver = 0, copyMarks = 0, recordsRead = 0;
 };
 
 FileCalls CountingMarks(FileCalls c, const std::shared_ptr<MarkCount>& count) {
@@ -132,6 +132,7 @@ FileCalls CountingMarks(FileCalls c, const std::shared_ptr<MarkCount>& count) {
     const std::string_view n(name);
     if (n.starts_with("saved-") && n.ends_with(".new")) ++count->freshMarks;
     if (n.ends_with(".saved")) ++count->copyMarks;
+    if (n.ends_with(".path") && (flags & O_CREAT) == 0) ++count->recordsRead;
     return real(folder, name, flags, mode);
   };
   c.renameat = [count, real = c.renameat](int from, const char* a, int to, const char* b) {
@@ -147,8 +148,9 @@ FileCalls CountingMarks(FileCalls c, const std::shared_ptr<MarkCount>& count) {
 }
 
 // An in-place save that worked writes the folder's one mark once, whether it
-// leaves one copy or a hundred, and no mark of a copy's own; the next lookup
-// finds every copy older than that save by that one mark.
+// leaves one copy or a hundred, and no mark of a copy's own, reading no
+// copy's record; the next lookup finds every copy older than that save by
+// that one mark.
 TEST(SaveMark, OneMarkPerSaveWhateverTheNumberOfCopies) {
   for (const int copies : {1, 100}) {
     SCOPED_TRACE(std::to_string(copies) + " copies");
@@ -164,7 +166,7 @@ TEST(SaveMark, OneMarkPerSaveWhateverTheNumberOfCopies) {
     }
 
     ASSERT_EQ(saved.outcome, SaveResult::Outcome::Saved);
-    EXPECT_EQ(saved.keptCopies.newestFirst.size(), static_cast<size_t>(copies));
+    EXPECT_EQ(count->recordsRead, 0) << "a save that worked reads no copy's record";
     EXPECT_EQ(count->freshMarks, 1);
     EXPECT_EQ(count->renamedOver, 1);
     EXPECT_EQ(count->copyMarks, 0);

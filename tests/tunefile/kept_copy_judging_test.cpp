@@ -261,9 +261,11 @@ TEST(KeptCopyRestore, SavingACopyOverTheFileLeavesNoBox) {
   EXPECT_TRUE(restored.result);
   EXPECT_TRUE(restored.messages.empty()) << restored.text();
   EXPECT_TRUE(ReadWholeFile(file) == OldTune());
-  EXPECT_TRUE(KeptCopyFiles(dir).empty()) << "the save left a copy that holds what it wrote";
   const Outcome opened = OpenInChild(file, how);
   EXPECT_TRUE(opened.messages.empty()) << opened.text();
+  // The save reads no copy; the open, which holds the file's lock, removes
+  // the one that holds what the file holds.
+  EXPECT_TRUE(KeptCopyFiles(dir).empty()) << "a copy that holds what the file holds stayed after the open";
   ::chmod(dir.File("closed").c_str(), 0755);
 }
 
