@@ -113,7 +113,7 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
     case SaveResult::Outcome::Saved:
       // Nothing is said of the copies of a file just saved whole: the save
       // leaves its mark, and reads no copy (the next open judges them).
-      MarkSaveWorked(names, t.existing.get(), st, CompareWith::Written(bytes, tuneRead));
+      MarkSaveWorked(names, t.existing.get(), st, bytes, tuneRead);
       break;
     default:
       JudgeCopies(result, names, t, st, rule, readsWhole, CompareWith::TheFile());

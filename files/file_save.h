@@ -73,7 +73,7 @@ struct SaveResult {
 // `lockWait`, when given, is called before each pause of a wait for another
 // program's lock of the file (LockFile).
 // `tuneRead` is when the tune saved was read (or last saved) by the program:
-// only copies kept before then are older than this save (CompareWith::Written).
+// only copies kept before then are older than this save (MarkSaveWorked).
 // An in-place save that worked and leaves copies writes what it knows of
 // itself to their folder's one mark (save_mark.h), once, whatever their
 // number; without `tuneRead` it takes that mark away.

@@ -19,18 +19,14 @@
 namespace files {
 namespace {
 
-// What the copies are compared with (`compare`: the bytes of the open file
-// `file`, or the bytes given): its size and its hash, each taken once, the
+// What the copies are compared with (the bytes of the open file `file`,
+// where `compare` names them): its size and its hash, each taken once, the
 // hash only where a copy's record needs it.
 class Compared {
  public:
-  Compared(int file, const CompareWith& compare) : file_(file), compare_(compare) {
+  Compared(int file, const CompareWith& compare) : file_(file) {
     struct stat st {};
-    if (compare.kind == CompareWith::Kind::Bytes) {
-      size_ = static_cast<off_t>(compare.bytes.size());
-    } else if (compare.kind == CompareWith::Kind::TheFile && FileStatus(file, st) == 0) {
-      size_ = st.st_size;
-    }
+    if (compare.kind == CompareWith::Kind::TheFile && FileStatus(file, st) == 0) size_ = st.st_size;
   }
   // None where nothing is compared (CompareWith::Nothing), or the file's
   // size is not known.
@@ -38,20 +34,14 @@ class Compared {
   std::optional<uint64_t> Hash() {
     if (!hashed_) {
       hashed_ = true;
-      if (compare_.kind == CompareWith::Kind::Bytes) {
-        hash_ = HashOf(compare_.bytes);
-      } else if (size_) {
-        hash_ = HashOfFile(file_, *size_);
-      }
+      if (size_) hash_ = HashOfFile(file_, *size_);
     }
     return hash_;
   }
   int file() const { return file_; }
-  const CompareWith& compare() const { return compare_; }
 
  private:
   int file_;
-  const CompareWith& compare_;
   std::optional<off_t> size_;
   bool hashed_ = false;
   std::optional<uint64_t> hash_;
@@ -73,14 +63,7 @@ bool MayHoldTheSame(const struct stat& listed, const std::optional<CopyContent>&
 
 // Whether the open copy `copy` holds what `with` names, compared byte by
 // byte in bounded memory.
-bool SameBytes(int copy, Compared& with) {
-  switch (with.compare().kind) {
-    case CompareWith::Kind::Bytes: return CompareBytes(copy, with.compare().bytes).same;
-    case CompareWith::Kind::TheFile: return CompareBytes(copy, with.file()).same;
-    case CompareWith::Kind::Nothing: break;
-  }
-  return false;
-}
+bool SameBytes(int copy, const Compared& with) { return with.Size() && CompareBytes(copy, with.file()).same; }
 
 // Whether the open file `file` (`st` its status, `id` its identity) is not
 // the file the save of `mark` left, or does not hold the bytes it wrote: by
@@ -92,26 +75,12 @@ bool ChangedSince(int file, const struct stat& st, const FileId& id, const SaveM
   return !hash || *hash != mark.hash;
 }
 
-// The facts of the save that worked which the copies are judged by: this
-// save's own, where it was just made and knew when its tune was read;
-// otherwise the folder's mark, where it parses and its save did not end later
-// than now. None where no such save is known.
-std::optional<SaveMark> SaveFacts(int copies, int file, const struct stat& now, bool nowKnown,
-                                  const CompareWith& compare, Compared& written) {
-  const struct timespec clock = FileClockNow();
-  if (compare.kind == CompareWith::Kind::Bytes) {
-    if (!compare.tuneRead || !nowKnown || IsLater(*compare.tuneRead, clock)) return std::nullopt;
-    SaveMark m;
-    m.tuneRead = *compare.tuneRead;
-    m.ended = clock;
-    m.file = FileIdOf(file, now);
-    m.size = compare.bytes.size();
-    m.hash = written.Hash().value_or(0);
-    m.changed = now.st_ctim;
-    return m;
-  }
+// The facts of the newest save that worked, which the copies are judged by:
+// the folder's mark, where it parses and its save did not end later than
+// now. None where no such save is known.
+std::optional<SaveMark> SaveFacts(int copies) {
   std::optional<SaveMark> mark = ReadSaveMark(copies);
-  if (mark && IsLater(mark->ended, clock)) return std::nullopt;
+  if (mark && IsLater(mark->ended, FileClockNow())) return std::nullopt;
   return mark;
 }
 
@@ -148,7 +117,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   if (nowKnown) found.fileChanged = now.st_ctim;
   found.folder = own;
   Compared compared(file, compare);
-  const std::optional<SaveMark> saved = SaveFacts(copies.get(), file, now, nowKnown, compare, compared);
+  const std::optional<SaveMark> saved = SaveFacts(copies.get());
   // Whether the file changed since that save: judged once, where a copy is
   // called older than it.
   std::optional<bool> changed;
@@ -209,36 +178,33 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
     }
     found.newestFirst.push_back(std::move(c));
   }
-  if (compare.kind == CompareWith::Kind::Bytes) {
-    // One mark per save, whatever the number of copies, and only where
-    // copies are left for it to speak of. A save that did not know when its
-    // tune was read takes away the mark of the one before: it is no longer
-    // the newest.
-    if (!saved) {
-      RemoveSaveMark(copies.get());
-    } else if (!found.empty() || !listedAll) {
-      (void)WriteSaveMark(copies.get(), *saved);
-    }
-  }
   return found;
 }
 
-void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, CompareWith written) {
+void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
+                    std::optional<struct timespec> tuneRead) {
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
   if (!copies) return;
+  const struct timespec ended = FileClockNow();
+  struct stat now {};
+  if (!tuneRead || IsLater(*tuneRead, ended) || FileStatus(file, now) != 0) {
+    RemoveSaveMark(copies.get());
+    return;
+  }
+  // One mark per save, and only where copies are left for it to speak of.
   bool listedAll = false;
   bool copyLeft = false;
   for (const std::string& name : NamesIn(copies.get(), listedAll)) copyLeft = copyLeft || IsCopyName(name, names.copySuffix);
-  struct stat now {};
-  const bool nowKnown = FileStatus(file, now) == 0;
-  Compared compared(file, written);
-  const std::optional<SaveMark> saved = SaveFacts(copies.get(), file, now, nowKnown, written, compared);
-  if (!saved) {
-    RemoveSaveMark(copies.get());
-  } else if (copyLeft || !listedAll) {
-    (void)WriteSaveMark(copies.get(), *saved);
-  }
+  if (!copyLeft && listedAll) return;
+  SaveMark m;
+  m.tuneRead = *tuneRead;
+  m.ended = ended;
+  m.file = FileIdOf(file, now);
+  m.size = written.size();
+  m.hash = HashOf(written);
+  m.changed = now.st_ctim;
+  (void)WriteSaveMark(copies.get(), m);
 }
 
 }  // namespace files

@@ -116,21 +116,11 @@ struct KeptCopies {
 // What the copies are compared with: a copy that holds the same bytes holds
 // nothing the file lacks.
 struct CompareWith {
-  enum class Kind { TheFile, Bytes, Nothing };
+  enum class Kind { TheFile, Nothing };
   Kind kind = Kind::TheFile;
-  std::span<const uint8_t> bytes;  // Bytes: what a save just wrote
-  // Bytes: when the tune just saved was read (or last saved) by the program
-  // that saved it; only copies kept before then are older than this save.
-  std::optional<struct timespec> tuneRead;
   static CompareWith TheFile() { return {}; }
-  // What a save that worked just wrote to the file: the copies that differ
-  // and were kept before `read` (when the saved tune was read) are older
-  // than that save, and the save's mark says so. Without `read`, none is.
-  static CompareWith Written(std::span<const uint8_t> b, std::optional<struct timespec> read) {
-    return {Kind::Bytes, b, read};
-  }
   // What the file holds is not known (a save that failed midway): every copy counts.
-  static CompareWith Nothing() { return {Kind::Nothing, {}, std::nullopt}; }
+  static CompareWith Nothing() { return {Kind::Nothing}; }
 };
 
 // Whether the copies no record names, and those equal to the file, are
@@ -152,25 +142,25 @@ enum class Tidy { Yes, No };
 // for kCopiesReadFor at most; the rest are named unread, and none of those is
 // removed.
 //
-// Each copy is judged by the newest save that worked: with
-// CompareWith::Written and its tuneRead, this one (whose facts are then
-// written to the folder's mark, once, where copies are left); otherwise the
-// folder's mark (save_mark.h), where it parses and its save ended no later
-// than now. A copy kept after that save ended is not judged by it; one kept
-// before the saved tune was read is older than it (savedAfter, with
-// changedSince where the file is not the file it left or does not hold the
-// bytes it wrote); one kept from then until it ended may hold more. Written
-// without tuneRead takes the folder's mark away: no copy is older than it.
+// Each copy is judged by the newest save that worked, as the folder's mark
+// tells it (MarkSaveWorked, save_mark.h), where the mark parses and its save
+// ended no later than now. A copy kept after that save ended is not judged by
+// it; one kept before the saved tune was read is older than it (savedAfter,
+// with changedSince where the file is not the file it left or does not hold
+// the bytes it wrote); one kept from then until it ended may hold more.
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare = CompareWith::TheFile());
 
 // After an in-place save of the open file `file` (`st` its status) that
-// worked and wrote `written` (CompareWith::Written), the folder's one mark,
-// where copies are left in it: the same mark FindKeptCopies would leave, at
-// the cost of one listing of names, whatever the number of copies. No copy is
-// read: those equal to what was written, or without a record, are tidied by
-// the next lookup that may tidy (an open that holds the file's lock).
-void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, CompareWith written);
+// worked and wrote `written`, its tune read (or last saved) at `tuneRead`:
+// the folder's one mark, where copies are left in it, at the cost of one
+// listing of names, whatever the number of copies. No copy is read: those
+// equal to what was written, or without a record, are tidied by the next
+// lookup that may tidy (an open that holds the file's lock). A save that does
+// not know when its tune was read takes the mark of the one before away: it
+// is no longer the newest, and no copy is older than it.
+void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
+                    std::optional<struct timespec> tuneRead);
 
 // How long after it was last written a copy may still be in use by a save
 // that runs now: where the file system grants no lock, a removal leaves such

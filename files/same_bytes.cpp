@@ -30,39 +30,21 @@ bool ReadAllAt(int fd, char* bytes, size_t count, off_t at) {
   return true;
 }
 
-// Compares `one`, of `size` bytes, with what `other` gives of each chunk
-// (false with errno set, or 0 at an early end).
-template <class Other>
-BytesCompared CompareWith(int one, off_t size, const Other& other) {
-  struct stat st {};
-  if (FileStatus(one, st) != 0) return {false, errno};
-  if (st.st_size != size) return {};
-  const auto mine = std::make_unique_for_overwrite<char[]>(kChunk);
-  for (off_t at = 0; at < size;) {
-    const size_t n = static_cast<size_t>(std::min<off_t>(size - at, kChunk));
-    const char* theirs = nullptr;
-    if (!ReadAllAt(one, mine.get(), n, at) || (theirs = other(n, at)) == nullptr) return {false, errno};
-    if (std::memcmp(mine.get(), theirs, n) != 0) return {};
-    at += static_cast<off_t>(n);
-  }
-  return {true, 0};
-}
-
 }  // namespace
 
 BytesCompared CompareBytes(int one, int other) {
-  struct stat st {};
-  if (FileStatus(other, st) != 0) return {false, errno};
-  const auto theirs = std::make_unique_for_overwrite<char[]>(kChunk);
-  return CompareWith(one, st.st_size, [&](size_t n, off_t at) -> const char* {
-    return ReadAllAt(other, theirs.get(), n, at) ? theirs.get() : nullptr;
-  });
-}
-
-BytesCompared CompareBytes(int one, std::span<const uint8_t> bytes) {
-  return CompareWith(one, static_cast<off_t>(bytes.size()), [&](size_t, off_t at) -> const char* {
-    return reinterpret_cast<const char*>(bytes.data()) + at;
-  });
+  struct stat mine {}, theirs {};
+  if (FileStatus(one, mine) != 0 || FileStatus(other, theirs) != 0) return {false, errno};
+  if (mine.st_size != theirs.st_size) return {};
+  const auto a = std::make_unique_for_overwrite<char[]>(kChunk);
+  const auto b = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (off_t at = 0; at < theirs.st_size;) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(theirs.st_size - at, kChunk));
+    if (!ReadAllAt(one, a.get(), n, at) || !ReadAllAt(other, b.get(), n, at)) return {false, errno};
+    if (std::memcmp(a.get(), b.get(), n) != 0) return {};
+    at += static_cast<off_t>(n);
+  }
+  return {true, 0};
 }
 
 }  // namespace files

@@ -1,7 +1,6 @@
 #pragma once
 // Whether two files hold the same bytes, compared in bounded memory.
 #include <cstdint>
-#include <span>
 
 namespace files {
 
@@ -15,8 +14,5 @@ struct BytesCompared {
 // Whether the open file `one` holds exactly what the open file `other` holds,
 // read from their starts through the file calls in force, 64 KiB at a time.
 BytesCompared CompareBytes(int one, int other);
-
-// Whether the open file `one` holds exactly `bytes`.
-BytesCompared CompareBytes(int one, std::span<const uint8_t> bytes);
 
 }  // namespace files

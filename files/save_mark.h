@@ -18,7 +18,7 @@
 namespace files {
 
 struct SaveMark {
-  struct timespec tuneRead {};  // when the tune saved was read (CompareWith::Written)
+  struct timespec tuneRead {};  // when the tune saved was read (MarkSaveWorked)
   struct timespec ended {};     // when the save ended, by the clock files are dated by
   FileId file;                  // the file the save left
   uint64_t size = 0;            // how many bytes it wrote

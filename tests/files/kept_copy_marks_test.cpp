@@ -108,9 +108,14 @@ struct Saved {
     const ScopedFileCalls calls(LookupCalls());
     return FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {}, compare);
   }
-  // The lookup of a save that just wrote kNewBytes, its tune read at `read`.
+  // The mark of a save that just wrote kNewBytes, its tune read at `read`,
+  // and the lookup that follows it.
   KeptCopies SaveJudged(std::optional<struct timespec> read) const {
-    return Find(CompareWith::Written(kNewBytes, read));
+    {
+      const ScopedFileCalls calls(LookupCalls());
+      MarkSaveWorked(kSaveNames, fd.get(), st, kNewBytes, read);
+    }
+    return Find();
   }
   std::string MarkPath() const { return own + "/" + kFolderMarkName; }
   std::string MarkBytes() const {
@@ -361,6 +366,15 @@ TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
   }
 }
 
+// A save that leaves no copy in the folder leaves no mark there either: the
+// mark speaks only of copies.
+TEST(SaveMark, NoMarkWhereNoCopyIsLeft) {
+  Saved s;
+  const KeptCopies k = s.SaveJudged(At(*s.clock, -50));
+  EXPECT_TRUE(k.empty());
+  EXPECT_FALSE(fs::exists(s.MarkPath())) << "a mark was left in a folder without copies";
+}
+
 // A folder of copies that cannot be listed to its end says why, with the
 // error of the read of the folder that failed, not of a call made after it;
 // the copies listed before it are still read.
@@ -504,7 +518,7 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
   KeptCopies k;
   {
     const ScopedFileCalls calls(c);
-    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {}, CompareWith::Written(kNewBytes, std::nullopt));
+    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {});
   }
 
   std::sort(opened->begin(), opened->end());

@@ -110,8 +110,8 @@ TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
   const ScopedFileCalls calls(c);
 
   const KeptCopies beforeSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
-  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {},
-                                              CompareWith::Written(now, timespec{ended.tv_sec - 50, 0}));
+  MarkSaveWorked(kTuneSaveNames, fd.get(), st, now, timespec{ended.tv_sec - 50, 0});
+  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
   const KeptCopies onOpen = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
 
   ASSERT_EQ(beforeSave.newestFirst.size(), 1u);
