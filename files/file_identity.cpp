@@ -1,6 +1,9 @@
 #include "files/file_identity.h"
 
+#include <fcntl.h>
+
 #include "files/file_calls.h"
+#include "files/unique_fd.h"
 
 namespace files {
 
@@ -23,6 +26,13 @@ std::string BirthOf(int fd) {
 }
 
 FileId FileIdOf(int fd, const struct stat& st) { return {st.st_dev, st.st_ino, BirthOf(fd)}; }
+
+std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags) {
+  const UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0));
+  struct stat st {};
+  if (!fd || FileStatus(fd.get(), st) != 0) return std::nullopt;
+  return FileIdOf(fd.get(), st);
+}
 
 bool IsSameFile(const FileId& a, const FileId& b) {
   if (a.dev != b.dev || a.ino != b.ino) return false;

@@ -40,15 +40,6 @@ bool StillAtItsEntry(const SaveTarget& t, const struct stat& st) {
   return Calls().fstatat(t.folder.get(), t.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, st);
 }
 
-// The file now at the entry of `t`; none where it cannot be opened.
-std::optional<FileId> FileAtEntry(const SaveTarget& t) {
-  const UniqueFd fd(Calls().openat(t.folder.get(), t.name.c_str(),
-                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-  struct stat st {};
-  if (!fd || FileStatus(fd.get(), st) != 0) return std::nullopt;
-  return FileIdOf(fd.get(), st);
-}
-
 SaveResult::Outcome FromInPlace(InPlaceResult::Outcome o) {
   switch (o) {
     case InPlaceResult::Outcome::Written: return SaveResult::Outcome::Saved;
@@ -134,7 +125,7 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     if (!t.existing) {
       if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished)) {
         result.outcome = SaveResult::Outcome::Saved;
-        result.savedFile = FileAtEntry(t);
+        result.savedFile = FileIdAt(t.folder.get(), t.name, O_NOFOLLOW);
       }
       result.judgedAt = FileClockNow();
       return result;
@@ -155,7 +146,7 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     // otherwise the file found there, which no save replaced, is read.
     result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
                        (result.judged && readsWhole && readsWhole(t.existing.get()));
-    if (result.outcome == SaveResult::Outcome::Saved) result.savedFile = FileAtEntry(t);
+    if (result.outcome == SaveResult::Outcome::Saved) result.savedFile = FileIdAt(t.folder.get(), t.name, O_NOFOLLOW);
     result.judgedAt = FileClockNow();
     return result;
   }

@@ -16,7 +16,6 @@
 #include "files/file_calls.h"
 #include "files/file_save.h"
 #include "files/folder_prefix.h"
-#include "files/unique_fd.h"
 #include "files/kept_copy.h"
 #include "platform/cp1252.h"
 #include "platform/file_title.h"
@@ -35,15 +34,6 @@ std::string PathForMessage(const std::string& path) { return platform::PathText(
 namespace {
 
 void ApplyRecordDefaults(KVXData& data, SectionId id) { layout::ApplyDefaults(LayoutOf(id), data.Record(id)); }
-
-// The file now at `path`; none where it cannot be opened.
-std::optional<files::FileId> FileIdAt(const std::string& path) {
-  const files::UniqueFd fd(
-      files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-  struct stat st {};
-  if (!fd || files::FileStatus(fd.get(), st) != 0) return std::nullopt;
-  return files::FileIdOf(fd.get(), st);
-}
 
 }  // namespace
 
@@ -211,7 +201,7 @@ bool CKVX::SaveAs(const std::string& filePath) {
   // The tune just handed to the save is newer than the copies it kept.
   if (saved.outcome != files::SaveResult::Outcome::Saved && !saved.fileWhole &&
       (saved.judged || saved.outcome == files::SaveResult::Outcome::Damaged)) {
-    facts.onShow = CountNotSaved(FileIdAt(filePath), loaded && filePath == path, saved.judgedAt);
+    facts.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
   }
   if (saved.outcome == files::SaveResult::Outcome::Saved && saved.savedFile) {
     shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt};
