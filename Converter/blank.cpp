@@ -4,8 +4,8 @@
 // faithful conversion of the same legacy file.
 #include <cstring>
 
-#include "Comparison/tunefile/layout_table.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/layout_table.h"
+#include "tunefile/section_layouts.h"
 #include "Converter/converter.h"
 
 namespace converter {

@@ -11,10 +11,10 @@
 #include <cerrno>
 #include <climits>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/tune_file_name.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
+#include "tunefile/tune_file_name.h"
 #include "Converter/file_names.h"
 #include "Converter/output_guard.h"
 #include "Converter/output_tree.h"

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Comparison/tunefile/kvx_data.h"
+#include "tunefile/kvx_data.h"
 #include "Converter/conversion_log.h"
 #include "Converter/legacy_format.h"
 #include "Converter/output_tree.h"

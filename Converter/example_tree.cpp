@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/kvx.h"
 #include "Converter/converter.h"
 #include "Converter/legacy_series.h"
 

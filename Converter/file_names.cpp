@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "Comparison/tunefile/tune_file_name.h"
+#include "tunefile/tune_file_name.h"
 #include "platform/cp1252.h"
 #include "platform/path_text.h"
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/section_id.h"
 
 namespace converter {
 

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Comparison/tunefile/tune_file_name.h"
+#include "tunefile/tune_file_name.h"
 #include "Converter/file_names.h"
 #include "Converter/output_listing.h"
 #include "files/file_calls.h"

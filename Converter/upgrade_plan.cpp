@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
 
 namespace converter {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "Comparison/tunefile/layout_table.h"
+#include "tunefile/layout_table.h"
 
 namespace converter {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "Comparison/tunefile/kvx_data.h"
+#include "tunefile/kvx_data.h"
 #include "Converter/upgrade_plan.h"
 
 namespace converter {

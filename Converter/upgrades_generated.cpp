@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/system_layout_cylinders.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/system_layout_cylinders.h"
 #include "Converter/legacy_format.h"
 #include "Converter/legacy_series.h"
 #include "Converter/upgrades.h"

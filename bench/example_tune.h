@@ -2,8 +2,8 @@
 // The tune the file benchmarks read and save: the example street tune with
 // every section held where the tools are built, else a blank tune that holds
 // every section.
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/kvx.h"
 #ifdef TUNE_BENCH_EXAMPLE_TUNE
 #include "tools/example_tunes.h"
 #endif

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/tune_save_names.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
+#include "tunefile/tune_save_names.h"
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
 #include "files/copies_folder.h"

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/crc32.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/page_placed.h"
-#include "Comparison/tunefile/tune_file_name.h"
+#include "tunefile/crc32.h"
+#include "tunefile/kvx.h"
+#include "tunefile/page_placed.h"
+#include "tunefile/tune_file_name.h"
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
 #include "platform/file_dialog.h"

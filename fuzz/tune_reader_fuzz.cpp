@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/tune_source.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
+#include "tunefile/tune_source.h"
 #include "platform/doubles/recording_message_box.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "Comparison/tunefile/boost_layout.h"
-#include "Comparison/tunefile/fuel_layout.h"
-#include "Comparison/tunefile/idle_layout.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/sensor_layout.h"
-#include "Comparison/tunefile/spark_layout.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/boost_layout.h"
+#include "tunefile/fuel_layout.h"
+#include "tunefile/idle_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/sensor_layout.h"
+#include "tunefile/spark_layout.h"
+#include "tunefile/system_layout.h"
 
 namespace examples {
 

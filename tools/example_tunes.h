@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 
 namespace examples {
 

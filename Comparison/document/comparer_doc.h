@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/shown_tunes.h"
+#include "tunefile/kvx.h"
+#include "tunefile/shown_tunes.h"
 
 namespace tune::doc {
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "Comparison/tunefile/fuel_layout.h"
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/spark_layout.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/fuel_layout.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/spark_layout.h"
+#include "tunefile/system_layout.h"
 
 namespace tune::doc {
 namespace {

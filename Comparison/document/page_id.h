@@ -4,8 +4,8 @@
 // the page of its whole record.
 #include <cstdint>
 
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/section_id.h"
 
 namespace tune::doc {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Comparison/document/copy_rules.h"
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/section_layouts.h"
 
 namespace tune::doc {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Comparison/document/page_id.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/section_id.h"
 
 namespace tune::doc {
 

@@ -14,7 +14,7 @@
 
 #include "Comparison/shell/about_dlg.h"
 #include "Comparison/shell/left_view.h"
-#include "Comparison/tunefile/tune_file_name.h"
+#include "tunefile/tune_file_name.h"
 #include "files/folder_prefix.h"
 #include "platform/qt/qt_text.h"
 

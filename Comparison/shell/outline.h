@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "Comparison/tunefile/kvx_data.h"
+#include "tunefile/kvx_data.h"
 
 namespace shell {
 

@@ -19,7 +19,7 @@
 #include "Comparison/shell/outline_traction.h"
 #include "Comparison/shell/outline_transmission.h"
 #include "Comparison/shell/outline_water_meth.h"
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/section_id.h"
 
 namespace shell::outline {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Comparison/shell/outline.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
 
 namespace shell::outline {
 

@@ -4,7 +4,7 @@
 // type decides, so the tree offers them only when both files give the GPO the
 // same type, and then only the view that type uses.
 #include "Comparison/shell/outline.h"
-#include "Comparison/tunefile/nitrous_layout.h"
+#include "tunefile/nitrous_layout.h"
 
 namespace shell::outline {
 

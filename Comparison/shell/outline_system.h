@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Comparison/shell/outline.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/system_layout.h"
 
 namespace shell::outline {
 

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-#include "Comparison/tunefile/advanced_layout.h"
+#include "tunefile/advanced_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"

@@ -1,7 +1,7 @@
 // The Boost section's pages: setup and safety actions, the MAP and dome
 // control loops with their tables, the boost curves over speed, time, gear,
 // RPM and manual stage, the boost builder and the eleven I/O functions.
-#include "Comparison/tunefile/boost_layout.h"
+#include "tunefile/boost_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "Comparison/tables/data_log_channels.h"
-#include "Comparison/tunefile/embedded_io_functions.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/embedded_io_functions.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
 #include "Comparison/view/option_texts.h"
 
 namespace tune::view {

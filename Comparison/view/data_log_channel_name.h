@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Comparison/tunefile/kvx_data.h"
+#include "tunefile/kvx_data.h"
 
 namespace tune::view {
 

@@ -1,6 +1,6 @@
 // The Drive By Wire pages: the throttle body setup, the pedal-to-throttle
 // curve and the eleven I/O function groups.
-#include "Comparison/tunefile/dbw_layout.h"
+#include "tunefile/dbw_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/section_pages.h"
 

@@ -2,8 +2,8 @@
 // frame, the target A/F ratio, Alpha-N idle fuel, acceleration enrichment,
 // the fuel modifiers and the start-up curves. Curves against temperature or
 // TPS take their breakpoints from the System section's sensor scaling.
-#include "Comparison/tunefile/fuel_layout.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/fuel_layout.h"
+#include "tunefile/system_layout.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"
 #include "Comparison/view/section_pages.h"

@@ -1,6 +1,6 @@
 // The Global record's pages: each section slot's present flag and name, the
 // tune's name and comment.
-#include "Comparison/tunefile/kvx_data.h"
+#include "tunefile/kvx_data.h"
 #include "Comparison/view/section_pages.h"
 
 namespace tune::view::pages {

@@ -1,8 +1,8 @@
 // The Idle section's pages: idle spark, IAC control, the advanced idle
 // settings, the two coolant curves (breakpoints from the System section's
 // coolant scaling) and the IAC PWM output's pin group.
-#include "Comparison/tunefile/idle_layout.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/idle_layout.h"
+#include "tunefile/system_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/section_pages.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/io_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/pin_location_text.h"

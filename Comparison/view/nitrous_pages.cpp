@@ -2,9 +2,9 @@
 // the eight GPOs (their 64 bytes read through the view each page names,
 // whatever the GPO's type), the eight stages as families of eight pages, one
 // per stage, the purge settings and the 27 I/O function groups.
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx_data.h"
-#include "Comparison/tunefile/nitrous_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx_data.h"
+#include "tunefile/nitrous_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Comparison/tables/internal_variables.h"
-#include "Comparison/tunefile/io_function.h"
+#include "tunefile/io_function.h"
 
 namespace tune::view {
 namespace {

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/section_id.h"
 #include "Comparison/view/page_description.h"
 
 namespace tune {

@@ -6,8 +6,8 @@
 
 #include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
 #include "Comparison/view/renderers.h"
 #include "Comparison/view/section_pages.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/family_title.h"
 #include "Comparison/view/page_catalogue.h"
 #include "Comparison/view/page_description.h"

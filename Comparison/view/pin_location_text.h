@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "Comparison/tunefile/io_function.h"
+#include "tunefile/io_function.h"
 #include "Comparison/view/option_texts.h"
 
 namespace tune::view {

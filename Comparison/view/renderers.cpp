@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Comparison/controls/c_locale_text.h"
-#include "Comparison/tunefile/io_function.h"
+#include "tunefile/io_function.h"
 #include "Comparison/view/data_log_channel_name.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/pin_location_text.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_description.h"
 
 namespace tune::view {

@@ -2,7 +2,7 @@
 // The page tables of the sections, one per section, each defined in its
 // section's own file, with the ids its rows cover. A table's file checks its
 // rows against its range; the loader checks its blocks against the ranges.
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/io_layout.h"
 #include "Comparison/view/page_catalogue.h"
 
 namespace tune::view::pages {

@@ -1,6 +1,6 @@
 // The Sensor section's pages: for each of the five sensors its type, offset
 // and calibration curve (values against the sensor's own breakpoints).
-#include "Comparison/tunefile/sensor_layout.h"
+#include "tunefile/sensor_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/section_pages.h"
 

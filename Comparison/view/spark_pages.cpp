@@ -1,8 +1,8 @@
 // The Spark section's pages: the base timing map in its 31-wide frame, the
 // knock (ESC) retard parameters with the max retard table over every other
 // System RPM and MAP breakpoint, and the two temperature timing curves.
-#include "Comparison/tunefile/spark_layout.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/spark_layout.h"
+#include "tunefile/system_layout.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/section_pages.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/fuel_layout.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/fuel_layout.h"
+#include "tunefile/system_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"

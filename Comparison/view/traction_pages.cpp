@@ -1,7 +1,7 @@
 // The Traction pages: the setup, the four correction methods with their
 // curves over driveshaft speed, the nitrous stage enables and the four input
 // function groups.
-#include "Comparison/tunefile/traction_layout.h"
+#include "tunefile/traction_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"

@@ -6,8 +6,8 @@
 // scale field of the section says. They are drawn only when both files use
 // the same scale, over each file's own TPS or MAP scaling row of the System
 // section; otherwise the page refuses and shows only its group's title.
-#include "Comparison/tunefile/system_layout.h"
-#include "Comparison/tunefile/transmission_layout.h"
+#include "tunefile/system_layout.h"
+#include "tunefile/transmission_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/section_pages.h"

@@ -2,7 +2,7 @@
 // cycle table and its six I/O function groups. No page here has a
 // comparability check: the two duty cycle tables are shown together even when
 // their breakpoints differ.
-#include "Comparison/tunefile/wm_layout.h"
+#include "tunefile/wm_layout.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/section_pages.h"
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/kvx.h"
 #include "Converter/converter.h"
 #include "Converter/file_names.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/section_layouts.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_log_view.h"
 #include "platform/doubles/recording_message_box.h"

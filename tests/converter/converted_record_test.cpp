@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "Comparison/tunefile/byte_field.h"
+#include "tunefile/byte_field.h"
 #include "Converter/converter.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_message_box.h"

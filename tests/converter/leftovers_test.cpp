@@ -19,7 +19,7 @@
 #include <map>
 #include <memory>
 
-#include "Comparison/tunefile/tune_save_names.h"
+#include "tunefile/tune_save_names.h"
 #include "Converter/converter.h"
 #include "Converter/output_tree.h"
 #include "files/file_calls.h"

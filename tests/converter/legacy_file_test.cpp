@@ -1,7 +1,7 @@
 // Reading and writing single legacy files.
 #include <gtest/gtest.h>
 
-#include "Comparison/tunefile/byte_field.h"
+#include "tunefile/byte_field.h"
 #include "Converter/converter.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_log_view.h"

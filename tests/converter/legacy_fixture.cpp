@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "Comparison/tunefile/byte_field.h"
+#include "tunefile/byte_field.h"
 #include "Converter/converter.h"
 #include "Converter/legacy_format.h"
 #include "Converter/output_tree.h"

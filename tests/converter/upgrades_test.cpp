@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/section_layouts.h"
 #include "Converter/legacy_format.h"
 #include "Converter/upgrades.h"
 #include "legacy_fixture.h"

@@ -25,7 +25,7 @@
 #include <functional>
 #include <thread>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Converter/converter.h"
 #include "Converter/qt/tuneconv_dialog.h"
 #include "platform/doubles/recording_message_box.h"

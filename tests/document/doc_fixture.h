@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/section_layouts.h"
 #include "platform/doubles/recording_message_box.h"
 
 namespace tune::doc::testing {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/crc32.h"
+#include "tunefile/crc32.h"
 #include "doc_fixture.h"
 
 namespace tune::doc {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/section_id.h"
 
 namespace tune::doc {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
-#include "Comparison/tunefile/global_layout.h"
+#include "tunefile/global_layout.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/state_home_set.h"

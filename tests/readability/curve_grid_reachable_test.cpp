@@ -29,7 +29,7 @@
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/left_view.h"
 #include "Comparison/shell/main_frame.h"
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/io_layout.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/qt/comparer_view.h"
 #include "platform/doubles/recording_message_box.h"

@@ -11,9 +11,9 @@
 
 #include "Comparison/document/comparer_doc.h"
 #include "Comparison/shell/outline_branches.h"
-#include "Comparison/tunefile/fuel_layout.h"
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/spark_layout.h"
+#include "tunefile/fuel_layout.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/spark_layout.h"
 #include "Comparison/view/page_loader.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"

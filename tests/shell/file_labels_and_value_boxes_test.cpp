@@ -21,7 +21,7 @@
 #include <string>
 
 #include "Comparison/shell/commands.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/form_template.h"
 #include "Comparison/view/qt/value_box.h"
 #include "platform/path_text.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "tests/shell/outline_recorder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Comparison/document/comparer_doc.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "tests/shell/outline_recorder.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/kvx.h"
 #include "tests/shell/outline_recorder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "Comparison/document/page_index.h"
 #include "Comparison/shell/outline.h"
 #include "Comparison/shell/outline_branches.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 
 namespace {

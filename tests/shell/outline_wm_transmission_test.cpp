@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "tests/shell/outline_recorder.h"
 

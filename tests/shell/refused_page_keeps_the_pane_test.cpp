@@ -14,8 +14,8 @@
 #include <string>
 
 #include "Comparison/shell/left_view.h"
-#include "Comparison/tunefile/advanced_layout.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/advanced_layout.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/form_template.h"
 #include "Comparison/view/qt/value_box.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/tune_source.h"
+#include "tunefile/tune_source.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "Comparison/tunefile/crc32.h"
+#include "tunefile/crc32.h"
 
 namespace testing_support {
 

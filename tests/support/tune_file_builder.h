@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/section_id.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

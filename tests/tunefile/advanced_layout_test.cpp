@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/advanced_layout.h"
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx_data.h"
+#include "tunefile/advanced_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx_data.h"
 
 namespace tune {
 namespace {

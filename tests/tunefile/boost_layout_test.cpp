@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "Comparison/tunefile/boost_layout.h"
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/section_id.h"
+#include "tunefile/boost_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/section_id.h"
 #include "tunefile/section_layout_checks.h"
 
 namespace tune::layout {

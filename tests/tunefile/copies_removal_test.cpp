@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "platform/doubles/recording_message_box.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/crc32.h"
+#include "tunefile/crc32.h"
 
 namespace tune {
 namespace crc32_internal {

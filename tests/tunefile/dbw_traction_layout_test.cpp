@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/dbw_layout.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx_data.h"
-#include "Comparison/tunefile/traction_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/dbw_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx_data.h"
+#include "tunefile/traction_layout.h"
 
 namespace tune {
 namespace {

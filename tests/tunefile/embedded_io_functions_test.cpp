@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Comparison/tunefile/embedded_io_functions.h"
+#include "tunefile/embedded_io_functions.h"
 
 namespace tune {
 namespace {

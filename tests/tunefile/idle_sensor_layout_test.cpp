@@ -5,11 +5,11 @@
 #include <set>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/idle_layout.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/section_id.h"
-#include "Comparison/tunefile/sensor_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/idle_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/section_id.h"
+#include "tunefile/sensor_layout.h"
 #include "tunefile/section_layout_checks.h"
 
 namespace tune::layout {

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
 
 namespace tune::layout {
 namespace {

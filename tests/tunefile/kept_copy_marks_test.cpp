@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_save_names.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_save_names.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_save.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/tune_save_names.h"
+#include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "files/kept_copy.h"
 #include "files/unique_fd.h"

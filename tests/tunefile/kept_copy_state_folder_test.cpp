@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "files/file_calls.h"
 #include "files/kept_copy.h"
 #include "platform/doubles/recording_message_box.h"

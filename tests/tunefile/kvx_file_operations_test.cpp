@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "Comparison/tunefile/embedded_io_functions.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/embedded_io_functions.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"

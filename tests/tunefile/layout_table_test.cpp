@@ -3,10 +3,10 @@
 #include <map>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/layout_table.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/layout_table.h"
 
 namespace tune::layout {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/lock_wait_note.h"
+#include "tunefile/lock_wait_note.h"
 #include "files/file_calls.h"
 #include "files/file_lock.h"
 #include "platform/doubles/recording_status_note.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/nitrous_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/nitrous_layout.h"
 
 namespace tune::layout {
 namespace {

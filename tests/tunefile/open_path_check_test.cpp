@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "files/file_calls.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Comparison/tunefile/pin_table.h"
+#include "tunefile/pin_table.h"
 
 namespace tune {
 namespace {

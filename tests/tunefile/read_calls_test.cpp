@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
 #include "files/file_calls.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"

@@ -18,8 +18,8 @@
 
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/tune_file_format.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/tune_file_format.h"
 #include "support/tune_file_builder.h"
 
 namespace tune::save_child {

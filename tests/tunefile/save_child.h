@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "files/file_calls.h"
 #include "files/unique_fd.h"
 #include "platform/message_box.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
 #include "files/file_calls.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/layout_table.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/layout_table.h"
 
 namespace tune::layout::section_checks {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "Comparison/tunefile/layout_table.h"
-#include "Comparison/tunefile/section_id.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/layout_table.h"
+#include "tunefile/section_id.h"
+#include "tunefile/section_layouts.h"
 
 namespace tune::layout {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kept_copies_box.h"
+#include "tunefile/kept_copies_box.h"
 #include "files/kept_copy.h"
 #include "tunefile/save_child.h"
 

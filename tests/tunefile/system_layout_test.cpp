@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx_data.h"
-#include "Comparison/tunefile/layout_table.h"
-#include "Comparison/tunefile/system_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx_data.h"
+#include "tunefile/layout_table.h"
+#include "tunefile/system_layout.h"
 
 namespace tune {
 namespace {

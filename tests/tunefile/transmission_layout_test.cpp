@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx_data.h"
-#include "Comparison/tunefile/transmission_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx_data.h"
+#include "tunefile/transmission_layout.h"
 
 namespace tune {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/faulty_source.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/crc32.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/page_placed.h"
-#include "Comparison/tunefile/tune_file_format.h"
+#include "tunefile/crc32.h"
+#include "tunefile/kvx.h"
+#include "tunefile/page_placed.h"
+#include "tunefile/tune_file_format.h"
 #include "files/file_calls.h"
 #include "files/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "Comparison/tunefile/crc32.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/crc32.h"
+#include "tunefile/kvx.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"

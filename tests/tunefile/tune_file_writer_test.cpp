@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/crc32.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
+#include "tunefile/crc32.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
 #include "platform/doubles/recording_message_box.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_save_names.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/tune_source.h"
+#include "tunefile/tune_source.h"
 #include "files/file_calls.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "files/file_calls.h"
 #include "platform/doubles/recording_status_note.h"
 #include "platform/doubles/recording_wait_cursor.h"

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/global_layout.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/tune_file_format.h"
-#include "Comparison/tunefile/tune_save_names.h"
+#include "tunefile/global_layout.h"
+#include "tunefile/kvx.h"
+#include "tunefile/tune_file_format.h"
+#include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "files/kept_copy.h"
 #include "files/unique_fd.h"

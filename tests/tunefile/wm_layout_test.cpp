@@ -4,10 +4,10 @@
 #include <set>
 #include <vector>
 
-#include "Comparison/tunefile/byte_field.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/section_id.h"
-#include "Comparison/tunefile/wm_layout.h"
+#include "tunefile/byte_field.h"
+#include "tunefile/io_function.h"
+#include "tunefile/section_id.h"
+#include "tunefile/wm_layout.h"
 #include "tunefile/section_layout_checks.h"
 
 namespace tune::layout {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/option_texts.h"
 #include "Comparison/view/page_loader.h"
 

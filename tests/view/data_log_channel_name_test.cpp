@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/io_layout.h"
+#include "tunefile/io_function.h"
+#include "tunefile/io_layout.h"
 
 namespace tune::view {
 namespace {

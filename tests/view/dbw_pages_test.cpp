@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/pin_location_text.h"
 #include "tests/view/section_pages_fixture.h"

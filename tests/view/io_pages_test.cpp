@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/io_layout.h"
-#include "Comparison/tunefile/layout_table.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/io_layout.h"
+#include "tunefile/layout_table.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/section_pages.h"
 #include "tests/view/section_pages_fixture.h"

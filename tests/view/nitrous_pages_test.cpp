@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 
 namespace tune::view {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Comparison/document/page_index.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/form_template.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/section_pages.h"

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "Comparison/view/renderers.h"
 #include "Comparison/view/section_pages.h"

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/layout_table.h"
-#include "Comparison/tunefile/section_layouts.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx.h"
+#include "tunefile/layout_table.h"
+#include "tunefile/section_layouts.h"
 #include "Comparison/view/page_loader.h"
 #include "byte_flip_probe.h"
 

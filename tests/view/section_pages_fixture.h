@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 
 namespace tune::view::testing {

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "Comparison/tunefile/io_function.h"
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/io_function.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "tests/view/section_pages_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/page_loader.h"
 #include "tests/view/section_pages_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
+#include "tunefile/kvx.h"
 #include "Comparison/view/renderers.h"
 
 namespace tune::view {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "Comparison/tunefile/kvx.h"
-#include "Comparison/tunefile/wm_layout.h"
+#include "tunefile/kvx.h"
+#include "tunefile/wm_layout.h"
 #include "Comparison/view/page_loader.h"
 
 namespace tune::view {

@@ -1,0 +1,171 @@
+#include "tunefile/kept_copies_box.h"
+
+#include <array>
+
+#include "files/file_calls.h"
+#include "platform/path_text.h"
+
+namespace tune {
+namespace {
+
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "There is 1 ..." or "There are n ...".
+std::string ThereAre(size_t n, const char* one, const char* many) {
+  return std::string(n == 1 ? "There is " : "There are ") + Count(n, one, many);
+}
+
+// "Tunediff", "KVX1", "KVX1 and KVX2": where the tunes are on show.
+std::string SlotsText(const std::vector<TuneOnShow>& tunes) {
+  std::string text;
+  for (size_t i = 0; i < tunes.size(); ++i) {
+    if (i > 0) text += i + 1 == tunes.size() ? " and " : ", ";
+    text += tunes[i].slot.empty() ? "Tunediff" : tunes[i].slot;
+  }
+  return text;
+}
+
+// Whether `copy` was kept at or after `tune` was read: then the tune lacks
+// what the copy may hold. A tune whose read is not known is not newer.
+bool KeptSinceRead(const files::KeptCopies::Copy& copy, const TuneOnShow& tune) {
+  return !tune.readAt || !files::IsLater(*tune.readAt, copy.kept);
+}
+
+}  // namespace
+
+std::string LocalTimeText(const struct timespec& t) {
+  struct tm local {};
+  const time_t seconds = t.tv_sec;
+  std::array<char, 64> text{};
+  if (localtime_r(&seconds, &local) == nullptr ||
+      strftime(text.data(), text.size(), "%Y-%m-%d at %H:%M", &local) == 0) {
+    return "an unknown time";
+  }
+  return text.data();
+}
+
+std::string NotWholeText(const std::string& shown) { return shown + " does not read as a whole tune file."; }
+
+std::string GoneText(const std::string& shown) { return shown + ": there is no file at that path now."; }
+
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, bool withoutCopy) {
+  const bool one = tunes.size() == 1;
+  std::string text = one ? "The tune on show for it in " + SlotsText(tunes) + " is whole, and counts as not saved: "
+                         : "The tunes on show for it in " + SlotsText(tunes) + " are whole, and count as not saved: ";
+  const std::string saving = one ? "saving it" : "saving either";
+  switch (save) {
+    case SaveThere::WritesBack:
+      text += saving + " writes the file back whole" + (withoutCopy ? ", but without what that copy holds" : "");
+      break;
+    case SaveThere::WritesAnew:
+      text += saving + " writes the file there anew";
+      break;
+    case SaveThere::SaveAsOnly:
+      return text + "its folder takes no new file, so only Save As can save " + (one ? "it" : "them") +
+             ", under another name.";
+  }
+  return text + ", or Save As writes " + (one ? "it" : "them") + " under another name.";
+}
+
+std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
+  const std::string folder = platform::PathText(kept.folder);
+  const size_t copiesRead = kept.newestFirst.size();
+  const files::KeptCopies::Copy* whole = kept.NewestWhole();
+  // The tunes on show read after the newest whole copy was kept come first;
+  // those read before it (or whose read is not known) after that copy.
+  std::vector<TuneOnShow> first, after;
+  for (const TuneOnShow& t : facts.onShow) (whole != nullptr && KeptSinceRead(*whole, t) ? after : first).push_back(t);
+  // The tunes on show that come first, then which copy is the way back and
+  // the tunes on show it is newer than, then what else is known of the file
+  // and its copies, then what can be done, then what the box rests on.
+  const std::string window = first.empty() ? std::string() : OnShowText(first, SaveThere::WritesBack);
+  std::string where, second, known, todo;
+  if (whole != nullptr) {
+    const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
+    const size_t older = copiesRead - newer - 1;
+    where = "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
+            ", is:\n" + platform::PathText(whole->path);
+    if (!after.empty()) {
+      where += "\nThat copy was kept after the " + std::string(after.size() == 1 ? "tune" : "tunes") + " on show in " +
+               SlotsText(after) + (after.size() == 1 ? " was" : " were") + " read.";
+      second = OnShowText(after, SaveThere::WritesBack, true);
+    }
+    // Only a save known to have worked after the copy, of a tune read after
+    // it was kept, makes it older than what was saved: the file's own time
+    // may be a stopped save's.
+    if (whole->mayHoldMore) {
+      known += "That copy was kept after the tune of the file's last save was read, and may hold changes the file "
+               "lacks.\n";
+    } else if (whole->savedAfter) {
+      known += "A save of the file worked on " + LocalTimeText(*whole->savedAfter) +
+               ", after that copy was kept, so that copy is older than that save.";
+      if (whole->changedSince) {
+        known += " The file has changed since that save (last on " + LocalTimeText(kept.fileChanged) + ").";
+      }
+      known += "\n";
+    }
+    if (newer > 0) {
+      known += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
+               (newer == 1 ? "does" : "do") + " not read as a whole tune file.\n";
+    }
+    if (older > 0) known += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
+    todo = facts.fileWhole ? "To look at it, open that copy; it can be saved under another name."
+                           : "To go back to it, open that copy or copy it over " + shown + ".";
+  } else if (copiesRead > 0) {
+    where = "Its earlier contents are kept in " + Count(copiesRead, "copy", "copies") + " in " + folder + ", but " +
+            (copiesRead == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.";
+  }
+  if (kept.NotRead() > 0) {
+    known += ThereAre(kept.NotRead(), "more copy", "more copies") + " in " + folder + " that " +
+             (kept.NotRead() == 1 ? "was" : "were") + " not read.\n";
+  }
+  if (!kept.unlisted.empty()) {
+    known += "The folder " + folder + " could not be read to its end (" + kept.unlisted +
+             "): there may be more copies in it.\n";
+  }
+  const bool many = copiesRead + kept.NotRead() > 1;
+  const std::string unguarded =
+      facts.unguarded
+          ? "The file system grants no lock on this file, so this holds only if no other program is saving it now."
+          : "";
+  std::string question;
+  if (facts.asksToRemove) {
+    question = many ? "Remove the copies now?" : "Remove the copy now?";
+  } else {
+    todo += std::string(todo.empty() ? "" : " ") +
+            (many ? "The copies stay until you remove them." : "The copy stays until you remove it.");
+  }
+  // The question comes last, after what its answer rests on.
+  std::string text;
+  for (std::string part : {window, where, second, known, todo, unguarded, question}) {
+    while (part.ends_with('\n')) part.pop_back();
+    if (!part.empty()) text += "\n\n" + part;
+  }
+  return text;
+}
+
+std::string KeptCopiesBoxText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
+  return (facts.fileWhole ? shown + " reads as a whole tune file. Copies of earlier versions of it are kept."
+                          : NotWholeText(shown)) +
+         KeptCopiesText(shown, kept, facts);
+}
+
+std::string CopiesNotRemovedText(const std::string& shown, const std::string& folder, const files::CopiesRemoval& removal) {
+  const size_t left = removal.Left();
+  if (left == 0) return {};
+  std::string text = Count(left, "copy", "copies") + " of " + shown + (left == 1 ? " was" : " were") + " not removed";
+  if (removal.left.size() == 1) {
+    return text + ": " + removal.left.front().why + ". " + (left == 1 ? "It stays" : "They stay") + " in " + folder +
+           ".";
+  }
+  text += ". They stay in " + folder + ".\n";
+  for (const files::CopiesRemoval::Reason& r : removal.left) {
+    text += '\n';
+    text += Count(r.copies, "copy", "copies") + ": " + r.why + ".";
+  }
+  return text;
+}
+
+}  // namespace tune

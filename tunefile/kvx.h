@@ -1,0 +1,237 @@
+#pragma once
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tunefile/kvx_data.h"
+#include "tunefile/pin_table.h"
+#include "tunefile/tune_source.h"
+#include "files/file_identity.h"
+#include "platform/file_dialog.h"
+#include "platform/message_box.h"
+#include "platform/preferences.h"
+#include "platform/status_note.h"
+#include "platform/wait_cursor.h"
+
+namespace files {
+struct KeptCopies;
+}  // namespace files
+
+namespace tune {
+
+class ShownTunes;
+
+// The most of a tune file the reader holds in memory at once. A tune file with
+// every section fits many times over and is read whole, with one read; only a
+// file swollen by unknown records or header bytes is read window by window, so
+// that no length from the file or the file system decides an allocation.
+inline constexpr size_t kReadWindowSize = size_t{1} << 20;
+
+// The platform services a tune file talks to; any may be null in a tool
+// that never opens a dialog.
+struct KvxPorts {
+  platform::IMessageBox* messages = nullptr;
+  platform::IFileDialog* fileDialog = nullptr;
+  platform::IPreferences* prefs = nullptr;
+  // How tune files are opened for reading; empty: the file system (OpenTuneFile).
+  TuneSourceOpener openFile = nullptr;
+  // Shown while a save or a read runs, which may wait seconds for another
+  // program's save of the file to finish.
+  platform::IWaitCursor* waitCursor = nullptr;
+  // Says, while an open or a save waits for another program's lock of the
+  // file, that it waits for that program.
+  platform::IStatusNote* statusNote = nullptr;
+  // The tunes on show in the window, with their slots, which this file is
+  // one of; null: it stands alone.
+  ShownTunes* shownTunes = nullptr;
+};
+
+struct CopiesBoxFacts;
+struct TuneOnShow;
+enum class SaveThere;
+
+// One tune file in memory.
+class CKVX {
+ public:
+  explicit CKVX(KvxPorts ports = {});
+  ~CKVX();
+  CKVX(const CKVX&) = delete;
+  CKVX& operator=(const CKVX&) = delete;
+
+  uint8_t modified = 0;
+  uint8_t loaded = 0;
+  std::string path;
+
+ private:
+  // The tune on show (318 KB: kept off the stack), and the one a read fills:
+  // it takes the place of the one on show only once the whole read succeeded.
+  std::unique_ptr<KVXData> storage_, spare_;
+
+ public:
+  // The tune on show. A successful Open, Reload or Read puts another tune in
+  // its place, so no reference to it is kept across one.
+  KVXData& data() { return *storage_; }
+  const KVXData& data() const { return *storage_; }
+  PinTable pins;
+
+  // `data` becomes the blank tune (BlankTuneData: every byte zero, then the
+  // global record's defaults and the thirteen Set...Defaults below); `path`
+  // becomes empty.
+  void Blank();
+  std::string GetTitle() const;
+  static bool IsValidPath(const std::string& path);
+
+  // Save prompt, open-file dialog, path check, read. TRUE when a file was loaded.
+  bool Open();
+  // Save prompt, then the file at `path` read again.
+  void Reload();
+  void Save() { SaveAs(path); }
+  // Writes `data` to filePath (SaveFile); "There was a problem saving %s." when
+  // it cannot, or what else the user must know: a file that could not be
+  // written in place without a copy, a file whose lock another program holds,
+  // a file that may be damaged and the copies that hold its earlier contents,
+  // copies left by saves that did not finish (one box about copies at most,
+  // about the file and its copies as the save leaves them). Where the file no
+  // longer reads whole, the tunes on show of it count as not saved. Copies
+  // kept before this tune was read are older than a save that worked.
+  // Clears `modified` only after a successful write; leaves `path` alone.
+  // TRUE when the file was written.
+  bool SaveAs(const std::string& filePath);
+  // Asks whether to save when loaded and modified. FALSE only when the user
+  // asked for the save and it failed.
+  bool SaveIfModified();
+  // Before a loaded tune that is not modified is let go (Open into its slot,
+  // the program's close), checks once that the file at `path` still reads
+  // whole (a file that another program put there whole counts too). Where it
+  // does not, or there is no file there now, says so in one box (owned by
+  // `owner`), and the tune counts as not saved, so that the question to save
+  // it comes next.
+  void CheckBeforeLetGo(platform::Owner owner);
+
+  // Reads the file into `data` in place with every check; TRUE on success.
+  bool Read(const std::string& filePath);
+
+  void ReportNewerVersion(const std::string& recordName, uint32_t version);
+  void ReportOlderVersion(const std::string& recordName, uint32_t supportedVersion);
+
+  void SetFuelDefaults();
+  void SetSparkDefaults();
+  void SetIdleDefaults();
+  void SetIODefaults();
+  void SetBoostDefaults();
+  void SetWMDefaults();
+  void SetNitrousDefaults();
+  void SetSystemDefaults();
+  void SetTransmissionDefaults();
+  void SetSensorDefaults();
+  void SetDBWDefaults();
+  void SetTractionDefaults();
+  void SetAdvancedDefaults();
+
+ private:
+  void SetDefaults(SectionId id);
+  // The loaded tunes on show (of the window's slots, or this one alone) last
+  // read whole from or saved to the file `file`, and this one where
+  // `ownPath`: each counts as not saved from now on. `ownAt`, where given,
+  // stands for when this one was read (a save: its tune is newer than the
+  // copies that save kept).
+  std::vector<TuneOnShow> CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
+                                        std::optional<struct timespec> ownAt = std::nullopt);
+  // This tune on show, with its slot and its read time.
+  TuneOnShow OnShow() const;
+  // What saving to `filePath`, where there is no file now, can do.
+  static SaveThere SaveThereWhenGone(const std::string& filePath);
+  // The tune a read fills, made on first use.
+  KVXData& Spare();
+  enum class ReadResult { Ok, Failed, NotOpened };
+  // A file's bytes as read, and where in them each record found lies (kvx_read.cpp).
+  class FileRead;
+  // Reads and checks the file (from `opened` when given), showing the
+  // reader's messages; the records found stay in `read` until the caller
+  // takes them.
+  ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
+  // Whether a file is loaded by Open, whose path may lead nowhere and which
+  // speaks of the file's kept copies whether or not it reads whole, or by
+  // Rescan, which speaks of them only when it does not.
+  enum class LoadKind { Open, Rescan };
+  // Reads the file, holding its lock (LockFile) while it reads, and takes the
+  // blank tune overlaid with its records only when the read succeeds, so that
+  // a failed read leaves the tune shown whole. Where the lock rule lets it
+  // (CopiesRuleFor), the box about the file's kept copies comes first, and
+  // where it says the file does not read whole the reader's own messages are
+  // not shown; where a save holds the lock no copy is looked at, and a failed
+  // read is put down to that save. Where the file reads whole, Open asks
+  // whether to remove its copies where a removal could remove any
+  // (AnyRemovable), and the tune keeps the file's identity and the time it
+  // was read. Where it does not, every whole tune on show of that file (or
+  // of this slot's path) counts as not saved and is named in the box; a
+  // Rescan of a path where there is no file now says so.
+  bool LoadFrom(const std::string& filePath, LoadKind kind);
+  // The path check's two halves: the ending (any case), and that the path
+  // leads somewhere.
+  static bool HasTuneFileSuffix(const std::string& path);
+  static bool PathExists(const std::string& path);
+  // "This is not a valid global config folder."
+  void ReportInvalidPath();
+  // "The KORA config %s could not be read."
+  void ReportNotRead(const std::string& filePath);
+  // One box about the copies kept of the file by saves that did not finish
+  // (KeptCopiesBoxText); the answer to its question, where it asks one.
+  platform::Answer ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies, const CopiesBoxFacts& facts);
+  // Removes the copies of the file at `filePath` (RemoveKeptCopies) under its
+  // exclusive lock (or where the file system grants none), where it is
+  // still the file `judged` and still reads whole; `asked` are the copies
+  // the tuner was asked about. Says, in one box, why none was removed, or
+  // how many stay and why.
+  void RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked);
+  // Whether the open file `fd` reads whole by the reader's rules, read from
+  // its start without a word.
+  static bool ReadsWhole(int fd);
+  // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
+  bool SavePrompt();
+  // When loaded and modified, asks `text` with the path as caption and saves
+  // on Yes; FALSE only when the save was asked for and failed.
+  bool AskToSave(const char* text, platform::Owner owner);
+  platform::Answer Message(const std::string& text, const std::string& caption,
+                           platform::Icon icon = platform::Icon::None,
+                           platform::Buttons buttons = platform::Buttons::Ok,
+                           platform::Owner owner = platform::Owner::MainWindow);
+
+  KvxPorts ports_;
+  // The file the tune on show was last read whole from or saved to, and
+  // when, by the clock files are dated by: read while the file's lock was
+  // still held, after the read (a save's judgedAt).
+  struct ShownFrom {
+    files::FileId file;
+    struct timespec at {};
+  };
+  std::optional<ShownFrom> shownFrom_;
+  // Where messages wait, while the file's lock is held, to be shown after
+  // (set for the read alone, by LoadFrom).
+  std::vector<platform::MessageRequest>* held_ = nullptr;
+};
+
+// The maker's web-site address shown in the version messages (a build setting).
+const char* MakerWebSite();
+
+// The message for a record newer than this software supports, and its
+// caption: the tune reader and Tuneconv's loader say the same.
+std::string NewerVersionText(std::string_view recordName, uint32_t version);
+std::string NewerVersionCaption(std::string_view recordName);
+
+// A path as message text (display text, UTF-8; see platform/path_text.h).
+std::string PathForMessage(const std::string& path);
+
+// The tune as CKVX::Blank leaves it: zeroes and every record's defaults in
+// blanking order. Built once, on first use (thread-safe), and copied from then on.
+const KVXData& BlankTuneData();
+// Copies BlankTuneData() into `data`.
+void BlankTune(KVXData& data);
+
+}  // namespace tune

@@ -1,0 +1,615 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "tunefile/borrowed_source.h"
+#include "tunefile/crc32.h"
+#include "tunefile/kept_copies_box.h"
+#include "tunefile/kvx.h"
+#include "tunefile/lock_wait_note.h"
+#include "tunefile/page_placed.h"
+#include "tunefile/shown_tunes.h"
+#include "tunefile/tune_file_format.h"
+#include "tunefile/tune_save_names.h"
+#include "tunefile/tune_source.h"
+#include "files/copies_rule.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_lock.h"
+#include "files/kept_copy.h"
+#include "files/unique_fd.h"
+
+namespace tune {
+namespace {
+
+static_assert(kReadWindowSize > size_t{kKVXDataSize} + kFileHeaderSize + kEndRecordSize);
+
+uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+
+// The CRC the end record stores at `p`, its last four bytes: the one value
+// of the file kept big-endian.
+uint32_t StoredCrc(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+constexpr const char* kCorrupt = "Corrupt Global File";
+// For a file too short for its header and for a wrong magic number alike.
+constexpr const char* kNotATuneText = "This is not a valid KORA gonfig.";
+constexpr const char* kNotATuneCaption = "Product ID Invalid";
+
+size_t IndexOf(const RecordInfo& rec) { return static_cast<size_t>(&rec - kRecords.data()); }
+
+// The sections a tune file holds when it is laid out as the writer lays it
+// out (the header, the global record, the sections held in write order, the
+// end record), told by its size alone: bit k for kFileWriteOrder[k]. Nothing
+// when no set of sections gives that size, or more than one does.
+std::optional<uint16_t> SectionsOfSize(uint64_t size) {
+  constexpr uint16_t kAll = (1u << kFileWriteOrder.size()) - 1;
+  constexpr uint16_t kAmbiguous = 0xFFFF;
+  static const std::vector<std::pair<uint64_t, uint16_t>> bySize = [] {
+    std::vector<std::pair<uint64_t, uint16_t>> sizes;
+    for (uint16_t held = 0; held <= kAll; ++held) {
+      uint64_t total = kFileHeaderSize + Record(SectionId::Global).size + kEndRecordSize;
+      for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
+        if ((held & (1u << k)) != 0) total += Record(kFileWriteOrder[k]).size;
+      }
+      sizes.emplace_back(total, held);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::vector<std::pair<uint64_t, uint16_t>> unique;
+    for (const auto& entry : sizes) {
+      if (!unique.empty() && unique.back().first == entry.first) {
+        unique.back().second = kAmbiguous;
+      } else {
+        unique.push_back(entry);
+      }
+    }
+    return unique;
+  }();
+  const auto at = std::lower_bound(bySize.begin(), bySize.end(), std::pair<uint64_t, uint16_t>{size, 0});
+  if (at == bySize.end() || at->first != size || at->second == kAmbiguous) return std::nullopt;
+  return at->second;
+}
+
+// Whether the record read at `bytes` starts with its own header, of this
+// software's version.
+bool HeaderMatches(const uint8_t* bytes, const RecordInfo& rec) {
+  return U32LE(bytes) == static_cast<uint32_t>(rec.id) && U32LE(bytes + 4) == static_cast<uint32_t>(kCurrentVersion) &&
+         U32LE(bytes + 8) == rec.size;
+}
+
+}  // namespace
+
+// The file's bytes, in a window that holds the whole of any ordinary tune
+// file, with the count of bytes the file still holds, so that no length taken
+// from the file is trusted beyond what is there. Every read is of bytes the
+// file is known to hold: an error or an early end is a fault.
+//
+// The bytes consumed enter the CRC in one pass when the read ends or the
+// window moves on (FeedCrc), which leaves crcState as feeding them record by
+// record would. The records found are only noted where they lie; the caller
+// takes them once the read is over, so a read that fails has written nothing.
+class CKVX::FileRead {
+ public:
+  // Where a file laid out as the writer lays it out is read straight to,
+  // whole (ReadAsWritten), and where the sections it does not hold are then
+  // taken from.
+  FileRead(KVXData* straightInto = nullptr, const KVXData* absentFrom = nullptr)
+      : into_(straightInto), absentFrom_(absentFrom) {}
+
+  // Reads a file laid out as the writer lays it out, with one read, straight
+  // into the tune given, and checks it whole: every record's header, the
+  // CRC, no byte more. False, leaving that tune in any state, when the file
+  // is laid out otherwise, fails a check or cannot be read so: the caller
+  // then reads it record by record, which finds and names what is wrong.
+  bool ReadAsWritten(TuneSource& source) {
+    if (into_ == nullptr) return false;
+    const std::optional<uint16_t> held = SectionsOfSize(source.Size());
+    if (!held) return false;
+    std::array<uint8_t, kFileHeaderSize> header;
+    std::array<uint8_t, kEndRecordSize> end;
+    std::array<struct iovec, kRecords.size() + 2> parts;
+    std::array<const RecordInfo*, kRecords.size()> order;
+    size_t count = 0, records = 0;
+    parts[count++] = {header.data(), header.size()};
+    const auto take = [&](const RecordInfo& rec) {
+      order[records++] = &rec;
+      parts[count++] = {into_->Record(rec.id).data(), rec.size};
+    };
+    take(Record(SectionId::Global));
+    for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
+      if ((*held & (1u << k)) != 0) take(Record(kFileWriteOrder[k]));
+    }
+    parts[count++] = {end.data(), end.size()};
+    if (!source.ReadScattered({parts.data(), count}, 0)) return false;
+    // The header's size may say less than a header: the reader takes it as a whole one.
+    if (U32LE(header.data()) != kFileMagic || U32LE(header.data() + 4) > kFileVersion ||
+        U32LE(header.data() + 8) > kFileHeaderSize || U32LE(end.data()) != kEndRecordId) {
+      return false;
+    }
+    Crc32Update(header.data(), kFileHeaderSize, true);
+    for (size_t k = 0; k < records; ++k) {
+      const uint8_t* bytes = into_->Record(order[k]->id).data();
+      if (!HeaderMatches(bytes, *order[k])) return false;
+      Crc32Update(bytes, order[k]->size, false);
+    }
+    Crc32Update(end.data(), kEndRecordSize - 4, false);
+    if (StoredCrc(end.data() + kEndRecordSize - 4) != ~crcState) return false;
+    for (size_t k = 0; k < kFileWriteOrder.size(); ++k) {
+      if ((*held & (1u << k)) == 0) {
+        const SectionId id = kFileWriteOrder[k];
+        std::memcpy(into_->Record(id).data(), absentFrom_->Record(id).data(), Record(id).size);
+      }
+    }
+    whole_ = true;
+    return true;
+  }
+  // Whether the file was read whole, straight into the tune given.
+  bool whole() const { return whole_; }
+
+  // Reads the first window: the whole file when it fits. False on a fault.
+  bool Start(std::unique_ptr<TuneSource> source) {
+    source_ = std::move(source);
+    unread_ = source_->Size();
+    capacity_ = static_cast<size_t>(std::min<uint64_t>(unread_, kReadWindowSize));
+    window_ = MakePageAlignedBytes(capacity_);  // the file's bytes at their own place in a page
+    return Fill();
+  }
+
+  // Closes the file once the read is over; the records found stay.
+  void EndSource() { source_.reset(); }
+
+  // The bytes of the file not consumed yet.
+  uint64_t remaining() const { return unread_ + (end_ - pos_); }
+
+  // Makes the next n bytes, which the file holds (n <= remaining()) and which
+  // fit in a window, readable at Next(). False on a fault.
+  bool Have(size_t n) {
+    if (end_ - pos_ >= n) return true;
+    return Fill() && end_ - pos_ >= n;
+  }
+  const uint8_t* Next() const { return window_.get() + pos_; }
+  void Consume(size_t n) { pos_ += n; }
+
+  // Consumes n bytes that the file holds, across as many windows as they span.
+  bool Skip(uint64_t n) {
+    while (n > 0) {
+      if (pos_ == end_ && (!Fill() || pos_ == end_)) return false;
+      const size_t step = static_cast<size_t>(std::min<uint64_t>(n, end_ - pos_));
+      pos_ += step;
+      n -= step;
+    }
+    return true;
+  }
+
+  // Notes the record at Next(), made readable whole, as found and consumes
+  // it; a record found again replaces the first.
+  void TakeRecord(const RecordInfo& rec) {
+    const size_t i = IndexOf(rec);
+    found_[i] = Next();
+    inWindow_[i] = true;
+    pos_ += rec.size;
+  }
+
+  // Feeds the bytes consumed since the last feed; the first feed of the
+  // file resets the register.
+  void FeedCrc() {
+    if (pos_ == fed_) return;
+    Crc32Update(window_.get() + fed_, static_cast<uint32_t>(pos_ - fed_), !crcStarted_);
+    crcStarted_ = true;
+    fed_ = pos_;
+  }
+
+  // Copies the records found into `data`, leaving its other records alone.
+  void CopyFoundTo(KVXData& data) const {
+    for (const RecordInfo& r : kRecords) {
+      if (const uint8_t* src = found_[IndexOf(r)]) std::memcpy(data.Record(r.id).data(), src, r.size);
+    }
+  }
+
+  // `data` becomes the blank tune overlaid with the records found: each
+  // record is copied once, from the file or from the blank tune.
+  void CopyOverBlankTo(KVXData& data) const {
+    const KVXData& blank = BlankTuneData();
+    for (const RecordInfo& r : kRecords) {
+      const uint8_t* src = found_[IndexOf(r)];
+      std::memcpy(data.Record(r.id).data(), src ? src : blank.Record(r.id).data(), r.size);
+    }
+  }
+
+ private:
+  // Moves the bytes not consumed to the front of the window and reads behind
+  // them as much as fits. False when the source fails or ends early.
+  bool Fill() {
+    FeedCrc();
+    SetAside();
+    const size_t kept = end_ - pos_;
+    if (pos_ > 0) std::memmove(window_.get(), window_.get() + pos_, kept);
+    pos_ = fed_ = 0;
+    end_ = kept;
+    size_t want = static_cast<size_t>(std::min<uint64_t>(unread_, capacity_ - kept));
+    while (want > 0) {
+      const long got = source_->Read(window_.get() + end_, want);
+      if (got <= 0 || static_cast<size_t>(got) > want) return false;
+      end_ += static_cast<size_t>(got);
+      unread_ -= static_cast<uint64_t>(got);
+      want -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  // Copies the records found in the window aside before the window moves on.
+  void SetAside() {
+    for (const RecordInfo& r : kRecords) {
+      const size_t i = IndexOf(r);
+      if (!inWindow_[i]) continue;
+      if (!aside_) aside_ = std::make_unique_for_overwrite<KVXData>();
+      const auto dst = aside_->Record(r.id);
+      std::memcpy(dst.data(), found_[i], r.size);
+      found_[i] = dst.data();
+      inWindow_[i] = false;
+    }
+  }
+
+  KVXData* into_;
+  const KVXData* absentFrom_;
+  bool whole_ = false;
+  std::unique_ptr<TuneSource> source_;
+  PageAlignedBytes window_;
+  size_t capacity_ = 0;
+  size_t pos_ = 0;  // the next byte to consume
+  size_t end_ = 0;  // the end of the bytes read into the window
+  size_t fed_ = 0;  // the end of the bytes fed to the CRC
+  uint64_t unread_ = 0;  // bytes of the file not yet read into the window
+  bool crcStarted_ = false;
+  std::array<const uint8_t*, kRecords.size()> found_{};
+  std::array<bool, kRecords.size()> inWindow_{};
+  std::unique_ptr<KVXData> aside_;  // only for a file larger than a window
+};
+
+void CKVX::ReportNotRead(const std::string& filePath) {
+  Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
+}
+
+CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::unique_ptr<TuneSource> opened) {
+  std::unique_ptr<TuneSource> source = opened             ? std::move(opened)
+                                       : ports_.openFile ? ports_.openFile(filePath)
+                                                         : OpenTuneFile(filePath);
+  if (!source) return ReadResult::NotOpened;
+  const auto notRead = [&] {
+    ReportNotRead(filePath);
+    return ReadResult::Failed;
+  };
+  if (in.ReadAsWritten(*source)) return ReadResult::Ok;
+  if (source->Size() < kFileHeaderSize) {
+    Message(kNotATuneText, kNotATuneCaption);
+    return ReadResult::Failed;
+  }
+  if (!in.Start(std::move(source))) return notRead();
+
+  const uint8_t* fh = in.Next();  // the first window holds at least the header
+  if (U32LE(fh) != kFileMagic) {
+    Message(kNotATuneText, kNotATuneCaption);
+    return ReadResult::Failed;
+  }
+  if (U32LE(fh + 4) > kFileVersion) {
+    Message("This KORA config is newer than this software can read, please upgrade.", "Upgrade Software");
+    return ReadResult::Failed;
+  }
+  const uint32_t headerSize = U32LE(fh + 8);
+  in.Consume(kFileHeaderSize);
+
+  const auto records = [&] {
+    if (headerSize > kFileHeaderSize) {
+      // Header bytes that run past the end of the file would swallow it whole.
+      if (headerSize - kFileHeaderSize > in.remaining()) {
+        Message("This KORA global file appears to be corrupt (Header Size). Please try again.", kCorrupt);
+        return ReadResult::Failed;
+      }
+      if (!in.Skip(headerSize - kFileHeaderSize)) return notRead();
+    }
+
+    for (;;) {
+      // A record's header is consumed only once the record is taken, so a
+      // record refused leaves its header out of the CRC.
+      constexpr size_t kHeader = 12;
+      if (in.remaining() < kHeader) return ReadResult::Ok;  // a file may end after any record
+      if (!in.Have(kHeader)) return notRead();
+      const uint32_t id = U32LE(in.Next());
+      const uint32_t version = U32LE(in.Next() + 4);
+      const uint32_t size = U32LE(in.Next() + 8);
+
+      if (id == kEndRecordId) {
+        in.Consume(kHeader);
+        in.FeedCrc();
+        const uint32_t computed = ~crcState;
+        if (in.remaining() >= 4) {
+          if (!in.Have(4)) return notRead();
+          if (StoredCrc(in.Next()) == computed) return ReadResult::Ok;
+        }
+        Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
+        return ReadResult::Failed;
+      }
+
+      if (const RecordInfo* rec = FindRecord(static_cast<int32_t>(id))) {
+        const std::string name(rec->messageName);
+        if (version > static_cast<uint32_t>(kCurrentVersion)) {
+          ReportNewerVersion(name, version);
+          return ReadResult::Failed;
+        }
+        if (version < static_cast<uint32_t>(kCurrentVersion)) {
+          ReportOlderVersion(name, kCurrentVersion);
+          return ReadResult::Failed;
+        }
+        // A record that runs past the end of the file is as corrupt as one of the wrong size.
+        if (size != rec->size || size > in.remaining()) {
+          Message("This KORA global file appears to be corrupt (" + name + " size incorrect). Please try again.",
+                  kCorrupt);
+          return ReadResult::Failed;
+        }
+        if (!in.Have(size)) return notRead();
+        in.TakeRecord(*rec);
+        continue;
+      }
+
+      if (size < kHeader || size > in.remaining()) {
+        Message("This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt);
+        return ReadResult::Failed;
+      }
+      in.Consume(kHeader);
+      if (!in.Skip(size - kHeader)) return notRead();
+    }
+  }();
+  in.FeedCrc();
+  return records;
+}
+
+KVXData& CKVX::Spare() {
+  if (!spare_) spare_ = std::make_unique_for_overwrite<KVXData>();
+  return *spare_;
+}
+
+bool CKVX::Read(const std::string& filePath) {
+  FileRead read(&Spare(), &data());
+  const ReadResult result = ReadInto(read, filePath);
+  if (read.whole()) {
+    std::swap(storage_, spare_);
+  } else {
+    // In place: a failed read still leaves every record read before the failure.
+    read.CopyFoundTo(data());
+  }
+  return result == ReadResult::Ok;
+}
+
+bool CKVX::ReadsWhole(int fd) {
+  // One reader kept for each thread: a new one costs a tune, its blanking
+  // and its pin table, many times the read of a file. It holds nothing of
+  // one check into the next: each read starts afresh into its spare tune.
+  thread_local CKVX reader;
+  FileRead read(&reader.Spare(), &BlankTuneData());
+  return reader.ReadInto(read, std::string(), BorrowedSource(fd)) == ReadResult::Ok;
+}
+
+namespace {
+
+// Points the slot where messages wait at `held` for its lifetime.
+class MessagesHeld {
+ public:
+  MessagesHeld(std::vector<platform::MessageRequest>*& slot, std::vector<platform::MessageRequest>& held)
+      : slot_(slot) {
+    slot_ = &held;
+  }
+  ~MessagesHeld() { slot_ = nullptr; }
+  MessagesHeld(const MessagesHeld&) = delete;
+  MessagesHeld& operator=(const MessagesHeld&) = delete;
+
+ private:
+  std::vector<platform::MessageRequest>*& slot_;
+};
+
+// The regular file at `path`, opened to be read as the reader opens a file
+// (never waiting on a FIFO) and locked (LockFile); where the file system
+// grants an exclusive lock only on a file open for writing (NFS), opened
+// again so (OpenToLock), as the same file. `st` is its status once the lock
+// is held, when a save that ended meanwhile may have changed its size.
+// Invalid when it cannot be opened or is not a regular file.
+files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::FileLock& lock, const std::function<void()>& waiting) {
+  files::UniqueFd fd(files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  if (!fd) return fd;
+  lock = files::LockFile(fd.get(), waiting);
+  if (lock == files::FileLock::Failed && errno == EBADF && files::FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
+    struct stat again {};
+    files::UniqueFd writable = files::OpenToLock(AT_FDCWD, path.c_str());
+    if (writable && files::FileStatus(writable.get(), again) == 0 && files::SameFile(st, again)) {
+      fd = std::move(writable);
+      lock = files::LockFile(fd.get(), waiting);
+    }
+  }
+  if (files::FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return files::UniqueFd();
+  return fd;
+}
+
+// Whether there is no file at `path` (nor a folder on the way to it).
+bool NoFileAt(const std::string& path) {
+  if (files::Calls().faccessat(AT_FDCWD, path.c_str(), F_OK, 0) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR;
+}
+
+}  // namespace
+
+bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
+  FileRead read(&Spare(), &BlankTuneData());
+  files::KeptCopies copies;
+  std::vector<platform::MessageRequest> held;
+  ReadResult result = ReadResult::NotOpened;
+  files::FileLock lock = files::FileLock::Failed;
+  files::CopiesRule rule;
+  struct stat st {};
+  bool invalidPath = false;
+  std::optional<files::FileId> fileId;
+  struct timespec readAt {};
+  {
+    // The file's lock, held while the file is read, so that no save writes
+    // it meanwhile and no save's copy is tidied away. The reader's messages
+    // wait until it is let go. The reader reads this very descriptor, unless
+    // a test gave it an opener.
+    const platform::WaitCursorScope wait(ports_.waitCursor);
+    LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
+    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
+    // Only a path the open could not take is looked up again, to tell a path
+    // that leads nowhere from a file that cannot be read.
+    invalidPath = !file && kind == LoadKind::Open && !PathExists(filePath);
+    if (file) fileId = files::FileIdOf(file.get(), st);
+    rule = files::CopiesRuleFor(lock);
+    if (file && rule.judge) copies = files::FindKeptCopies(kTuneSaveNames, file.get(), st, rule.tidy, &CKVX::ReadsWhole);
+    if (!invalidPath) {
+      const MessagesHeld holding(held_, held);
+      result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
+      read.EndSource();
+    }
+    readAt = files::FileClockNow();
+  }
+  if (invalidPath) {
+    ReportInvalidPath();
+    return false;
+  }
+  const bool readsWhole = result == ReadResult::Ok;
+  // A Rescan whose file could not be opened, as there is none at its path.
+  const bool gone = kind == LoadKind::Rescan && result == ReadResult::NotOpened && NoFileAt(filePath);
+  const std::string shown = PathForMessage(filePath);
+  const bool ownPath = loaded && path == filePath;
+  if (gone && ownPath) {
+    // The tune on show is all that is left of the file at that path.
+    const std::vector<TuneOnShow> tunes = CountNotSaved(std::nullopt, true);
+    Message(GoneText(shown) + " " + OnShowText(tunes, SaveThereWhenGone(filePath)), kNoFileCaption,
+            platform::Icon::Exclamation);
+    return false;
+  }
+  // Every tune on show read from or saved to this very file (or to this
+  // slot's path), which no longer reads whole, is a way back to it: it
+  // counts as not saved, and is named before any copy kept before it was
+  // read. Where a save holds the file, what was read may be that save's
+  // half-written file, and nothing is known.
+  std::vector<TuneOnShow> onShow;
+  if (!readsWhole && lock != files::FileLock::Busy && (fileId || ownPath)) onShow = CountNotSaved(fileId, ownPath);
+  // Copies of a file that does not read whole are the way back to it, and
+  // come first, whether the file reads or not; where the box says so, the
+  // reader has nothing to add. A file that reads whole hears of its copies
+  // when it is opened, and may be done with them; it is asked only where a
+  // removal could remove any of them.
+  bool removeCopies = false;
+  if (!copies.empty() && (!readsWhole || kind == LoadKind::Open)) {
+    const files::RemovalGuard guard =
+        lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
+    CopiesBoxFacts facts;
+    facts.fileWhole = readsWhole;
+    facts.unguarded = rule.unguarded;
+    facts.asksToRemove = readsWhole && rule.mayAskToRemove && files::AnyRemovable(copies, guard);
+    facts.onShow = onShow;
+    removeCopies = ReportKeptCopies(filePath, copies, facts) == platform::Answer::Yes && facts.asksToRemove;
+  }
+  if (lock == files::FileLock::Busy && !readsWhole) {
+    // What was read may be a save's half-written file, not a damaged one.
+    Message(shown +
+                " could not be read whole: another program is saving it now. Open it again when that save has "
+                "ended.",
+            "Config Not Read", platform::Icon::Exclamation);
+  } else if (copies.empty() || readsWhole) {
+    for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
+    if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
+    if (!onShow.empty()) {
+      Message(NotWholeText(shown) + " " + OnShowText(onShow, SaveThere::WritesBack), kNotWholeCaption,
+              platform::Icon::Exclamation);
+    }
+  }
+  if (readsWhole) {
+    if (read.whole()) {
+      std::swap(storage_, spare_);
+    } else {
+      read.CopyOverBlankTo(data());
+    }
+    path = filePath;
+    loaded = 1;
+    modified = 0;
+    if (fileId) {
+      shownFrom_ = ShownFrom{*fileId, readAt};
+    } else {
+      shownFrom_.reset();
+    }
+  }
+  if (removeCopies) RemoveCopies(filePath, st, copies);
+  return readsWhole;
+}
+
+void CKVX::CheckBeforeLetGo(platform::Owner owner) {
+  if (!loaded || modified || path.empty()) return;
+  const std::string shown = PathForMessage(path);
+  bool gone = false, whole = true;
+  std::optional<files::FileId> fileId;
+  {
+    const platform::WaitCursorScope wait(ports_.waitCursor);
+    LockWaitNote note(ports_.statusNote, shown);
+    struct stat st {};
+    files::FileLock lock = files::FileLock::Failed;
+    const files::UniqueFd file = OpenAndLock(path, st, lock, note.Waiting());
+    if (!file) {
+      gone = NoFileAt(path);
+    } else if (lock != files::FileLock::Busy) {
+      // A file that reads whole is left as it is, whichever file it is now.
+      whole = ReadsWhole(file.get());
+      fileId = files::FileIdOf(file.get(), st);
+    }
+  }
+  if (gone) {
+    const std::vector<TuneOnShow> tunes = CountNotSaved(std::nullopt, true);
+    Message(GoneText(shown) + " " + OnShowText(tunes, SaveThereWhenGone(path)), kNoFileCaption,
+            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+  } else if (!whole) {
+    const std::vector<TuneOnShow> tunes = CountNotSaved(fileId, true);
+    Message(NotWholeText(shown) + " " + OnShowText(tunes, SaveThere::WritesBack), kNotWholeCaption,
+            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+  }
+}
+
+void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked) {
+  const std::string shown = PathForMessage(filePath);
+  std::string refused;
+  files::CopiesRemoval removal;
+  {
+    const platform::WaitCursorScope wait(ports_.waitCursor);
+    LockWaitNote note(ports_.statusNote, shown);
+    struct stat st {};
+    files::FileLock lock = files::FileLock::Failed;
+    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
+    const int openError = errno;
+    if (!file && st.st_mode == 0) {
+      refused = openError == ENOENT ? "there is no file at that path now"
+                                    : std::string("opening it again failed: ") + std::strerror(openError);
+    } else if (!file || !files::SameFile(st, judged)) {
+      refused = "another file is at that path now";
+    } else if (lock != files::FileLock::Held && lock != files::FileLock::Failed) {
+      refused = "another program holds it, reading or saving it";
+    } else if (!ReadsWhole(file.get())) {
+      refused = "it no longer reads as a whole tune file";
+    } else {
+      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked,
+                                 lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted);
+    }
+  }
+  const std::string folder = PathForMessage(asked.folder);
+  const std::string text = refused.empty() ? CopiesNotRemovedText(shown, folder, removal)
+                                           : "The copies of " + shown + " were not removed: " + refused +
+                                                 ". They stay in " + folder + ".";
+  if (!text.empty()) Message(text, "Copies Not Removed", platform::Icon::Exclamation);
+}
+
+}  // namespace tune
