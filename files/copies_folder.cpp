@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "platform/path_text.h"
@@ -223,6 +224,17 @@ UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::st
     return UniqueFd();
   }
   return copies;
+}
+
+void RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
+                             std::string_view suffix) {
+  for (const std::string& entry : entries) {
+    if (IsCopyName(entry, suffix)) return;
+  }
+  for (const std::string& entry : entries) {
+    if (IsFolderMarkName(entry) || IsCopyMarkName(entry)) (void)Calls().unlinkat(copies, entry.c_str(), 0);
+  }
+  (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
 }
 
 }  // namespace files

@@ -1,11 +1,13 @@
 #pragma once
 // Where the state folder is, and the folder of one file's copies in it:
-// found, made and checked for the kept copies (kept_copy.h).
+// found, made, checked and removed for the kept copies (kept_copy.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "files/save_names.h"
 #include "files/unique_fd.h"
@@ -62,5 +64,14 @@ bool MayHoldCopies(const std::string& home, const SaveNames& names, const std::s
 // then `why` is empty; invalid with `why` saying what failed where it could
 // not be opened or is not to be trusted. `own` is its path.
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why);
+
+// Removes the open folder of copies `copies` (`own` its path), whose entries
+// are `entries`, listed to its end, where no copy (`suffix`) is among them:
+// the marks in it first, then the folder, by a removal that only an empty
+// folder allows. A copy made in it meanwhile keeps it, and a save that finds
+// it gone makes it again (KeptCopy::Make). Anything else in it keeps it too.
+// The file's next lookup then costs one failed lookup again.
+void RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
+                             std::string_view suffix);
 
 }  // namespace files

@@ -61,7 +61,9 @@ bool IsCopyName(const std::string& name, std::string_view suffix) {
 
 std::vector<std::string> NamesIn(int fd, bool& whole, int* error) {
   std::vector<std::string> names;
-  whole = ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
+  // From the folder's start, whatever an earlier listing through `fd` read.
+  whole = Calls().seek(fd, 0, SEEK_SET) == 0 &&
+          ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
   // Nothing runs between the read of the folder that failed and this.
   if (!whole && error != nullptr) *error = errno;
   return names;

@@ -24,7 +24,8 @@ bool IsCopyName(const std::string& name, std::string_view suffix);
 // Whether `name` is a mark an earlier version kept beside its copy (MarkOf).
 bool IsCopyMarkName(const std::string& name);
 
-// The names in the open folder `fd` other than "." and ".."; `whole` says
+// The names in the open folder `fd` other than "." and "..", from its start
+// (a folder may be listed twice through one descriptor); `whole` says
 // whether the folder could be read to its end, and where it could not,
 // `error` (where given) the errno of the read that failed.
 std::vector<std::string> NamesIn(int fd, bool& whole, int* error = nullptr);

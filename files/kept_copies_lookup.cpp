@@ -178,6 +178,15 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
     }
     found.newestFirst.push_back(std::move(c));
   }
+  // A tidy that left no copy of the file: the folder goes where nothing
+  // else is left in it either, so that the next lookup costs one failed
+  // lookup. Listed again, since a copy of another file, or one made since,
+  // keeps it.
+  if (tidy == Tidy::Yes && listedAll && found.empty()) {
+    bool again = false;
+    const std::vector<std::string> entries = NamesIn(copies.get(), again);
+    if (again) RemoveWhereNoCopyIsLeft(copies.get(), own, entries, suffix);
+  }
   return found;
 }
 
@@ -186,17 +195,22 @@ void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
   if (!copies) return;
+  // One mark per save, and only where copies are left for it to speak of:
+  // where none is, the folder goes, with the mark of the save before.
+  bool listedAll = false;
+  const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
+  const bool copyLeft = std::any_of(entries.begin(), entries.end(),
+                                    [&](const std::string& e) { return IsCopyName(e, names.copySuffix); });
+  if (!copyLeft && listedAll) {
+    RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix);
+    return;
+  }
   const struct timespec ended = FileClockNow();
   struct stat now {};
   if (!tuneRead || IsLater(*tuneRead, ended) || FileStatus(file, now) != 0) {
     RemoveSaveMark(copies.get());
     return;
   }
-  // One mark per save, and only where copies are left for it to speak of.
-  bool listedAll = false;
-  bool copyLeft = false;
-  for (const std::string& name : NamesIn(copies.get(), listedAll)) copyLeft = copyLeft || IsCopyName(name, names.copySuffix);
-  if (!copyLeft && listedAll) return;
   SaveMark m;
   m.tuneRead = *tuneRead;
   m.ended = ended;

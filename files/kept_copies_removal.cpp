@@ -9,7 +9,6 @@
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/folder_entries.h"
 #include "files/kept_copy.h"
 #include "files/same_bytes.h"
 #include "platform/path_text.h"
@@ -82,26 +81,6 @@ std::string RemoveAsked(int copies, const std::string& name, std::string_view su
   return "";
 }
 
-// Removes the folder of copies `own` (open as `copies`) where no copy is
-// left in it, with the marks in it first; listed once. A folder that cannot
-// be listed to its end, or holds anything else, stays.
-void RemoveFolderWhereNoCopyIsLeft(int copies, const std::string& own, std::string_view suffix) {
-  std::vector<std::string> marks;
-  bool copyLeft = false;
-  const bool listed = ForEachFolderEntry(copies, [&](const dirent64& e) {
-    const std::string entry = e.d_name;
-    if (IsCopyName(entry, suffix)) {
-      copyLeft = true;
-    } else if (IsFolderMarkName(entry) || IsCopyMarkName(entry)) {
-      marks.push_back(entry);
-    }
-  });
-  if (!listed || copyLeft) return;
-  for (const std::string& mark : marks) (void)Calls().unlinkat(copies, mark.c_str(), 0);
-  // The file's next open then costs one failed lookup again.
-  (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
-}
-
 }  // namespace
 
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard) {
@@ -152,7 +131,9 @@ CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct st
       if (!stays.empty()) removal.Add(stays);
     }
   }
-  RemoveFolderWhereNoCopyIsLeft(copies.get(), own, suffix);
+  bool listedAll = false;
+  const std::vector<std::string> left = NamesIn(copies.get(), listedAll);
+  if (listedAll) RemoveWhereNoCopyIsLeft(copies.get(), own, left, suffix);
   return removal;
 }
 

@@ -15,6 +15,12 @@
 #include "platform/path_text.h"
 
 namespace files {
+namespace {
+
+// How many times a copy is made in its file's folder that went meanwhile.
+constexpr int kFolderTries = 5;
+
+}  // namespace
 
 std::optional<std::string> KeptCopiesFolder(const SaveNames& names) {
   const std::optional<std::string> home = StateHome();
@@ -42,12 +48,21 @@ bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, con
   if (!state || !OwnAndClosed(state.get(), folder, why)) return false;
   const std::string identity = IdentityOf(st);
   const std::string own = folder + "/" + identity;
-  UniqueFd made = OpenOrMakeFolder(state.get(), identity, own, FolderLink::Refused, why);
-  if (!made || !OwnAndClosed(made.get(), own, why)) return false;
+  UniqueFd made, copy;
+  // The file's folder goes when its last copy goes (RemoveWhereNoCopyIsLeft),
+  // which another save or open may do between this save's open of the folder
+  // and the copy's making in it: the copy is then made in the folder made again.
+  for (int tries = 1;; ++tries) {
+    made = OpenOrMakeFolder(state.get(), identity, own, FolderLink::Refused, why);
+    if (!made || !OwnAndClosed(made.get(), own, why)) return false;
+    copy = CreateExclusive(made.get(), "", std::string(names.copySuffix), 0600, name_);
+    if (copy || errno != ENOENT || tries == kFolderTries) break;
+  }
+  const int makeError = errno;
   // The folders made are looked up afresh, not below the one held before.
   ForgetStateParent();
-  UniqueFd copy = CreateExclusive(made.get(), "", std::string(names.copySuffix), 0600, name_);
   if (!copy) {
+    errno = makeError;
     why = StepFailed("making the copy in " + platform::PathText(own));
     return false;
   }

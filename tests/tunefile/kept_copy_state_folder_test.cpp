@@ -250,9 +250,34 @@ void PrintTo(const MakeCase& c, std::ostream* os) { *os << c.name; }
 
 class KeptCopyMade : public ::testing::TestWithParam<MakeCase> {};
 
+std::vector<std::string> LinesOf(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The mode and owner of each of `folders` ("<folder> <mode> <owner>") while
+// the save writes the file in place, its copy kept in them, as the child
+// writes them into `log`.
+FileCalls LoggedFolders(const std::string& log, const std::vector<std::string>& folders) {
+  FileCalls c = RealFileCalls();
+  c.truncate = [log, folders](int fd, off_t length) {
+    std::ofstream out(log, std::ios::app);
+    for (const std::string& folder : folders) {
+      struct stat st {};
+      if (::lstat(folder.c_str(), &st) != 0) st = {};
+      out << folder << " " << std::oct << (st.st_mode & 07777) << std::dec << " " << st.st_uid << "\n";
+    }
+    return ::ftruncate(fd, length);
+  };
+  return c;
+}
+
 // An in-place save makes its copy only in folders of the user's own, closed
 // to others (closing one of the user's own that is open), never through a
-// link; otherwise it refuses, says why and leaves the file as it was.
+// link; otherwise it refuses, says why and leaves the file as it was. The
+// file's folder goes with the copy when the save has worked.
 TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
   const MakeCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
@@ -262,6 +287,10 @@ TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
   c.alter(dir, p);
   ChildRun how = RunFor(c.env, dir);
   how.as = kNobodyUser;
+  const std::string log = dir.File("folders.log");
+  std::ofstream{log};
+  GiveTo(log, kNobodyUser);
+  how.calls = LoggedFolders(log, {p.state, p.own});
   const std::string cwd = fs::current_path();
   fs::current_path(dir.path());
 
@@ -272,10 +301,13 @@ TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
   if (c.refusedFor.empty()) {
     EXPECT_TRUE(o.messages.empty()) << o.text();
     EXPECT_TRUE(ReadWholeFile(file) == NewTune());
-    for (const std::string& folder : {p.state, p.own}) {
-      EXPECT_EQ(ModeOf(folder), 0700u) << folder;
-      EXPECT_EQ(StatOf(folder).st_uid, kNobody) << folder;
-    }
+    const std::string owner = " 700 " + std::to_string(kNobody);
+    std::vector<std::string> seen = LinesOf(log);
+    ASSERT_GE(seen.size(), 2u) << "the file was not cut to its length";
+    seen.resize(2);
+    EXPECT_EQ(seen, (std::vector<std::string>{p.state + owner, p.own + owner}));
+    EXPECT_EQ(ModeOf(p.state), 0700u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(p.own))) << "the file's folder outlived its last copy";
   } else {
     EXPECT_NE(o.text().find("could not be kept first ("), std::string::npos) << o.text();
     EXPECT_NE(o.text().find(c.refusedFor), std::string::npos) << o.text();
@@ -401,17 +433,12 @@ FileCalls LoggedSyncs(const std::string& log, const std::string& target) {
   return c;
 }
 
-std::vector<std::string> LinesOf(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The first in-place save of a file makes only the folders that are missing
-// and syncs the parent of each; every later one syncs the copy, its record,
-// the file's folder and the file, and nothing after the copy is removed.
-TEST(KeptCopySyncs, EachFolderMadeOnceAndFourSyncsASave) {
+// An in-place save of a file makes only the folders that are missing and
+// syncs the parent of each: the first makes them all, every later one only
+// the file's folder, which went with the file's last copy. Each syncs the
+// copy, its record, the file's folder and the file, and nothing after the
+// copy is removed.
+TEST(KeptCopySyncs, MissingFoldersMadeAndFourSyncsASave) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
   const std::string file = InPlaceFileOfNobody(dir);
@@ -419,7 +446,7 @@ TEST(KeptCopySyncs, EachFolderMadeOnceAndFourSyncsASave) {
   const std::string own = tunediff + "/" + IdentityOf(file);
   const std::vector<std::vector<std::string>> expected = {
       {"folder " + home, "folder " + state, "folder " + tunediff, "copy", "record", "folder " + own, "target"},
-      {"copy", "record", "folder " + own, "target"},
+      {"folder " + tunediff, "copy", "record", "folder " + own, "target"},
   };
   for (const auto& syncs : expected) {
     const std::string log = home + "/log";

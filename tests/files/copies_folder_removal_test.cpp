@@ -1,0 +1,267 @@
+// A file's folder of copies goes when its last copy goes: after an in-place
+// save that worked and left no other copy, and after a tidy that left none,
+// so that the file's next lookup costs one failed lookup again. It goes only
+// while it is empty, so a save that makes a copy meanwhile keeps it, and a
+// save that finds it gone makes it again.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/copies_folder.h"
+#include "files/copy_record.h"
+#include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_save.h"
+#include "files/kept_copy.h"
+#include "support/state_home_set.h"
+#include "support/temp_dir.h"
+
+namespace files {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadWholeFile;
+using testing_support::StateHomeSet;
+using testing_support::TempDir;
+
+constexpr SaveNames kNames{"folder-test", ".copy", {".folder-test-unfinished-", ""}};
+const std::vector<uint8_t> kFileBytes(30000, 0x33);
+const std::vector<uint8_t> kSavedBytes(40000, 0x44);
+const std::vector<uint8_t> kOtherBytes(20000, 0x55);
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
+}
+
+// A file `t.tune` and its folder of copies in a state folder of the test's own.
+struct FileWithFolder {
+  TempDir dir;
+  std::string file = dir.File("t.tune");
+  StateHomeSet state{dir.File("state")};
+  UniqueFd fd;
+  struct stat st {};
+  std::string own;
+
+  FileWithFolder() {
+    Write(file, kFileBytes);
+    Open();
+    own = dir.File("state/folder-test/") + IdentityOf(st);
+    fs::create_directories(own);
+    fs::permissions(dir.File("state/folder-test"), fs::perms::owner_all);
+    fs::permissions(own, fs::perms::owner_all);
+  }
+  void Open() {
+    fd.Reset(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_EQ(::fstat(fd.get(), &st), 0);
+  }
+  // A copy of what the file holds now, kept as a save leaves it; its name.
+  std::string Keep() {
+    KeptCopy copy;
+    std::string why;
+    EXPECT_TRUE(copy.Make(kNames, fd.get(), st, file, why)) << why;
+    copy.Keep();
+    return fs::path(copy.path()).filename().string();
+  }
+  // A copy whose record names another file, as a file once at this number left it.
+  void KeepOfAnotherFile() {
+    const std::string other = dir.File("other.tune");
+    Write(other, kOtherBytes);
+    const UniqueFd otherFd(::open(other.c_str(), O_RDONLY | O_CLOEXEC));
+    Write(own + "/other.copy", kOtherBytes);
+    std::ofstream(own + "/other.path", std::ios::binary) << other + '\0' + BirthOf(otherFd.get()) + '\0';
+  }
+  bool FolderThere() const { return fs::exists(fs::symlink_status(own)); }
+  std::vector<std::string> Left() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(own, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // An in-place save of `bytes`: no new file may be made beside the file.
+  SaveResult SaveInPlace(const std::vector<uint8_t>& bytes, FileCalls calls = RealFileCalls()) {
+    calls.faccessat = [real = calls.faccessat](int folder, const char* name, int mode, int flags) {
+      if (std::string(name) == "." && mode == W_OK) return errno = EACCES, -1;
+      return real(folder, name, mode, flags);
+    };
+    const ScopedFileCalls scoped(calls);
+    return SaveFile(kNames, file, bytes, {}, {}, FileClockNow());
+  }
+};
+
+// How much a lookup of the file's copies cost: opens of its folder of copies
+// and folder reads.
+struct LookupCost {
+  int folderOpens = 0, folderReads = 0;
+};
+
+LookupCost CostOfALookup(FileWithFolder& f) {
+  auto cost = std::make_shared<LookupCost>();
+  FileCalls c = RealFileCalls();
+  c.openat = [cost, own = f.own](int folder, const char* name, int flags, mode_t mode) {
+    if (std::string(name) == own) ++cost->folderOpens;
+    return ::openat(folder, name, flags, mode);
+  };
+  c.readFolder = [cost](int fd, void* buffer, size_t size) {
+    ++cost->folderReads;
+    return RealFileCalls().readFolder(fd, buffer, size);
+  };
+  const ScopedFileCalls scoped(c);
+  (void)FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::No, {});
+  return *cost;
+}
+
+// After an in-place save that worked, the folder goes where no copy is left
+// in it, with any mark left by saves before, and the next lookup neither
+// opens nor reads it; a copy another save left keeps it, with the save's mark.
+TEST(CopiesFolderRemoval, AnInPlaceSaveThatWorkedLeavesNoEmptyFolder) {
+  struct Case {
+    const char* name;
+    bool markOfAnEarlierSave, copyOfAnotherSave, folderStays;
+  };
+  for (const Case& k : {Case{"no copy but the save's own", false, false, false},
+                        Case{"the marks of earlier saves only", true, false, false},
+                        Case{"a copy another save left", false, true, true}}) {
+    SCOPED_TRACE(k.name);
+    FileWithFolder f;
+    if (k.markOfAnEarlierSave) {
+      Write(f.own + "/" + kFolderMarkName, kOtherBytes);
+      Write(f.own + "/gone.saved", kOtherBytes);
+    }
+    const std::string left = k.copyOfAnotherSave ? f.Keep() : "";
+
+    ASSERT_EQ(f.SaveInPlace(kSavedBytes).outcome, SaveResult::Outcome::Saved);
+
+    ASSERT_TRUE(ReadWholeFile(f.file) == kSavedBytes);
+    EXPECT_EQ(f.FolderThere(), k.folderStays) << ::testing::PrintToString(f.Left());
+    const LookupCost cost = CostOfALookup(f);
+    if (k.folderStays) {
+      std::vector<std::string> expected{left, left.substr(0, left.size() - 5) + ".path", kFolderMarkName};
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(f.Left(), expected);
+      const KeptCopies found = FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::No, {});
+      ASSERT_EQ(found.newestFirst.size(), 1u);
+      EXPECT_EQ(found.newestFirst[0].name, left);
+    } else {
+      EXPECT_EQ(cost.folderOpens, 0);
+      EXPECT_EQ(cost.folderReads, 0);
+    }
+  }
+}
+
+// A tidy that leaves no copy takes the folder's mark away, and the folder
+// where nothing else is in it; one that may not tidy, or that leaves a copy
+// of another file, leaves both.
+TEST(CopiesFolderRemoval, ATidyThatLeftNoCopyTakesTheFolder) {
+  struct Case {
+    const char* name;
+    Tidy tidy;
+    bool withoutRecord, ofAnotherFile, somethingElse, folderStays, markStays;
+  };
+  for (const Case& k : {Case{"the only copy holds what the file holds", Tidy::Yes, false, false, false, false, false},
+                        Case{"the only copy has no record", Tidy::Yes, true, false, false, false, false},
+                        Case{"no tidy", Tidy::No, false, false, false, true, true},
+                        Case{"beside a copy of another file", Tidy::Yes, false, true, false, true, true},
+                        Case{"beside a file that is no copy", Tidy::Yes, false, false, true, true, false}}) {
+    SCOPED_TRACE(k.name);
+    FileWithFolder f;
+    const std::string copy = f.Keep();
+    if (k.withoutRecord) fs::remove(f.own + "/" + copy.substr(0, copy.size() - 5) + ".path");
+    if (k.ofAnotherFile) f.KeepOfAnotherFile();
+    if (k.somethingElse) Write(f.own + "/notes.txt", kOtherBytes);
+    Write(f.own + "/" + kFolderMarkName, kOtherBytes);
+
+    const KeptCopies found = FindKeptCopies(kNames, f.fd.get(), f.st, k.tidy, {});
+
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(f.FolderThere(), k.folderStays) << ::testing::PrintToString(f.Left());
+    EXPECT_EQ(fs::exists(f.own + "/" + kFolderMarkName), k.markStays);
+  }
+}
+
+// A save that keeps a copy between the listing that found the folder empty
+// and the folder's removal keeps the folder and its copy, which the next
+// lookup finds, whether the removal follows an in-place save or a tidy.
+TEST(CopiesFolderRemoval, ACopyKeptJustBeforeTheRemovalStaysAndIsFound) {
+  for (const bool afterASave : {true, false}) {
+    SCOPED_TRACE(afterASave ? "after an in-place save" : "after a tidy");
+    FileWithFolder f;
+    if (!afterASave) f.Keep();
+    // The copy is kept as the listing before the removal ends: the save's
+    // only listing, or the tidy's second.
+    struct Seen {
+      int listingsEnded = 0;
+      std::string kept;
+    };
+    auto seen = std::make_shared<Seen>();
+    const int keptAt = afterASave ? 1 : 2;
+    FileCalls c = RealFileCalls();
+    c.readFolder = [&f, seen, keptAt](int fd, void* buffer, size_t size) {
+      const ssize_t n = RealFileCalls().readFolder(fd, buffer, size);
+      if (n == 0 && ++seen->listingsEnded == keptAt) seen->kept = f.Keep();
+      return n;
+    };
+    if (afterASave) {
+      ASSERT_EQ(f.SaveInPlace(kSavedBytes, c).outcome, SaveResult::Outcome::Saved);
+    } else {
+      const ScopedFileCalls scoped(c);
+      (void)FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::Yes, {});
+    }
+
+    ASSERT_FALSE(seen->kept.empty()) << "no listing before the removal";
+    ASSERT_TRUE(f.FolderThere());
+    const KeptCopies found = FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::No, {}, CompareWith::Nothing());
+    ASSERT_EQ(found.newestFirst.size(), 1u);
+    EXPECT_EQ(found.newestFirst[0].name, seen->kept);
+    EXPECT_TRUE(ReadWholeFile(found.newestFirst[0].path) == (afterASave ? kSavedBytes : kFileBytes));
+  }
+}
+
+// A save whose file's folder went between its open and the copy's making
+// makes the folder again and keeps its copy there; where it goes every time,
+// the save ends, refused, with the step named.
+TEST(CopiesFolderRemoval, ASaveWhoseFolderWentMakesItAgain) {
+  for (const int removals : {1, 1000}) {
+    SCOPED_TRACE(removals == 1 ? "removed once" : "removed every time");
+    FileWithFolder f;
+    auto left = std::make_shared<int>(removals);
+    FileCalls c = RealFileCalls();
+    c.openat = [own = f.own, left](int folder, const char* name, int flags, mode_t mode) {
+      if ((flags & O_CREAT) != 0 && std::string(name).ends_with(".copy") && *left > 0) {
+        --*left;
+        EXPECT_EQ(::rmdir(own.c_str()), 0) << "the folder was not empty";
+      }
+      return ::openat(folder, name, flags, mode);
+    };
+    KeptCopy copy;
+    std::string why;
+    bool made = false;
+    {
+      const ScopedFileCalls scoped(c);
+      made = copy.Make(kNames, f.fd.get(), f.st, f.file, why);
+    }
+
+    if (removals == 1) {
+      ASSERT_TRUE(made) << why;
+      EXPECT_TRUE(copy.path().starts_with(f.own + "/")) << copy.path();
+      EXPECT_TRUE(ReadWholeFile(copy.path()) == kFileBytes);
+    } else {
+      EXPECT_FALSE(made);
+      EXPECT_EQ(why, "making the copy in " + f.own + ": No such file or directory");
+      EXPECT_GT(*left, 0) << "it tried without end";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace files
