@@ -31,6 +31,7 @@
 #include "files/kept_copy.h"
 #include "files/save_mark.h"
 #include "save_process.h"
+#include "support/planted_copy.h"
 #include "support/state_home_set.h"
 
 namespace files {
@@ -38,6 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace save_process;
+using testing_support::PlantCopy;
+using testing_support::StatOf;
 
 // A time `seconds` (and `ns`) from `base`.
 struct timespec At(const struct timespec& base, long seconds, long ns = 0) {
@@ -373,6 +376,46 @@ TEST(SaveMark, NoMarkWhereNoCopyIsLeft) {
   const KeptCopies k = s.SaveJudged(At(*s.clock, -50));
   EXPECT_TRUE(k.empty());
   EXPECT_FALSE(fs::exists(s.MarkPath())) << "a mark was left in a folder without copies";
+}
+
+// The mark is the save's own: a lookup after a save that worked finds the
+// copies it left older than it, as of when it ended, and a later lookup reads
+// that back from the folder's mark. The mark an earlier version left beside a
+// copy is not believed, and goes with its copy.
+TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, kNewBytes, 0644);
+  const testing_support::StateHomeSet state(dir.File("home/state"));
+  const std::string own =
+      dir.File("home/state/" + std::string(kSaveNames.stateFolder) + "/" + testing_support::IdentityOf(file));
+  PlantCopy(own, "kept", kSaveNames.copySuffix, kOldBytes, file, 100);
+  std::ofstream(own + "/kept.saved") << ::time(nullptr) << ".0";
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const struct stat st = StatOf(file);
+  const std::vector<uint8_t> now = kNewBytes;
+  const struct timespec ended{::time(nullptr) - 10, 5};
+  FileCalls c = RealFileCalls();
+  c.fileClock = [ended] { return ended; };
+  const ScopedFileCalls calls(c);
+
+  const KeptCopies beforeSave = FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {});
+  MarkSaveWorked(kSaveNames, fd.get(), st, now, timespec{ended.tv_sec - 50, 0});
+  const KeptCopies afterSave = FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {});
+  const KeptCopies onOpen = FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {});
+
+  ASSERT_EQ(beforeSave.newestFirst.size(), 1u);
+  EXPECT_FALSE(beforeSave.newestFirst[0].savedAfter.has_value()) << "the copy's own mark was believed";
+  for (const KeptCopies* k : {&afterSave, &onOpen}) {
+    ASSERT_EQ(k->newestFirst.size(), 1u);
+    ASSERT_TRUE(k->newestFirst[0].savedAfter.has_value());
+    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_sec, ended.tv_sec);
+    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_nsec, ended.tv_nsec);
+    EXPECT_FALSE(k->newestFirst[0].changedSince);
+  }
+  EXPECT_TRUE(RemoveKeptCopies(kSaveNames, fd.get(), st, onOpen, RemovalGuard::Locked).left.empty());
+  EXPECT_FALSE(fs::exists(own + "/kept" + std::string(kSaveNames.copySuffix)));
+  EXPECT_FALSE(fs::exists(own + "/kept.saved")) << "a copy's own mark outlived it";
 }
 
 // A folder of copies that cannot be listed to its end says why, with the

@@ -26,7 +26,6 @@
 #include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/file_lock.h"
 #include "files/kept_copy.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
@@ -743,47 +742,6 @@ TEST(KeptCopyLockedRead, TheOpenReadsTheFileItLocked) {
   ASSERT_TRUE(Reopen(file, kvx));
 
   EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Old");
-}
-
-// An interrupted try for the lock is tried again, boundedly; a lock held
-// throughout is tried a hundred times, fifty milliseconds apart.
-TEST(KeptCopyLockTries, InterruptionsAreRetriedAndTheWaitIsAHundredTries) {
-  TempDir dir;
-  const std::string file = dir.File("t.kora");
-  WriteBytes(file, OldTune());
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  struct Case {
-    const char* name;
-    int interruptions;  // before the lock is had; -1: forever
-    bool busy;
-    FileLock expected;
-    int pauses;
-  };
-  for (const Case& k : {Case{"interrupted thrice", 3, false, FileLock::Held, 0},
-                        Case{"interrupted forever", -1, false, FileLock::Failed, 0},
-                        Case{"held by another throughout", 0, true, FileLock::Busy, 99}}) {
-    SCOPED_TRACE(k.name);
-    auto left = std::make_shared<int>(k.interruptions);
-    auto pauses = std::make_shared<int>(0);
-    FileCalls c = RealFileCalls();
-    c.lock = [left, busy = k.busy](int f, int op) {
-      if (*left != 0) {
-        if (*left > 0) --*left;
-        errno = EINTR;
-        return -1;
-      }
-      if (busy) {
-        errno = EWOULDBLOCK;
-        return -1;
-      }
-      return ::flock(f, op);
-    };
-    c.lockPause = [pauses] { ++*pauses; };
-    const ScopedFileCalls calls(c);
-
-    EXPECT_EQ(LockFile(fd.get()), k.expected);
-    EXPECT_EQ(*pauses, k.pauses);
-  }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_save.h"
-#include "files/kept_copy.h"
 #include "files/save_mark.h"
 #include "support/temp_dir.h"
 #include "tunefile/save_child.h"
@@ -87,45 +85,6 @@ TEST(KeptCopyMarks, ASaveThatWorkedMarksTheCopiesItLeaves) {
     EXPECT_EQ(opened.text(), CopiesBox(file, seen, !cut, cut ? Ending::Stays : Ending::Asks));
     ::chmod(dir.File("closed").c_str(), 0755);
   }
-}
-
-// The mark is the save's own: a lookup after a save that worked finds the
-// copies it left older than it, as of when it ended, and a later lookup reads
-// that back from the folder's mark. The mark an earlier version left beside a
-// copy is not believed, and goes with its copy.
-TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
-  TempDir dir;
-  const std::string file = dir.File("t.kora");
-  WriteBytes(file, OtherTune("Now"));
-  const StateHomeSet state(dir.File("home/state"));
-  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
-  PlantCopy(own, "kept", OldTune(), file, 100);
-  std::ofstream(own + "/kept.saved") << ::time(nullptr) << ".0";
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  const struct stat st = StatOf(file);
-  const std::vector<uint8_t> now = OtherTune("Now");
-  const struct timespec ended{::time(nullptr) - 10, 5};
-  FileCalls c = RealFileCalls();
-  c.fileClock = [ended] { return ended; };
-  const ScopedFileCalls calls(c);
-
-  const KeptCopies beforeSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
-  MarkSaveWorked(kTuneSaveNames, fd.get(), st, now, timespec{ended.tv_sec - 50, 0});
-  const KeptCopies afterSave = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
-  const KeptCopies onOpen = FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::Yes, {});
-
-  ASSERT_EQ(beforeSave.newestFirst.size(), 1u);
-  EXPECT_FALSE(beforeSave.newestFirst[0].savedAfter.has_value()) << "the copy's own mark was believed";
-  for (const KeptCopies* k : {&afterSave, &onOpen}) {
-    ASSERT_EQ(k->newestFirst.size(), 1u);
-    ASSERT_TRUE(k->newestFirst[0].savedAfter.has_value());
-    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_sec, ended.tv_sec);
-    EXPECT_EQ(k->newestFirst[0].savedAfter->tv_nsec, ended.tv_nsec);
-    EXPECT_FALSE(k->newestFirst[0].changedSince);
-  }
-  EXPECT_TRUE(RemoveKeptCopies(kTuneSaveNames, fd.get(), st, onOpen, RemovalGuard::Locked).left.empty());
-  EXPECT_FALSE(fs::exists(own + "/kept.kora"));
-  EXPECT_FALSE(fs::exists(own + "/kept.saved")) << "a copy's own mark outlived it";
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
-// A wait for another program's lock of a file is said before each of its
-// pauses, not only the first, so that the window stays painted all through
-// it: the note comes at the first pause and the window is kept painted at
-// every later one, under one note however many locks the wait takes.
+// The note of a wait for another program's lock of a file, so that the
+// window stays painted all through it: the note comes at the first pause and
+// the window is kept painted at every later one, under one note however many
+// locks the wait takes.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
-#include <cerrno>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,61 +13,14 @@
 #include "files/file_calls.h"
 #include "files/file_lock.h"
 #include "platform/doubles/recording_status_note.h"
+#include "support/busy_lock.h"
 
 namespace tune {
 namespace {
 
 using namespace files;
 
-// The lock answers EWOULDBLOCK (another program holds it) `busy` times, then
-// grants it; -1: never. Each try is logged "t", each pause "p".
-FileCalls BusyLock(int busy, std::string& log, int interruptions = 0) {
-  FileCalls c = RealFileCalls();
-  auto left = std::make_shared<int>(busy);
-  auto interrupted = std::make_shared<int>(interruptions);
-  c.lock = [left, interrupted, &log](int, int) {
-    log += 't';
-    if (*interrupted > 0) {
-      --*interrupted;
-      return errno = EINTR, -1;
-    }
-    if (*left == 0) return 0;
-    if (*left > 0) --*left;
-    return errno = EWOULDBLOCK, -1;
-  };
-  c.lockPause = [&log] { log += 'p'; };
-  return c;
-}
-
-std::string Repeat(const std::string& part, int times) {
-  std::string s;
-  for (int i = 0; i < times; ++i) s += part;
-  return s;
-}
-
-TEST(LockWait, TheWaitIsSaidBeforeEveryPause) {
-  const struct {
-    const char* name;
-    int busy;
-    int interruptions;
-    FileLock expected;
-    std::string log;  // "w": the waiting callback
-  } cases[] = {
-      {"had at once", 0, 0, FileLock::Held, "t"},
-      {"interrupted, then had: no wait", 0, 2, FileLock::Held, "ttt"},
-      {"had after one pause", 1, 0, FileLock::Held, "twpt"},
-      {"had after three pauses", 3, 0, FileLock::Held, "twptwptwpt"},
-      // 100 tries of the exclusive lock, a pause between each two, then one of the shared.
-      {"held by another throughout", -1, 0, FileLock::Busy, Repeat("twp", 99) + "tt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string log;
-    const ScopedFileCalls calls(BusyLock(c.busy, log, c.interruptions));
-    EXPECT_EQ(LockFile(-1, [&log] { log += 'w'; }), c.expected);
-    EXPECT_EQ(log, c.log);
-  }
-}
+using testing_support::BusyLock;
 
 // The note through the recording port: shown at the first pause, the window
 // kept painted at each later one, and the note cleared when it goes.

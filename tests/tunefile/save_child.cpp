@@ -1,7 +1,6 @@
 #include "tunefile/save_child.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
@@ -13,7 +12,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/doubles/recording_message_box.h"
@@ -54,11 +52,6 @@ void WriteOld(const std::string& path, mode_t mode) {
 bool LeaveProc() {
   return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
          ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self", F_OK) != 0;
-}
-
-bool BecomeUser(const User& u) {
-  return ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
-         ::setresuid(u.uid, u.uid, u.uid) == 0;
 }
 
 Child StartChild(const ChildRun& how, const std::function<bool(CKVX&)>& action) {
@@ -177,12 +170,6 @@ Outcome OpenInChild(const std::string& path, const ChildRun& how) {
 
 Outcome RescanInChild(const std::string& path, const ChildRun& how) {
   return RunInChild(how, [&path](CKVX& kvx) { return Reopen(path, kvx); });
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-  return st;
 }
 
 std::string WritableFileInClosedFolder(TempDir& d) {
@@ -413,23 +400,9 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   testing_support::TuneFileBuilder().Raw(bytes).WriteTo(path);
 }
 
-std::string IdentityOf(const std::string& file) {
-  const struct stat st = StatOf(file);
-  return std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
-}
-
 void PlantCopy(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
                const std::optional<std::string>& recorded, int age, bool finished) {
-  fs::create_directories(folder);
-  ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
-  ASSERT_EQ(::chmod(fs::path(folder).parent_path().c_str(), 0700), 0);  // the state folder
-  const std::string copy = folder + "/" + name + ".kora";
-  WriteBytes(copy, bytes);
-  ASSERT_EQ(::chmod(copy.c_str(), 0600), 0);
-  const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
-  if (!recorded) return;
-  std::ofstream(folder + "/" + name + ".path", std::ios::binary) << *recorded << (finished ? std::string(1, '\0') : "");
+  testing_support::PlantCopy(folder, name, ".kora", bytes, recorded, age, finished);
 }
 
 void GiveTo(const std::string& path, const User& u) {

@@ -18,8 +18,10 @@
 #include "files/file_calls.h"
 #include "files/unique_fd.h"
 #include "platform/message_box.h"
+#include "support/planted_copy.h"
 #include "support/state_home_set.h"
 #include "support/temp_dir.h"
+#include "support/test_users.h"
 
 namespace tune::save_child {
 
@@ -29,17 +31,14 @@ extern const std::vector<uint8_t> kOldBytes;
 void WriteOld(const std::string& path, mode_t mode);
 
 // The users a save runs as where it must not be root.
-struct User {
-  uid_t uid;
-  gid_t gid;
-  std::vector<gid_t> groups = {};  // supplementary
-};
-constexpr uid_t kNobody = 65534;
-inline const User kNobodyUser{kNobody, kNobody};
-constexpr uid_t kTuner = 5001, kOtherTuner = 5002, kThirdTuner = 5003;
-inline const User kTunerUser{kTuner, kTuner};
-// A tuner who is also in the other tuner's group.
-inline const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
+using testing_support::User;
+using testing_support::kNobody;
+using testing_support::kNobodyUser;
+using testing_support::kTuner;
+using testing_support::kOtherTuner;
+using testing_support::kThirdTuner;
+using testing_support::kTunerUser;
+using testing_support::kTunerInOtherGroup;
 
 // What the child's action did: its result, `modified` afterwards, every
 // message shown, and how far its peak memory grew meanwhile.
@@ -68,7 +67,7 @@ struct ChildRun {
 
 // Unmounts /proc for this process alone (a mount namespace of its own).
 bool LeaveProc();
-bool BecomeUser(const User& u);
+using testing_support::BecomeUser;
 
 // A child started and not yet waited for.
 struct Child {
@@ -95,7 +94,7 @@ bool OpenChosen(const std::string& path, CKVX& kvx);
 Outcome OpenInChild(const std::string& path, const ChildRun& how);
 Outcome RescanInChild(const std::string& path, const ChildRun& how);
 
-struct stat StatOf(const std::string& path);
+using testing_support::StatOf;
 
 // A folder closed to the saving user, holding a file he may write: as root the
 // file goes to the unprivileged user who saves it; otherwise the folder is
@@ -197,7 +196,7 @@ std::vector<uint8_t> TornTune();
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The name of the folder of a file's copies: its device and inode.
-std::string IdentityOf(const std::string& file);
+using testing_support::IdentityOf;
 
 // A copy as a save leaves it in the folder `folder` (it and its parent, the
 // state folder, made 0700): <name>.kora holding `bytes`, made `age` seconds

@@ -13,19 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "files/kept_copy.h"
 #include "files/unique_fd.h"
+#include "save_process.h"
+#include "support/planted_copy.h"
+#include "support/state_home_set.h"
 #include "support/temp_dir.h"
-#include "tunefile/save_child.h"
 
-namespace tune {
+namespace files {
 namespace {
 
-using namespace files;
-
-using namespace save_child;
+using namespace save_process;
+using testing_support::IdentityOf;
+using testing_support::PlantCopy;
+using testing_support::StateHomeSet;
+using testing_support::StatOf;
 using testing_support::TempDir;
 
 // The first `times` reads of the file `record` fail with EINTR before they
@@ -47,10 +50,10 @@ TEST(KeptCopyRecordRead, AnInterruptedReadOfTheRecordIsTriedAgain) {
     SCOPED_TRACE(std::to_string(interruptions) + " interruptions");
     TempDir dir;
     const std::string file = dir.File("t.kora");
-    WriteBytes(file, OldTune());
+    WriteBytes(file, kOldBytes, 0644);
     const StateHomeSet home(dir.File("state"));
-    const std::string own = dir.File("state/tunediff/") + IdentityOf(file);
-    PlantCopy(own, "copy", NewTune(), file);
+    const std::string own = dir.File("state/") + std::string(kSaveNames.stateFolder) + "/" + IdentityOf(file);
+    PlantCopy(own, "copy", kSaveNames.copySuffix, kNewBytes, file);
     const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_TRUE(fd.valid());
     const struct stat st = StatOf(file);
@@ -58,14 +61,14 @@ TEST(KeptCopyRecordRead, AnInterruptedReadOfTheRecordIsTriedAgain) {
 
     const KeptCopies found = [&] {
       const ScopedFileCalls calls(RecordReadInterrupted(StatOf(own + "/copy.path"), interruptions, seen));
-      return FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::No, {});
+      return FindKeptCopies(kSaveNames, fd.get(), st, Tidy::No, {});
     }();
 
     EXPECT_GT(*seen, interruptions) << "the record was not read";
     ASSERT_EQ(found.newestFirst.size(), 1u) << "the copy was not found";
-    EXPECT_EQ(found.newestFirst.front().path, own + "/copy.kora");
+    EXPECT_EQ(found.newestFirst.front().path, own + "/copy" + std::string(kSaveNames.copySuffix));
   }
 }
 
 }  // namespace
-}  // namespace tune
+}  // namespace files
