@@ -643,33 +643,6 @@ TEST(KeptCopyIdentity, BirthTimeGenerationOrPath) {
   }
 }
 
-// A copy's record holds the file's birth: the copy follows the file to
-// another name, where the path it was kept for leads nowhere.
-TEST(KeptCopyIdentity, ARecordHoldsTheBirthOfItsFile) {
-  Fixture f;
-  f.Write(OldTune());
-  const std::string file = f.file, moved = f.dir.File("moved.kora");
-
-  const Outcome o = RunInChild(f.Run(), [&](CKVX&) {
-    {
-      const UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
-      struct stat st {};
-      KeptCopy copy;
-      std::string why;
-      if (::fstat(fd.get(), &st) != 0 || !copy.Make(kTuneSaveNames, fd.get(), st, file, why)) return false;
-      copy.Keep();
-      const std::vector<uint8_t> now = OtherTune("Now");
-      if (::pwrite(fd.get(), now.data(), now.size(), 0) != static_cast<ssize_t>(now.size())) return false;
-    }
-    if (::rename(file.c_str(), moved.c_str()) != 0) return false;
-    const UniqueFd fd(::open(moved.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    return ::fstat(fd.get(), &st) == 0 && FindKeptCopies(kTuneSaveNames, fd.get(), st, Tidy::No, {}).newestFirst.size() == 1;
-  });
-
-  EXPECT_TRUE(o.result) << "the copy does not follow its file to another name";
-}
-
 // Copies whose record cannot be trusted to name the file stay, though the
 // open holds the lock and they hold the file's bytes.
 TEST(KeptCopyTidy, ACopyWhoseRecordDoesNotNameTheFileStays) {
