@@ -226,15 +226,16 @@ UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::st
   return copies;
 }
 
-void RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
+bool RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
                              std::string_view suffix) {
   for (const std::string& entry : entries) {
-    if (IsCopyName(entry, suffix)) return;
+    if (IsCopyName(entry, suffix)) return false;
   }
   for (const std::string& entry : entries) {
     if (IsFolderMarkName(entry) || IsCopyMarkName(entry)) (void)Calls().unlinkat(copies, entry.c_str(), 0);
   }
   (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
+  return true;
 }
 
 }  // namespace files

@@ -70,8 +70,9 @@ UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::st
 // the marks in it first, then the folder, by a removal that only an empty
 // folder allows. A copy made in it meanwhile keeps it, and a save that finds
 // it gone makes it again (KeptCopy::Make). Anything else in it keeps it too.
-// The file's next lookup then costs one failed lookup again.
-void RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
+// The file's next lookup then costs one failed lookup again. False where a
+// copy is among `entries`: then nothing is removed.
+bool RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
                              std::string_view suffix);
 
 }  // namespace files

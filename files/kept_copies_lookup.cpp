@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -185,7 +184,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   if (tidy == Tidy::Yes && listedAll && found.empty()) {
     bool again = false;
     const std::vector<std::string> entries = NamesIn(copies.get(), again);
-    if (again) RemoveWhereNoCopyIsLeft(copies.get(), own, entries, suffix);
+    if (again) (void)RemoveWhereNoCopyIsLeft(copies.get(), own, entries, suffix);
   }
   return found;
 }
@@ -199,12 +198,7 @@ void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std
   // where none is, the folder goes, with the mark of the save before.
   bool listedAll = false;
   const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
-  const bool copyLeft = std::any_of(entries.begin(), entries.end(),
-                                    [&](const std::string& e) { return IsCopyName(e, names.copySuffix); });
-  if (!copyLeft && listedAll) {
-    RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix);
-    return;
-  }
+  if (listedAll && RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix)) return;
   const struct timespec ended = FileClockNow();
   struct stat now {};
   if (!tuneRead || IsLater(*tuneRead, ended) || FileStatus(file, now) != 0) {

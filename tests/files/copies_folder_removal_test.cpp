@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,8 @@
 #include "files/file_identity.h"
 #include "files/file_save.h"
 #include "files/kept_copy.h"
+#include "save_process.h"
+#include "support/planted_copy.h"
 #include "support/state_home_set.h"
 #include "support/temp_dir.h"
 
@@ -29,19 +30,11 @@ namespace files {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::ReadWholeFile;
+using namespace save_process;
+using testing_support::PlantCopy;
 using testing_support::StateHomeSet;
-using testing_support::TempDir;
 
-constexpr SaveNames kNames{"folder-test", ".copy", {".folder-test-unfinished-", ""}};
-const std::vector<uint8_t> kFileBytes(30000, 0x33);
-const std::vector<uint8_t> kSavedBytes(40000, 0x44);
 const std::vector<uint8_t> kOtherBytes(20000, 0x55);
-
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::ssize(bytes));
-}
 
 // A file `t.tune` and its folder of copies in a state folder of the test's own.
 struct FileWithFolder {
@@ -53,11 +46,11 @@ struct FileWithFolder {
   std::string own;
 
   FileWithFolder() {
-    Write(file, kFileBytes);
+    WriteBytes(file, kOldBytes, 0600);
     Open();
-    own = dir.File("state/folder-test/") + IdentityOf(st);
+    own = dir.File("state/") + std::string(kSaveNames.stateFolder) + "/" + IdentityOf(st);
     fs::create_directories(own);
-    fs::permissions(dir.File("state/folder-test"), fs::perms::owner_all);
+    fs::permissions(fs::path(own).parent_path(), fs::perms::owner_all);
     fs::permissions(own, fs::perms::owner_all);
   }
   void Open() {
@@ -68,17 +61,15 @@ struct FileWithFolder {
   std::string Keep() {
     KeptCopy copy;
     std::string why;
-    EXPECT_TRUE(copy.Make(kNames, fd.get(), st, file, why)) << why;
+    EXPECT_TRUE(copy.Make(kSaveNames, fd.get(), st, file, why)) << why;
     copy.Keep();
     return fs::path(copy.path()).filename().string();
   }
   // A copy whose record names another file, as a file once at this number left it.
   void KeepOfAnotherFile() {
     const std::string other = dir.File("other.tune");
-    Write(other, kOtherBytes);
-    const UniqueFd otherFd(::open(other.c_str(), O_RDONLY | O_CLOEXEC));
-    Write(own + "/other.copy", kOtherBytes);
-    std::ofstream(own + "/other.path", std::ios::binary) << other + '\0' + BirthOf(otherFd.get()) + '\0';
+    WriteBytes(other, kOtherBytes, 0600);
+    PlantCopy(own, "other", kSaveNames.copySuffix, kOtherBytes, other);
   }
   bool FolderThere() const { return fs::exists(fs::symlink_status(own)); }
   std::vector<std::string> Left() const {
@@ -90,12 +81,8 @@ struct FileWithFolder {
   }
   // An in-place save of `bytes`: no new file may be made beside the file.
   SaveResult SaveInPlace(const std::vector<uint8_t>& bytes, FileCalls calls = RealFileCalls()) {
-    calls.faccessat = [real = calls.faccessat](int folder, const char* name, int mode, int flags) {
-      if (std::string(name) == "." && mode == W_OK) return errno = EACCES, -1;
-      return real(folder, name, mode, flags);
-    };
-    const ScopedFileCalls scoped(calls);
-    return SaveFile(kNames, file, bytes, {}, {}, FileClockNow());
+    const ScopedFileCalls scoped(InPlaceOnly(std::move(calls)));
+    return SaveFile(kSaveNames, file, bytes, {}, {}, FileClockNow());
   }
 };
 
@@ -117,7 +104,7 @@ LookupCost CostOfALookup(FileWithFolder& f) {
     return RealFileCalls().readFolder(fd, buffer, size);
   };
   const ScopedFileCalls scoped(c);
-  (void)FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::No, {});
+  (void)FindKeptCopies(kSaveNames, f.fd.get(), f.st, Tidy::No, {});
   return *cost;
 }
 
@@ -135,21 +122,21 @@ TEST(CopiesFolderRemoval, AnInPlaceSaveThatWorkedLeavesNoEmptyFolder) {
     SCOPED_TRACE(k.name);
     FileWithFolder f;
     if (k.markOfAnEarlierSave) {
-      Write(f.own + "/" + kFolderMarkName, kOtherBytes);
-      Write(f.own + "/gone.saved", kOtherBytes);
+      WriteBytes(f.own + "/" + kFolderMarkName, kOtherBytes, 0600);
+      WriteBytes(f.own + "/gone.saved", kOtherBytes, 0600);
     }
     const std::string left = k.copyOfAnotherSave ? f.Keep() : "";
 
-    ASSERT_EQ(f.SaveInPlace(kSavedBytes).outcome, SaveResult::Outcome::Saved);
+    ASSERT_EQ(f.SaveInPlace(kNewBytes).outcome, SaveResult::Outcome::Saved);
 
-    ASSERT_TRUE(ReadWholeFile(f.file) == kSavedBytes);
+    ASSERT_TRUE(ReadWholeFile(f.file) == kNewBytes);
     EXPECT_EQ(f.FolderThere(), k.folderStays) << ::testing::PrintToString(f.Left());
     const LookupCost cost = CostOfALookup(f);
     if (k.folderStays) {
       std::vector<std::string> expected{left, left.substr(0, left.size() - 5) + ".path", kFolderMarkName};
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(f.Left(), expected);
-      const KeptCopies found = FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::No, {});
+      const KeptCopies found = FindKeptCopies(kSaveNames, f.fd.get(), f.st, Tidy::No, {});
       ASSERT_EQ(found.newestFirst.size(), 1u);
       EXPECT_EQ(found.newestFirst[0].name, left);
     } else {
@@ -178,10 +165,10 @@ TEST(CopiesFolderRemoval, ATidyThatLeftNoCopyTakesTheFolder) {
     const std::string copy = f.Keep();
     if (k.withoutRecord) fs::remove(f.own + "/" + copy.substr(0, copy.size() - 5) + ".path");
     if (k.ofAnotherFile) f.KeepOfAnotherFile();
-    if (k.somethingElse) Write(f.own + "/notes.txt", kOtherBytes);
-    Write(f.own + "/" + kFolderMarkName, kOtherBytes);
+    if (k.somethingElse) WriteBytes(f.own + "/notes.txt", kOtherBytes, 0600);
+    WriteBytes(f.own + "/" + kFolderMarkName, kOtherBytes, 0600);
 
-    const KeptCopies found = FindKeptCopies(kNames, f.fd.get(), f.st, k.tidy, {});
+    const KeptCopies found = FindKeptCopies(kSaveNames, f.fd.get(), f.st, k.tidy, {});
 
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(f.FolderThere(), k.folderStays) << ::testing::PrintToString(f.Left());
@@ -212,18 +199,18 @@ TEST(CopiesFolderRemoval, ACopyKeptJustBeforeTheRemovalStaysAndIsFound) {
       return n;
     };
     if (afterASave) {
-      ASSERT_EQ(f.SaveInPlace(kSavedBytes, c).outcome, SaveResult::Outcome::Saved);
+      ASSERT_EQ(f.SaveInPlace(kNewBytes, c).outcome, SaveResult::Outcome::Saved);
     } else {
       const ScopedFileCalls scoped(c);
-      (void)FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::Yes, {});
+      (void)FindKeptCopies(kSaveNames, f.fd.get(), f.st, Tidy::Yes, {});
     }
 
     ASSERT_FALSE(seen->kept.empty()) << "no listing before the removal";
     ASSERT_TRUE(f.FolderThere());
-    const KeptCopies found = FindKeptCopies(kNames, f.fd.get(), f.st, Tidy::No, {}, CompareWith::Nothing());
+    const KeptCopies found = FindKeptCopies(kSaveNames, f.fd.get(), f.st, Tidy::No, {}, CompareWith::Nothing());
     ASSERT_EQ(found.newestFirst.size(), 1u);
     EXPECT_EQ(found.newestFirst[0].name, seen->kept);
-    EXPECT_TRUE(ReadWholeFile(found.newestFirst[0].path) == (afterASave ? kSavedBytes : kFileBytes));
+    EXPECT_TRUE(ReadWholeFile(found.newestFirst[0].path) == (afterASave ? kNewBytes : kOldBytes));
   }
 }
 
@@ -248,13 +235,13 @@ TEST(CopiesFolderRemoval, ASaveWhoseFolderWentMakesItAgain) {
     bool made = false;
     {
       const ScopedFileCalls scoped(c);
-      made = copy.Make(kNames, f.fd.get(), f.st, f.file, why);
+      made = copy.Make(kSaveNames, f.fd.get(), f.st, f.file, why);
     }
 
     if (removals == 1) {
       ASSERT_TRUE(made) << why;
       EXPECT_TRUE(copy.path().starts_with(f.own + "/")) << copy.path();
-      EXPECT_TRUE(ReadWholeFile(copy.path()) == kFileBytes);
+      EXPECT_TRUE(ReadWholeFile(copy.path()) == kOldBytes);
     } else {
       EXPECT_FALSE(made);
       EXPECT_EQ(why, "making the copy in " + f.own + ": No such file or directory");

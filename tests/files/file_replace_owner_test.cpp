@@ -16,6 +16,7 @@
 #include "files/unique_fd.h"
 #include "save_process.h"
 #include "support/planted_copy.h"
+#include "support/owned_file.h"
 #include "support/temp_dir.h"
 #include "support/test_users.h"
 
@@ -25,26 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace save_process;
 using testing_support::BecomeUser;
+using testing_support::FileInOpenFolder;
 using testing_support::kOtherTuner;
 using testing_support::kThirdTuner;
 using testing_support::kTuner;
 using testing_support::kTunerInOtherGroup;
 using testing_support::StatOf;
 using testing_support::TempDir;
-
-void OwnedFile(TempDir& d, const std::string& name, mode_t mode, uid_t uid, gid_t gid) {
-  WriteBytes(d.File(name), kOldBytes, 0600);
-  EXPECT_EQ(::chown(d.File(name).c_str(), uid, gid), 0);
-  EXPECT_EQ(::chmod(d.File(name).c_str(), mode), 0);  // after chown, which clears set-id bits
-}
-
-// open/t.kora of `uid` and `gid`, in a folder anyone may write.
-std::pair<std::string, std::string> FileInOpenFolder(TempDir& d, mode_t mode, uid_t uid, gid_t gid) {
-  fs::create_directory(d.File("open"));
-  EXPECT_EQ(::chmod(d.File("open").c_str(), 0777), 0);
-  OwnedFile(d, "open/t.kora", mode, uid, gid);
-  return {d.File("open/t.kora"), d.File("open/t.kora")};
-}
 
 // A replacement made by a user who may not give it the old file's owner:
 // Tuneconv replacing its output keeps the old file's group where the user is
@@ -56,7 +44,7 @@ TEST(ReplaceFileAt, TakesTheOwnerOfAnotherOwnersFileAsFarAsItsCallerAllows) {
     SCOPED_TRACE(exactly ? "exactly" : "as far as allowed");
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const std::string target = FileInOpenFolder(dir, 0664, kThirdTuner, kOtherTuner).first;
+    const std::string target = FileInOpenFolder(dir, kOldBytes, 0664, kThirdTuner, kOtherTuner).first;
     const struct stat before = StatOf(target);
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -147,12 +147,7 @@ FileCalls CountingMarks(FileCalls c, const std::shared_ptr<MarkCount>& count) {
     if (std::string_view(b) == kFolderMarkName) ++count->renamedOver;
     return real(from, a, to, b);
   };
-  // No new file may be made beside the file: it is saved in place.
-  c.faccessat = [real = c.faccessat](int folder, const char* name, int mode, int flags) {
-    if (std::string_view(name) == "." && mode == W_OK) return errno = EACCES, -1;
-    return real(folder, name, mode, flags);
-  };
-  return c;
+  return InPlaceOnly(c);
 }
 
 // An in-place save that worked writes the folder's one mark once, whether it

@@ -62,11 +62,7 @@ TEST(SaveNames, AnInPlaceSaveKeepsItsCopyInTheProgramsOwnStateFolder) {
     // No new file may be made in the folder, so the file is written in place;
     // what the state folder holds is seen as the file is cut to its length.
     std::vector<std::string> whileWritten;
-    FileCalls calls = RealFileCalls();
-    calls.faccessat = [real = calls.faccessat](int folder, const char* name, int mode, int flags) {
-      if (std::string(name) == "." && mode == W_OK) return errno = EACCES, -1;
-      return real(folder, name, mode, flags);
-    };
+    FileCalls calls = InPlaceOnly(RealFileCalls());
     calls.truncate = [&, real = calls.truncate](int fd, off_t length) {
       whileWritten = FilesUnder(d.File("state"));
       return real(fd, length);

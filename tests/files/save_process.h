@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/file_calls.h"
@@ -87,6 +88,16 @@ inline FileCalls WithoutUnnamedFiles(FileCalls calls) {
   calls.openat = [real = calls.openat](int folder, const char* name, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
     return real(folder, name, flags, mode);
+  };
+  return calls;
+}
+
+// `calls` where no new file may be made in the file's folder: a save writes
+// the file in place.
+inline FileCalls InPlaceOnly(FileCalls calls) {
+  calls.faccessat = [real = calls.faccessat](int folder, const char* name, int mode, int flags) {
+    if (std::string_view(name) == "." && mode == W_OK) return errno = EACCES, -1;
+    return real(folder, name, mode, flags);
   };
   return calls;
 }

@@ -22,10 +22,10 @@
 
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/comparer_app.h"
-#include "Comparison/view/qt/comparer_view.h"
 #include "files/file_calls.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform_qt/modal_helper.h"
+#include "shell/started_app.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -94,14 +94,9 @@ TEST_P(LockWaitNote, SaysWhoItWaitsForInThePaintedWindow) {
   const WaitCase& c = GetParam();
   testing_support::TempDir dir;
   const std::string file = dir.File("held.kora");
-  {
-    tune::CKVX maker;
-    ASSERT_TRUE(maker.SaveAs(file));
-  }
+  ASSERT_TRUE(testing_support::WriteBlankTune(file));
   shell::CKORAKVXComparerApp app;
-  ASSERT_TRUE(app.InitInstance([&app](tune::doc::CKORAKVXComparerDoc& d, QWidget* parent) {
-    return new tune::view::CKORAKVXComparerView(d, app.Messages(), parent);
-  }));
+  ASSERT_TRUE(testing_support::StartAsTheProgram(app));
   shell::CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
   QStatusBar* bar = frame->statusBar();

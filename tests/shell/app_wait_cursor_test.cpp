@@ -8,9 +8,9 @@
 
 #include "Comparison/shell/commands.h"
 #include "Comparison/shell/comparer_app.h"
-#include "Comparison/view/qt/comparer_view.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform_qt/modal_helper.h"
+#include "shell/started_app.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,9 +18,7 @@ namespace {
 TEST(ComparerApp, ASavesBoxComesUpWithoutTheWaitCursor) {
   testing_support::TempDir dir;
   shell::CKORAKVXComparerApp app;
-  ASSERT_TRUE(app.InitInstance([&app](tune::doc::CKORAKVXComparerDoc& d, QWidget* parent) {
-    return new tune::view::CKORAKVXComparerView(d, app.Messages(), parent);
-  }));
+  ASSERT_TRUE(testing_support::StartAsTheProgram(app));
   tune::CKVX& kvx = app.Document()->kvx1;
   kvx.loaded = 1;
   kvx.path = dir.File("no such folder/x.kora");

@@ -149,6 +149,14 @@ files::FileCalls FolderClosed(const std::string& folder) {
   return c;
 }
 
+// tunes/car.kora in `dir`, holding the tune "Car": its path.
+std::string CarTune(TempDir& dir) {
+  fs::create_directory(dir.File("tunes"));
+  const std::string file = dir.File("tunes/car.kora");
+  WriteBytes(file, OtherTune("Car"));
+  return file;
+}
+
 struct LetGoCase {
   const char* name;
   // What happens to the file (at the path given) after KVX1 read it.
@@ -187,10 +195,8 @@ TEST(ShownTuneSlots, OpenChecksTheFileOfAnUneditedTuneBeforeLettingItGo) {
   for (const LetGoCase& c : kLetGoCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
+    const std::string file = CarTune(dir);
     const std::string folder = dir.File("tunes");
-    fs::create_directory(folder);
-    const std::string file = folder + "/car.kora";
-    WriteBytes(file, OtherTune("Car"));
     Window w(dir);
     ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
     c.change(dir, file);
@@ -221,10 +227,8 @@ TEST(ShownTuneSlots, RescanOfAFileGoneFromItsPath) {
     for (const bool moved : {false, true}) {
       SCOPED_TRACE(std::string(moved ? "moved" : "deleted") + (closedFolder ? ", folder closed" : ""));
       TempDir dir;
+      const std::string file = CarTune(dir);
       const std::string folder = dir.File("tunes");
-      fs::create_directory(folder);
-      const std::string file = folder + "/car.kora";
-      WriteBytes(file, OtherTune("Car"));
       Window w(dir);
       ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
       if (moved) {

@@ -36,6 +36,7 @@
 #include "files/file_calls.h"
 #include "files/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
+#include "support/owned_file.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
@@ -47,6 +48,8 @@ using namespace files;
 
 namespace fs = std::filesystem;
 using namespace save_child;
+using testing_support::FileInOpenFolder;
+using testing_support::OwnedFile;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
 
@@ -359,20 +362,6 @@ std::string LinkChain(TempDir& d, int count) {
 
 std::string NeedsRoot() { return ::geteuid() == 0 ? "" : "needs root to give a file to another owner"; }
 
-void OwnedFile(TempDir& d, const std::string& name, mode_t mode, uid_t uid, gid_t gid) {
-  WriteOld(d.File(name), 0600);
-  EXPECT_EQ(::chown(d.File(name).c_str(), uid, gid), 0);
-  EXPECT_EQ(::chmod(d.File(name).c_str(), mode), 0);  // after chown, which clears set-id bits
-}
-
-// open/t.kora of `uid` and `gid`, in a folder anyone may write.
-std::pair<std::string, std::string> FileInOpenFolder(TempDir& d, mode_t mode, uid_t uid, gid_t gid) {
-  fs::create_directory(d.File("open"));
-  EXPECT_EQ(::chmod(d.File("open").c_str(), 0777), 0);
-  OwnedFile(d, "open/t.kora", mode, uid, gid);
-  return {d.File("open/t.kora"), d.File("open/t.kora")};
-}
-
 // t.kora beside the temporary name "taken", a hard link to an unrelated file of the user's.
 const std::vector<uint8_t> kOtherBytes(3000, 0x0E);
 std::pair<std::string, std::string> TargetBesideATakenName(TempDir& d) {
@@ -601,7 +590,7 @@ const SaveCase kSaves[] = {
     {.name = "a set-group-id file of another owner keeps its mode: owner first, then mode",
      .setup =
          [](TempDir& d) {
-           OwnedFile(d, "t.kora", 02770, 4321, 4322);
+           OwnedFile(d, "t.kora", kOldBytes, 02770, 4321, 4322);
            return std::pair{d.File("t.kora"), d.File("t.kora")};
          },
      .saved = true,
@@ -663,19 +652,19 @@ const SaveCase kSaves[] = {
      .inPlace = true},
     // A new file could not carry who may read or write the file: in place.
     {.name = "own file of a group the user is not in is written in place",
-     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0664, kTuner, kOtherTuner); },
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, kOldBytes, 0664, kTuner, kOtherTuner); },
      .saved = true,
      .as = kTunerUser,
      .inPlace = true},
     {.name = "another user's file in an open folder is written in place, not taken over",
-     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0666, kOtherTuner, kOtherTuner); },
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, kOldBytes, 0666, kOtherTuner, kOtherTuner); },
      .saved = true,
      .as = kTunerUser,
      .inPlace = true},
     {.name = "another user's file in a sticky folder is written in place",
      .setup =
          [](TempDir& d) {
-           auto paths = FileInOpenFolder(d, 0666, kOtherTuner, kOtherTuner);
+           auto paths = FileInOpenFolder(d, kOldBytes, 0666, kOtherTuner, kOtherTuner);
            EXPECT_EQ(::chmod(d.File("open").c_str(), 01777), 0);
            return paths;
          },
@@ -683,19 +672,19 @@ const SaveCase kSaves[] = {
      .as = kTunerUser,
      .inPlace = true},
     {.name = "another user's file of a group the saver is in keeps that group",
-     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0664, kThirdTuner, kOtherTuner); },
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, kOldBytes, 0664, kThirdTuner, kOtherTuner); },
      .saved = true,
      .as = kTunerInOtherGroup,
      .inPlace = true},
     {.name = "own file of a supplementary group is replaced and keeps that group",
-     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0664, kTuner, kOtherTuner); },
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, kOldBytes, 0664, kTuner, kOtherTuner); },
      .saved = true,
      .as = kTunerInOtherGroup,
      .replaced = true},
     {.name = "own file with an attribute only root may set is written in place and keeps it",
      .setup =
          [](TempDir& d) {
-           auto paths = FileInOpenFolder(d, 0644, kTuner, kTuner);
+           auto paths = FileInOpenFolder(d, kOldBytes, 0644, kTuner, kTuner);
            EXPECT_EQ(::setxattr(paths.first.c_str(), kRootsAttribute, "kept", 4, 0), 0);
            return paths;
          },
@@ -752,7 +741,7 @@ const SaveCase kSaves[] = {
          }},
     // Without /proc the folder is found by resolving the path's links.
     {.name = "without proc, a file is replaced",
-     .setup = [](TempDir& d) { return FileInOpenFolder(d, 0644, kTuner, kTuner); },
+     .setup = [](TempDir& d) { return FileInOpenFolder(d, kOldBytes, 0644, kTuner, kTuner); },
      .saved = true,
      .as = kTunerUser,
      .replaced = true,
@@ -761,7 +750,7 @@ const SaveCase kSaves[] = {
     {.name = "without proc, a file is replaced through a link in another folder",
      .setup =
          [](TempDir& d) {
-           auto paths = FileInOpenFolder(d, 0644, kTuner, kTuner);
+           auto paths = FileInOpenFolder(d, kOldBytes, 0644, kTuner, kTuner);
            fs::create_symlink("open/t.kora", d.File("link.kora"));
            return std::pair{d.File("link.kora"), paths.second};
          },
