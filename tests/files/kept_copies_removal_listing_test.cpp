@@ -87,5 +87,27 @@ TEST(KeptCopiesListing, TheCopiesListedKeepTheListingsError) {
   }
 }
 
+// A listing starts at the folder's start, so that a second one through the
+// same descriptor sees every name again; where the descriptor cannot be
+// taken back to the start, the listing says so with that call's error.
+TEST(KeptCopiesListing, EachListingStartsAtTheFoldersStart) {
+  for (const bool seekFails : {false, true}) {
+    SCOPED_TRACE(seekFails ? "the seek fails" : "the seek works");
+    const Folder l({"a.copy", "a.path"});
+    bool whole = false;
+    ASSERT_EQ(NamesIn(l.folder.get(), whole).size(), 2u);
+    FileCalls c = RealFileCalls();
+    if (seekFails) c.seek = [](int, off_t, int) -> off_t { return errno = EIO, -1; };
+    const ScopedFileCalls calls(c);
+    int error = 0;
+
+    const std::vector<std::string> again = NamesIn(l.folder.get(), whole, &error);
+
+    EXPECT_EQ(whole, !seekFails);
+    EXPECT_EQ(error, seekFails ? EIO : 0);
+    EXPECT_EQ(again.size(), seekFails ? 0u : 2u);
+  }
+}
+
 }  // namespace
 }  // namespace files
