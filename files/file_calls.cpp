@@ -31,6 +31,19 @@ FileCalls& InForce() {
 
 }  // namespace
 
+FileMoment FileMomentNow() {
+  FileMoment m;
+  m.earliest = Calls().fileClock();
+  ::clock_gettime(CLOCK_REALTIME, &m.latest);
+  if (IsLater(m.earliest, m.latest)) m.latest = m.earliest;
+  return m;
+}
+
+bool StampedBefore(const struct timespec& t, const FileMoment& m) {
+  if (t.tv_nsec == 0) return t.tv_sec <= m.earliest.tv_sec - 2;
+  return IsLater(m.earliest, t);
+}
+
 FileCalls RealFileCalls() {
   FileCalls c;
   c.openat = [](int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); };

@@ -101,6 +101,34 @@ inline bool IsLater(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
+// A moment, or a span of time, as the file system's stamps can be ordered
+// against it: a file time stamped after it is no earlier than `earliest`,
+// and one stamped before it no later than `latest`. A file time between the
+// two (within one tick of the file system's clock, or within the span) may
+// have been stamped on either side of it.
+struct FileMoment {
+  struct timespec earliest {};
+  struct timespec latest {};
+};
+
+// Now: the coarse clock the file system stamps by (FileCalls::fileClock),
+// read first, then the fine real-time clock, which no stamp made before it
+// is later than.
+FileMoment FileMomentNow();
+
+// From the start of `from` to the end of `to`: a span that holds both.
+inline FileMoment Spanning(const FileMoment& from, const FileMoment& to) { return {from.earliest, to.latest}; }
+
+// Whether the file time `t` was stamped before the moment `m`, for certain:
+// earlier than any stamp made after it could be. A time of whole seconds may
+// come from a file system that stamps by the second or by two (FAT): it is
+// certain only two seconds before.
+bool StampedBefore(const struct timespec& t, const FileMoment& m);
+
+// Whether the file time `t` was stamped after the moment `m`, for certain:
+// later than any stamp made before it could be.
+inline bool StampedAfter(const struct timespec& t, const FileMoment& m) { return IsLater(t, m.latest); }
+
 // How many interrupted calls in a row a loop retries before it takes the
 // interruption for a failure: a signal storm cannot keep a save spinning.
 inline constexpr int kInterruptRetries = 100;
