@@ -50,6 +50,10 @@ std::string NotWholeText(const std::string& shown) { return shown + " does not r
 
 std::string GoneText(const std::string& shown) { return shown + ": there is no file at that path now."; }
 
+std::string CouldNotCheckText(const std::string& shown, const std::string& why) {
+  return shown + " could not be checked: " + why + ".";
+}
+
 std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, bool withoutCopy) {
   const bool one = tunes.size() == 1;
   std::string text = one ? "The tune on show for it in " + SlotsText(tunes) + " is whole, and counts as not saved: "

@@ -59,6 +59,13 @@ std::string NotWholeText(const std::string& shown);
 // "<shown>: there is no file at that path now."
 std::string GoneText(const std::string& shown);
 
+// The caption of a box about a file that could not be looked at.
+inline constexpr const char* kNotCheckedCaption = "File Not Checked";
+
+// "<shown> could not be checked: <why>." (another program holds its lock,
+// or a call failed): whether it reads whole is not known.
+std::string CouldNotCheckText(const std::string& shown, const std::string& why);
+
 // The paragraph about the whole tunes on show of a file that no longer reads
 // whole or is gone: they count as not saved, and what saving one does there
 // (`withoutCopy`: it lacks what a newer copy named before holds).

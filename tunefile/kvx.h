@@ -12,16 +12,15 @@
 #include "tunefile/kvx_data.h"
 #include "tunefile/pin_table.h"
 #include "tunefile/tune_source.h"
+#include "files/copies_rule.h"
+#include "files/file_calls.h"
 #include "files/file_identity.h"
+#include "files/kept_copy.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
 #include "platform/status_note.h"
 #include "platform/wait_cursor.h"
-
-namespace files {
-struct KeptCopies;
-}  // namespace files
 
 namespace tune {
 
@@ -149,13 +148,59 @@ class CKVX {
   static SaveThere SaveThereWhenGone(const std::string& filePath);
   // The tune a read fills, made on first use.
   KVXData& Spare();
-  enum class ReadResult { Ok, Failed, NotOpened };
+  // Failed: the file is not a whole tune file; ReadFailed: a read of it
+  // failed (an error, or it ended before its size).
+  enum class ReadResult { Ok, Failed, ReadFailed, NotOpened };
   // A file's bytes as read, and where in them each record found lies (kvx_read.cpp).
   class FileRead;
   // Reads and checks the file (from `opened` when given), showing the
   // reader's messages; the records found stay in `read` until the caller
   // takes them.
   ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
+  // The file's status as a look read it, and the moment just before.
+  struct FileStatusSeen {
+    struct stat st {};
+    files::FileMoment before;
+  };
+  // What one look at a tune's file found (LookAt).
+  struct FileLook {
+    files::FileLock lock = files::FileLock::Failed;
+    files::CopiesRule rule;
+    struct stat st {};
+    files::FileMoment statusAt;  // just before `st` was read
+    std::optional<files::FileId> fileId;
+    files::KeptCopies copies;
+    ReadResult result = ReadResult::NotOpened;
+    std::vector<platform::MessageRequest> held;  // the reader's messages
+    files::FileMoment readAt;  // from before the status read to after the read
+    bool gone = false;         // there is no file at the path now
+    // Why the file could not be looked at (another program holds its lock,
+    // it could not be opened, its status read, or it read); empty where it
+    // could: then `result` says whether it reads whole.
+    std::string couldNot;
+    // The copies were looked up, and there are some, or the lookup could
+    // not look everywhere: either way the box about them says so.
+    bool CopiesToTell() const;
+  };
+  // One look at the file at `filePath`, the one way every load and every
+  // check before a tune is let go judge a tune's file: opened and locked
+  // (waiting for another program's lock as a save does), its kept copies
+  // looked up where the lock rule lets (CopiesRuleFor), then read into
+  // `read` with the reader's messages held. A path the open could not take
+  // is not opened again.
+  FileLook LookAt(const std::string& filePath, FileRead& read);
+  // What a look at `filePath` found where the file does not read whole, is
+  // gone, or could not be looked at, in one box owned by `owner`: the tunes
+  // on show of it (`onShow`, which count as not saved) and its kept copies,
+  // in the order of newest. Nothing where there is neither.
+  void ReportLook(const std::string& filePath, const FileLook& look, const std::vector<TuneOnShow>& onShow,
+                  platform::Owner owner);
+  // Whether the file at `path` is provably the one the tune on show was
+  // read from or saved to, as it was then, by its status alone: the same
+  // file, size and status change time, where that change time is certainly
+  // earlier than the moment the status was read (no change can hide in its
+  // tick).
+  bool ProvablyUnchanged() const;
   // Whether a file is loaded by Open, whose path may lead nowhere and which
   // speaks of the file's kept copies whether or not it reads whole, or by
   // Rescan, which speaks of them only when it does not.
@@ -209,7 +254,9 @@ class CKVX {
   // still held, after the read (a save's judgedAt).
   struct ShownFrom {
     files::FileId file;
-    struct timespec at {};
+    files::FileMoment at;
+    // Its status then, where it was read (ProvablyUnchanged).
+    std::optional<FileStatusSeen> status;
   };
   std::optional<ShownFrom> shownFrom_;
   // Where messages wait, while the file's lock is held, to be shown after

@@ -171,6 +171,9 @@ class CKVX::FileRead {
   // The bytes of the file not consumed yet.
   uint64_t remaining() const { return unread_ + (end_ - pos_); }
 
+  // The error of the read that failed (0: the file ended before its size).
+  int error() const { return error_; }
+
   // Makes the next n bytes, which the file holds (n <= remaining()) and which
   // fit in a window, readable at Next(). False on a fault.
   bool Have(size_t n) {
@@ -239,7 +242,10 @@ class CKVX::FileRead {
     size_t want = static_cast<size_t>(std::min<uint64_t>(unread_, capacity_ - kept));
     while (want > 0) {
       const long got = source_->Read(window_.get() + end_, want);
-      if (got <= 0 || static_cast<size_t>(got) > want) return false;
+      if (got <= 0 || static_cast<size_t>(got) > want) {
+        error_ = got < 0 ? errno : 0;
+        return false;
+      }
       end_ += static_cast<size_t>(got);
       unread_ -= static_cast<uint64_t>(got);
       want -= static_cast<size_t>(got);
@@ -271,6 +277,7 @@ class CKVX::FileRead {
   size_t fed_ = 0;  // the end of the bytes fed to the CRC
   uint64_t unread_ = 0;  // bytes of the file not yet read into the window
   bool crcStarted_ = false;
+  int error_ = 0;
   std::array<const uint8_t*, kRecords.size()> found_{};
   std::array<bool, kRecords.size()> inWindow_{};
   std::unique_ptr<KVXData> aside_;  // only for a file larger than a window
@@ -287,7 +294,7 @@ CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::
   if (!source) return ReadResult::NotOpened;
   const auto notRead = [&] {
     ReportNotRead(filePath);
-    return ReadResult::Failed;
+    return ReadResult::ReadFailed;
   };
   if (in.ReadAsWritten(*source)) return ReadResult::Ok;
   if (source->Size() < kFileHeaderSize) {
@@ -416,14 +423,23 @@ class MessagesHeld {
   std::vector<platform::MessageRequest>*& slot_;
 };
 
+std::string ErrorText(int error) { return std::strerror(error); }
+
 // The regular file at `path`, opened to be read as the reader opens a file
 // (never waiting on a FIFO) and locked (LockFile); where the file system
 // grants an exclusive lock only on a file open for writing (NFS), opened
 // again so (OpenToLock), as the same file. `st` is its status once the lock
-// is held, when a save that ended meanwhile may have changed its size.
-// Invalid when it cannot be opened or is not a regular file.
-files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::FileLock& lock, const std::function<void()>& waiting) {
-  files::UniqueFd fd(files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+// is held, when a save that ended meanwhile may have changed its size, and
+// `before` the moment just before that status was read. Invalid where it
+// cannot be opened (`openError` the open's errno; ENOENT or ENOTDIR: there
+// is no file at that path, nor a folder on the way to it), its status read,
+// or it is not a regular file (`why` says which).
+files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::FileLock& lock,
+                            const std::function<void()>& waiting, files::FileMoment& before, int& openError,
+                            std::string& why) {
+  files::UniqueFd fd(files::RetryInterrupted(
+      [&] { return files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); }));
+  openError = fd ? 0 : errno;
   if (!fd) return fd;
   lock = files::LockFile(fd.get(), waiting);
   if (lock == files::FileLock::Failed && errno == EBADF && files::FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
@@ -434,102 +450,147 @@ files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::Fil
       lock = files::LockFile(fd.get(), waiting);
     }
   }
-  if (files::FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return files::UniqueFd();
+  before = files::FileMomentNow();
+  if (files::RetryInterrupted([&] { return files::FileStatus(fd.get(), st); }) != 0) {
+    why = "reading its status failed: " + ErrorText(errno);
+    return files::UniqueFd();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+    return files::UniqueFd();
+  }
   return fd;
-}
-
-// Whether there is no file at `path` (nor a folder on the way to it).
-bool NoFileAt(const std::string& path) {
-  if (files::Calls().faccessat(AT_FDCWD, path.c_str(), F_OK, 0) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR;
 }
 
 }  // namespace
 
+CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read) {
+  FileLook look;
+  // The file's lock, held while the file is read, so that no save writes
+  // it meanwhile and no save's copy is tidied away. The reader's messages
+  // wait in the look. The reader reads this very descriptor, unless a test
+  // gave it an opener.
+  const platform::WaitCursorScope wait(ports_.waitCursor);
+  LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
+  files::FileMoment before;
+  int openError = 0;
+  const files::UniqueFd file =
+      OpenAndLock(filePath, look.st, look.lock, note.Waiting(), before, openError, look.couldNot);
+  look.gone = openError == ENOENT || openError == ENOTDIR;
+  if (openError != 0 && !look.gone) look.couldNot = "opening it failed: " + ErrorText(openError);
+  if (file) {
+    look.fileId = files::FileIdOf(file.get(), look.st);
+    look.statusAt = before;
+    if (look.lock == files::FileLock::Busy) look.couldNot = "another program holds its lock, reading or saving it";
+    look.rule = files::CopiesRuleFor(look.lock);
+    if (look.rule.judge) {
+      look.copies = files::FindKeptCopies(kTuneSaveNames, file.get(), look.st, look.rule.tidy, &CKVX::ReadsWhole);
+    }
+  }
+  if (file || ports_.openFile) {
+    const MessagesHeld holding(held_, look.held);
+    look.result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), look.st) : nullptr);
+    read.EndSource();
+    // A test's opener may read what is not there.
+    if (look.result != ReadResult::NotOpened) look.gone = false;
+    if (look.result == ReadResult::ReadFailed && look.couldNot.empty()) {
+      look.couldNot = "reading it failed: " + (read.error() != 0 ? ErrorText(read.error()) : "it ended early");
+    }
+  }
+  look.readAt = files::Spanning(before, files::FileMomentNow());
+  return look;
+}
+
+bool CKVX::FileLook::CopiesToTell() const {
+  return rule.judge && (!copies.empty() || !copies.unlisted.empty());
+}
+
+void CKVX::ReportLook(const std::string& filePath, const FileLook& look, const std::vector<TuneOnShow>& onShow,
+                      platform::Owner owner) {
+  const std::string shown = PathForMessage(filePath);
+  if (look.gone) {
+    if (!onShow.empty()) {
+      Message(GoneText(shown) + " " + OnShowText(onShow, SaveThereWhenGone(filePath)), kNoFileCaption,
+              platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+    }
+    return;
+  }
+  CopiesBoxFacts facts;
+  facts.unguarded = look.rule.unguarded;
+  facts.onShow = onShow;
+  if (!look.couldNot.empty()) {
+    // Whether the file reads whole is not known: no copy is advised over it.
+    const std::string state = CouldNotCheckText(shown, look.couldNot);
+    if (look.CopiesToTell()) {
+      facts.fileWhole = true;
+      Message(state + KeptCopiesText(shown, look.copies, facts), kNotCheckedCaption, platform::Icon::Exclamation,
+              platform::Buttons::Ok, owner);
+    } else if (!onShow.empty()) {
+      Message(state + " " + OnShowText(onShow, SaveThere::WritesBack), kNotCheckedCaption,
+              platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+    }
+    return;
+  }
+  if (look.CopiesToTell()) {
+    Message(KeptCopiesBoxText(shown, look.copies, facts), kNotWholeCaption, platform::Icon::Stop,
+            platform::Buttons::Ok, owner);
+  } else if (!onShow.empty()) {
+    Message(NotWholeText(shown) + " " + OnShowText(onShow, SaveThere::WritesBack), kNotWholeCaption,
+            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+  }
+}
+
 bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   FileRead read(&Spare(), &BlankTuneData());
-  files::KeptCopies copies;
-  std::vector<platform::MessageRequest> held;
-  ReadResult result = ReadResult::NotOpened;
-  files::FileLock lock = files::FileLock::Failed;
-  files::CopiesRule rule;
-  struct stat st {};
-  bool invalidPath = false;
-  std::optional<files::FileId> fileId;
-  struct timespec readAt {};
-  {
-    // The file's lock, held while the file is read, so that no save writes
-    // it meanwhile and no save's copy is tidied away. The reader's messages
-    // wait until it is let go. The reader reads this very descriptor, unless
-    // a test gave it an opener.
-    const platform::WaitCursorScope wait(ports_.waitCursor);
-    LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
-    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
-    // Only a path the open could not take is looked up again, to tell a path
-    // that leads nowhere from a file that cannot be read.
-    invalidPath = !file && kind == LoadKind::Open && !PathExists(filePath);
-    if (file) fileId = files::FileIdOf(file.get(), st);
-    rule = files::CopiesRuleFor(lock);
-    if (file && rule.judge) copies = files::FindKeptCopies(kTuneSaveNames, file.get(), st, rule.tidy, &CKVX::ReadsWhole);
-    if (!invalidPath) {
-      const MessagesHeld holding(held_, held);
-      result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
-      read.EndSource();
-    }
-    readAt = files::FileClockNow();
-  }
-  if (invalidPath) {
+  const FileLook look = LookAt(filePath, read);
+  // Only a path the open could not take is looked up again, to tell a path
+  // that leads nowhere from a file that cannot be read.
+  if (kind == LoadKind::Open && look.result == ReadResult::NotOpened && !PathExists(filePath)) {
     ReportInvalidPath();
     return false;
   }
-  const bool readsWhole = result == ReadResult::Ok;
-  // A Rescan whose file could not be opened, as there is none at its path.
-  const bool gone = kind == LoadKind::Rescan && result == ReadResult::NotOpened && NoFileAt(filePath);
-  const std::string shown = PathForMessage(filePath);
+  const bool readsWhole = look.result == ReadResult::Ok;
   const bool ownPath = loaded && path == filePath;
-  if (gone && ownPath) {
+  const bool busy = look.lock == files::FileLock::Busy;
+  if (kind == LoadKind::Rescan && look.gone && ownPath) {
     // The tune on show is all that is left of the file at that path.
-    const std::vector<TuneOnShow> tunes = CountNotSaved(std::nullopt, true);
-    Message(GoneText(shown) + " " + OnShowText(tunes, SaveThereWhenGone(filePath)), kNoFileCaption,
-            platform::Icon::Exclamation);
+    ReportLook(filePath, look, CountNotSaved(std::nullopt, true), platform::Owner::MainWindow);
     return false;
   }
-  // Every tune on show read from or saved to this very file (or to this
-  // slot's path), which no longer reads whole, is a way back to it: it
-  // counts as not saved, and is named before any copy kept before it was
-  // read. Where a save holds the file, what was read may be that save's
-  // half-written file, and nothing is known.
-  std::vector<TuneOnShow> onShow;
-  if (!readsWhole && lock != files::FileLock::Busy && (fileId || ownPath)) onShow = CountNotSaved(fileId, ownPath);
-  // Copies of a file that does not read whole are the way back to it, and
-  // come first, whether the file reads or not; where the box says so, the
-  // reader has nothing to add. A file that reads whole hears of its copies
-  // when it is opened, and may be done with them; it is asked only where a
-  // removal could remove any of them.
   bool removeCopies = false;
-  if (!copies.empty() && (!readsWhole || kind == LoadKind::Open)) {
-    const files::RemovalGuard guard =
-        lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
-    CopiesBoxFacts facts;
-    facts.fileWhole = readsWhole;
-    facts.unguarded = rule.unguarded;
-    facts.asksToRemove = readsWhole && rule.mayAskToRemove && files::AnyRemovable(copies, guard);
-    facts.onShow = onShow;
-    removeCopies = ReportKeptCopies(filePath, copies, facts) == platform::Answer::Yes && facts.asksToRemove;
-  }
-  if (lock == files::FileLock::Busy && !readsWhole) {
-    // What was read may be a save's half-written file, not a damaged one.
-    Message(shown +
+  if (readsWhole) {
+    // A file that reads whole hears of its copies when it is opened, and
+    // may be done with them; it is asked only where a removal could remove
+    // any of them.
+    if (kind == LoadKind::Open && look.CopiesToTell()) {
+      const files::RemovalGuard guard =
+          look.lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
+      CopiesBoxFacts facts;
+      facts.fileWhole = true;
+      facts.unguarded = look.rule.unguarded;
+      facts.asksToRemove = look.rule.mayAskToRemove && files::AnyRemovable(look.copies, guard);
+      removeCopies = ReportKeptCopies(filePath, look.copies, facts) == platform::Answer::Yes && facts.asksToRemove;
+    }
+    for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
+  } else if (busy) {
+    // What was read may be a save's half-written file, not a damaged one,
+    // and nothing is known.
+    Message(PathForMessage(filePath) +
                 " could not be read whole: another program is saving it now. Open it again when that save has "
                 "ended.",
             "Config Not Read", platform::Icon::Exclamation);
-  } else if (copies.empty() || readsWhole) {
-    for (const platform::MessageRequest& m : held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-    if (result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other message
-    if (!onShow.empty()) {
-      Message(NotWholeText(shown) + " " + OnShowText(onShow, SaveThere::WritesBack), kNotWholeCaption,
-              platform::Icon::Exclamation);
+  } else {
+    // Every tune on show read from or saved to this very file (or to this
+    // slot's path), which no longer reads whole or could not be looked at,
+    // is a way back to it and counts as not saved. Where the box about the
+    // file's copies comes, the reader has nothing to add.
+    const std::vector<TuneOnShow> onShow =
+        look.fileId || ownPath ? CountNotSaved(look.fileId, ownPath) : std::vector<TuneOnShow>{};
+    if (!look.CopiesToTell()) {
+      for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
+      if (look.result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other
     }
+    ReportLook(filePath, look, onShow, platform::Owner::MainWindow);
   }
   if (readsWhole) {
     if (read.whole()) {
@@ -540,44 +601,41 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     path = filePath;
     loaded = 1;
     modified = 0;
-    if (fileId) {
-      shownFrom_ = ShownFrom{*fileId, readAt};
+    if (look.fileId) {
+      shownFrom_ = ShownFrom{*look.fileId, look.readAt, FileStatusSeen{look.st, look.statusAt}};
     } else {
       shownFrom_.reset();
     }
   }
-  if (removeCopies) RemoveCopies(filePath, st, copies);
+  if (removeCopies) RemoveCopies(filePath, look.st, look.copies);
   return readsWhole;
+}
+
+bool CKVX::ProvablyUnchanged() const {
+  if (!shownFrom_ || !shownFrom_->status) return false;
+  const struct stat& then = shownFrom_->status->st;
+  // A change in the same tick as the last one the file had then would leave
+  // its change time as it was: only one stamped before that moment for
+  // certain proves anything.
+  if (!files::StampedBefore(then.st_ctim, shownFrom_->status->before)) return false;
+  struct stat now {};
+  if (files::RetryInterrupted([&] { return files::Calls().fstatat(AT_FDCWD, path.c_str(), &now, 0); }) != 0) {
+    return false;
+  }
+  return S_ISREG(now.st_mode) && files::SameFile(now, then) && now.st_size == then.st_size &&
+         now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
 
 void CKVX::CheckBeforeLetGo(platform::Owner owner) {
   if (!loaded || modified || path.empty()) return;
-  const std::string shown = PathForMessage(path);
-  bool gone = false, whole = true;
-  std::optional<files::FileId> fileId;
-  {
-    const platform::WaitCursorScope wait(ports_.waitCursor);
-    LockWaitNote note(ports_.statusNote, shown);
-    struct stat st {};
-    files::FileLock lock = files::FileLock::Failed;
-    const files::UniqueFd file = OpenAndLock(path, st, lock, note.Waiting());
-    if (!file) {
-      gone = NoFileAt(path);
-    } else if (lock != files::FileLock::Busy) {
-      // A file that reads whole is left as it is, whichever file it is now.
-      whole = ReadsWhole(file.get());
-      fileId = files::FileIdOf(file.get(), st);
-    }
-  }
-  if (gone) {
-    const std::vector<TuneOnShow> tunes = CountNotSaved(std::nullopt, true);
-    Message(GoneText(shown) + " " + OnShowText(tunes, SaveThereWhenGone(path)), kNoFileCaption,
-            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-  } else if (!whole) {
-    const std::vector<TuneOnShow> tunes = CountNotSaved(fileId, true);
-    Message(NotWholeText(shown) + " " + OnShowText(tunes, SaveThere::WritesBack), kNotWholeCaption,
-            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-  }
+  // A file no one changed since its tune was read or saved reads as it did.
+  if (ProvablyUnchanged()) return;
+  FileRead read(&Spare(), &BlankTuneData());
+  const FileLook look = LookAt(path, read);
+  // A file that reads whole is left as it is, whichever file it is now. The
+  // reader's own messages are of a read the tuner did not ask for.
+  if (look.result == ReadResult::Ok && look.couldNot.empty()) return;
+  ReportLook(path, look, CountNotSaved(look.gone ? std::nullopt : look.fileId, true), owner);
 }
 
 void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked) {
@@ -589,11 +647,15 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
     LockWaitNote note(ports_.statusNote, shown);
     struct stat st {};
     files::FileLock lock = files::FileLock::Failed;
-    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting());
-    const int openError = errno;
-    if (!file && st.st_mode == 0) {
+    files::FileMoment before;
+    int openError = 0;
+    std::string why;
+    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting(), before, openError, why);
+    if (openError != 0) {
       refused = openError == ENOENT ? "there is no file at that path now"
-                                    : std::string("opening it again failed: ") + std::strerror(openError);
+                                    : "opening it again failed: " + ErrorText(openError);
+    } else if (!file && st.st_mode == 0) {
+      refused = why;
     } else if (!file || !files::SameFile(st, judged)) {
       refused = "another file is at that path now";
     } else if (lock != files::FileLock::Held && lock != files::FileLock::Failed) {

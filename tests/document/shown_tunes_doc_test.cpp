@@ -2,7 +2,10 @@
 // and its close checks each unedited tune's file before it lets it go.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "tunefile/global_layout.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
+#include "files/file_calls.h"
+#include "support/planted_copy.h"
 #include "support/state_home_set.h"
 #include "support/temp_dir.h"
 
@@ -89,6 +94,64 @@ TEST(ShownTunesDoc, CloseChecksAnUneditedTunesFileFirst) {
     EXPECT_EQ(f.box.shown, expected);
     EXPECT_EQ(f.doc.kvx1.modified, cut ? 1 : 0);
   }
+}
+
+// Leaving the program judges an unedited tune's file as a Rescan does: a
+// whole copy kept after KVX1's tune was read (dated a minute on, beyond any
+// tick) is named first as the newest way back, and the tune after it, as not
+// saved and without what that copy holds; then the question.
+TEST(ShownTunesDoc, CloseNamesACopyKeptAfterTheTuneWasReadFirst) {
+  Fixture f;
+  ASSERT_TRUE(f.Open(f.doc.kvx1));
+  const std::string folder = f.dir.File("state/tunediff/" + testing_support::IdentityOf(f.file));
+  std::ifstream in(f.file, std::ios::binary);
+  const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  testing_support::PlantCopy(folder, "kept", ".kora", whole, f.file, -60);
+  f.CutShort();
+  f.box.Script({Answer::No});
+
+  EXPECT_TRUE(f.doc.OnCloseDocument());
+
+  ASSERT_EQ(f.box.shown.size(), 2u);
+  const std::string& text = f.box.shown[0].text;
+  EXPECT_EQ(f.box.shown[0].caption, "File Does Not Read Whole");
+  EXPECT_TRUE(text.starts_with(f.file + " does not read as a whole tune file.\n\nIts newest earlier version that "
+                                        "reads as a whole tune file, kept on "))
+      << text;
+  const size_t copy = text.find(folder + "/kept.kora\nThat copy was kept after the tune on show in KVX1 was read.");
+  const size_t tune = text.find("The tune on show for it in KVX1 is whole, and counts as not saved: saving it writes "
+                                "the file back whole, but without what that copy holds");
+  EXPECT_NE(copy, std::string::npos) << text;
+  EXPECT_NE(tune, std::string::npos) << text;
+  EXPECT_LT(copy, tune) << "the copy comes first";
+  EXPECT_EQ(f.box.shown[1], (MessageRequest{Owner::None, kCloseQuestion, f.file, Buttons::YesNo, Icon::None}));
+  EXPECT_EQ(f.doc.kvx1.modified, 1);
+}
+
+// Another program holds the file's lock past the wait after cutting the file
+// short: the close does not take the file as whole; it says so, names the
+// tune on show, and asks.
+TEST(ShownTunesDoc, CloseAsksWhereAnotherProgramHoldsTheFile) {
+  Fixture f;
+  ASSERT_TRUE(f.Open(f.doc.kvx1));
+  f.CutShort();
+  files::FileCalls held = files::RealFileCalls();
+  held.lock = [](int, int) { return errno = EWOULDBLOCK, -1; };
+  held.lockPause = [] {};
+  const files::ScopedFileCalls holding(held);
+  f.box.Script({Answer::No});
+
+  EXPECT_TRUE(f.doc.OnCloseDocument());
+
+  const std::vector<MessageRequest> expected = {
+      {Owner::None,
+       f.file + " could not be checked: another program holds its lock, reading or saving it. The tune on show for "
+                "it in KVX1 is whole, and counts as not saved: saving it writes the file back whole, or Save As "
+                "writes it under another name.",
+       "File Not Checked", Buttons::Ok, Icon::Exclamation},
+      {Owner::None, kCloseQuestion, f.file, Buttons::YesNo, Icon::None}};
+  EXPECT_EQ(f.box.shown, expected);
+  EXPECT_EQ(f.doc.kvx1.modified, 1);
 }
 
 }  // namespace

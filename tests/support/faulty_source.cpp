@@ -1,12 +1,13 @@
 #include "support/faulty_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace testing_support {
 
 long FaultySource::Read(uint8_t* dst, size_t n) {
-  if (fault_ != Fault::None && pos_ >= at_) return fault_ == Fault::Error ? -1 : 0;
+  if (fault_ != Fault::None && pos_ >= at_) return fault_ == Fault::Error ? (errno = EIO, -1) : 0;
   uint64_t limit = bytes_.size();
   if (fault_ != Fault::None) limit = std::min<uint64_t>(limit, at_);
   // Uneven piece sizes, so that the reader must gather its records.

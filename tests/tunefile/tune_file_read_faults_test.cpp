@@ -101,6 +101,8 @@ struct ReadFaultCase {
   bool byOpen;  // through Open; Reload always
   std::function<std::string(const std::string&)> message;
   const char* caption;
+  // Why a Rescan says the file could not be checked; none: it does not read whole.
+  const char* couldNot = nullptr;
 };
 
 const auto kNotReadMsg = [](const std::string& p) { return NotRead(p); };
@@ -111,20 +113,20 @@ const ReadFaultCase kReadFaults[] = {
        p = FaultyOpener(ValidTune(), Fault::Error, 12 + 3000);
        return d.File("e.kora");
      },
-     false, kNotReadMsg, "Config Not Read"},
+     false, kNotReadMsg, "Config Not Read", "reading it failed: Input/output error"},
     {"file ends early inside a section",
      [](TempDir& d, TuneSourceOpener& p) {
        p = FaultyOpener(ValidTune(), Fault::EarlyEnd, 12 + 4728 + 300);
        return d.File("e.kora");
      },
-     false, kNotReadMsg, "Config Not Read"},
+     false, kNotReadMsg, "Config Not Read", "reading it failed: it ended early"},
     {"error in the stored crc",
      [](TempDir& d, TuneSourceOpener& p) {
        const auto bytes = ValidTune();
        p = FaultyOpener(bytes, Fault::Error, bytes.size() - 2);
        return d.File("e.kora");
      },
-     false, kNotReadMsg, "Config Not Read"},
+     false, kNotReadMsg, "Config Not Read", "reading it failed: Input/output error"},
     {"header size past the end of the file",
      [](TempDir& d, TuneSourceOpener&) {
        auto b = TuneFileBuilder().Header(0xDEADBEEF, 4, 0xFFFFFFFF).Known(SectionId::Global, 0x21).End();
@@ -138,13 +140,13 @@ const ReadFaultCase kReadFaults[] = {
        EXPECT_EQ(::mkfifo(d.File("f.kora").c_str(), 0644), 0);
        return d.File("f.kora");
      },
-     true, kNotReadMsg, "Config Not Read"},
+     true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
     {"folder",
      [](TempDir& d, TuneSourceOpener&) {
        std::filesystem::create_directory(d.File("dir.kora"));
        return d.File("dir.kora");
      },
-     true, kNotReadMsg, "Config Not Read"},
+     true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
     {"missing file", [](TempDir& d, TuneSourceOpener&) { return d.File("gone.kora"); }, false, kNotReadMsg,
      "Config Not Read"},
 };
@@ -199,7 +201,11 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
       EXPECT_EQ(box.shown[1].caption, c.caption);
     }
     if (!byOpen && !gone) {
-      EXPECT_EQ(box.shown[2].text, PathForMessage(bad) + " does not read as a whole tune file. " + save_child::kWindowHolds);
+      // A file that could not be read is not called damaged: the box says what failed.
+      EXPECT_EQ(box.shown[2].text, PathForMessage(bad) +
+                                       (c.couldNot ? std::string(" could not be checked: ") + c.couldNot + "."
+                                                   : std::string(" does not read as a whole tune file.")) +
+                                       " " + save_child::kWindowHolds);
     }
     EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Old");
     EXPECT_EQ(kvx.path, expectedPath);

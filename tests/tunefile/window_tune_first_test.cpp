@@ -85,10 +85,10 @@ TEST(WindowTune, ItsFileCutShortNamesTheTuneFirst) {
 
     CopiesSeen seen{own, copy};
     seen.windowHolds = true;
-    // Open first checks the file of the unedited tune it would let go, and
-    // asks (No, here) before its dialog.
+    // Open first checks the file of the unedited tune it would let go, as a
+    // Rescan does, and asks (No, here) before its dialog.
     std::vector<std::string> expected;
-    if (!rescan) expected = {NotWholeBox(file, {"Tunediff"}), "The KVX has changed. Would you like to save it?"};
+    if (!rescan) expected = {CopiesBox(file, seen, false), "The KVX has changed. Would you like to save it?"};
     expected.push_back(CopiesBox(file, seen, false));
     std::vector<std::string> shown;
     for (const auto& m : t.box.shown) shown.push_back(m.text);
