@@ -26,20 +26,21 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 }  // namespace
 
-bool OwnAndClosed(int fd, const std::string& path, std::string& why) {
+bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self, struct stat* status) {
   struct stat st {};
-  if (FileStatus(fd, st) != 0) {
+  if (RetryInterrupted([&] { return FileStatus(fd, st); }) != 0) {
     why = StepFailed("reading the status of " + platform::PathText(path));
     return false;
   }
-  if (st.st_uid != ::geteuid()) {
+  if (st.st_uid != self) {
     why = platform::PathText(path) + " is another user's folder";
     return false;
   }
-  if ((st.st_mode & 077) != 0 && Calls().chmod(fd, 0700) != 0) {
+  if ((st.st_mode & 077) != 0 && RetryInterrupted([&] { return Calls().chmod(fd, 0700); }) != 0) {
     why = platform::PathText(path) + " is open to other users";
     return false;
   }
+  if (status != nullptr) *status = st;
   return true;
 }
 
@@ -94,23 +95,17 @@ namespace {
 class StateParent {
  public:
   // The open folder for `path`, and the names below it that lead to `path`
-  // ("" or ending in '/'); -1 when not even the root opens.
-  int At(const std::string& path, std::string& below) {
-    struct stat st {};
-    if (!fd_ || path != path_ || FileStatus(fd_.get(), st) != 0 || st.st_nlink == 0) Open(path);
+  // ("" or ending in '/'); -1 when not even the root opens. Its status is
+  // read once, into `st` (`known` false where it could not be read): the one
+  // read tells a folder held that was removed (opened again) and whose it is.
+  int At(const std::string& path, std::string& below, struct stat& st, bool& known) {
+    known = fd_ && path == path_ && StatusOf(fd_.get(), st) && st.st_nlink > 0;
+    if (!known) {
+      Open(path);
+      known = fd_ && StatusOf(fd_.get(), st);
+    }
     below = below_;
     return fd_.get();
-  }
-  // Whether `path`, or the nearest folder above it that is there, is held as
-  // another user's folder: then `held` is that folder's path. False where its
-  // owner cannot be read: the steps that open it say why.
-  bool OfAnotherUser(const std::string& path, std::string& held) {
-    std::string below;
-    struct stat st {};
-    if (At(path, below) < 0 || FileStatus(fd_.get(), st) != 0 || st.st_uid == ::geteuid()) return false;
-    held = WithoutTrailingSlashes(path.substr(0, path.size() - below.size()));
-    if (held.empty()) held.assign(1, '/');
-    return true;
   }
   void Forget() {
     fd_.Reset();
@@ -118,12 +113,15 @@ class StateParent {
   }
 
  private:
+  static bool StatusOf(int fd, struct stat& st) {
+    return RetryInterrupted([&] { return FileStatus(fd, st); }) == 0;
+  }
   void Open(const std::string& path) {
     path_ = path;
     below_.clear();
     std::string at = path;
     for (;;) {
-      const int opened = Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0);
+      const int opened = RetryInterrupted([&] { return Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0); });
       const int error = errno;  // before the folder held till now is closed
       fd_.Reset(opened);
       const size_t slash = at.rfind('/');
@@ -153,6 +151,63 @@ std::optional<std::string> NamedStateHome() {
   return std::nullopt;
 }
 
+// The folder held for the state folder's home: open, and the names below it
+// that lead there.
+struct HeldFolder {
+  int fd = -1;
+  std::string below;
+};
+
+// Whether `path`, or the nearest folder above it that is there, is held as
+// another user's than `self`'s (then `other` is that folder's path), with
+// what is held for it in `held`. False where its owner cannot be read: the
+// steps that open it say why.
+bool OfAnotherUser(const std::string& path, uid_t self, HeldFolder& held, std::string& other) {
+  struct stat st {};
+  bool known = false;
+  held.fd = HeldStateParent().At(path, held.below, st, known);
+  if (held.fd < 0 || !known || st.st_uid == self) return false;
+  other = WithoutTrailingSlashes(path.substr(0, path.size() - held.below.size()));
+  if (other.empty()) other.assign(1, '/');
+  return true;
+}
+
+// StateHome for the user `self`, with the folder held for it.
+std::optional<std::string> StateHomeOf(uid_t self, HeldFolder& held, std::string& why) {
+  const std::optional<std::string> named = NamedStateHome();
+  if (!named) {
+    why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
+    return std::nullopt;
+  }
+  // Root run with another user's HOME (sudo -E) would make folders of its
+  // own in that user's home, which the user could then no longer write.
+  std::string other;
+  if (!OfAnotherUser(*named, self, held, other)) return named;
+  why = "there is no state folder of your own: " + platform::PathText(other) + " is another user's folder";
+  const std::optional<std::string> home = Calls().homeOf(self);
+  if (!home || home->empty() || home->front() != '/') {
+    why += ", and the user database names no home folder for you";
+    return std::nullopt;
+  }
+  const std::string own = WithoutTrailingSlashes(*home) + "/.local/state";
+  std::string alsoOther;
+  if (!OfAnotherUser(own, self, held, alsoOther)) return own;
+  if (alsoOther != other) why += ", and so is " + platform::PathText(alsoOther) + " (your home in the user database)";
+  return std::nullopt;
+}
+
+// Whether the folder of copies `identity` in the state folder below the
+// folder held may be there: false only when a lookup from it finds nothing
+// by that name.
+bool MayHoldCopies(const HeldFolder& held, const SaveNames& names, const std::string& identity) {
+  if (held.fd < 0) return true;
+  const std::string relative = held.below + std::string(names.stateFolder) + "/" + identity;
+  // A status lookup, not an open: a failed open costs a file made and freed.
+  struct stat st {};
+  return RetryInterrupted([&] { return Calls().fstatat(held.fd, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) == 0 ||
+         errno != ENOENT;
+}
+
 }  // namespace
 
 std::optional<std::string> StateHome() {
@@ -161,65 +216,55 @@ std::optional<std::string> StateHome() {
 }
 
 std::optional<std::string> StateHome(std::string& why) {
-  const std::optional<std::string> named = NamedStateHome();
-  if (!named) {
-    why = "there is no home folder: neither XDG_STATE_HOME nor HOME is set";
-    return std::nullopt;
-  }
-  // Root run with another user's HOME (sudo -E) would make folders of its
-  // own in that user's home, which the user could then no longer write.
-  std::string held;
-  if (!HeldStateParent().OfAnotherUser(*named, held)) return named;
-  why = "there is no state folder of your own: " + platform::PathText(held) + " is another user's folder";
-  const std::optional<std::string> home = Calls().homeOf(::geteuid());
-  if (!home || home->empty() || home->front() != '/') {
-    why += ", and the user database names no home folder for you";
-    return std::nullopt;
-  }
-  const std::string own = WithoutTrailingSlashes(*home) + "/.local/state";
-  std::string alsoHeld;
-  if (!HeldStateParent().OfAnotherUser(own, alsoHeld)) return own;
-  if (alsoHeld != held) why += ", and so is " + platform::PathText(alsoHeld) + " (your home in the user database)";
-  return std::nullopt;
+  HeldFolder held;
+  return StateHomeOf(::geteuid(), held, why);
 }
 
 std::string StateFolderIn(const std::string& home, const SaveNames& names) {
   return home + "/" + std::string(names.stateFolder);
 }
 
-bool MayHoldCopies(const std::string& home, const SaveNames& names, const std::string& identity) {
-  std::string below;
-  const int held = HeldStateParent().At(home, below);
-  if (held < 0) return true;
-  const std::string relative = below + std::string(names.stateFolder) + "/" + identity;
-  // A status lookup, not an open: a failed open costs a file made and freed.
-  struct stat st {};
-  return Calls().fstatat(held, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
-}
-
 void ForgetStateParent() { HeldStateParent().Forget(); }
 
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why) {
-  const std::optional<std::string> home = StateHome();
+  return OpenCopiesFolder(names, st, ::geteuid(), own, why);
+}
+
+UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t self, std::string& own,
+                          std::string& why) {
+  HeldFolder held;
+  std::string noHome;  // no state folder: no copies, as for a save that could keep none
+  const std::optional<std::string> home = StateHomeOf(self, held, noHome);
   if (!home) return UniqueFd();
   const std::string identity = IdentityOf(st);
-  if (!MayHoldCopies(*home, names, identity)) return UniqueFd();
+  if (!MayHoldCopies(held, names, identity)) return UniqueFd();
   const std::string folder = StateFolderIn(*home, names);
   own = folder + "/" + identity;
-  UniqueFd copies(Calls().openat(AT_FDCWD, own.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+  const auto openFolder = [](const std::string& path) {
+    return UniqueFd(
+        RetryInterrupted([&] { return Calls().openat(AT_FDCWD, path.c_str(), kFolderFlags | O_NOFOLLOW, 0); }));
+  };
+  UniqueFd copies = openFolder(own);
   if (!copies) {
     if (errno != ENOENT) why = StepFailed("opening " + platform::PathText(own));
     return copies;
   }
-  const UniqueFd state(Calls().openat(AT_FDCWD, folder.c_str(), kFolderFlags | O_NOFOLLOW, 0));
+  const UniqueFd state = openFolder(folder);
   if (!state) {
     why = StepFailed("opening " + platform::PathText(folder));
     return UniqueFd();
   }
   struct stat opened {}, entry {};
-  if (!OwnAndClosed(state.get(), folder, why) || !OwnAndClosed(copies.get(), own, why)) return UniqueFd();
-  if (FileStatus(copies.get(), opened) != 0 ||
-      Calls().fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(opened, entry)) {
+  if (!OwnAndClosed(state.get(), folder, why, self) || !OwnAndClosed(copies.get(), own, why, self, &opened)) {
+    return UniqueFd();
+  }
+  const int listed = RetryInterrupted(
+      [&] { return Calls().fstatat(state.get(), identity.c_str(), &entry, AT_SYMLINK_NOFOLLOW); });
+  if (listed != 0 && errno != ENOENT) {
+    why = StepFailed("reading the status of " + platform::PathText(own));
+    return UniqueFd();
+  }
+  if (listed != 0 || !SameFile(opened, entry)) {
     why = platform::PathText(own) + " changed while it was opened";
     return UniqueFd();
   }

@@ -3,6 +3,7 @@
 // found, made, checked and removed for the kept copies (kept_copy.h).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -23,10 +24,12 @@ std::string IdentityOf(const struct stat& st);
 // The step that failed, and why (errno as it is when called).
 std::string StepFailed(const std::string& step);
 
-// The open folder `fd` is this user's own and no one else may reach into it:
-// one of the user's own that is open to others is closed first. Otherwise
-// `why` says which it is not.
-bool OwnAndClosed(int fd, const std::string& path, std::string& why);
+// The open folder `fd` is the user `self`'s own and no one else may reach
+// into it: one of the user's own that is open to others is closed first.
+// Otherwise `why` says which it is not. Its status, read once, is put in
+// `status` where given.
+bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self = ::geteuid(),
+                  struct stat* status = nullptr);
 
 // Whether the folder itself may be a link (its parents always may).
 enum class FolderLink { Followed, Refused };
@@ -50,19 +53,20 @@ std::optional<std::string> StateHome();
 // The program's state folder in `home`.
 std::string StateFolderIn(const std::string& home, const SaveNames& names);
 
-// Lets go of the folder held open for lookups (MayHoldCopies), so that the
-// folders a save makes are looked up afresh.
+// Lets go of the folder held open for lookups (OpenCopiesFolder), so that
+// the folders a save makes are looked up afresh.
 void ForgetStateParent();
-
-// Whether the folder of copies `identity` in the state folder in `home` may
-// be there: false only when a lookup from the folder held finds nothing by that name.
-bool MayHoldCopies(const std::string& home, const SaveNames& names, const std::string& identity);
 
 // The folder of the copies of the file `st`, opened and checked: the entry
 // of a state folder of the user's own, neither open to others nor a link.
 // Invalid where there is none (the common case costs one failed lookup), and
 // then `why` is empty; invalid with `why` saying what failed where it could
-// not be opened or is not to be trusted. `own` is its path.
+// not be opened or is not to be trusted. `own` is its path. `self` is the
+// running user, read once by the caller's lookup; each status is read once
+// (the folder held for the state folder's home too), and a call interrupted
+// by a signal is made again.
+UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t self, std::string& own,
+                          std::string& why);
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why);
 
 // Removes the open folder of copies `copies` (`own` its path), whose entries

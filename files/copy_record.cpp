@@ -61,20 +61,25 @@ bool IsCopyName(const std::string& name, std::string_view suffix) {
 
 std::vector<std::string> NamesIn(int fd, bool& whole, int* error) {
   std::vector<std::string> names;
-  // From the folder's start, whatever an earlier listing through `fd` read.
-  whole = Calls().seek(fd, 0, SEEK_SET) == 0 &&
-          ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); });
+  // From the folder's start, whatever an earlier listing through `fd` read;
+  // where a signal cut it short, again from the start.
+  whole = RetryInterrupted([&] {
+            names.clear();
+            if (Calls().seek(fd, 0, SEEK_SET) != 0) return -1;
+            return ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); }) ? 0 : -1;
+          }) == 0;
   // Nothing runs between the read of the folder that failed and this.
   if (!whole && error != nullptr) *error = errno;
   return names;
 }
 
 UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status) {
-  UniqueFd fd(
-      Calls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+  UniqueFd fd(RetryInterrupted([&] {
+    return Calls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  }));
   if (!fd) return fd;
   struct stat st {};
-  if (FileStatus(fd.get(), st) != 0) return UniqueFd();  // with that read's errno
+  if (RetryInterrupted([&] { return FileStatus(fd.get(), st); }) != 0) return UniqueFd();  // with that read's errno
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
     errno = EPERM;
     return UniqueFd();
@@ -170,7 +175,9 @@ bool IsFolderMarkName(const std::string& name) {
 bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth, int* error) {
   if (r.birth && !birth.empty() && r.birth->front() == birth.front()) return *r.birth == birth;
   struct stat named {};
-  if (Calls().fstatat(AT_FDCWD, r.path.c_str(), &named, 0) == 0) return SameFile(named, st);
+  if (RetryInterrupted([&] { return Calls().fstatat(AT_FDCWD, r.path.c_str(), &named, 0); }) == 0) {
+    return SameFile(named, st);
+  }
   if (error != nullptr && errno != ENOENT && errno != ENOTDIR) *error = errno;
   return false;
 }
@@ -183,11 +190,17 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix) {
   return gone(RecordOf(name, suffix)) && gone(name);
 }
 
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error) {
+std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error,
+                                      std::vector<Unstated>* unstated) {
   std::vector<Listed> listed;
   for (std::string& name : NamesIn(copies, whole, error)) {
+    if (!IsCopyName(name, suffix)) continue;
     struct stat copySt {};
-    if (!IsCopyName(name, suffix) || Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (RetryInterrupted([&] { return Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW); }) != 0) {
+      // One gone since the listing is no copy; one that could not be looked at may be.
+      if (errno != ENOENT && unstated != nullptr) unstated->push_back({std::move(name), errno});
+      continue;
+    }
     listed.push_back({copySt.st_mtim, std::move(name), copySt});
   }
   std::sort(listed.begin(), listed.end());

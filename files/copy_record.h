@@ -27,11 +27,14 @@ bool IsCopyMarkName(const std::string& name);
 // The names in the open folder `fd` other than "." and "..", from its start
 // (a folder may be listed twice through one descriptor); `whole` says
 // whether the folder could be read to its end, and where it could not,
-// `error` (where given) the errno of the read that failed.
+// `error` (where given) the errno of the read that failed. A listing whose
+// seek or read is interrupted by a signal starts again.
 std::vector<std::string> NamesIn(int fd, bool& whole, int* error = nullptr);
 
 // A file of this user's own in the open folder `folder`, opened for reading;
-// its status is put in `st` where given.
+// its status is put in `st` where given. Where it is not this user's own
+// regular file, errno is EPERM; an open or status read interrupted by a
+// signal is made again.
 UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status = nullptr);
 
 // What a copy's record holds: the path, then what tells the file from a
@@ -117,10 +120,18 @@ struct Listed {
   }
 };
 
+// A copy listed whose status could not be read (not one gone meanwhile).
+struct Unstated {
+  std::string name;
+  int error = 0;  // the errno of that read
+};
+
 // The copies in the open folder `copies`, newest first: every one is listed
 // and sorted before any is read. `whole`: the folder was read to its end;
 // where it was not, `error` (where given) is the errno of the read that
-// failed, taken before any other call.
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error = nullptr);
+// failed, taken before any other call. The copies whose status could not be
+// read are left out, and named in `unstated` where given.
+std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error = nullptr,
+                                      std::vector<Unstated>* unstated = nullptr);
 
 }  // namespace files

@@ -19,13 +19,13 @@ namespace files {
 namespace {
 
 // What the copies are compared with (the bytes of the open file `file`,
-// where `compare` names them): its size and its hash, each taken once, the
-// hash only where a copy's record needs it.
+// where `compare` names them, `now` its status as the lookup read it): its
+// size and its hash, each taken once, the hash only where a copy's record
+// needs it.
 class Compared {
  public:
-  Compared(int file, const CompareWith& compare) : file_(file) {
-    struct stat st {};
-    if (compare.kind == CompareWith::Kind::TheFile && FileStatus(file, st) == 0) size_ = st.st_size;
+  Compared(int file, const CompareWith& compare, const struct stat* now) : file_(file) {
+    if (compare.kind == CompareWith::Kind::TheFile && now != nullptr) size_ = now->st_size;
   }
   // None where nothing is compared (CompareWith::Nothing), or the file's
   // size is not known.
@@ -92,11 +92,25 @@ const KeptCopies::Copy* KeptCopies::NewestWhole() const {
   return nullptr;
 }
 
+namespace {
+
+// Counts a copy in the folder that could not be read as unreadable, with
+// why the first such could not be (`step` on `name`, errno `error`).
+void CouldNotRead(KeptCopies& found, const std::string& step, const std::string& name, int error) {
+  if (found.unreadable++ == 0) {
+    found.unreadableWhy = step + " " + platform::PathText(name) + ": " + std::strerror(error);
+  }
+}
+
+}  // namespace
+
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare) {
   KeptCopies found;
   std::string own, why;
-  const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
+  // Once per lookup: a process may act as another user from one to the next.
+  const uid_t self = ::geteuid();
+  const UniqueFd copies = OpenCopiesFolder(names, st, self, own, why);
   if (!copies) {
     // A folder that is there but cannot be opened, or not trusted, is not listed.
     if (!why.empty()) {
@@ -108,14 +122,16 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   const std::string_view suffix = names.copySuffix;
   bool listedAll = false;
   int listError = 0;
-  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), suffix, listedAll, &listError);
+  std::vector<Unstated> unstated;
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), suffix, listedAll, &listError, &unstated);
   if (!listedAll) found.unlisted = "listing " + platform::PathText(own) + ": " + std::strerror(listError);
+  for (const Unstated& u : unstated) CouldNotRead(found, "reading the status of", u.name, u.error);
   const std::string birth = BirthOf(file);
   struct stat now {};
-  const bool nowKnown = FileStatus(file, now) == 0;
+  const bool nowKnown = RetryInterrupted([&] { return FileStatus(file, now); }) == 0;
   if (nowKnown) found.fileChanged = now.st_ctim;
   found.folder = own;
-  Compared compared(file, compare);
+  Compared compared(file, compare, nowKnown ? &now : nullptr);
   const std::optional<SaveMark> saved = SaveFacts(copies.get());
   // Whether the file changed since that save: judged once, where a copy is
   // called older than it.
@@ -137,24 +153,40 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
     const Listed& l = listed[i];
     // Only this user's own regular files are copies; one is opened only where
     // its bytes are read (OpenOwnFile checks it again).
-    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != ::geteuid()) continue;
+    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != self) continue;
     UniqueFd copy;
     const auto opened = [&] {
       if (!copy) copy = OpenOwnFile(copies.get(), l.name);
       return copy.valid();
     };
-    const RecordRead record = ReadRecord(copies.get(), RecordOf(l.name, suffix));
+    const std::string recordName = RecordOf(l.name, suffix);
+    int error = 0;
+    const RecordRead record = ReadRecord(copies.get(), recordName, &error);
     if (record.state == Record::Missing || record.state == Record::Unfinished) {
       // Its save was stopped before the record was complete, before the file
       // was written; none runs now.
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
       continue;
     }
-    if (record.state != Record::Complete || !NamesTheFile(record, st, birth)) continue;
+    // A record that is there but could not be read may name the file; one
+    // that is not this user's, or no record, names none.
+    if (record.state == Record::Unreadable) {
+      CouldNotRead(found, "reading", recordName, error);
+      continue;
+    }
+    if (record.state != Record::Complete) continue;
+    error = 0;
+    if (!NamesTheFile(record, st, birth, &error)) {
+      if (error != 0) CouldNotRead(found, "reading the status of", record.path, error);
+      continue;
+    }
     const bool mayBeSame = MayHoldTheSame(l.st, record.content, compared);
-    // A copy that cannot be opened where it must be read is left out, as one
-    // that is not known.
-    if ((mayBeSame || (!wholeFound && readsWhole)) && !opened()) continue;
+    // A copy that cannot be opened where it must be read is counted as not
+    // read; one gone meanwhile, or no longer this user's own, is no copy.
+    if ((mayBeSame || (!wholeFound && readsWhole)) && !opened()) {
+      if (errno != ENOENT && errno != EPERM && errno != ELOOP) CouldNotRead(found, "opening", l.name, errno);
+      continue;
+    }
     if (mayBeSame && SameBytes(copy.get(), compared)) {
       if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
       continue;

@@ -104,11 +104,22 @@ struct KeptCopies {
   // The file's last change as the lookup found it: its status change time,
   // which no other program can set back.
   struct timespec fileChanged {};
-  // Why the folder could not be listed to its end (the failing call's
-  // error); empty where it was. Copies past that point are not known.
+  // Why the folder, which is there, could not be opened, trusted or listed
+  // to its end (the step and the failing call's error); empty where it was.
+  // Copies past that point are not known.
   std::string unlisted;
+  // The copies in the folder whose status, record or bytes could not be read
+  // (a call failed: not a record of another file's, nor none), so that whose
+  // they are is not known, and why the first of them could not be.
+  size_t unreadable = 0;
+  std::string unreadableWhy;
   size_t NotRead() const { return unread.size(); }
+  // No copy was found; complete() tells whether one could have been missed.
   bool empty() const { return newestFirst.empty() && unread.empty(); }
+  // The lookup looked everywhere it had to: there is no folder of copies,
+  // or it was opened, listed to its end, and every copy in it and its record
+  // read. Copies left unread for want of time (unread) are named, not missed.
+  bool complete() const { return unlisted.empty() && unreadable == 0; }
   // The newest copy that reads whole; null when none does.
   const Copy* NewestWhole() const;
 };
@@ -141,6 +152,10 @@ enum class Tidy { Yes, No };
 // without a record and copies equal to `compare` are removed. Copies are read
 // for kCopiesReadFor at most; the rest are named unread, and none of those is
 // removed.
+// A call interrupted by a signal is made again; one that fails otherwise
+// leaves the lookup incomplete (KeptCopies::complete), saying where and why.
+// The lookup reads the user's id and the status of the folder held for the
+// state folder once.
 //
 // Each copy is judged by the newest save that worked, as the folder's mark
 // tells it (MarkSaveWorked, save_mark.h), where the mark parses and its save

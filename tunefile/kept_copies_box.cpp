@@ -125,19 +125,30 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
     known += ThereAre(kept.NotRead(), "more copy", "more copies") + " in " + folder + " that " +
              (kept.NotRead() == 1 ? "was" : "were") + " not read.\n";
   }
+  // Where no copy is known, the lookup that could not look is all there is
+  // to say: copies may be there, and none is named, nor asked about.
+  const size_t copiesKnown = copiesRead + kept.NotRead();
   if (!kept.unlisted.empty()) {
-    known += "The folder " + folder + " could not be read to its end (" + kept.unlisted +
-             "): there may be more copies in it.\n";
+    known += copiesKnown > 0 ? "The folder " + folder + " could not be read to its end (" + kept.unlisted +
+                                   "): there may be more copies in it.\n"
+                             : "The folder " + folder + " could not be read (" + kept.unlisted +
+                                   "): copies of earlier versions of the file may be kept there.\n";
   }
-  const bool many = copiesRead + kept.NotRead() > 1;
+  if (kept.unreadable > 0) {
+    known += ThereAre(kept.unreadable, "copy", "copies") + " in " + folder + " that could not be read (" +
+             kept.unreadableWhy + "): " +
+             (kept.unreadable == 1 ? "it may hold an earlier version" : "they may hold earlier versions") +
+             " of the file.\n";
+  }
+  const bool many = copiesKnown > 1;
   const std::string unguarded =
       facts.unguarded
           ? "The file system grants no lock on this file, so this holds only if no other program is saving it now."
           : "";
   std::string question;
-  if (facts.asksToRemove) {
+  if (copiesKnown > 0 && facts.asksToRemove) {
     question = many ? "Remove the copies now?" : "Remove the copy now?";
-  } else {
+  } else if (copiesKnown > 0) {
     todo += std::string(todo.empty() ? "" : " ") +
             (many ? "The copies stay until you remove them." : "The copy stays until you remove it.");
   }
@@ -151,7 +162,9 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
 }
 
 std::string KeptCopiesBoxText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
-  return (facts.fileWhole ? shown + " reads as a whole tune file. Copies of earlier versions of it are kept."
+  const bool copiesKnown = !kept.empty();
+  return (facts.fileWhole ? shown + " reads as a whole tune file." +
+                                (copiesKnown ? " Copies of earlier versions of it are kept." : "")
                           : NotWholeText(shown)) +
          KeptCopiesText(shown, kept, facts);
 }
