@@ -204,7 +204,14 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
       }
     }
     if (!wholeFound) {
+      errno = 0;
       wholeFound = readsWhole && readsWhole(copy.get());
+      // A copy whose read failed is not known to read whole or not: it is
+      // counted as not read, and the next one is tried.
+      if (readsWhole && !wholeFound && errno != 0) {
+        CouldNotRead(found, "reading", l.name, errno);
+        continue;
+      }
       c.reads = wholeFound ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;
     }
     found.newestFirst.push_back(std::move(c));

@@ -68,6 +68,8 @@ class KeptCopy {
 
 // Whether the open file `fd` reads, from its start, as a whole file of its
 // kind, by the rules its program reads it with: the program's own answer.
+// False with errno 0 where it was read and is not whole; false with errno
+// set where it could not be read (then whether it is whole is not known).
 using ReadsWholeCheck = std::function<bool(int fd)>;
 
 // How long one open or save reads kept copies of one file (their records,

@@ -34,7 +34,7 @@ class Borrowed final : public TuneSource {
 
 std::unique_ptr<TuneSource> BorrowedSource(int fd) {
   struct stat st {};
-  if (fd < 0 || files::FileStatus(fd, st) != 0) return nullptr;
+  if (fd < 0 || files::RetryInterrupted([&] { return files::FileStatus(fd, st); }) != 0) return nullptr;
   return BorrowedSource(fd, st);
 }
 

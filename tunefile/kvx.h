@@ -224,8 +224,9 @@ class CKVX {
   static bool PathExists(const std::string& path);
   // "This is not a valid global config folder."
   void ReportInvalidPath();
-  // "The KORA config %s could not be read."
-  void ReportNotRead(const std::string& filePath);
+  // "The KORA config %s could not be read.", and `why` (what failed, as
+  // FileLook::couldNot says it), where it is known, as a second paragraph.
+  void ReportNotRead(const std::string& filePath, const std::string& why = {});
   // One box about the copies kept of the file by saves that did not finish
   // (KeptCopiesBoxText); the answer to its question, where it asks one.
   platform::Answer ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies, const CopiesBoxFacts& facts);
@@ -236,7 +237,8 @@ class CKVX {
   // how many stay and why.
   void RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked);
   // Whether the open file `fd` reads whole by the reader's rules, read from
-  // its start without a word.
+  // its start without a word; false with errno set where it could not be
+  // read (files::ReadsWholeCheck).
   static bool ReadsWhole(int fd);
   // The save prompt of Open and Reload; FALSE when a save was asked for and failed.
   bool SavePrompt();

@@ -3,8 +3,9 @@
 #include <sys/uio.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -283,8 +284,13 @@ class CKVX::FileRead {
   std::unique_ptr<KVXData> aside_;  // only for a file larger than a window
 };
 
-void CKVX::ReportNotRead(const std::string& filePath) {
-  Message("The KORA config " + PathForMessage(filePath) + " could not be read.", "Config Not Read");
+void CKVX::ReportNotRead(const std::string& filePath, const std::string& why) {
+  std::string text = "The KORA config " + PathForMessage(filePath) + " could not be read.";
+  if (!why.empty()) {
+    text += "\n\n" + why + ".";
+    text[text.size() - why.size() - 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
+  }
+  Message(text, "Config Not Read");
 }
 
 CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::unique_ptr<TuneSource> opened) {
@@ -403,7 +409,17 @@ bool CKVX::ReadsWhole(int fd) {
   // one check into the next: each read starts afresh into its spare tune.
   thread_local CKVX reader;
   FileRead read(&reader.Spare(), &BlankTuneData());
-  return reader.ReadInto(read, std::string(), BorrowedSource(fd)) == ReadResult::Ok;
+  errno = 0;
+  const ReadResult result = reader.ReadInto(read, std::string(), BorrowedSource(fd));
+  // errno says why a file could not be read; 0 where it was read.
+  if (result == ReadResult::ReadFailed) {
+    errno = read.error() != 0 ? read.error() : EIO;
+  } else if (result == ReadResult::NotOpened) {
+    if (errno == 0) errno = EINVAL;
+  } else {
+    errno = 0;
+  }
+  return result == ReadResult::Ok;
 }
 
 namespace {
@@ -502,7 +518,7 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read) {
 }
 
 bool CKVX::FileLook::CopiesToTell() const {
-  return rule.judge && (!copies.empty() || !copies.unlisted.empty());
+  return rule.judge && (!copies.empty() || !copies.complete());
 }
 
 void CKVX::ReportLook(const std::string& filePath, const FileLook& look, const std::vector<TuneOnShow>& onShow,
@@ -588,7 +604,8 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
         look.fileId || ownPath ? CountNotSaved(look.fileId, ownPath) : std::vector<TuneOnShow>{};
     if (!look.CopiesToTell()) {
       for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-      if (look.result == ReadResult::NotOpened) ReportNotRead(filePath);  // the reader has shown any other
+      // The reader has shown any other message; this one says why, where that is known.
+      if (look.result == ReadResult::NotOpened) ReportNotRead(filePath, look.couldNot);
     }
     ReportLook(filePath, look, onShow, platform::Owner::MainWindow);
   }
