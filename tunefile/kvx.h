@@ -12,6 +12,7 @@
 #include "tunefile/kvx_data.h"
 #include "tunefile/pin_table.h"
 #include "tunefile/tune_source.h"
+#include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
@@ -142,7 +143,7 @@ class CKVX {
   // stands for when this one was read (a save: its tune is newer than the
   // copies that save kept).
   std::vector<TuneOnShow> CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
-                                        std::optional<struct timespec> ownAt = std::nullopt);
+                                        std::optional<files::FileMoment> ownAt = std::nullopt);
   // This tune on show, with its slot and its read time.
   TuneOnShow OnShow() const;
   // What saving to `filePath`, where there is no file now, can do.
@@ -209,7 +210,7 @@ class CKVX {
   // still held, after the read (a save's judgedAt).
   struct ShownFrom {
     files::FileId file;
-    struct timespec at {};
+    files::FileMoment at;
   };
   std::optional<ShownFrom> shownFrom_;
   // Where messages wait, while the file's lock is held, to be shown after

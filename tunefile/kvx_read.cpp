@@ -456,7 +456,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   struct stat st {};
   bool invalidPath = false;
   std::optional<files::FileId> fileId;
-  struct timespec readAt {};
+  files::FileMoment readAt;
   {
     // The file's lock, held while the file is read, so that no save writes
     // it meanwhile and no save's copy is tidied away. The reader's messages
@@ -476,7 +476,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
       result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), st) : nullptr);
       read.EndSource();
     }
-    readAt = files::FileClockNow();
+    readAt = files::FileMomentNow();
   }
   if (invalidPath) {
     ReportInvalidPath();
