@@ -59,7 +59,7 @@ bool SaveInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
     return false;
   }
   const bool written = files::OverwriteInPlace(tune::kTuneSaveNames, t, bytes).outcome == files::InPlaceResult::Outcome::Written;
-  if (written) files::MarkSaveWorked(tune::kTuneSaveNames, t.existing.get(), st, bytes, files::FileClockNow());
+  if (written) files::MarkSaveWorked(tune::kTuneSaveNames, t.existing.get(), st, bytes, files::FileMomentNow());
   return written;
 }
 

@@ -31,14 +31,6 @@ FileCalls& InForce() {
 
 }  // namespace
 
-FileMoment FileMomentNow() {
-  FileMoment m;
-  m.earliest = Calls().fileClock();
-  ::clock_gettime(CLOCK_REALTIME, &m.latest);
-  if (IsLater(m.earliest, m.latest)) m.latest = m.earliest;
-  return m;
-}
-
 bool StampedBefore(const struct timespec& t, const FileMoment& m) {
   if (t.tv_nsec == 0) return t.tv_sec <= m.earliest.tv_sec - 2;
   return IsLater(m.earliest, t);
@@ -100,9 +92,11 @@ FileCalls RealFileCalls() {
   c.chmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
   c.now = [] { return std::chrono::steady_clock::now(); };
   c.fileClock = [] {
-    struct timespec t {};
-    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
-    return t;
+    FileMoment m;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &m.earliest);
+    ::clock_gettime(CLOCK_REALTIME, &m.latest);
+    if (IsLater(m.earliest, m.latest)) m.latest = m.earliest;
+    return m;
   };
   c.homeOf = [](uid_t uid) -> std::optional<std::string> {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);

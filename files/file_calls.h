@@ -15,6 +15,16 @@
 
 namespace files {
 
+// A moment, or a span of time, as the file system's stamps can be ordered
+// against it: a file time stamped after it is no earlier than `earliest`,
+// and one stamped before it no later than `latest`. A file time between the
+// two (within one tick of the file system's clock, or within the span) may
+// have been stamped on either side of it.
+struct FileMoment {
+  struct timespec earliest {};
+  struct timespec latest {};
+};
+
 // The system calls a save makes where a failure changes what the save does.
 // They are the real calls unless a test puts its own in place, to make a call
 // fail, to act between two steps or to stop the save at one of them.
@@ -78,10 +88,11 @@ struct FileCalls {
   std::function<off_t(int fd, off_t offset, int whence)> seek;
   // The monotonic clock, for the bound of time a lookup of kept copies reads for.
   std::function<std::chrono::steady_clock::time_point()> now;
-  // The clock the file system dates files by (CLOCK_REALTIME_COARSE): a time
-  // read from it before a file is written is never later than that file's
-  // times, so that which came first can be told from the two.
-  std::function<struct timespec()> fileClock;
+  // Now, as file times can be ordered against it (FileMomentNow): the coarse
+  // clock the file system stamps by (CLOCK_REALTIME_COARSE), read first, and
+  // the fine real-time clock read after it, since a file system may stamp by
+  // either.
+  std::function<FileMoment()> fileClock;
   // The home folder the user database (getpwuid_r) gives the user `uid`;
   // nothing where it names none.
   std::function<std::optional<std::string>(uid_t uid)> homeOf;
@@ -93,28 +104,15 @@ const FileCalls& Calls();
 // The status of the open file `fd`, through the calls in force.
 inline int FileStatus(int fd, struct stat& st) { return Calls().fstatat(fd, "", &st, AT_EMPTY_PATH); }
 
-// Now, by the clock files are dated by (FileCalls::fileClock).
-inline struct timespec FileClockNow() { return Calls().fileClock(); }
-
 // Whether `a` is later than `b`.
 inline bool IsLater(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
-// A moment, or a span of time, as the file system's stamps can be ordered
-// against it: a file time stamped after it is no earlier than `earliest`,
-// and one stamped before it no later than `latest`. A file time between the
-// two (within one tick of the file system's clock, or within the span) may
-// have been stamped on either side of it.
-struct FileMoment {
-  struct timespec earliest {};
-  struct timespec latest {};
-};
-
-// Now: the coarse clock the file system stamps by (FileCalls::fileClock),
-// read first, then the fine real-time clock, which no stamp made before it
-// is later than.
-FileMoment FileMomentNow();
+// Now: the coarse clock the file system stamps by, read first, then the fine
+// real-time clock, which no stamp made before it is later than
+// (FileCalls::fileClock).
+inline FileMoment FileMomentNow() { return Calls().fileClock(); }
 
 // From the start of `from` to the end of `to`: a span that holds both.
 inline FileMoment Spanning(const FileMoment& from, const FileMoment& to) { return {from.earliest, to.latest}; }

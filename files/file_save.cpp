@@ -64,7 +64,7 @@ void JudgeCopies(SaveResult& result, const SaveNames& names, const SaveTarget& t
 // status is `st`; the copies are judged here, the file's state by the caller.
 SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const struct stat& st, FileLock lock,
                             std::span<const uint8_t> bytes, const ReadsWholeCheck& readsWhole,
-                            std::optional<struct timespec> tuneRead) {
+                            std::optional<FileMoment> tuneRead) {
   SaveResult result;
   const CopiesRule rule = CopiesRuleFor(lock);
   if (!MayReplace(t, st)) {
@@ -117,7 +117,7 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
 
 SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
                     const ReadsWholeCheck& readsWhole, const std::function<void()>& lockWait,
-                    std::optional<struct timespec> tuneRead) {
+                    std::optional<FileMoment> tuneRead) {
   for (int attempt = 0; attempt < kTries; ++attempt) {
     SaveTarget t;  // its file's lock goes with it, once the save is over
     SaveResult result;
@@ -127,7 +127,7 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
         result.outcome = SaveResult::Outcome::Saved;
         result.savedFile = FileIdAt(t.folder.get(), t.name, O_NOFOLLOW);
       }
-      result.judgedAt = FileClockNow();
+      result.judgedAt = FileMomentNow();
       return result;
     }
     // A file system that takes no lock at all leaves the save as it was
@@ -147,7 +147,7 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
                        (result.judged && readsWhole && readsWhole(t.existing.get()));
     if (result.outcome == SaveResult::Outcome::Saved) result.savedFile = FileIdAt(t.folder.get(), t.name, O_NOFOLLOW);
-    result.judgedAt = FileClockNow();
+    result.judgedAt = FileMomentNow();
     return result;
   }
   return {};

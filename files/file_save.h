@@ -38,10 +38,9 @@ struct SaveResult {
   bool unguarded = false;
   // Saved: the file now at the save's name, whose bytes are those written.
   std::optional<FileId> savedFile;
-  // When the file was judged, by the clock files are dated by, while the
-  // save still held the file's lock: a copy kept at or after this time was
-  // kept after the tune saved.
-  struct timespec judgedAt {};
+  // When the file was judged, while the save still held the file's lock: a
+  // copy certainly stamped after this moment was kept after the tune saved.
+  FileMoment judgedAt;
 };
 
 // Saves `bytes` to the file at `path`: `path` itself or, when it is a link,
@@ -73,12 +72,13 @@ struct SaveResult {
 // `lockWait`, when given, is called before each pause of a wait for another
 // program's lock of the file (LockFile).
 // `tuneRead` is when the tune saved was read (or last saved) by the program:
-// only copies kept before then are older than this save (MarkSaveWorked).
+// only copies certainly kept before then are older than this save
+// (MarkSaveWorked).
 // An in-place save that worked and leaves copies writes what it knows of
 // itself to their folder's one mark (save_mark.h), once, whatever their
 // number; without `tuneRead` it takes that mark away.
 SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
                     const ReadsWholeCheck& readsWhole = {}, const std::function<void()>& lockWait = {},
-                    std::optional<struct timespec> tuneRead = std::nullopt);
+                    std::optional<FileMoment> tuneRead = std::nullopt);
 
 }  // namespace files

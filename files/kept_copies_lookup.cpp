@@ -76,10 +76,10 @@ bool ChangedSince(int file, const struct stat& st, const FileId& id, const SaveM
 
 // The facts of the newest save that worked, which the copies are judged by:
 // the folder's mark, where it parses and its save did not end later than
-// now. None where no such save is known.
+// now (both the fine clock's bounds). None where no such save is known.
 std::optional<SaveMark> SaveFacts(int copies) {
   std::optional<SaveMark> mark = ReadSaveMark(copies);
-  if (mark && IsLater(mark->ended, FileClockNow())) return std::nullopt;
+  if (mark && IsLater(mark->ended, FileMomentNow().latest)) return std::nullopt;
   return mark;
 }
 
@@ -192,11 +192,12 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
       continue;
     }
     KeptCopies::Copy c{own + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false, false};
-    // A save that ended before the copy was kept says nothing of it. Only a
-    // copy kept before the saved tune was read is older than that save; one
-    // kept from then until the save ended may hold what the file lacks.
-    if (saved && !IsLater(l.made, saved->ended)) {
-      if (IsLater(saved->tuneRead, l.made)) {
+    // A save that certainly ended before the copy was kept says nothing of
+    // it. Only a copy certainly kept before the saved tune was read is older
+    // than that save; one kept from then until the save ended, or too near
+    // either to tell, may hold what the file lacks.
+    if (saved && !StampedAfter(l.made, saved->Span())) {
+      if (StampedBefore(l.made, saved->Span())) {
         c.savedAfter = saved->ended;
         c.changedSince = changedSince();
       } else {
@@ -229,7 +230,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
 }
 
 void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
-                    std::optional<struct timespec> tuneRead) {
+                    std::optional<FileMoment> tuneRead) {
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
   if (!copies) return;
@@ -238,15 +239,17 @@ void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std
   bool listedAll = false;
   const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
   if (listedAll && RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix)) return;
-  const struct timespec ended = FileClockNow();
+  const FileMoment ended = FileMomentNow();
   struct stat now {};
-  if (!tuneRead || IsLater(*tuneRead, ended) || FileStatus(file, now) != 0) {
+  if (!tuneRead || IsLater(tuneRead->earliest, ended.latest) || FileStatus(file, now) != 0) {
     RemoveSaveMark(copies.get());
     return;
   }
+  // Only the bound each comparison uses is kept (SaveMark).
+  const FileMoment span = Spanning(*tuneRead, ended);
   SaveMark m;
-  m.tuneRead = *tuneRead;
-  m.ended = ended;
+  m.tuneRead = span.earliest;
+  m.ended = span.latest;
   m.file = FileIdOf(file, now);
   m.size = written.size();
   m.hash = HashOf(written);

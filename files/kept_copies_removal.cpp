@@ -22,14 +22,17 @@ constexpr char kSameAsTheFile[] = "it holds what the file holds now, and a save 
 constexpr char kNamesAnother[] = "its record no longer names this file";
 
 // Why a copy last written at `written` may still be in use by a save that
-// runs now (by `now`, FileClockNow), where no lock keeps saves out; empty
+// runs now (`now`, FileMomentNow), where no lock keeps saves out; empty
 // where it may not be by its time. A copy dated later than now may be one
-// kept just now by a clock set back since.
-std::string InUseByItsTime(const struct timespec& written, const struct timespec& now) {
-  if (IsLater(written, now)) return kDatedLater;
+// kept just now by a clock set back since. Each bound is taken on the side
+// where the copy stays: it is dated later only past now's latest, so that
+// one stamped within now's tick is not called so, and it goes only where its
+// minute ended before now's earliest.
+std::string InUseByItsTime(const struct timespec& written, const FileMoment& now) {
+  if (StampedAfter(written, now)) return kDatedLater;
   struct timespec until = written;
   until.tv_sec += static_cast<time_t>(kCopyInUseFor.count());
-  return IsLater(until, now) ? kKeptLastMinute : "";
+  return IsLater(until, now.earliest) ? kKeptLastMinute : "";
 }
 
 // Removes the copy `name` (ending in `suffix`) in the open folder `copies`,
@@ -58,7 +61,7 @@ std::string RemoveAsked(int copies, const std::string& name, std::string_view su
     return StepFailed("reading the status of " + platform::PathText(record.path) + ", which its record names, failed");
   }
   if (guard == RemovalGuard::NoLockGranted) {
-    const std::string inUse = InUseByItsTime(copy.st_mtim, FileClockNow());
+    const std::string inUse = InUseByItsTime(copy.st_mtim, FileMomentNow());
     if (!inUse.empty()) return inUse;
     // A save that has kept its copy and not yet written holds the file's
     // way back in it, however long it stalls: such a copy equals the file.
@@ -85,7 +88,7 @@ std::string RemoveAsked(int copies, const std::string& name, std::string_view su
 
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard) {
   if (guard == RemovalGuard::Locked) return !asked.empty();
-  const struct timespec now = FileClockNow();
+  const FileMoment now = FileMomentNow();
   for (const auto* copies : {&asked.newestFirst, &asked.unread}) {
     for (const KeptCopies::Copy& c : *copies) {
       if (InUseByItsTime(c.kept, now).empty()) return true;

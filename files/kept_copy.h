@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_calls.h"
 #include "files/save_names.h"
 #include "files/unique_fd.h"
 
@@ -86,16 +87,18 @@ struct KeptCopies {
     std::string path;  // full path
     std::string name;  // its name in `folder`
     Reads reads = Reads::NotChecked;
-    struct timespec kept {};  // when it was kept: the copy's last write
-    // The newest save of the file that worked and whose tune was read after
-    // the copy was kept: the time that save ended. None where no such save
-    // is known; a copy kept after the saved tune was read never has one.
+    struct timespec kept {};  // when it was kept: the copy's last write, a file time
+    // The newest save of the file that worked and whose tune was certainly
+    // read after the copy was kept: the latest its end can be (SaveMark).
+    // None where no such save is known; a copy that may have been kept after
+    // the saved tune was read never has one.
     std::optional<struct timespec> savedAfter;
     // The file changed after that save: it is not the file that save left,
     // or does not hold the bytes it wrote (only with savedAfter).
     bool changedSince = false;
     // Kept after the tune of the newest save that worked was read, and
-    // before that save ended: it may hold changes the file lacks.
+    // before that save ended, or too near either to tell: it may hold
+    // changes the file lacks.
     bool mayHoldMore = false;
   };
   std::string folder;             // the folder that holds them
@@ -161,15 +164,18 @@ enum class Tidy { Yes, No };
 //
 // Each copy is judged by the newest save that worked, as the folder's mark
 // tells it (MarkSaveWorked, save_mark.h), where the mark parses and its save
-// ended no later than now. A copy kept after that save ended is not judged by
-// it; one kept before the saved tune was read is older than it (savedAfter,
-// with changedSince where the file is not the file it left or does not hold
-// the bytes it wrote); one kept from then until it ended may hold more.
+// ended no later than now. Copies are ordered against the save by their file
+// times (StampedBefore, StampedAfter): one certainly kept after that save
+// ended is not judged by it; one certainly kept before the saved tune was
+// read is older than it (savedAfter, with changedSince where the file is not
+// the file it left or does not hold the bytes it wrote); any other may hold
+// more.
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare = CompareWith::TheFile());
 
 // After an in-place save of the open file `file` (`st` its status) that
-// worked and wrote `written`, its tune read (or last saved) at `tuneRead`:
+// worked and wrote `written`, its tune read (or last saved) at the moment
+// `tuneRead`:
 // the folder's one mark, where copies are left in it, at the cost of one
 // listing of names, whatever the number of copies. No copy is read: those
 // equal to what was written, or without a record, are tidied by the next
@@ -177,7 +183,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
 // not know when its tune was read takes the mark of the one before away: it
 // is no longer the newest, and no copy is older than it.
 void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
-                    std::optional<struct timespec> tuneRead);
+                    std::optional<FileMoment> tuneRead);
 
 // How long after it was last written a copy may still be in use by a save
 // that runs now: where the file system grants no lock, a removal leaves such
@@ -205,7 +211,7 @@ struct CopiesRemoval {
 // Whether a removal under `guard` could remove any of the copies `asked`
 // (their newest first and unread), by what is known of them without reading
 // them: Locked, any; NoLockGranted, any neither kept within kCopyInUseFor nor
-// dated later than now (FileClockNow). Where none could go, the user is not
+// dated later than now (FileMomentNow). Where none could go, the user is not
 // asked.
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard);
 

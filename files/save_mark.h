@@ -13,17 +13,26 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_calls.h"
 #include "files/file_identity.h"
 
 namespace files {
 
+// The save's times are the bounds its copies are ordered by, one of each of
+// its moments (FileMoment): a file time stamped after the tune saved was
+// read is no earlier than `tuneRead`, one stamped before the save ended no
+// later than `ended`. A mark of an earlier version holds the coarse clock
+// read after each; read as these bounds, it still says no more than it did.
 struct SaveMark {
-  struct timespec tuneRead {};  // when the tune saved was read (MarkSaveWorked)
-  struct timespec ended {};     // when the save ended, by the clock files are dated by
+  struct timespec tuneRead {};  // the earliest bound of the saved tune's read (MarkSaveWorked)
+  struct timespec ended {};     // the latest bound of the save's end
   FileId file;                  // the file the save left
   uint64_t size = 0;            // how many bytes it wrote
   uint64_t hash = 0;            // HashOf those bytes
   struct timespec changed {};   // the file's status change time after the save
+  // From the saved tune's read to the save's end: a copy stamped before it
+  // was kept before the tune was read, one stamped after it after the save.
+  FileMoment Span() const { return {tuneRead, ended}; }
 };
 
 // The longest mark there is: one that is longer is no mark.
@@ -34,7 +43,7 @@ inline constexpr size_t kLongestSaveMark = 512;
 std::string SaveMarkBytes(const SaveMark& mark);
 
 // The mark `bytes` hold, read strictly: every line as SaveMarkBytes writes
-// it, the end line last, a read time no later than the save's end. None
+// it, the end line last, a read's bound no later than the end's. None
 // where they are anything else (a torn or empty mark, another version).
 std::optional<SaveMark> ParseSaveMark(std::string_view bytes);
 

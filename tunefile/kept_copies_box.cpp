@@ -27,10 +27,24 @@ std::string SlotsText(const std::vector<TuneOnShow>& tunes) {
   return text;
 }
 
-// Whether `copy` was kept at or after `tune` was read: then the tune lacks
-// what the copy may hold. A tune whose read is not known is not newer.
-bool KeptSinceRead(const files::KeptCopies::Copy& copy, const TuneOnShow& tune) {
-  return !tune.readAt || !files::IsLater(*tune.readAt, copy.kept);
+// Whether `copy` was kept before `tune` was read, after it, or too near it
+// to tell (within one tick of the file system's clock, or within the read):
+// only a tune read certainly after the copy was kept is newer than it. A
+// tune whose read is not known is not.
+enum class Kept { BeforeRead, AfterRead, NearRead };
+Kept KeptSinceRead(const files::KeptCopies::Copy& copy, const TuneOnShow& tune) {
+  if (!tune.readAt) return Kept::NearRead;
+  if (files::StampedBefore(copy.kept, *tune.readAt)) return Kept::BeforeRead;
+  return files::StampedAfter(copy.kept, *tune.readAt) ? Kept::AfterRead : Kept::NearRead;
+}
+
+// The line that says the copy was kept after `tunes` were read ("may have
+// been kept" where `may`); empty for no tunes.
+std::string KeptAfterText(const std::vector<TuneOnShow>& tunes, bool may) {
+  if (tunes.empty()) return {};
+  const bool one = tunes.size() == 1;
+  return std::string("\nThat copy ") + (may ? "may have been" : "was") + " kept after the " + (one ? "tune" : "tunes") +
+         " on show in " + SlotsText(tunes) + (one ? " was" : " were") + " read.";
 }
 
 }  // namespace
@@ -54,14 +68,16 @@ std::string CouldNotCheckText(const std::string& shown, const std::string& why) 
   return shown + " could not be checked: " + why + ".";
 }
 
-std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, bool withoutCopy) {
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lacks lacks) {
   const bool one = tunes.size() == 1;
   std::string text = one ? "The tune on show for it in " + SlotsText(tunes) + " is whole, and counts as not saved: "
                          : "The tunes on show for it in " + SlotsText(tunes) + " are whole, and count as not saved: ";
   const std::string saving = one ? "saving it" : "saving either";
   switch (save) {
     case SaveThere::WritesBack:
-      text += saving + " writes the file back whole" + (withoutCopy ? ", but without what that copy holds" : "");
+      text += saving + " writes the file back whole";
+      if (lacks == Lacks::WhatThatCopyHolds) text += ", but without what that copy holds";
+      if (lacks == Lacks::WhatThatCopyMayHold) text += ", but without what that copy may hold";
       break;
     case SaveThere::WritesAnew:
       text += saving + " writes the file there anew";
@@ -77,10 +93,14 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
   const std::string folder = platform::PathText(kept.folder);
   const size_t copiesRead = kept.newestFirst.size();
   const files::KeptCopies::Copy* whole = kept.NewestWhole();
-  // The tunes on show read after the newest whole copy was kept come first;
-  // those read before it (or whose read is not known) after that copy.
-  std::vector<TuneOnShow> first, after;
-  for (const TuneOnShow& t : facts.onShow) (whole != nullptr && KeptSinceRead(*whole, t) ? after : first).push_back(t);
+  // The tunes on show read certainly after the newest whole copy was kept
+  // come first; those read before it, or too near it to tell (or whose read
+  // is not known), after that copy.
+  std::vector<TuneOnShow> first, after, mayBeAfter;
+  for (const TuneOnShow& t : facts.onShow) {
+    const Kept kept = whole != nullptr ? KeptSinceRead(*whole, t) : Kept::BeforeRead;
+    (kept == Kept::BeforeRead ? first : kept == Kept::AfterRead ? after : mayBeAfter).push_back(t);
+  }
   // The tunes on show that come first, then which copy is the way back and
   // the tunes on show it is newer than, then what else is known of the file
   // and its copies, then what can be done, then what the box rests on.
@@ -91,10 +111,11 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
     const size_t older = copiesRead - newer - 1;
     where = "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
             ", is:\n" + platform::PathText(whole->path);
-    if (!after.empty()) {
-      where += "\nThat copy was kept after the " + std::string(after.size() == 1 ? "tune" : "tunes") + " on show in " +
-               SlotsText(after) + (after.size() == 1 ? " was" : " were") + " read.";
-      second = OnShowText(after, SaveThere::WritesBack, true);
+    where += KeptAfterText(after, false) + KeptAfterText(mayBeAfter, true);
+    if (!after.empty()) second = OnShowText(after, SaveThere::WritesBack, Lacks::WhatThatCopyHolds);
+    if (!mayBeAfter.empty()) {
+      if (!second.empty()) second += "\n\n";
+      second += OnShowText(mayBeAfter, SaveThere::WritesBack, Lacks::WhatThatCopyMayHold);
     }
     // Only a save known to have worked after the copy, of a tune read after
     // it was kept, makes it older than what was saved: the file's own time

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_calls.h"
 #include "files/kept_copy.h"
 
 namespace tune {
@@ -27,10 +28,11 @@ std::string LocalTimeText(const struct timespec& t);
 
 // A whole tune on show of a file that no longer reads whole (or is gone):
 // the slot that shows it ("KVX1"; empty: Tunediff's one tune) and when that
-// slot last read the file whole or saved it (none: not known).
+// slot last read the file whole or saved it, as kept copies' times are
+// ordered against it (none: not known).
 struct TuneOnShow {
   std::string slot;
-  std::optional<struct timespec> readAt;
+  std::optional<files::FileMoment> readAt;
 };
 
 // What saving a tune on show to its file's path can do there: write the file
@@ -48,8 +50,9 @@ struct CopiesBoxFacts {
   // saying that they stay.
   bool asksToRemove = false;
   // The whole tunes on show of the file, which no longer reads whole: each
-  // comes first, before any copy, unless a copy that reads whole was kept at
-  // or after it was read; then after that copy.
+  // comes first, before any copy, where the newest copy that reads whole was
+  // certainly kept before it was read; otherwise after that copy, which
+  // was, or may have been, kept after it.
   std::vector<TuneOnShow> onShow;
 };
 
@@ -66,10 +69,15 @@ inline constexpr const char* kNotCheckedCaption = "File Not Checked";
 // or a call failed): whether it reads whole is not known.
 std::string CouldNotCheckText(const std::string& shown, const std::string& why);
 
+// What the tunes on show named after a copy lack: nothing is said (they
+// come first), what that copy holds (it was kept after they were read), or
+// what it may hold (it may have been).
+enum class Lacks { Nothing, WhatThatCopyHolds, WhatThatCopyMayHold };
+
 // The paragraph about the whole tunes on show of a file that no longer reads
 // whole or is gone: they count as not saved, and what saving one does there
-// (`withoutCopy`: it lacks what a newer copy named before holds).
-std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, bool withoutCopy = false);
+// (`lacks`: what a newer copy named before holds, or may hold).
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lacks lacks = Lacks::Nothing);
 
 // The paragraphs that follow the file's state in a box about its copies:
 // the tune the window holds, where the copies are and which reads whole,

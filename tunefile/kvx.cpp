@@ -61,11 +61,11 @@ CKVX::~CKVX() {
 
 TuneOnShow CKVX::OnShow() const {
   return {ports_.shownTunes ? ports_.shownTunes->SlotOf(*this) : std::string(),
-          shownFrom_ ? std::optional<struct timespec>(shownFrom_->at.earliest) : std::nullopt};
+          shownFrom_ ? std::optional<files::FileMoment>(shownFrom_->at) : std::nullopt};
 }
 
 std::vector<TuneOnShow> CKVX::CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
-                                            std::optional<struct timespec> ownAt) {
+                                            std::optional<files::FileMoment> ownAt) {
   std::vector<CKVX*> all{this};
   if (ports_.shownTunes != nullptr) {
     all.clear();
@@ -183,8 +183,8 @@ void CKVX::Reload() {
 bool CKVX::SaveAs(const std::string& filePath) {
   const std::string shown = PathForMessage(filePath);
   // Only the copies kept before the tune saved was read are older than it.
-  const std::optional<struct timespec> tuneRead =
-      shownFrom_ ? std::optional<struct timespec>(shownFrom_->at.earliest) : std::nullopt;
+  const std::optional<files::FileMoment> tuneRead =
+      shownFrom_ ? std::optional<files::FileMoment>(shownFrom_->at) : std::nullopt;
   const files::SaveResult saved = [&] {
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, shown);
@@ -204,7 +204,7 @@ bool CKVX::SaveAs(const std::string& filePath) {
     facts.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
   }
   if (saved.outcome == files::SaveResult::Outcome::Saved && saved.savedFile) {
-    shownFrom_ = ShownFrom{*saved.savedFile, {saved.judgedAt, saved.judgedAt}, std::nullopt};
+    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, std::nullopt};
   }
   switch (saved.outcome) {
     case files::SaveResult::Outcome::Saved:

@@ -141,7 +141,7 @@ class CKVX {
   // stands for when this one was read (a save: its tune is newer than the
   // copies that save kept).
   std::vector<TuneOnShow> CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
-                                        std::optional<struct timespec> ownAt = std::nullopt);
+                                        std::optional<files::FileMoment> ownAt = std::nullopt);
   // This tune on show, with its slot and its read time.
   TuneOnShow OnShow() const;
   // What saving to `filePath`, where there is no file now, can do.

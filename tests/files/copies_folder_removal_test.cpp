@@ -82,7 +82,7 @@ struct FileWithFolder {
   // An in-place save of `bytes`: no new file may be made beside the file.
   SaveResult SaveInPlace(const std::vector<uint8_t>& bytes, FileCalls calls = RealFileCalls()) {
     const ScopedFileCalls scoped(InPlaceOnly(std::move(calls)));
-    return SaveFile(kSaveNames, file, bytes, {}, {}, FileClockNow());
+    return SaveFile(kSaveNames, file, bytes, {}, {}, FileMomentNow());
   }
 };
 

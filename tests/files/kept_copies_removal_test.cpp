@@ -71,12 +71,13 @@ struct CopiesOf {
     fs::permissions(own, fs::perms::owner_all);
     asked.folder = own;
   }
-  // A copy `name` as a save leaves it, last written `offset` seconds from
-  // kNow (negative: before), with a record naming the file.
-  KeptCopies::Copy Plant(const std::string& name, const std::vector<uint8_t>& bytes, time_t offset) {
+  // A copy `name` as a save leaves it, last written `offset` seconds and
+  // `ns` nanoseconds from kNow (negative: before), with a record naming the
+  // file.
+  KeptCopies::Copy Plant(const std::string& name, const std::vector<uint8_t>& bytes, time_t offset, long ns = 0) {
     const std::string copy = own + "/" + name + ".copy";
     Write(copy, bytes);
-    const struct timespec times[2] = {{kNow + offset, 0}, {kNow + offset, 0}};
+    const struct timespec times[2] = {{kNow + offset, ns}, {kNow + offset, ns}};
     EXPECT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
     const std::string record = file + '\0' + BirthOf(fd.get()) + '\0';
     std::ofstream(own + "/" + name + ".path", std::ios::binary) << record;
@@ -90,6 +91,12 @@ struct CopiesOf {
   void Named(const std::string& name, const std::vector<uint8_t>& bytes, time_t offset, bool unread = false) {
     (unread ? asked.unread : asked.newestFirst).push_back(Plant(name, bytes, offset));
   }
+  // Now is kNow, the fine clock `tickNs` ahead of the coarse one.
+  static FileCalls Clocked(long tickNs = 0) {
+    FileCalls c = RealFileCalls();
+    c.fileClock = [tickNs] { return FileMoment{{kNow, 0}, {kNow, tickNs}}; };
+    return c;
+  }
   CopiesRemoval Remove(RemovalGuard guard, FileCalls calls = Clocked()) {
     const ScopedFileCalls scoped(std::move(calls));
     return RemoveKeptCopies(kNames, fd.get(), st, asked, guard);
@@ -101,11 +108,6 @@ struct CopiesOf {
     for (const auto& e : fs::directory_iterator(own, ec)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-  static FileCalls Clocked() {
-    FileCalls c = RealFileCalls();
-    c.fileClock = [] { return timespec{kNow, 0}; };
-    return c;
   }
 };
 
@@ -262,6 +264,43 @@ TEST(KeptCopiesRemoval, WithoutALockACopyASaveMayBeUsingStays) {
                        {"it was kept in the last minute, and a save may still be using it", 1}}));
     EXPECT_EQ(c.Left(), (std::vector<std::string>{"ahead.copy", "ahead.path", "recent.copy", "recent.path",
                                                   "same.copy", "same.path"}));
+  }
+}
+
+// Without a lock, a copy's time is weighed against now on the side where it
+// stays: now's fine clock reads 4 ms past its coarse one, and a copy dated
+// within that tick is not called dated later than now but kept in the last
+// minute, as is one dated within that tick a minute before; only one dated
+// before it a minute before goes, and only one past it is dated later.
+TEST(KeptCopiesRemoval, WithoutALockACopyNearNowIsWeighedOnTheSideWhereItStays) {
+  constexpr long kMs = 1000000;
+  struct Case {
+    const char* name;
+    time_t seconds;
+    long ns;           // when it was kept, from kNow
+    const char* stays;  // why; empty: it goes
+  };
+  const char* const kLastMinute = "it was kept in the last minute, and a save may still be using it";
+  const Case cases[] = {
+      {"within now's tick", 0, 2 * kMs, kLastMinute},
+      {"as the fine clock reads now", 0, 4 * kMs, kLastMinute},
+      {"past now's tick", 0, 4 * kMs + 1, "it is dated later than now, and a save may still be using it"},
+      {"a minute before, within now's tick", -60, 2 * kMs, kLastMinute},
+      {"a minute and a nanosecond before", -61, 1000000000 - 1, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CopiesOf c;
+    c.asked.newestFirst.push_back(c.Plant("kept", kOlderBytes, k.seconds, k.ns));
+
+    const bool removable = [&] {
+      const ScopedFileCalls clocked(CopiesOf::Clocked(4 * kMs));
+      return AnyRemovable(c.asked, RemovalGuard::NoLockGranted);
+    }();
+    const CopiesRemoval removal = c.Remove(RemovalGuard::NoLockGranted, CopiesOf::Clocked(4 * kMs));
+
+    EXPECT_EQ(removable, std::string(k.stays).empty());
+    EXPECT_EQ(ReasonsOf(removal), std::string(k.stays).empty() ? Reasons{} : (Reasons{{k.stays, 1}}));
   }
 }
 

@@ -58,6 +58,9 @@ struct stat StatOfPath(const std::string& path) {
   return st;
 }
 
+// The moment `t`, with no tick: every file time is ordered against it.
+FileMoment Exactly(const struct timespec& t) { return {t, t}; }
+
 bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -74,6 +77,8 @@ struct Saved {
   UniqueFd fd;
   struct stat st {};
   std::shared_ptr<struct timespec> clock = std::make_shared<struct timespec>(At({::time(nullptr), 0}, -3600));
+  // How long after `clock` the fine clock reads (FileMoment::latest).
+  std::shared_ptr<long> tickNs = std::make_shared<long>(0);
   std::optional<testing_support::StateHomeSet> home;
 
   Saved() {
@@ -87,11 +92,11 @@ struct Saved {
     fs::permissions(fs::path(own).parent_path(), fs::perms::owner_all);
     fs::permissions(own, fs::perms::owner_all);
   }
-  // The calls in force for a lookup: real, but the clock files are dated by
-  // reads `clock`, and no time bound is reached.
+  // The calls in force for a lookup: real, but now is from `clock` to
+  // `tickNs` after it, and no time bound is reached.
   FileCalls LookupCalls() const {
     FileCalls c = RealFileCalls();
-    c.fileClock = [clock = clock] { return *clock; };
+    c.fileClock = [clock = clock, tickNs = tickNs] { return FileMoment{*clock, At(*clock, 0, *tickNs)}; };
     const auto start = std::chrono::steady_clock::now();
     c.now = [start] { return start; };
     return c;
@@ -113,7 +118,7 @@ struct Saved {
   }
   // The mark of a save that just wrote kNewBytes, its tune read at `read`,
   // and the lookup that follows it.
-  KeptCopies SaveJudged(std::optional<struct timespec> read) const {
+  KeptCopies SaveJudged(std::optional<FileMoment> read) const {
     {
       const ScopedFileCalls calls(LookupCalls());
       MarkSaveWorked(kSaveNames, fd.get(), st, kNewBytes, read);
@@ -165,7 +170,7 @@ TEST(SaveMark, OneMarkPerSaveWhateverTheNumberOfCopies) {
     SaveResult saved;
     {
       const ScopedFileCalls calls(CountingMarks(s.LookupCalls(), count));
-      saved = SaveFile(kSaveNames, s.file, kNewBytes, {}, {}, read);
+      saved = SaveFile(kSaveNames, s.file, kNewBytes, {}, {}, Exactly(read));
     }
 
     ASSERT_EQ(saved.outcome, SaveResult::Outcome::Saved);
@@ -250,31 +255,40 @@ TEST(SaveMark, ATornEmptyOrForgedMarkIsNoMark) {
   EXPECT_FALSE(k.newestFirst[0].savedAfter.has_value()) << "a copy's own mark was believed";
 }
 
-// A copy is older than a save only where it was kept strictly before the
-// saved tune was read; one kept from then until the save ended may hold what
-// the file lacks; of one kept later the save says nothing. As the save judges
-// it, and as a later lookup reads its mark back. A save that does not know
-// when its tune was read calls no copy older, then or later.
+// A copy is older than a save only where it was certainly kept before the
+// saved tune was read; one kept from then until the save ended, or too near
+// either to tell, may hold what the file lacks; of one certainly kept later
+// the save says nothing. The read takes a millisecond, and so does the fine
+// clock's lead over the coarse one at the save's end: a copy within either
+// is not ordered against it. As the save judges it, and as a later lookup
+// reads its mark back. A save that does not know when its tune was read
+// calls no copy older, then or later.
 TEST(SaveMark, ACopyKeptAfterTheTuneWasReadIsNeverOlder) {
   struct Case {
     const char* name;
-    long keptSeconds, keptNs;  // from when the tune was read
+    long keptSeconds, keptNs;  // from when the tune's read began
     bool older, mayHoldMore;
   };
-  // The tune is read at 0, the save ends at 30 s.
-  for (const Case& c : {Case{"kept a nanosecond before the tune was read", -1, 999999999, true, false},
+  constexpr long kMs = 1000000;
+  // The tune is read from 0 to 1 ms, the save ends at 30 s (to 30 s 1 ms).
+  for (const Case& c : {Case{"kept a nanosecond before the tune's read began", -1, 999999999, true, false},
                         Case{"kept long before", -500, 0, true, false},
-                        Case{"kept as the tune was read", 0, 0, false, true},
+                        Case{"kept a second before, a time of whole seconds", -1, 0, false, true},
+                        Case{"kept as the tune's read began", 0, 0, false, true},
+                        Case{"kept while the tune was read", 0, kMs / 2, false, true},
                         Case{"kept while the tune was on show", 10, 0, false, true},
-                        Case{"kept as the save ended", 30, 0, false, true},
-                        Case{"kept a nanosecond after the save ended", 30, 1, false, false}}) {
+                        Case{"kept within the tick the save ended in", 30, kMs / 2, false, true},
+                        Case{"kept at the latest the save ended", 30, kMs, false, true},
+                        Case{"kept a nanosecond after the latest the save ended", 30, kMs + 1, false, false}}) {
     for (const bool readKnown : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (readKnown ? "" : ", the save knows not when its tune was read"));
       Saved s;
+      *s.tickNs = kMs;
       const struct timespec read = At(*s.clock, -30);
       s.Plant("kept", At(read, c.keptSeconds, c.keptNs));
 
-      const KeptCopies atTheSave = s.SaveJudged(readKnown ? std::optional(read) : std::nullopt);
+      const KeptCopies atTheSave =
+          s.SaveJudged(readKnown ? std::optional(FileMoment{read, At(read, 0, kMs)}) : std::nullopt);
       *s.clock = At(*s.clock, 600);
       const KeptCopies later = s.Find();
 
@@ -283,12 +297,44 @@ TEST(SaveMark, ACopyKeptAfterTheTuneWasReadIsNeverOlder) {
         const KeptCopies::Copy& copy = k->newestFirst[0];
         EXPECT_EQ(copy.savedAfter.has_value(), readKnown && c.older);
         if (copy.savedAfter) {
-          EXPECT_TRUE(SameTime(*copy.savedAfter, At(read, 30))) << TimeText(*copy.savedAfter);
+          EXPECT_TRUE(SameTime(*copy.savedAfter, At(read, 30, kMs))) << TimeText(*copy.savedAfter);
         }
         EXPECT_EQ(copy.mayHoldMore, readKnown && c.mayHoldMore);
         EXPECT_FALSE(copy.changedSince);
       }
     }
+  }
+}
+
+// A mark whose save ended later than now is not believed: by the fine
+// clock's reading of both, so that a save that ended within now's tick (its
+// end's latest bound past now's coarse reading) is still believed.
+TEST(SaveMark, AMarkIsBelievedUnlessItsSaveEndedAfterNow) {
+  struct Case {
+    const char* name;
+    long endedNs;  // the mark's end, from now's coarse reading (now's fine one is 1 ms later)
+    bool believed;
+  };
+  constexpr long kMs = 1000000;
+  for (const Case& c : {Case{"ended within now's tick", kMs / 2, true}, Case{"ended as the fine clock reads now", kMs, true},
+                        Case{"ended a nanosecond after now", kMs + 1, false}}) {
+    SCOPED_TRACE(c.name);
+    Saved s;
+    *s.tickNs = kMs;
+    s.Plant("kept", At(*s.clock, -100));
+    SaveMark m;
+    m.tuneRead = At(*s.clock, -50);
+    m.ended = At(*s.clock, 0, c.endedNs);
+    m.file = FileIdOf(s.fd.get(), s.st);
+    m.size = kNewBytes.size();
+    m.hash = HashOf(kNewBytes);
+    m.changed = s.st.st_ctim;
+    s.WriteMark(SaveMarkBytes(m));
+
+    const KeptCopies k = s.Find();
+
+    ASSERT_EQ(k.newestFirst.size(), 1u);
+    EXPECT_EQ(k.newestFirst[0].savedAfter.has_value(), c.believed);
   }
 }
 
@@ -348,7 +394,7 @@ TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
     SCOPED_TRACE(c.name);
     Saved s;
     s.Plant("kept", At(*s.clock, -100));
-    const KeptCopies atTheSave = s.SaveJudged(At(*s.clock, -50));
+    const KeptCopies atTheSave = s.SaveJudged(Exactly(At(*s.clock, -50)));
     ASSERT_EQ(atTheSave.newestFirst.size(), 1u);
     ASSERT_TRUE(atTheSave.newestFirst[0].savedAfter.has_value());
     EXPECT_FALSE(atTheSave.newestFirst[0].changedSince) << "the file as the save left it";
@@ -368,7 +414,7 @@ TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
 // mark speaks only of copies.
 TEST(SaveMark, NoMarkWhereNoCopyIsLeft) {
   Saved s;
-  const KeptCopies k = s.SaveJudged(At(*s.clock, -50));
+  const KeptCopies k = s.SaveJudged(Exactly(At(*s.clock, -50)));
   EXPECT_TRUE(k.empty());
   EXPECT_FALSE(fs::exists(s.MarkPath())) << "a mark was left in a folder without copies";
 }
@@ -391,11 +437,11 @@ TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
   const std::vector<uint8_t> now = kNewBytes;
   const struct timespec ended{::time(nullptr) - 10, 5};
   FileCalls c = RealFileCalls();
-  c.fileClock = [ended] { return ended; };
+  c.fileClock = [ended] { return Exactly(ended); };
   const ScopedFileCalls calls(c);
 
   const KeptCopies beforeSave = FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {});
-  MarkSaveWorked(kSaveNames, fd.get(), st, now, timespec{ended.tv_sec - 50, 0});
+  MarkSaveWorked(kSaveNames, fd.get(), st, now, Exactly({ended.tv_sec - 50, 0}));
   const KeptCopies afterSave = FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {});
   const KeptCopies onOpen = FindKeptCopies(kSaveNames, fd.get(), st, Tidy::Yes, {});
 

@@ -58,7 +58,7 @@ TEST(KeptCopyMarks, ASaveThatWorkedMarksTheCopiesItLeaves) {
 
     const Outcome saved = RunInChild(how, [&](CKVX&) {
       const std::vector<uint8_t> bytes = NewTune();
-      return SaveFile(kTuneSaveNames, file, bytes, {}, {}, FileClockNow()).outcome ==
+      return SaveFile(kTuneSaveNames, file, bytes, {}, {}, FileMomentNow()).outcome ==
              SaveResult::Outcome::Saved;
     });
     ASSERT_TRUE(saved.result) << saved.text();

@@ -215,7 +215,7 @@ files::FileCalls Counting(const std::string& file, FileCallsSeen& seen, bool oth
 // The file calls with the clock files are dated by standing at `at`.
 files::FileCalls ClockAt(struct timespec at) {
   files::FileCalls c = files::RealFileCalls();
-  c.fileClock = [at] { return at; };
+  c.fileClock = [at] { return files::FileMoment{at, at}; };
   return c;
 }
 

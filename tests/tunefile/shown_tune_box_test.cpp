@@ -1,5 +1,6 @@
 // The box about a file's copies decides which is newest from facts: a tune on
-// show comes first only where no whole copy was kept at or after it was read;
+// show comes first only where the newest whole copy was certainly kept before
+// it was read, and where that cannot be told the box says "may";
 // a copy that may hold more than the file is never called older than a save;
 // a folder not listed to its end is said so, with why.
 #include <gtest/gtest.h>
@@ -44,33 +45,71 @@ std::string Where() {
 const std::string kToDo = "\n\nTo go back to it, open that copy or copy it over " + kFile +
                           ". The copy stays until you remove it.";
 
-// The tune on show in KVX1 read at `read` (relative to when the copy was kept).
-struct ReadCase {
-  const char* name;
-  std::optional<long> readNs;  // nanoseconds after the copy was kept; none: not known
-  bool tuneFirst;
-};
+// `ns` nanoseconds from when the copy was kept.
+struct timespec FromKept(long ns) { return {kKept.tv_sec, kKept.tv_nsec + ns}; }
 
-TEST(ShownTuneBox, TheTuneOnShowComesFirstOnlyWhereNoWholeCopyWasKeptSinceItWasRead) {
-  for (const ReadCase& c : {ReadCase{"read after the copy was kept", 1, true},
-                            ReadCase{"read as the copy was kept", 0, false},
-                            ReadCase{"read before the copy was kept", -1, false},
-                            ReadCase{"read at a time not known", std::nullopt, false}}) {
+// The tune on show is named first only where the copy was certainly kept
+// before it was read: a copy kept after the read's latest bound is said to
+// be kept after it; one the read cannot be told from (within its tick or its
+// span, or a read not known) still comes first, in words that say "may".
+TEST(ShownTuneBox, TheTuneOnShowComesFirstOnlyWhereTheCopyWasCertainlyKeptBeforeItWasRead) {
+  enum class Order { TuneFirst, CopyFirst, CopyMayBeFirst };
+  struct ReadCase {
+    const char* name;
+    std::optional<std::pair<long, long>> readNs;  // the read's earliest and latest bound, from the copy's time
+    Order order;
+  };
+  for (const ReadCase& c : {ReadCase{"read a nanosecond after the copy was kept", std::pair{1L, 1L}, Order::TuneFirst},
+                            ReadCase{"read within the tick the copy was kept in", std::pair{-1L, 1L}, Order::CopyMayBeFirst},
+                            ReadCase{"read as the copy was kept", std::pair{0L, 0L}, Order::CopyMayBeFirst},
+                            ReadCase{"read while the copy was kept, the tick over after it", std::pair{-3L, 0L},
+                                     Order::CopyMayBeFirst},
+                            ReadCase{"read a nanosecond before the copy was kept", std::pair{-2L, -1L}, Order::CopyFirst},
+                            ReadCase{"read at a time not known", std::nullopt, Order::CopyMayBeFirst}}) {
     SCOPED_TRACE(c.name);
     CopiesBoxFacts facts;
     TuneOnShow tune{"KVX1", std::nullopt};
-    if (c.readNs) tune.readAt = timespec{kKept.tv_sec, kKept.tv_nsec + *c.readNs};
+    if (c.readNs) tune.readAt = files::FileMoment{FromKept(c.readNs->first), FromKept(c.readNs->second)};
     facts.onShow = {tune};
 
     const std::string text = KeptCopiesBoxText(kFile, OneWholeCopy(), facts);
 
-    const std::string expected =
-        c.tuneFirst ? kFile + " does not read as a whole tune file.\n\n" + OnShow({"KVX1"}) + Where() + kToDo
-                    : kFile + " does not read as a whole tune file." + Where() +
-                          "\nThat copy was kept after the tune on show in KVX1 was read.\n\n" +
-                          OnShow({"KVX1"}, SaveCan::WriteBack, true) + kToDo;
-    EXPECT_EQ(text, expected);
+    const std::string notWhole = kFile + " does not read as a whole tune file.";
+    switch (c.order) {
+      case Order::TuneFirst:
+        EXPECT_EQ(text, notWhole + "\n\n" + OnShow({"KVX1"}) + Where() + kToDo);
+        break;
+      case Order::CopyFirst:
+        EXPECT_EQ(text, notWhole + Where() + "\nThat copy was kept after the tune on show in KVX1 was read.\n\n" +
+                            OnShow({"KVX1"}, SaveCan::WriteBack, true) + kToDo);
+        break;
+      case Order::CopyMayBeFirst:
+        EXPECT_EQ(text, notWhole + Where() + "\nThat copy may have been kept after the tune on show in KVX1 was read.\n\n" +
+                            "The tune on show for it in KVX1 is whole, and counts as not saved: saving it writes the "
+                            "file back whole, but without what that copy may hold, or Save As writes it under another "
+                            "name." +
+                            kToDo);
+        break;
+    }
   }
+}
+
+// Of two tunes on show, one read certainly before the copy was kept and one
+// too near it to tell, each is named in its own words, certain first.
+TEST(ShownTuneBox, TunesOnShowCertainlyAndMaybeReadBeforeTheCopyAreEachSaidSo) {
+  CopiesBoxFacts facts;
+  facts.onShow = {TuneOnShow{"KVX1", files::FileMoment{FromKept(-1), FromKept(1)}},
+                  TuneOnShow{"KVX2", files::FileMoment{FromKept(-2), FromKept(-1)}}};
+
+  const std::string text = KeptCopiesBoxText(kFile, OneWholeCopy(), facts);
+
+  EXPECT_EQ(text, kFile + " does not read as a whole tune file." + Where() +
+                      "\nThat copy was kept after the tune on show in KVX2 was read.\nThat copy may have been kept "
+                      "after the tune on show in KVX1 was read.\n\n" +
+                      OnShow({"KVX2"}, SaveCan::WriteBack, true) +
+                      "\n\nThe tune on show for it in KVX1 is whole, and counts as not saved: saving it writes the "
+                      "file back whole, but without what that copy may hold, or Save As writes it under another name." +
+                      kToDo);
 }
 
 TEST(ShownTuneBox, ACopyThatMayHoldMoreIsNeverCalledOlder) {

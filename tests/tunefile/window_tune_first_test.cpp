@@ -109,10 +109,23 @@ TEST(WindowTune, ItsFileCutShortNamesTheTuneFirst) {
   }
 }
 
+// The real calls, but the clock the program reads stands `*ahead` seconds
+// from now (negative: behind): a file the file system stamps now is then
+// certainly before or after what the program reads, whatever the clock's
+// grain.
+FileCalls ClockAhead(const std::shared_ptr<const time_t>& ahead) {
+  FileCalls calls = RealFileCalls();
+  calls.fileClock = [ahead] {
+    const struct timespec t{::time(nullptr) + *ahead, 0};
+    return FileMoment{t, t};
+  };
+  return calls;
+}
+
 // The writes to `file` fail (its bytes cannot be put back), after a part
 // unlike what the save writes is written where `part`; its cut fails too.
-FileCalls WritesFailTo(const std::string& file, bool part) {
-  FileCalls calls = RealFileCalls();
+// The other calls are `calls`.
+FileCalls WritesFailTo(const std::string& file, bool part, FileCalls calls = RealFileCalls()) {
   auto written = std::make_shared<bool>(false);
   calls.pwrite = [file, written, part](int fd, const void* p, size_t n, off_t at) -> ssize_t {
     if (PathOf(fd) != file) return ::pwrite(fd, p, n, at);
@@ -140,7 +153,9 @@ FileCalls WritesFailTo(const std::string& file, bool part) {
 // the tune the save was writing is named first, and counts as not saved,
 // edited or not; where the file still reads whole, it is not called damaged
 // and no copy is advised over it. The file's change is the failed save's
-// own: no word of a save that worked after its copy.
+// own: no word of a save that worked after its copy. The program's clock
+// runs an hour ahead, so that the save's copy is certainly kept before the
+// save was judged, whatever the clock's grain.
 TEST(WindowTune, AFailedSaveOfTheFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   struct Case {
@@ -158,7 +173,9 @@ TEST(WindowTune, AFailedSaveOfTheFile) {
     WriteBytes(file, OldTune());
     ::chmod(dir.File("closed").c_str(), 0555);
     GiveTo(dir.File("home"), kNobodyUser);
-    const ChildRun how{{}, WritesFailTo(file, c.writesPart), kNobodyUser, dir.File("home/state")};
+    const ChildRun how{
+        {}, WritesFailTo(file, c.writesPart, ClockAhead(std::make_shared<time_t>(3600))), kNobodyUser,
+        dir.File("home/state")};
 
     const Outcome o = RunInChild(how, [&](CKVX& kvx) {
       if (!OpenChosen(file, kvx)) return false;
@@ -209,7 +226,11 @@ TEST(WindowTune, AFailedSaveAsOntoAnotherFileNamesNoWayBackForIt) {
 // torn file. A's Rescan names that copy first, as kept after A's tune was
 // read, and A's tune second, as not saved and without what the copy holds.
 // A saves as advised; the next open does not call the copy of NEW older than
-// that save, which wrote a tune read before NEW was kept.
+// that save, which wrote a tune read before NEW was kept. The clock the
+// program reads is an hour behind until A has read the file and an hour
+// ahead after, so that the copy of NEW, dated by the file system, is
+// certainly after A's read and certainly before A's save ended, whatever
+// the clock's grain.
 TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
@@ -218,11 +239,14 @@ TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   WriteBytes(file, OtherTune("Old"));
   ::chmod(dir.File("closed").c_str(), 0555);
   GiveTo(dir.File("home"), kNobodyUser);
-  const ChildRun how{{}, {}, kNobodyUser, dir.File("home/state")};
-  const FileCalls failing = WritesFailTo(file, true);
+  const auto ahead = std::make_shared<time_t>(-3600);
+  const FileCalls clocked = ClockAhead(ahead);
+  const ChildRun how{{}, clocked, kNobodyUser, dir.File("home/state")};
+  const FileCalls failing = WritesFailTo(file, true, clocked);
 
   const Outcome o = RunInChild(how, [&](CKVX& a) {
     if (!OpenChosen(file, a)) return false;
+    *ahead = 3600;
     CKVX b;
     b.data().global.SetText(global::kName, global::kNameSize, "New");
     if (!SaveBlank(file, b)) return false;
