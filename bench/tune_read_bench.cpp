@@ -9,9 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -96,6 +99,70 @@ void BM_CkvxOpen(benchmark::State& state) {
   Interleaved(state, [&] { return tune.Open(); });
 }
 BENCHMARK(BM_CkvxOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of an Open: the system calls an open of a tune file cannot do
+// without, and the CRC of its bytes. The file is opened, locked and its
+// status read; what tells it from a later file with its number is read; its
+// folder of kept copies is looked up (it has none), from the folder that
+// holds the state folder, held open as Tunediff holds it, whose status is
+// read; the file is read whole and closed, and its CRC taken.
+class OpenFloor {
+ public:
+  explicit OpenFloor(const fs::path& file) : file_(file) {
+    const char* home = std::getenv("HOME");
+    state_ = ::open((std::string(home != nullptr ? home : "/") + "/.local/state").c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state_ < 0) state_ = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~OpenFloor() { ::close(state_); }
+  OpenFloor(const OpenFloor&) = delete;
+  OpenFloor& operator=(const OpenFloor&) = delete;
+
+  bool operator()(std::span<uint8_t> buffer) {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {}, held {}, copies {};
+    struct statx birth {};
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+              ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &birth) == 0 && ::fstat(state_, &held) == 0;
+    const std::string folder =
+        "tunediff/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+    ok = ok && ::fstatat(state_, folder.c_str(), &copies, AT_SYMLINK_NOFOLLOW) != 0;
+    ok = ok && ::pread(fd, buffer.data(), buffer.size(), 0) == static_cast<ssize_t>(buffer.size());
+    crc_ ^= tune::Crc32::Of({buffer.data(), buffer.size() - 4});
+    ::close(fd);
+    return ok;
+  }
+  uint32_t crc() const { return crc_; }
+
+ private:
+  fs::path file_;
+  int state_ = -1;
+  uint32_t crc_ = 0;
+};
+
+// Open over the tune on show, unedited, as a tuner opens one file after
+// another into one slot: the file of the tune let go is checked first (by
+// its status alone where it is provably unchanged), then the chosen file is
+// opened. Against the floor of an Open (OpenFloor).
+void BM_OpenOverUneditedTune(benchmark::State& state) {
+  const TuneFile& f = Shared();
+  ChooseFile dialog(f.path.string());
+  tune::KvxPorts ports;
+  ports.fileDialog = &dialog;
+  tune::CKVX tune(ports);
+  const tune::PageAlignedBytes buffer = tune::MakePageAlignedBytes(f.size);
+  OpenFloor floor(f.path);
+  bool ok = tune.Open() && floor({buffer.get(), f.size});
+  const auto totals = bench::TimeInterleaved(
+      state, [&] { ok &= floor({buffer.get(), f.size}); }, [&] { ok &= tune.Open() && tune.modified == 0; });
+  if (!ok) state.SkipWithError("an open failed");
+  benchmark::DoNotOptimize(floor.crc());
+  state.counters["ratio"] = totals.Ratio();
+  state.counters["median_ratio"] = totals.MedianRatio();
+  state.counters["floor_us"] = totals.floor / static_cast<double>(state.iterations()) * 1e6;
+}
+BENCHMARK(BM_OpenOverUneditedTune)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CkvxRead(benchmark::State& state) {
   tune::CKVX tune;

@@ -16,6 +16,7 @@
 #include "files/proc_fd.h"
 #include "files/read_only_file.h"
 #include "files/save_target.h"
+#include "files/unique_fd.h"
 
 namespace files {
 namespace {
@@ -113,6 +114,17 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
   return result;
 }
 
+// Notes the file the save left at `name` in the open folder `folder`, and its status.
+void NoteSavedFile(SaveResult& result, int folder, const std::string& name) {
+  const FileMoment before = FileMomentNow();
+  const UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0));
+  struct stat st {};
+  if (!fd || FileStatus(fd.get(), st) != 0) return;
+  result.savedFile = FileIdOf(fd.get(), st);
+  result.savedStatus = st;
+  result.savedStatusAt = before;
+}
+
 }  // namespace
 
 SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<const uint8_t> bytes,
@@ -125,7 +137,7 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     if (!t.existing) {
       if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished)) {
         result.outcome = SaveResult::Outcome::Saved;
-        result.savedFile = FileIdAt(t.folder.get(), t.name, O_NOFOLLOW);
+        NoteSavedFile(result, t.folder.get(), t.name);
       }
       result.judgedAt = FileMomentNow();
       return result;
@@ -146,7 +158,7 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     // otherwise the file found there, which no save replaced, is read.
     result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
                        (result.judged && readsWhole && readsWhole(t.existing.get()));
-    if (result.outcome == SaveResult::Outcome::Saved) result.savedFile = FileIdAt(t.folder.get(), t.name, O_NOFOLLOW);
+    if (result.outcome == SaveResult::Outcome::Saved) NoteSavedFile(result, t.folder.get(), t.name);
     result.judgedAt = FileMomentNow();
     return result;
   }

@@ -36,8 +36,13 @@ struct SaveResult {
   // The file system granted no lock: what was judged holds only if no other
   // program was saving the file meanwhile.
   bool unguarded = false;
-  // Saved: the file now at the save's name, whose bytes are those written.
+  // Saved: the file now at the save's name, whose bytes are those written,
+  // its status then, and the moment just before that status was read (a
+  // file whose status is still that, its change certainly stamped before
+  // that moment, still holds those bytes).
   std::optional<FileId> savedFile;
+  std::optional<struct stat> savedStatus;
+  FileMoment savedStatusAt;
   // When the file was judged, while the save still held the file's lock: a
   // copy certainly stamped after this moment was kept after the tune saved.
   FileMoment judgedAt;

@@ -204,7 +204,9 @@ bool CKVX::SaveAs(const std::string& filePath) {
     facts.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
   }
   if (saved.outcome == files::SaveResult::Outcome::Saved && saved.savedFile) {
-    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, std::nullopt};
+    std::optional<FileStatusSeen> status;
+    if (saved.savedStatus) status = FileStatusSeen{*saved.savedStatus, saved.savedStatusAt};
+    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, status};
   }
   switch (saved.outcome) {
     case files::SaveResult::Outcome::Saved:

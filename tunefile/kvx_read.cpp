@@ -441,6 +441,8 @@ class MessagesHeld {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+constexpr const char* kNotARegularFile = "it is not a regular file";
+
 // The regular file at `path`, opened to be read as the reader opens a file
 // (never waiting on a FIFO) and locked (LockFile); where the file system
 // grants an exclusive lock only on a file open for writing (NFS), opened
@@ -472,7 +474,7 @@ files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::Fil
     return files::UniqueFd();
   }
   if (!S_ISREG(st.st_mode)) {
-    why = "it is not a regular file";
+    why = kNotARegularFile;
     return files::UniqueFd();
   }
   return fd;
@@ -604,8 +606,11 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
         look.fileId || ownPath ? CountNotSaved(look.fileId, ownPath) : std::vector<TuneOnShow>{};
     if (!look.CopiesToTell()) {
       for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-      // The reader has shown any other message; this one says why, where that is known.
-      if (look.result == ReadResult::NotOpened) ReportNotRead(filePath, look.couldNot);
+      // The reader has shown any other message; this one says which call
+      // failed, where one did.
+      if (look.result == ReadResult::NotOpened) {
+        ReportNotRead(filePath, look.couldNot == kNotARegularFile ? std::string() : look.couldNot);
+      }
     }
     ReportLook(filePath, look, onShow, platform::Owner::MainWindow);
   }

@@ -255,18 +255,31 @@ TEST(LetGoCheck, AnUnchangedFileIsJudgedByItsStatusAlone) {
        true, false},
       {"another file, its size and change time the same", false, untouched, true, false, true},
   };
+  for (const bool saved : {false, true}) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (saved ? ", the tune saved to it" : ", the tune read from it"));
     TempDir dir;
     Window w(dir);
-    // KVX1 reads the file again, the clock standing at the file's last
-    // change, or ten seconds after it: well past any tick.
+    // KVX1 reads the file again (or saves its tune to it), the clock
+    // standing at the file's last change, or ten seconds after it: well
+    // past any tick.
+    if (saved) {
+      ASSERT_TRUE(w.kvx1.SaveAs(w.file));
+    }
     struct timespec at = StatOf(w.file).st_ctim;
     if (!c.sameTick) at.tv_sec += 10;
     {
       const files::ScopedFileCalls clock(ClockAt(at));
-      w.dialog1.Script(w.file);
-      ASSERT_TRUE(w.kvx1.Open());
+      if (saved) {
+        ASSERT_TRUE(w.kvx1.SaveAs(w.file));
+      } else {
+        w.dialog1.Script(w.file);
+        ASSERT_TRUE(w.kvx1.Open());
+      }
+    }
+    // A save stamps the file afresh: the clock stood well past it, or at it.
+    if (saved && !c.sameTick) {
+      ASSERT_TRUE(files::StampedBefore(StatOf(w.file).st_ctim, {at, at}));
     }
     c.change(w.file);
     FileCallsSeen seen;
@@ -279,6 +292,7 @@ TEST(LetGoCheck, AnUnchangedFileIsJudgedByItsStatusAlone) {
     EXPECT_EQ(seen.locks > 0, c.read);
     EXPECT_EQ(letGo.size(), c.damaged ? 2u : 0u);
     EXPECT_EQ(w.kvx1.modified, c.damaged ? 1 : 0);
+  }
   }
 }
 

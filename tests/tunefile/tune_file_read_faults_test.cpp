@@ -106,8 +106,6 @@ struct ReadFaultCase {
 };
 
 const auto kNotReadMsg = [](const std::string& p) { return NotRead(p); };
-// Where what stands at the path is no file to read, the box says so.
-const auto kNotAFileMsg = [](const std::string& p) { return NotRead(p) + "\n\nIt is not a regular file."; };
 
 const ReadFaultCase kReadFaults[] = {
     {"error inside the global record",
@@ -142,13 +140,13 @@ const ReadFaultCase kReadFaults[] = {
        EXPECT_EQ(::mkfifo(d.File("f.kora").c_str(), 0644), 0);
        return d.File("f.kora");
      },
-     true, kNotAFileMsg, "Config Not Read", "it is not a regular file"},
+     true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
     {"folder",
      [](TempDir& d, TuneSourceOpener&) {
        std::filesystem::create_directory(d.File("dir.kora"));
        return d.File("dir.kora");
      },
-     true, kNotAFileMsg, "Config Not Read", "it is not a regular file"},
+     true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
     {"missing file", [](TempDir& d, TuneSourceOpener&) { return d.File("gone.kora"); }, false, kNotReadMsg,
      "Config Not Read"},
 };
