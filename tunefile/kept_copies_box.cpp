@@ -109,7 +109,11 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
   if (whole != nullptr) {
     const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
     const size_t older = copiesRead - newer - 1;
-    where = "Its newest earlier version that reads as a whole tune file, kept on " + LocalTimeText(whole->kept) +
+    // A copy dated later than now (a clock set back) is not said to be kept then.
+    const std::string when = files::StampedAfter(whole->kept, files::FileMomentNow())
+                                 ? "dated " + LocalTimeText(whole->kept) + ", later than now"
+                                 : "kept on " + LocalTimeText(whole->kept);
+    where = "Its newest earlier version that reads as a whole tune file, " + when +
             ", is:\n" + platform::PathText(whole->path);
     where += KeptAfterText(after, false) + KeptAfterText(mayBeAfter, true);
     if (!after.empty()) second = OnShowText(after, SaveThere::WritesBack, Lacks::WhatThatCopyHolds);

@@ -683,7 +683,8 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
     } else if (lock != files::FileLock::Held && lock != files::FileLock::Failed) {
       refused = "another program holds it, reading or saving it";
     } else if (!ReadsWhole(file.get())) {
-      refused = "it no longer reads as a whole tune file";
+      // A read that failed says nothing of whether the file is whole.
+      refused = errno != 0 ? "reading it again failed: " + ErrorText(errno) : "it no longer reads as a whole tune file";
     } else {
       removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked,
                                  lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted);

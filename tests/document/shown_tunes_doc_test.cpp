@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -97,16 +98,25 @@ TEST(ShownTunesDoc, CloseChecksAnUneditedTunesFileFirst) {
 }
 
 // Leaving the program judges an unedited tune's file as a Rescan does: a
-// whole copy kept after KVX1's tune was read (dated a minute on, beyond any
-// tick) is named first as the newest way back, and the tune after it, as not
-// saved and without what that copy holds; then the question.
+// whole copy kept after KVX1's tune was read (read by a clock an hour
+// behind: beyond any tick) is named first as the newest way back, and the
+// tune after it, as not saved and without what that copy holds; then the
+// question.
 TEST(ShownTunesDoc, CloseNamesACopyKeptAfterTheTuneWasReadFirst) {
   Fixture f;
-  ASSERT_TRUE(f.Open(f.doc.kvx1));
+  {
+    struct timespec behind {};
+    ::clock_gettime(CLOCK_REALTIME, &behind);
+    behind.tv_sec -= 3600;
+    files::FileCalls calls = files::RealFileCalls();
+    calls.fileClock = [behind] { return files::FileMoment{behind, behind}; };
+    const files::ScopedFileCalls clock(calls);
+    ASSERT_TRUE(f.Open(f.doc.kvx1));
+  }
   const std::string folder = f.dir.File("state/tunediff/" + testing_support::IdentityOf(f.file));
   std::ifstream in(f.file, std::ios::binary);
   const std::vector<uint8_t> whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  testing_support::PlantCopy(folder, "kept", ".kora", whole, f.file, -60);
+  testing_support::PlantCopy(folder, "kept", ".kora", whole, f.file, 0);
   f.CutShort();
   f.box.Script({Answer::No});
 

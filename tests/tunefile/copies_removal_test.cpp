@@ -109,6 +109,19 @@ TEST(CopiesRemoval, AtYesTheFileIsJudgedAgain) {
       o.calls.emplace(c);
     };
   };
+  // The `nth` status read of the file (by its descriptor) fails with EIO.
+  const auto statusFails = [](int nth) {
+    return [nth](Opened& o) {
+      FileCalls c = RealFileCalls();
+      const std::string file = o.file;
+      auto seen = std::make_shared<int>(0);
+      c.fstatat = [file, nth, seen](int fd, const char* name, struct stat* st, int flags) {
+        if (name[0] == '\0' && PathOf(fd) == file && ++*seen == nth) return errno = EIO, -1;
+        return ::fstatat(fd, name, st, flags);
+      };
+      o.calls.emplace(c);
+    };
+  };
   const auto failed = [](const char* text) {
     return [text](const Opened&) { return std::string("opening it again failed: ") + text; };
   };
@@ -127,6 +140,10 @@ TEST(CopiesRemoval, AtYesTheFileIsJudgedAgain) {
       {"no access", openFails(EACCES), failed("Permission denied")},
       {"an I/O error", openFails(EIO), failed("Input/output error")},
       {"no descriptor left", openFails(EMFILE), failed("Too many open files")},
+      {"its status cannot be read", statusFails(1),
+       [](const Opened&) { return std::string("reading its status failed: Input/output error"); }},
+      {"its status cannot be read as it is read again", statusFails(2),
+       [](const Opened&) { return std::string("reading it again failed: Input/output error"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,8 +83,15 @@ struct Window {
 
 void CutShort(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
-// A whole copy of the file, kept after KVX1's tune was read (dated a minute
-// on, beyond any tick), or long before it, and the file cut short: Open over
+// The file calls with the clock files are dated by standing at `at`.
+files::FileCalls ClockAt(struct timespec at) {
+  files::FileCalls c = files::RealFileCalls();
+  c.fileClock = [at] { return files::FileMoment{at, at}; };
+  return c;
+}
+
+// A whole copy of the file, kept after KVX1's tune was read, or long before
+// it, and the file cut short: Open over
 // KVX1 names the newer way back first, in the words a Rescan uses, and the
 // save question comes after.
 TEST(LetGoCheck, NamesTheNewestWayBackFirstAsRescanDoes) {
@@ -91,7 +99,17 @@ TEST(LetGoCheck, NamesTheNewestWayBackFirstAsRescanDoes) {
     SCOPED_TRACE(copyNewer ? "copy kept after the read" : "copy kept before the read");
     TempDir dir;
     Window w(dir);
-    PlantCopy(w.CopiesFolder(), "kept", OtherTune("Kept"), w.file, copyNewer ? -60 : 600);
+    // KVX1 reads the file again by a clock an hour behind: a copy kept now
+    // was kept after that read, beyond any tick, and is dated no later than now.
+    {
+      struct timespec behind {};
+      ::clock_gettime(CLOCK_REALTIME, &behind);
+      behind.tv_sec -= 3600;
+      const files::ScopedFileCalls clock(ClockAt(behind));
+      w.dialog1.Script(w.file);
+      ASSERT_TRUE(w.kvx1.Open());
+    }
+    PlantCopy(w.CopiesFolder(), "kept", OtherTune("Kept"), w.file, copyNewer ? 0 : 7200);
     CutShort(w.file);
 
     const std::vector<std::string> letGo = w.OpenOverKvx1();
@@ -209,13 +227,6 @@ files::FileCalls Counting(const std::string& file, FileCallsSeen& seen, bool oth
     ++seen.locks;
     return ::flock(fd, op);
   };
-  return c;
-}
-
-// The file calls with the clock files are dated by standing at `at`.
-files::FileCalls ClockAt(struct timespec at) {
-  files::FileCalls c = files::RealFileCalls();
-  c.fileClock = [at] { return files::FileMoment{at, at}; };
   return c;
 }
 

@@ -21,7 +21,8 @@ using save_child::LocalMinute;
 using save_child::OnShow;
 using save_child::SaveCan;
 
-constexpr struct timespec kKept {1800000000, 500};
+// Long before now: a copy dated later than now is named otherwise.
+constexpr struct timespec kKept {1750000000, 500};
 const std::string kFile = "/t/car.kora";
 const std::string kFolder = "/s/tunediff/1-2";
 const std::string kCopy = kFolder + "/kept.kora";
