@@ -201,22 +201,26 @@ class CKVX {
   // earlier than the moment the status was read (no change can hide in its
   // tick).
   bool ProvablyUnchanged() const;
+  // What a load of a file that does not read whole, or could not be looked
+  // at, says: that another program is saving it, or the reader's messages
+  // and the one box about the file, its copies and the tunes on show of it
+  // (`ownPath`: this slot's own file), which count as not saved.
+  void ReportNotLoaded(const std::string& filePath, const FileLook& look, bool ownPath);
+  // The box an open shows about the copies of a file that reads whole;
+  // whether the tuner asked to remove them.
+  bool AskToRemoveCopies(const std::string& filePath, const FileLook& look);
+  // Puts the tune `read` whole on show, as read from `filePath`.
+  void TakeTune(FileRead& read, const std::string& filePath, const FileLook& look);
   // Whether a file is loaded by Open, whose path may lead nowhere and which
   // speaks of the file's kept copies whether or not it reads whole, or by
   // Rescan, which speaks of them only when it does not.
   enum class LoadKind { Open, Rescan };
-  // Reads the file, holding its lock (LockFile) while it reads, and takes the
-  // blank tune overlaid with its records only when the read succeeds, so that
-  // a failed read leaves the tune shown whole. Where the lock rule lets it
-  // (CopiesRuleFor), the box about the file's kept copies comes first, and
-  // where it says the file does not read whole the reader's own messages are
-  // not shown; where a save holds the lock no copy is looked at, and a failed
-  // read is put down to that save. Where the file reads whole, Open asks
-  // whether to remove its copies where a removal could remove any
-  // (AnyRemovable), and the tune keeps the file's identity and the time it
-  // was read. Where it does not, every whole tune on show of that file (or
-  // of this slot's path) counts as not saved and is named in the box; a
-  // Rescan of a path where there is no file now says so.
+  // Looks at the file (LookAt) and takes the blank tune overlaid with its
+  // records only when it reads whole, so that a failed read leaves the tune
+  // shown whole (ReportNotLoaded says why). Where it reads whole, Open speaks
+  // of its copies and may remove them (AskToRemoveCopies), and the tune
+  // keeps the file's identity, its status and when it was read. A Rescan of
+  // a path where there is no file now says so.
   bool LoadFrom(const std::string& filePath, LoadKind kind);
   // The path check's two halves: the ending (any case), and that the path
   // leads somewhere.

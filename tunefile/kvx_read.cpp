@@ -567,70 +567,78 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     ReportInvalidPath();
     return false;
   }
-  const bool readsWhole = look.result == ReadResult::Ok;
   const bool ownPath = loaded && path == filePath;
-  const bool busy = look.lock == files::FileLock::Busy;
   if (kind == LoadKind::Rescan && look.gone && ownPath) {
     // The tune on show is all that is left of the file at that path.
     ReportLook(filePath, look, CountNotSaved(std::nullopt, true), platform::Owner::MainWindow);
     return false;
   }
-  bool removeCopies = false;
-  if (readsWhole) {
-    // A file that reads whole hears of its copies when it is opened, and
-    // may be done with them; it is asked only where a removal could remove
-    // any of them.
-    if (kind == LoadKind::Open && look.CopiesToTell()) {
-      const files::RemovalGuard guard =
-          look.lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
-      CopiesBoxFacts facts;
-      facts.fileWhole = true;
-      facts.unguarded = look.rule.unguarded;
-      facts.asksToRemove = look.rule.mayAskToRemove && files::AnyRemovable(look.copies, guard);
-      removeCopies = ReportKeptCopies(filePath, look.copies, facts) == platform::Answer::Yes && facts.asksToRemove;
-    }
-    for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-  } else if (busy) {
+  if (look.result != ReadResult::Ok) {
+    ReportNotLoaded(filePath, look, ownPath);
+    return false;
+  }
+  // A file that reads whole hears of its copies when it is opened, and may
+  // be done with them.
+  const bool removeCopies = kind == LoadKind::Open && AskToRemoveCopies(filePath, look);
+  for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
+  TakeTune(read, filePath, look);
+  if (removeCopies) RemoveCopies(filePath, look.st, look.copies);
+  return true;
+}
+
+void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, bool ownPath) {
+  if (look.lock == files::FileLock::Busy) {
     // What was read may be a save's half-written file, not a damaged one,
     // and nothing is known.
     Message(PathForMessage(filePath) +
                 " could not be read whole: another program is saving it now. Open it again when that save has "
                 "ended.",
             "Config Not Read", platform::Icon::Exclamation);
+    return;
+  }
+  // Every tune on show read from or saved to this very file (or to this
+  // slot's path), which no longer reads whole or could not be looked at, is
+  // a way back to it and counts as not saved. Where the box about the
+  // file's copies comes, the reader has nothing to add.
+  const std::vector<TuneOnShow> onShow =
+      look.fileId || ownPath ? CountNotSaved(look.fileId, ownPath) : std::vector<TuneOnShow>{};
+  if (!look.CopiesToTell()) {
+    for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
+    // The reader has shown any other message; this one says which call
+    // failed, where one did.
+    if (look.result == ReadResult::NotOpened) {
+      ReportNotRead(filePath, look.couldNot == kNotARegularFile ? std::string() : look.couldNot);
+    }
+  }
+  ReportLook(filePath, look, onShow, platform::Owner::MainWindow);
+}
+
+bool CKVX::AskToRemoveCopies(const std::string& filePath, const FileLook& look) {
+  if (!look.CopiesToTell()) return false;
+  // Asked only where a removal could remove any of them.
+  const files::RemovalGuard guard =
+      look.lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
+  CopiesBoxFacts facts;
+  facts.fileWhole = true;
+  facts.unguarded = look.rule.unguarded;
+  facts.asksToRemove = look.rule.mayAskToRemove && files::AnyRemovable(look.copies, guard);
+  return ReportKeptCopies(filePath, look.copies, facts) == platform::Answer::Yes && facts.asksToRemove;
+}
+
+void CKVX::TakeTune(FileRead& read, const std::string& filePath, const FileLook& look) {
+  if (read.whole()) {
+    std::swap(storage_, spare_);
   } else {
-    // Every tune on show read from or saved to this very file (or to this
-    // slot's path), which no longer reads whole or could not be looked at,
-    // is a way back to it and counts as not saved. Where the box about the
-    // file's copies comes, the reader has nothing to add.
-    const std::vector<TuneOnShow> onShow =
-        look.fileId || ownPath ? CountNotSaved(look.fileId, ownPath) : std::vector<TuneOnShow>{};
-    if (!look.CopiesToTell()) {
-      for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-      // The reader has shown any other message; this one says which call
-      // failed, where one did.
-      if (look.result == ReadResult::NotOpened) {
-        ReportNotRead(filePath, look.couldNot == kNotARegularFile ? std::string() : look.couldNot);
-      }
-    }
-    ReportLook(filePath, look, onShow, platform::Owner::MainWindow);
+    read.CopyOverBlankTo(data());
   }
-  if (readsWhole) {
-    if (read.whole()) {
-      std::swap(storage_, spare_);
-    } else {
-      read.CopyOverBlankTo(data());
-    }
-    path = filePath;
-    loaded = 1;
-    modified = 0;
-    if (look.fileId) {
-      shownFrom_ = ShownFrom{*look.fileId, look.readAt, FileStatusSeen{look.st, look.statusAt}};
-    } else {
-      shownFrom_.reset();
-    }
+  path = filePath;
+  loaded = 1;
+  modified = 0;
+  if (look.fileId) {
+    shownFrom_ = ShownFrom{*look.fileId, look.readAt, FileStatusSeen{look.st, look.statusAt}};
+  } else {
+    shownFrom_.reset();
   }
-  if (removeCopies) RemoveCopies(filePath, look.st, look.copies);
-  return readsWhole;
 }
 
 bool CKVX::ProvablyUnchanged() const {
