@@ -133,6 +133,41 @@ TEST(ShownTuneSlots, AnotherSlotFindingTheFileCutShortNamesTheTuneOnShowFirst) {
   }
 }
 
+// Whichever slot finds the file cut short, the box names the slot whose
+// tune is on show of it: KVX2's when KVX1 opens the file, and no other slot's
+// tune of another file counts as not saved; where a slot's own file is gone,
+// only that slot's tune counts.
+TEST(ShownTuneSlots, TheBoxNamesTheSlotThatShowsTheFileAndNoOther) {
+  TempDir dir;
+  const std::string car = dir.File("car.kora"), bike = dir.File("bike.kora");
+  WriteBytes(car, OtherTune("Car"));
+  WriteBytes(bike, OtherTune("Bike"));
+  Window w(dir);
+  ASSERT_TRUE(w.Open(w.kvx2, w.dialog2, car));
+  ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, bike));
+  CutShort(car);
+  const std::vector<std::string> reader = ReaderTexts(car);
+
+  w.box.Script({Answer::No});  // KVX1's bike tune is let go unedited: its file is whole
+  EXPECT_FALSE(w.Open(w.kvx1, w.dialog1, car));
+
+  std::vector<std::string> expected = reader;
+  expected.push_back(NotWholeBox(car, {"KVX2"}));
+  EXPECT_EQ(w.Texts(), expected);
+  EXPECT_EQ(w.kvx2.modified, 1);
+  EXPECT_EQ(NameOf(w.kvx1), "Bike") << "the failed open keeps KVX1's tune";
+  EXPECT_EQ(w.kvx1.modified, 0);
+
+  // KVX1's own file gone: a Rescan marks KVX1's tune alone, not KVX2's of another file.
+  w.box.shown.clear();
+  w.kvx2.modified = 0;
+  fs::remove(bike);
+  w.kvx1.Reload();
+  EXPECT_EQ(w.Texts(), std::vector<std::string>{GoneBox(bike, {"KVX1"}, SaveCan::WriteAnew)});
+  EXPECT_EQ(w.kvx1.modified, 1);
+  EXPECT_EQ(w.kvx2.modified, 0);
+}
+
 // A folder that takes no new file, by the file calls: the tuner may not
 // write it.
 files::FileCalls FolderClosed(const std::string& folder) {

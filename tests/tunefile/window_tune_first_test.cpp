@@ -17,6 +17,7 @@
 
 #include "tunefile/global_layout.h"
 #include "tunefile/kvx.h"
+#include "tunefile/shown_tunes.h"
 #include "tunefile/tune_file_format.h"
 #include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
@@ -194,6 +195,59 @@ TEST(WindowTune, AFailedSaveOfTheFile) {
     EXPECT_EQ(o.text(), DamagedSaveBox(file, kept[0], !c.writesPart, true, c.writesPart));
     ::chmod(dir.File("closed").c_str(), 0755);
   }
+}
+
+// Two slots show one file: KVX2 read it an hour ago, KVX1 reads it and its
+// save fails, damaging the file. Only the tune this save was writing is
+// newer than the copy it kept, and comes first; KVX2's tune, read before
+// that copy was kept, comes after it, without what it holds.
+TEST(WindowTune, OnlyTheSavingSlotsTuneIsNewerThanItsSavesCopy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  const std::string file = InPlaceFileOfNobody(dir);
+  ::chmod(dir.File("closed").c_str(), 0755);
+  WriteBytes(file, OldTune());
+  ::chmod(dir.File("closed").c_str(), 0555);
+  GiveTo(dir.File("home"), kNobodyUser);
+  const auto ahead = std::make_shared<time_t>(-3600);
+  const FileCalls clocked = ClockAhead(ahead);
+  const ChildRun how{{}, clocked, kNobodyUser, dir.File("home/state")};
+  const FileCalls failing = WritesFailTo(file, true, clocked);
+
+  // The child's own checks: what a failed assertion there would not show.
+  const Outcome o = RunInChild(how, [&](CKVX&) {
+    platform::RecordingMessageBox box;
+    platform::ScriptedFileDialog dialog;
+    ShownTunes shown;
+    KvxPorts ports{&box, &dialog};
+    ports.shownTunes = &shown;
+    CKVX kvx1(ports), kvx2(ports);
+    shown.Add(kvx1, "KVX1");
+    shown.Add(kvx2, "KVX2");
+    dialog.Script(file);
+    if (!kvx2.Open()) return false;
+    *ahead = 3600;
+    dialog.Script(file);
+    if (!kvx1.Open()) return false;
+    kvx1.data().global.SetText(global::kName, global::kNameSize, "Edited");
+    kvx1.modified = 1;
+    {
+      const ScopedFileCalls calls(failing);
+      if (kvx1.SaveAs(file) || box.shown.size() != 1) return false;
+    }
+    const std::string& text = box.shown[0].text;
+    const size_t first = text.find("\n\nThe tune on show for it in KVX1 is whole, and counts as not saved: saving it "
+                                   "writes the file back whole, or Save As");
+    const size_t copy = text.find("\n\nIts newest earlier version that reads as a whole tune file");
+    const size_t after = text.find("\nThat copy was kept after the tune on show in KVX2 was read.\n\nThe tune on show "
+                                   "for it in KVX2 is whole, and counts as not saved: saving it writes the file back "
+                                   "whole, but without what that copy holds");
+    return first != std::string::npos && copy != std::string::npos && after != std::string::npos && first < copy &&
+           copy < after && kvx1.modified == 1 && kvx2.modified == 1;
+  });
+
+  EXPECT_TRUE(o.result);
+  ::chmod(dir.File("closed").c_str(), 0755);
 }
 
 // A Save As onto another file that fails and damages it names no way back
