@@ -24,6 +24,7 @@
 #include "files/file_identity.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
+#include "support/fd_path.h"
 #include "support/temp_dir.h"
 #include "tunefile/save_child.h"
 
@@ -37,10 +38,7 @@ using namespace save_child;
 using platform::Answer;
 using testing_support::TempDir;
 
-std::string PathOf(int fd) {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
-}
+using testing_support::PathOf;
 
 // Answers from a script as the recording box does, and runs `atQuestion`
 // when a box asks whether to remove copies, before it is answered.

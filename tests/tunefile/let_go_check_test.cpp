@@ -25,6 +25,7 @@
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/busy_lock.h"
+#include "support/fd_path.h"
 #include "support/temp_dir.h"
 #include "tunefile/save_child.h"
 
@@ -36,36 +37,18 @@ using namespace save_child;
 using platform::Answer;
 using testing_support::TempDir;
 
-const char* const kOpenQuestion = "The KVX has changed. Would you like to save it?";
-
-std::string PathOf(int fd) {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
-}
+using testing_support::PathOf;
 
 // One window: KVX1 shows tunes/car.kora, unedited; KVX2 is empty.
-struct Window {
-  explicit Window(TempDir& d) : dir(d), state(d.File("home/state")) {
-    shown.Add(kvx1, "KVX1");
-    shown.Add(kvx2, "KVX2");
+struct CarWindow : Window {
+  explicit CarWindow(TempDir& d) : Window(d), dir(d) {
     fs::create_directory(d.File("tunes"));
     WriteBytes(file, OtherTune("Car"));
-    dialog1.Script(file);
-    EXPECT_TRUE(kvx1.Open());
+    EXPECT_TRUE(Open(kvx1, dialog1, file));
   }
   TempDir& dir;
-  StateHomeSet state;
   std::string file = dir.File("tunes/car.kora");
-  platform::RecordingMessageBox box;
-  platform::ScriptedFileDialog dialog1, dialog2;
-  ShownTunes shown;
-  CKVX kvx1{Ports(dialog1)}, kvx2{Ports(dialog2)};
 
-  KvxPorts Ports(platform::ScriptedFileDialog& dialog) {
-    KvxPorts p{&box, &dialog};
-    p.shownTunes = &shown;
-    return p;
-  }
   std::string CopiesFolder() const { return dir.File("home/state/tunediff/" + IdentityOf(file)); }
   // KVX1's Open, answered No at its question and cancelled at its dialog:
   // the tune stays on show.
@@ -74,9 +57,7 @@ struct Window {
     box.Script({Answer::No});
     dialog1.Script(std::nullopt);
     EXPECT_FALSE(kvx1.Open());
-    std::vector<std::string> t;
-    for (const auto& m : box.shown) t.push_back(m.text);
-    return t;
+    return Texts();
   }
   std::string Name() const { return kvx1.data().global.Text(global::kName, global::kNameSize); }
 };
@@ -98,7 +79,7 @@ TEST(LetGoCheck, NamesTheNewestWayBackFirstAsRescanDoes) {
   for (const bool copyNewer : {true, false}) {
     SCOPED_TRACE(copyNewer ? "copy kept after the read" : "copy kept before the read");
     TempDir dir;
-    Window w(dir);
+    CarWindow w(dir);
     // KVX1 reads the file again by a clock an hour behind: a copy kept now
     // was kept after that read, beyond any tick, and is dated no later than now.
     {
@@ -183,7 +164,7 @@ TEST(LetGoCheck, AFileThatCouldNotBeLookedAtIsNotTakenAsWhole) {
   for (const FailingCall& c : kCouldNotLook) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    Window w(dir);
+    CarWindow w(dir);
     CutShort(w.file);
     const files::ScopedFileCalls failing(Failing(c, w.file));
 
@@ -270,7 +251,7 @@ TEST(LetGoCheck, AnUnchangedFileIsJudgedByItsStatusAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (saved ? ", the tune saved to it" : ", the tune read from it"));
     TempDir dir;
-    Window w(dir);
+    CarWindow w(dir);
     // KVX1 reads the file again (or saves its tune to it), the clock
     // standing at the file's last change, or ten seconds after it: well
     // past any tick.

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "tunefile/kvx.h"
+#include "tunefile/shown_tunes.h"
 #include "files/file_calls.h"
 #include "files/unique_fd.h"
+#include "platform/doubles/recording_message_box.h"
+#include "platform/doubles/scripted_file_dialog.h"
 #include "platform/message_box.h"
 #include "support/planted_copy.h"
 #include "support/state_home_set.h"
@@ -166,6 +169,8 @@ std::string CopiesBox(const std::string& file, const CopiesSeen& c, bool whole, 
 // of the window's own file, which no longer reads whole.
 std::string DamagedSaveBox(const std::string& file, const std::string& copy, bool whole, bool copyWhole = true,
                            bool windowHolds = false);
+// The question Open asks before it lets an edited tune go, or one that counts as not saved.
+inline constexpr const char* kOpenQuestion = "The KVX has changed. Would you like to save it?";
 // The paragraph about the tune on show of a file that no longer reads whole.
 inline constexpr const char* kWindowHolds =
     "The tune on show for it in Tunediff is whole, and counts as not saved: saving it writes the file back whole, "
@@ -209,5 +214,33 @@ using testing_support::StateHomeSet;
 
 // `path` and everything under it made the user's.
 void GiveTo(const std::string& path, const User& u);
+
+// One window: two slots on show, each with its own file dialog, one box.
+struct Window {
+  explicit Window(testing_support::TempDir& dir) : state(dir.File("home/state")) {
+    shown.Add(kvx1, "KVX1");
+    shown.Add(kvx2, "KVX2");
+  }
+  testing_support::StateHomeSet state;
+  platform::RecordingMessageBox box;
+  platform::ScriptedFileDialog dialog1, dialog2;
+  ShownTunes shown;
+  CKVX kvx1{Ports(dialog1)}, kvx2{Ports(dialog2)};
+
+  KvxPorts Ports(platform::ScriptedFileDialog& dialog) {
+    KvxPorts p{&box, &dialog};
+    p.shownTunes = &shown;
+    return p;
+  }
+  bool Open(CKVX& kvx, platform::ScriptedFileDialog& dialog, const std::string& file) {
+    dialog.Script(file);
+    return kvx.Open();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> t;
+    for (const auto& m : box.shown) t.push_back(m.text);
+    return t;
+  }
+};
 
 }  // namespace tune::save_child

@@ -32,39 +32,9 @@ using namespace save_child;
 using platform::Answer;
 using testing_support::TempDir;
 
-const char* const kOpenQuestion = "The KVX has changed. Would you like to save it?";
-
 void CutShort(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
 std::string NameOf(const CKVX& kvx) { return kvx.data().global.Text(global::kName, global::kNameSize); }
-
-// One window: two slots on show, each with its own file dialog, one box.
-struct Window {
-  explicit Window(TempDir& dir) : state(dir.File("home/state")) {
-    shown.Add(kvx1, "KVX1");
-    shown.Add(kvx2, "KVX2");
-  }
-  StateHomeSet state;
-  platform::RecordingMessageBox box;
-  platform::ScriptedFileDialog dialog1, dialog2;
-  ShownTunes shown;
-  CKVX kvx1{Ports(dialog1)}, kvx2{Ports(dialog2)};
-
-  KvxPorts Ports(platform::ScriptedFileDialog& dialog) {
-    KvxPorts p{&box, &dialog};
-    p.shownTunes = &shown;
-    return p;
-  }
-  bool Open(CKVX& kvx, platform::ScriptedFileDialog& dialog, const std::string& file) {
-    dialog.Script(file);
-    return kvx.Open();
-  }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> t;
-    for (const auto& m : box.shown) t.push_back(m.text);
-    return t;
-  }
-};
 
 // The messages of the reader alone, reading `file`.
 std::vector<std::string> ReaderTexts(const std::string& file) {

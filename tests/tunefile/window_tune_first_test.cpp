@@ -25,6 +25,7 @@
 #include "files/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
+#include "support/fd_path.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
@@ -40,10 +41,7 @@ using platform::Answer;
 using testing_support::ReadWholeFile;
 using testing_support::TempDir;
 
-std::string PathOf(int fd) {
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
-}
+using testing_support::PathOf;
 
 // Another program cuts the file short.
 void CutShort(const std::string& file) { fs::resize_file(file, fs::file_size(file) / 2); }
@@ -123,6 +121,15 @@ FileCalls ClockAhead(const std::shared_ptr<const time_t>& ahead) {
   return calls;
 }
 
+// A file holding `bytes` that nobody saves in place (InPlaceFileOfNobody).
+std::string NobodysFile(TempDir& dir, const std::vector<uint8_t>& bytes) {
+  const std::string file = InPlaceFileOfNobody(dir);
+  ::chmod(dir.File("closed").c_str(), 0755);
+  WriteBytes(file, bytes);
+  ::chmod(dir.File("closed").c_str(), 0555);
+  return file;
+}
+
 // The writes to `file` fail (its bytes cannot be put back), after a part
 // unlike what the save writes is written where `part`; its cut fails too.
 // The other calls are `calls`.
@@ -169,10 +176,7 @@ TEST(WindowTune, AFailedSaveOfTheFile) {
                         Case{"an unedited tune, still whole", false, false}}) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string file = InPlaceFileOfNobody(dir);
-    ::chmod(dir.File("closed").c_str(), 0755);
-    WriteBytes(file, OldTune());
-    ::chmod(dir.File("closed").c_str(), 0555);
+    const std::string file = NobodysFile(dir, OldTune());
     GiveTo(dir.File("home"), kNobodyUser);
     const ChildRun how{
         {}, WritesFailTo(file, c.writesPart, ClockAhead(std::make_shared<time_t>(3600))), kNobodyUser,
@@ -204,10 +208,7 @@ TEST(WindowTune, AFailedSaveOfTheFile) {
 TEST(WindowTune, OnlyTheSavingSlotsTuneIsNewerThanItsSavesCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  const std::string file = InPlaceFileOfNobody(dir);
-  ::chmod(dir.File("closed").c_str(), 0755);
-  WriteBytes(file, OldTune());
-  ::chmod(dir.File("closed").c_str(), 0555);
+  const std::string file = NobodysFile(dir, OldTune());
   GiveTo(dir.File("home"), kNobodyUser);
   const auto ahead = std::make_shared<time_t>(-3600);
   const FileCalls clocked = ClockAhead(ahead);
@@ -255,10 +256,7 @@ TEST(WindowTune, OnlyTheSavingSlotsTuneIsNewerThanItsSavesCopy) {
 TEST(WindowTune, AFailedSaveAsOntoAnotherFileNamesNoWayBackForIt) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  const std::string other = InPlaceFileOfNobody(dir);
-  ::chmod(dir.File("closed").c_str(), 0755);
-  WriteBytes(other, OldTune());
-  ::chmod(dir.File("closed").c_str(), 0555);
+  const std::string other = NobodysFile(dir, OldTune());
   const std::string own = dir.File("own.kora");
   WriteBytes(own, OtherTune("Own"));
   GiveTo(dir.File("home"), kNobodyUser);
@@ -288,10 +286,7 @@ TEST(WindowTune, AFailedSaveAsOntoAnotherFileNamesNoWayBackForIt) {
 TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
-  const std::string file = InPlaceFileOfNobody(dir);
-  ::chmod(dir.File("closed").c_str(), 0755);
-  WriteBytes(file, OtherTune("Old"));
-  ::chmod(dir.File("closed").c_str(), 0555);
+  const std::string file = NobodysFile(dir, OtherTune("Old"));
   GiveTo(dir.File("home"), kNobodyUser);
   const auto ahead = std::make_shared<time_t>(-3600);
   const FileCalls clocked = ClockAhead(ahead);
