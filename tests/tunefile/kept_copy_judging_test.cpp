@@ -178,6 +178,14 @@ TEST(KeptCopyOrder, CopiesOfOneSecondByTheirNanoseconds) {
   EXPECT_EQ(NewestCopyIn(o.text(), f.file), newer);
 }
 
+// "c<i>": built by appending, where "c" + std::to_string(i) draws a false
+// -Wrestrict from g++ 12 in a release build.
+std::string CopyName(int i) {
+  std::string name = "c";
+  name += std::to_string(i);
+  return name;
+}
+
 // Copies are read newest first until one reads whole, however many newer
 // ones do not. The clock the time bound is read from stands still, so that
 // all are read however slowly the machine runs.
@@ -185,7 +193,7 @@ TEST(KeptCopyMany, TheOldestOfThreeHundredIsNamedWhereOnlyItReadsWhole) {
   Fixture f;
   f.Write(TornAt(0.5));
   const std::string whole = f.Plant("oldest", OtherTune("Oldest"), 1000);
-  for (int i = 0; i < 299; ++i) f.Plant("c" + std::to_string(i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
+  for (int i = 0; i < 299; ++i) f.Plant(CopyName(i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
   FileCalls c = RealFileCalls();
   c.now = [start = std::chrono::steady_clock::now()] { return start; };
 
@@ -203,7 +211,7 @@ TEST(KeptCopyMany, CopiesPastTheTimeBoundAreCountedNotRead) {
   Fixture f;
   f.Write(TornAt(0.5));
   const std::string newest = f.Plant("newest", OldTune(), 10);
-  for (int i = 0; i < 40; ++i) f.Plant("c" + std::to_string(i), OtherTune("Older"), 100 + i);
+  for (int i = 0; i < 40; ++i) f.Plant(CopyName(i), OtherTune("Older"), 100 + i);
   // The clock jumps past the bound once three copies were read: each copy
   // read has its record read (a copy itself is opened only where its bytes
   // are read).
