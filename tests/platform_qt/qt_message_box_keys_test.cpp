@@ -8,9 +8,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
@@ -203,6 +207,171 @@ TEST(QtMessageBoxKeys, ControlCCopiesTheBoxWithTheFocusOnTheText) {
   });
   const std::string copied = QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(copied == "Earlier Versions Kept\n\n" + LongText()) << "copied: " << copied.substr(0, 80);
+}
+
+// What the screen shows of the box around its text once what waits to be
+// painted is painted: a ring three pixels wide, the text itself left out.
+QImage RingOnScreen(MessageBoxDialog* box) {
+  QApplication::processEvents();
+  const QTextEdit* view = TextView(box);
+  const QRect around = QRect(view->mapTo(box, QPoint(0, 0)), view->size()).adjusted(-3, -3, 3, 3);
+  QImage shown = box->screen()
+                     ->grabWindow(box->winId(), around.x(), around.y(), around.width(), around.height())
+                     .toImage()
+                     .convertToFormat(QImage::Format_RGB32);
+  QPainter painter(&shown);
+  painter.fillRect(shown.rect().adjusted(3, 3, -3, -3), Qt::black);
+  return shown;
+}
+
+// The frame goes with the focus: once the focus leaves the text for a
+// button, the screen shows the box around the text as it was before the
+// text had it, however the focus came there and however it left.
+TEST(QtMessageBoxKeys, TheFrameGoesWhenTheFocusLeavesTheText) {
+  const std::string inSight = "Remove the copies of /home/u/a.kora now?";
+  const struct {
+    const char* name;
+    bool scrolls;
+    bool click;                   // else Tab brings the focus to the text
+    Qt::KeyboardModifiers leave;  // with Tab
+  } cases[] = {
+      {"Tab to a text that scrolls, Tab away", true, false, Qt::NoModifier},
+      {"a click on a text that scrolls, Shift+Tab away", true, true, Qt::ShiftModifier},
+      {"a click on a text in full sight, Tab away", false, true, Qt::NoModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::QtMessageBox boxes;
+    bool shown = false, reached = false, left = false;
+    QImage before, framed, after;
+    WhenModal<MessageBoxDialog>([&](MessageBoxDialog* box) {
+      shown = true;
+      QApplication::setActiveWindow(box);
+      QTextEdit* view = TextView(box);
+      before = RingOnScreen(box);
+      if (c.click)
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+      else
+        TabToTheText(box);
+      reached = box->focusWidget() == view;
+      framed = RingOnScreen(box);
+      Press(box, Qt::Key_Tab, c.leave);
+      left = qobject_cast<QAbstractButton*>(box->focusWidget()) != nullptr;
+      after = RingOnScreen(box);
+      Press(box, Qt::Key_Escape);
+    });
+    boxes.Show({Owner::None, c.scrolls ? LongText() : inSight, "Earlier Versions Kept", Buttons::YesNoDefaultNo,
+                Icon::Question});
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(reached) << "the focus never came to the text";
+    ASSERT_TRUE(left) << "the focus did not go to a button";
+    ASSERT_FALSE(before.isNull());
+    EXPECT_TRUE(framed != before) << "no frame on the screen while the text had the focus";
+    EXPECT_TRUE(after == before) << "the frame stays on the screen after the focus left the text";
+  }
+}
+
+// Where a character of the text starts, in the text view's viewport.
+QPoint At(QTextEdit* view, int position) {
+  QTextCursor cursor(view->document());
+  cursor.setPosition(position);
+  const QRect r = view->cursorRect(cursor);
+  return {r.left(), r.center().y()};
+}
+
+// With part of the text selected by the mouse, Ctrl+C copies that part, as
+// plain text with its line breaks, and nothing else: not the whole box.
+TEST(QtMessageBoxKeys, ControlCCopiesTheSelectedPartOfTheText) {
+  const QString text = QStringLiteral("The file /home/u/tunes/a.kora does not read whole.\n\nRemove its copies now?");
+  const struct {
+    const char* name;
+    QString selected;  // what the mouse selects, where it starts in the text
+    bool drag;         // else a double click on the word
+  } cases[] = {
+      {"a word double-clicked", QStringLiteral("copies"), false},
+      {"a drag over a line break", QStringLiteral("does not read whole.\n\nRemove"), true},
+      {"a drag within a path", QStringLiteral("/tunes/a.ko"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int start = static_cast<int>(text.indexOf(c.selected));
+    ASSERT_GE(start, 0);
+    const int end = start + static_cast<int>(c.selected.size());
+    platform::QtMessageBox boxes;
+    bool shown = false, focused = false;
+    QString copied;
+    WhenModal<MessageBoxDialog>([&](MessageBoxDialog* box) {
+      shown = true;
+      QApplication::setActiveWindow(box);
+      QTextEdit* view = TextView(box);
+      QWidget* port = view->viewport();
+      if (c.drag) {
+        QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, At(view, start));
+        QTest::mouseMove(port, At(view, (start + end) / 2));
+        QTest::mouseMove(port, At(view, end));
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, At(view, end));
+      } else {
+        QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, At(view, (start + end) / 2));
+      }
+      focused = box->focusWidget() == view;
+      QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+      Press(box, Qt::Key_C, Qt::ControlModifier);
+      copied = QGuiApplication::clipboard()->text();
+      Press(box, Qt::Key_Escape);
+    });
+    boxes.Show({Owner::None, text.toStdString(), "Earlier Versions Kept", Buttons::YesNoDefaultNo, Icon::Question});
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(focused) << "the click did not bring the focus to the text";
+    EXPECT_EQ(copied.toStdString(), c.selected.toStdString());
+  }
+}
+
+// Among three buttons the arrows go round them in the order they show: Left
+// to the button on the left, from the leftmost to the rightmost, and Right
+// the other way, whichever way the box is laid out. The box is a question
+// with a third button, Cancel, which takes the arrows as the box's own do.
+TEST(QtMessageBoxKeys, LeftAndRightGoRoundThreeButtonsInTheOrderTheyShow) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    MessageBoxDialog box(nullptr, QStringLiteral("Earlier Versions Kept"), QStringLiteral("Remove the copies now?"),
+                         Icon::Question, Buttons::YesNo);
+    box.setLayoutDirection(direction);
+    QAbstractButton* cancel = box.findChild<QDialogButtonBox*>()->addButton(QDialogButtonBox::Cancel);
+    cancel->installEventFilter(&box);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QApplication::setActiveWindow(&box);
+    // Left to right as they show.
+    std::vector<QWidget*> shown;
+    for (QAbstractButton* b : box.buttons()) shown.push_back(b);
+    ASSERT_EQ(shown.size(), 3u);
+    std::sort(shown.begin(), shown.end(), [](QWidget* a, QWidget* b) {
+      return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+    });
+    const auto index = [&shown](QWidget* w) {
+      return static_cast<int>(std::find(shown.begin(), shown.end(), w) - shown.begin());
+    };
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+      SCOPED_TRACE(key == Qt::Key_Left ? "Left" : "Right");
+      const int step = key == Qt::Key_Left ? -1 : 1;
+      int at = index(box.focusWidget());
+      ASSERT_LT(at, 3) << "no button has the focus";
+      // The buttons by their text, for a failure that reads.
+      const auto name = [](QWidget* w) {
+        const auto* b = qobject_cast<QAbstractButton*>(w);
+        return b != nullptr ? b->text().toStdString() : std::string("not a button");
+      };
+      std::vector<std::string> expected, focused;
+      for (int i = 0; i < 3; ++i) {
+        at = (at + step + 3) % 3;
+        expected.push_back(name(shown[static_cast<size_t>(at)]));
+        Press(&box, key);
+        focused.push_back(name(box.focusWidget()));
+      }
+      EXPECT_EQ(focused, expected);
+    }
+    box.hide();
+  }
 }
 
 // A text in full sight has nothing to scroll: Tab goes round the buttons
