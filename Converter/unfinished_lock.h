@@ -42,6 +42,6 @@ class UnfinishedLock {
 // `folder`, not one of `source`, when its lock can be taken at once, and
 // while holding it, provided the entry is still the file that was locked.
 // True when it removed it.
-bool RemoveIfLeft(int folder, const std::string& name, const FileIds& source);
+bool RemoveIfLeft(int folder, const std::string& name, const DevInos& source);
 
 }  // namespace converter
