@@ -380,4 +380,57 @@ TEST(Leftovers, AnEntrySwappedUnderTheNameBetweenTheTidysStepsIsOpenedOnlyIfAFil
   }
 }
 
+// A file system that grants the output folder's lock but none on files:
+// every file is still written, through a temporary that goes unlocked, and a
+// leftover stays, since it cannot be told from a live run's file there.
+TEST(Leftovers, WhereNoFileCanBeLockedEveryFileIsWrittenAndNoLeftoverRemoved) {
+  struct Case {
+    const char* name;
+    int error;
+    bool unlinkable;  // new files cannot be linked: made under their temporary name
+    bool outputFull;  // the run replaces the files of an earlier run
+  };
+  const Case cases[] = {
+      {"no lock (EOPNOTSUPP), new files made unnamed", EOPNOTSUPP, false, false},
+      {"no lock service (ENOLCK), new files named from the start", ENOLCK, true, false},
+      {"no lock (EOPNOTSUPP), an earlier run's files replaced", EOPNOTSUPP, false, true},
+      {"no lock service (ENOLCK), an earlier run's files replaced", ENOLCK, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    const fs::path expected = t.root / "expected", out = t.root / "out";
+    converter::Converter clean({nullptr, nullptr, nullptr});
+    RunConverter(clean, t.src, expected, false);
+    ASSERT_EQ(clean.filesFailed(), 0);
+    auto want = legacy_fixture::EntriesUnder(expected);
+    if (c.outputFull) fs::copy(expected, out, fs::copy_options::recursive);
+    const std::string left = UnfinishedName("Left01");
+    legacy_fixture::WriteFile(out / left, {'l'});
+    want[left] = "file l";
+
+    int refused = 0;
+    files::FileCalls calls = files::RealFileCalls();
+    calls.lock = [&](int fd, int operation) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ++refused;
+        return errno = c.error, -1;
+      }
+      return ::flock(fd, operation);
+    };
+    if (c.unlinkable) calls.linkat = [](int, const char*, int, const char*, int) { return errno = EPERM, -1; };
+    converter::Converter conv({nullptr, nullptr, nullptr});
+    {
+      const files::ScopedFileCalls scoped(calls);
+      RunConverter(conv, t.src, out, false);
+    }
+    EXPECT_GT(refused, 0) << "no file was locked";
+    EXPECT_EQ(conv.filesFailed(), 0);
+    EXPECT_FALSE(legacy_fixture::Logged(conv, "FAILED"));
+    EXPECT_EQ(legacy_fixture::EntriesUnder(out), want);
+    EXPECT_TRUE(TidyLines(conv).empty());
+  }
+}
+
 }  // namespace
