@@ -263,7 +263,7 @@ OutputTree::Level* Converter::OutputFolderOf(const fs::path& path, std::string& 
   name = path.filename().native();
   if (output_ == nullptr) {
     // Outside a run (a lone file written on request): the path's own folder.
-    static const FileIds kNoSource;
+    static const DevInos kNoSource;
     output_ = std::make_unique<OutputTree>(NormalOutputPath(path.parent_path()), kNoSource);
     outputShown_ = path.parent_path();
   }
@@ -480,7 +480,7 @@ int Converter::WalkFolder(const SourceFolder& folder, const fs::path& path, file
   reopened.Reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   // Another folder moved to its place since the scan is not read.
-  if (reopened && (::fstat(reopened.get(), &st) != 0 || FileId{st.st_dev, st.st_ino} != folder.id)) {
+  if (reopened && (::fstat(reopened.get(), &st) != 0 || DevIno{st.st_dev, st.st_ino} != folder.id)) {
     reopened.Reset();
     errno = ESTALE;
   }

@@ -12,7 +12,7 @@
 namespace converter {
 
 NewFileResult WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                             std::optional<FileId>& id, files::ReplaceState& unnamed) {
+                             std::optional<DevIno>& id, files::ReplaceState& unnamed) {
   using files::WriteStep;
   // The tree asked once for the run whether /proc is there to name it.
   files::UniqueFd fd = files::OpenUnnamed(folder, 0666);
@@ -35,7 +35,7 @@ NewFileResult WriteNewFileAt(int folder, const std::string& name, const std::fun
     errno = error;
     return NewFileResult::FailedAt(WriteStep::Closing);
   }
-  id = FileId{st.st_dev, st.st_ino};
+  id = DevIno{st.st_dev, st.st_ino};
   return {NewFile::Written};
 }
 

@@ -31,6 +31,6 @@ struct NewFileResult {
 // /proc, which the caller has found mounted. A failure that shows unnamed
 // files unusable here gives them up in `unnamed` (NewFile::Unsupported).
 NewFileResult WriteNewFileAt(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
-                             std::optional<FileId>& id, files::ReplaceState& unnamed);
+                             std::optional<DevIno>& id, files::ReplaceState& unnamed);
 
 }  // namespace converter

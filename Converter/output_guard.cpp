@@ -68,7 +68,7 @@ std::optional<fs::path> Check(const SourceTree& tree, const SourceFolder& source
   std::vector<ListedEntry> entries;
   const bool whole = ListOutputFolder(folder.get(), entries);
   if (auto entry = EntryIntoTree(tree, source, folder.get(), entries, mirror)) return entry;
-  if (listings != nullptr && whole) listings->insert_or_assign(FileId{st.st_dev, st.st_ino}, std::move(entries));
+  if (listings != nullptr && whole) listings->insert_or_assign(DevIno{st.st_dev, st.st_ino}, std::move(entries));
   for (const SourceEntry& e : source.entries) {
     if (e.kind != EntryKind::Folder) continue;
     if (auto hit = Check(tree, *e.folder, folder.get(), e.name, mirror / e.name, listings)) return hit;
@@ -119,7 +119,7 @@ fs::path NormalOutputPath(const fs::path& output) {
 std::optional<Overlap> FindOverlap(const SourceTree& tree, const fs::path& output, OutputListings* listings) {
   struct stat st {};
   if (Calls().fstatat(AT_FDCWD, output.c_str(), &st, 0) == 0 && InTree(tree, st))
-    return Overlap{output, FileId{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
+    return Overlap{output, DevIno{st.st_dev, st.st_ino} == tree.rootId ? OverlapKind::OutputIsSource
                                                                        : OverlapKind::ThroughEntry};
   if (tree.outputMet) {
     const files::UniqueFd folder(Calls().openat(AT_FDCWD, output.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));

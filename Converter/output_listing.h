@@ -18,6 +18,6 @@ inline bool ListOutputFolder(int fd, std::vector<ListedEntry>& entries) {
 }
 
 // Listings of output folders, by the identity of the folder listed.
-using OutputListings = std::unordered_map<FileId, std::vector<ListedEntry>, FileIdHash>;
+using OutputListings = std::unordered_map<DevIno, std::vector<ListedEntry>, DevInoHash>;
 
 }  // namespace converter

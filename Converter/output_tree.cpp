@@ -32,10 +32,10 @@ int Status(int folder, const std::string& name, struct stat& st) {
   return files::Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
 }
 
-std::optional<FileId> IdOfOpen(int fd) {
+std::optional<DevIno> IdOfOpen(int fd) {
   struct stat st {};
   if (files::Calls().fstatat(fd, "", &st, AT_EMPTY_PATH) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
+  return DevIno{st.st_dev, st.st_ino};
 }
 
 fs::path Below(fs::path at, const std::vector<std::string>& names, size_t count) {
@@ -71,7 +71,7 @@ files::UniqueFd MadeOrOpened(int parent, const std::string& name, const fs::path
 
 }  // namespace
 
-OutputTree::OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown, Note note)
+OutputTree::OutputTree(const fs::path& root, const DevInos& source, fs::path sourceShown, Note note)
     : source_(source), sourceShown_(std::move(sourceShown)), note_(std::move(note)), rootPath_(root),
       replace_{files::ProcListsOpenFiles()} {
   files::UniqueFd fd(files::Calls().openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
@@ -125,7 +125,7 @@ void OutputTree::List(Level& level) {
   level.listed = true;
 }
 
-void OutputTree::Adopt(Level& level, const FileId& id) {
+void OutputTree::Adopt(Level& level, const DevIno& id) {
   auto listing = listings_.extract(id);
   if (listing.empty()) return;
   for (ListedEntry& e : listing.mapped()) level.names.emplace(std::move(e.name), fs::path());
@@ -258,7 +258,7 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   }
   Know(level);
   if (level.names.count(name) == 0 && replace_.unnamed) {
-    std::optional<FileId> id;
+    std::optional<DevIno> id;
     const NewFileResult result = WriteNewFileAt(folder, name, fill, id, replace_);
     switch (result.outcome) {
       case NewFile::Written: Wrote(level, name, from, id, std::nullopt); return true;
@@ -300,7 +300,7 @@ bool OutputTree::Write(Level& level, const std::string& name, const fs::path& fr
   }
   struct stat st {};
   const bool named = Status(folder, name, st) == 0;
-  Wrote(level, name, from, named ? std::optional<FileId>(FileId{st.st_dev, st.st_ino}) : std::nullopt, old.id);
+  Wrote(level, name, from, named ? std::optional<DevIno>(DevIno{st.st_dev, st.st_ino}) : std::nullopt, old.id);
   return true;
 }
 
@@ -328,7 +328,7 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
     why = ErrorText(errno);
     return false;
   }
-  const FileId id{st.st_dev, st.st_ino};
+  const DevIno id{st.st_dev, st.st_ino};
   if (source_.count(id) != 0) {
     why = "it is a file of the source tree";
     return false;
@@ -356,7 +356,7 @@ bool OutputTree::MayReplace(Level& level, const std::string& name, const fs::pat
 }
 
 void OutputTree::Wrote(Level& level, const std::string& name, const fs::path& from,
-                       const std::optional<FileId>& written, const std::optional<FileId>& replaced) {
+                       const std::optional<DevIno>& written, const std::optional<DevIno>& replaced) {
   // The replaced file is gone: its inode number may come back for another file.
   if (replaced) written_.erase(*replaced);
   if (written) written_[*written] = from;

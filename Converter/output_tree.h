@@ -57,7 +57,7 @@ class OutputTree {
   // are made here; every step to it is opened without following links.
   // `sourceShown`: the source folder as the run's log names it. `note`: where
   // the tree says what it removed.
-  OutputTree(const fs::path& root, const FileIds& source, fs::path sourceShown = {}, Note note = {});
+  OutputTree(const fs::path& root, const DevInos& source, fs::path sourceShown = {}, Note note = {});
   OutputTree(const OutputTree&) = delete;
   OutputTree& operator=(const OutputTree&) = delete;
 
@@ -110,7 +110,7 @@ class OutputTree {
   static void List(Level& level);
   // The names of the folder `level` (of identity `id`, as opened) from its
   // listing in `listings_`, when there is one.
-  void Adopt(Level& level, const FileId& id);
+  void Adopt(Level& level, const DevIno& id);
   // The folder's names, read when no listing gave them, and what a killed
   // run left there removed.
   void Know(Level& level);
@@ -121,25 +121,25 @@ class OutputTree {
   struct Existing {
     files::UniqueFd file;       // the entry opened when it is a regular file: lends its attributes
     struct stat status {};      // that file's status, as read through it
-    std::optional<FileId> id;  // its identity, when there is an entry
+    std::optional<DevIno> id;  // its identity, when there is an entry
   };
   // Whether the entry `name` of `folder` may be replaced as Write says; it is
   // looked for by name when the folder does not list it.
   bool MayReplace(Level& level, const std::string& name, const fs::path& from, Existing& existing, std::string& why);
-  void Wrote(Level& level, const std::string& name, const fs::path& from, const std::optional<FileId>& written,
-             const std::optional<FileId>& replaced);
+  void Wrote(Level& level, const std::string& name, const fs::path& from, const std::optional<DevIno>& written,
+             const std::optional<DevIno>& replaced);
   // After an entry `name` turned up that `level` has no name for: true when a
   // fresh reading of the folder lists it; else false with `why` set naming
   // the entry the file system took it for.
   bool Spelled(Level& level, const std::string& name, Making making, const fs::path& shown, std::string& why);
   bool Down(const std::vector<std::string>& names, size_t at, const fs::path& shown, std::string& why);
 
-  const FileIds& source_;
+  const DevInos& source_;
   fs::path sourceShown_;
   Note note_;
   fs::path rootPath_;
   std::string rootWhy_;
-  FileId rootId_;
+  DevIno rootId_;
   bool rootMade_ = false;
   bool held_ = false;  // the root's lock is this run's
   // Whether new files are made unnamed (and a file the folder does not list
@@ -147,8 +147,8 @@ class OutputTree {
   files::ReplaceState replace_;
   OutputListings listings_;  // listed folders the walk has not gone into yet
   std::vector<Level> chain_;  // the root, then each folder down to the one last used
-  std::unordered_map<FileId, std::vector<std::string>, FileIdHash> usedFolders_;  // and the names each was used under
-  std::unordered_map<FileId, fs::path, FileIdHash> written_;  // and the source entry each was written for
+  std::unordered_map<DevIno, std::vector<std::string>, DevInoHash> usedFolders_;  // and the names each was used under
+  std::unordered_map<DevIno, fs::path, DevInoHash> written_;  // and the source entry each was written for
   // The replaced files, let go of while the run goes on; all of them by the
   // time the tree goes.
   BackgroundClose closing_;

@@ -19,7 +19,7 @@ constexpr size_t kFolderPathLimit = PATH_MAX - NAME_MAX - 2;
 constexpr int kMaxDepth = 1000;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-FileId IdFrom(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+DevIno IdFrom(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 
 // Scanned folders stay open for the walk while their descriptor numbers stay
 // below a quarter of what the process may open (numbers are taken lowest
@@ -35,7 +35,7 @@ size_t KeptFolderBudget() {
 // calls, which a test may play as another file system.
 class Scanner {
  public:
-  Scanner(SourceTree& tree, const std::optional<FileId>& output, const FolderListing& list)
+  Scanner(SourceTree& tree, const std::optional<DevIno>& output, const FolderListing& list)
       : tree_(tree), output_(output), list_(list), budget_(KeptFolderBudget()) {}
 
   // `parent`: the open folder holding `folder` (its scan kept it open), or -1
@@ -151,7 +151,7 @@ class Scanner {
   }
 
   SourceTree& tree_;
-  std::optional<FileId> output_;
+  std::optional<DevIno> output_;
   const FolderListing& list_;
   size_t budget_;
 };
@@ -167,7 +167,7 @@ bool ListFolder(int fd, std::vector<ListedEntry>& entries, ino_t& self) {
   return ListEntries(fd, entries, files::FolderReading::Direct, &self);
 }
 
-std::optional<FileId> IdOf(const fs::path& path) {
+std::optional<DevIno> IdOf(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   return IdFrom(st);
@@ -179,7 +179,7 @@ const SourceEntry* SourceFolder::Find(std::string_view name) const {
   return it != entries.end() && it->name == name ? &*it : nullptr;
 }
 
-SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& output, const fs::path& destination,
+SourceTree ScanSourceTree(const fs::path& source, const std::optional<DevIno>& output, const fs::path& destination,
                           const FolderListing& list) {
   SourceTree tree;
   struct stat st {};

@@ -20,18 +20,20 @@ namespace converter {
 
 namespace fs = std::filesystem;
 
-struct FileId {
+// A file's device and inode number: which file an entry is now, within
+// one run (files::FileId also tells it from a later file given the number).
+struct DevIno {
   dev_t dev = 0;
   ino_t ino = 0;
-  bool operator==(const FileId&) const = default;
+  bool operator==(const DevIno&) const = default;
 };
-struct FileIdHash {
-  size_t operator()(const FileId& f) const { return std::hash<uint64_t>()(uint64_t(f.ino) * 1000003u ^ uint64_t(f.dev)); }
+struct DevInoHash {
+  size_t operator()(const DevIno& f) const { return std::hash<uint64_t>()(uint64_t(f.ino) * 1000003u ^ uint64_t(f.dev)); }
 };
-using FileIds = std::unordered_set<FileId, FileIdHash>;
+using DevInos = std::unordered_set<DevIno, DevInoHash>;
 
 // The identity of what `path` names, following links; nothing when it names nothing.
-std::optional<FileId> IdOf(const fs::path& path);
+std::optional<DevIno> IdOf(const fs::path& path);
 
 enum class EntryKind {
   Folder,        // walked
@@ -57,7 +59,7 @@ struct SourceEntry {
 struct SourceFolder {
   bool readable = true;
   std::vector<SourceEntry> entries;  // sorted by name's bytes: repeatable runs
-  FileId id;
+  DevIno id;
   // The folder as the scan opened it, kept for the walk while descriptors
   // allow (invalid otherwise: the walk opens it again and checks its id).
   files::UniqueFd fd;
@@ -66,8 +68,8 @@ struct SourceFolder {
 
 struct SourceTree {
   SourceFolder root;
-  FileIds ids;  // every walked folder and every file
-  std::optional<FileId> rootId;
+  DevInos ids;  // every walked folder and every file
+  std::optional<DevIno> rootId;
   std::optional<fs::path> outputMet;  // where the walk met the output folder, when it lies inside
 };
 
@@ -91,7 +93,7 @@ bool ListFolder(int fd, std::vector<ListedEntry>& entries, ino_t& self);
 // Reads the tree under `source`. `output`, when met as a folder, is skipped;
 // `destination` is where the root's entries go, for the path limit. Each
 // folder is read through `list`.
-SourceTree ScanSourceTree(const fs::path& source, const std::optional<FileId>& output,
+SourceTree ScanSourceTree(const fs::path& source, const std::optional<DevIno>& output,
                           const fs::path& destination, const FolderListing& list = ListFolder);
 
 }  // namespace converter

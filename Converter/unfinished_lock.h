@@ -39,9 +39,10 @@ class UnfinishedLock {
 };
 
 // The tidy's side: removes the regular file `name` of the open folder
-// `folder`, not one of `source`, when its lock can be taken at once, and
-// while holding it, provided the entry is still the file that was locked.
-// True when it removed it.
-bool RemoveIfLeft(int folder, const std::string& name, const FileIds& source);
+// `folder`, this user's and not one of `source`, when its lock can be taken
+// at once, and while holding it, provided the entry is still the file that
+// was locked. The entry is judged by what its open found: nothing else is
+// opened for reading or writing. True when it removed it.
+bool RemoveIfLeft(int folder, const std::string& name, const DevInos& source);
 
 }  // namespace converter

@@ -11,17 +11,20 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 
 #include "tunefile/tune_save_names.h"
 #include "Converter/converter.h"
 #include "Converter/output_tree.h"
+#include "Converter/unfinished_lock.h"
 #include "files/file_calls.h"
 #include "files/file_replace.h"
 #include "files/unique_fd.h"
@@ -134,6 +137,12 @@ TEST(Leftovers, ARunRemovesWhatAKilledRunLeftAndNothingElse) {
     // A file of the source tree under such a name: never removed.
     fs::create_hard_link(t.src / "note.txt", out / UnfinishedName("Source"));
     stays[UnfinishedName("Source")] = "file note";
+    // Another user's file: left to its owner.
+    if (::geteuid() == 0) {
+      legacy_fixture::WriteFile(out / UnfinishedName("Other1"), {'o'});
+      ASSERT_EQ(::chown((out / UnfinishedName("Other1")).c_str(), 5003, 5003), 0);
+      stays[UnfinishedName("Other1")] = "file o";
+    }
 
     converter::Converter again({nullptr, nullptr, nullptr});
     RunConverter(again, t.src, out, true);
@@ -273,7 +282,8 @@ TEST(Leftovers, ANameThatWentToAnotherFileBeforeTheLockStays) {
 }
 
 // Only a regular file of the shape is opened to be tidied: a FIFO or a
-// device of that name is never opened, since opening one may act on it.
+// device of that name is never opened for reading or writing, since opening
+// one may act on it (an O_PATH descriptor, which does neither, is no open of it).
 TEST(Leftovers, AnEntryOfTheShapeThatIsNoFileIsNeverOpened) {
   Tree t;
   const fs::path out = t.root / "out";
@@ -283,7 +293,7 @@ TEST(Leftovers, AnEntryOfTheShapeThatIsNoFileIsNeverOpened) {
   std::vector<std::string> opened;
   files::FileCalls calls = files::RealFileCalls();
   calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
-    opened.emplace_back(name);
+    if ((flags & O_PATH) == 0) opened.emplace_back(name);
     return ::openat(folder, name, flags, mode);
   };
   converter::Converter conv({nullptr, nullptr, nullptr});
@@ -294,6 +304,133 @@ TEST(Leftovers, AnEntryOfTheShapeThatIsNoFileIsNeverOpened) {
   EXPECT_EQ(conv.filesFailed(), 0);
   EXPECT_EQ(std::count(opened.begin(), opened.end(), fifo), 0);
   EXPECT_TRUE(fs::is_fifo(out / fifo));
+}
+
+// The tidy judges the entry it opened, never its name alone: while a FIFO or
+// a device and a regular file trade places under a leftover's name before
+// any one of the tidy's calls (or before each), nothing that is no regular
+// file is opened for reading or writing, and the tidy ends.
+TEST(Leftovers, AnEntrySwappedUnderTheNameBetweenTheTidysStepsIsOpenedOnlyIfAFile) {
+  struct Special {
+    const char* name;
+    mode_t type;
+  };
+  std::vector<Special> specials = {{"a FIFO", S_IFIFO}};
+  if (::geteuid() == 0) specials.push_back({"a device", S_IFCHR});  // only root makes one
+  // Before which of the tidy's calls the two trade places: each in turn,
+  // every one, or none. The tidy makes fewer calls than kPastTheLast.
+  constexpr int kNever = -1, kEveryCall = 0, kPastTheLast = 9;
+  const std::string name = UnfinishedName("Swap01"), aside = "aside";
+  for (const Special& special : specials) {
+    for (const bool fileFirst : {true, false}) {
+      for (int swapAt = kNever; swapAt <= kPastTheLast; ++swapAt) {
+        SCOPED_TRACE(std::string(special.name) + (fileFirst ? ", the file there first" : " there first") +
+                     (swapAt == kNever      ? ", never swapped"
+                      : swapAt == kEveryCall ? ", swapped before every call"
+                                             : ", swapped before call " + std::to_string(swapAt)));
+        testing_support::TempDir dir;
+        const fs::path out = dir.path();
+        legacy_fixture::WriteFile(out / (fileFirst ? name : aside), {'l'});
+        ASSERT_EQ(::mknod((out / (fileFirst ? aside : name)).c_str(), special.type | 0644, ::makedev(1, 3)), 0);
+        const files::UniqueFd folder(::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder.valid());
+        int calls = 0;
+        const auto step = [&] {
+          if (++calls == swapAt || swapAt == kEveryCall) {
+            EXPECT_EQ(::renameat2(folder.get(), name.c_str(), folder.get(), aside.c_str(), RENAME_EXCHANGE), 0);
+          }
+        };
+        // What was opened for reading or writing that is no regular file (a
+        // descriptor opened with O_PATH reads and writes nothing).
+        std::string opened;
+        files::FileCalls c = files::RealFileCalls();
+        c.openat = [&](int at, const char* path, int flags, mode_t mode) {
+          step();
+          struct stat st {};
+          if ((flags & O_PATH) == 0 &&
+              ::fstatat(at, path, &st, (flags & O_NOFOLLOW) != 0 ? AT_SYMLINK_NOFOLLOW : 0) == 0 &&
+              (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))
+            opened += std::string(" ") + path;
+          return ::openat(at, path, flags, mode);
+        };
+        c.fstatat = [&](int at, const char* path, struct stat* st, int flags) {
+          step();
+          return ::fstatat(at, path, st, flags);
+        };
+        c.lock = [&](int fd, int operation) {
+          step();
+          return ::flock(fd, operation);
+        };
+        c.unlinkat = [&](int at, const char* path, int flags) {
+          step();
+          return ::unlinkat(at, path, flags);
+        };
+        bool removed = false;
+        {
+          const files::ScopedFileCalls scoped(c);
+          removed = converter::RemoveIfLeft(folder.get(), name, {});
+        }
+        EXPECT_TRUE(opened.empty()) << "opened for reading or writing:" << opened;
+        if (swapAt == kNever) {
+          EXPECT_EQ(removed, fileFirst);
+          EXPECT_EQ(fs::exists(fs::symlink_status(out / name)), !fileFirst);
+        }
+      }
+    }
+  }
+}
+
+// A file system that grants the output folder's lock but none on files:
+// every file is still written, through a temporary that goes unlocked, and a
+// leftover stays, since it cannot be told from a live run's file there.
+TEST(Leftovers, WhereNoFileCanBeLockedEveryFileIsWrittenAndNoLeftoverRemoved) {
+  struct Case {
+    const char* name;
+    int error;
+    bool unlinkable;  // new files cannot be linked: made under their temporary name
+    bool outputFull;  // the run replaces the files of an earlier run
+  };
+  const Case cases[] = {
+      {"no lock (EOPNOTSUPP), new files made unnamed", EOPNOTSUPP, false, false},
+      {"no lock service (ENOLCK), new files named from the start", ENOLCK, true, false},
+      {"no lock (EOPNOTSUPP), an earlier run's files replaced", EOPNOTSUPP, false, true},
+      {"no lock service (ENOLCK), an earlier run's files replaced", ENOLCK, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    const fs::path expected = t.root / "expected", out = t.root / "out";
+    converter::Converter clean({nullptr, nullptr, nullptr});
+    RunConverter(clean, t.src, expected, false);
+    ASSERT_EQ(clean.filesFailed(), 0);
+    auto want = legacy_fixture::EntriesUnder(expected);
+    if (c.outputFull) fs::copy(expected, out, fs::copy_options::recursive);
+    const std::string left = UnfinishedName("Left01");
+    legacy_fixture::WriteFile(out / left, {'l'});
+    want[left] = "file l";
+
+    int refused = 0;
+    files::FileCalls calls = files::RealFileCalls();
+    calls.lock = [&](int fd, int operation) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ++refused;
+        return errno = c.error, -1;
+      }
+      return ::flock(fd, operation);
+    };
+    if (c.unlinkable) calls.linkat = [](int, const char*, int, const char*, int) { return errno = EPERM, -1; };
+    converter::Converter conv({nullptr, nullptr, nullptr});
+    {
+      const files::ScopedFileCalls scoped(calls);
+      RunConverter(conv, t.src, out, false);
+    }
+    EXPECT_GT(refused, 0) << "no file was locked";
+    EXPECT_EQ(conv.filesFailed(), 0);
+    EXPECT_FALSE(legacy_fixture::Logged(conv, "FAILED"));
+    EXPECT_EQ(legacy_fixture::EntriesUnder(out), want);
+    EXPECT_TRUE(TidyLines(conv).empty());
+  }
 }
 
 }  // namespace

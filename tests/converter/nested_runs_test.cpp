@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@
 #include "Converter/converter.h"
 #include "Converter/output_tree.h"
 #include "files/file_calls.h"
+#include "files/unique_fd.h"
 #include "legacy_fixture.h"
 
 namespace {
@@ -186,6 +189,69 @@ TEST(NestedRuns, AFileTakenBeforeItsWriterLockedItIsWrittenAgain) {
     }
     EXPECT_EQ(EntriesUnder(t.root / "out"), want);
     EXPECT_TRUE(Unfinished(shared).empty());
+  }
+}
+
+// Where new files cannot be made unnamed, another run's tidy may open and
+// lock a file in the instant it has its temporary name, before its writer
+// locks it. The writer, refused the lock, writes the file again under a
+// fresh name, whether the tidy then removes the file or lets it go, and the
+// file ends whole. The tidy is played here by the file calls.
+TEST(NestedRuns, AFileWhoseLockATidyHoldsIsWrittenAgainUnderAFreshName) {
+  for (const bool tidyRemoves : {true, false}) {
+    SCOPED_TRACE(tidyRemoves ? "the tidy removes the file" : "the tidy lets the file go");
+    Tree t;
+    const fs::path expected = t.root / "expected", out = t.root / "out";
+    converter::Converter clean({nullptr, nullptr, nullptr});
+    RunConverter(clean, t.src, expected, false);
+    ASSERT_EQ(clean.filesFailed(), 0);
+    const auto want = EntriesUnder(expected);
+
+    files::UniqueFd tidy;  // the tidy's descriptor of the first file made under its temporary name
+    int heldIn = -1;       // the folder it was made in
+    std::string held;      // its name
+    std::vector<std::string> made;  // every temporary name made, in turn
+    files::FileCalls calls = files::RealFileCalls();
+    calls.linkat = [](int, const char*, int, const char*, int) { return errno = EPERM, -1; };
+    calls.openat = [&](int folder, const char* name, int flags, mode_t mode) {
+      const int fd = ::openat(folder, name, flags, mode);
+      if (fd >= 0 && (flags & O_CREAT) != 0 && converter::kUnfinishedFile.Matches(name)) {
+        made.emplace_back(name);
+        if (held.empty()) {
+          held = name;
+          heldIn = folder;
+          tidy.Reset(::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+          EXPECT_EQ(::flock(tidy.get(), LOCK_EX | LOCK_NB), 0);
+        }
+      }
+      return fd;
+    };
+    calls.lock = [&](int fd, int operation) {
+      const int result = ::flock(fd, operation);
+      const int error = errno;
+      struct stat a {}, b {};
+      if (result != 0 && tidy && ::fstat(fd, &a) == 0 && ::fstat(tidy.get(), &b) == 0 && a.st_ino == b.st_ino &&
+          a.st_dev == b.st_dev) {
+        // The writer was refused: the tidy, holding the file, removes it or not, and lets it go.
+        if (tidyRemoves) {
+          EXPECT_EQ(::unlinkat(heldIn, held.c_str(), 0), 0);
+        }
+        tidy.Reset();
+      }
+      errno = error;
+      return result;
+    };
+    converter::Converter conv({nullptr, nullptr, nullptr});
+    {
+      const files::ScopedFileCalls scoped(calls);
+      RunConverter(conv, t.src, out, false);
+    }
+    ASSERT_FALSE(held.empty()) << "no file was made under its temporary name";
+    EXPECT_FALSE(tidy.valid()) << "the writer never asked for the lock the tidy held";
+    EXPECT_EQ(std::count(made.begin(), made.end(), held), 1) << "the name was used again";
+    EXPECT_EQ(conv.filesFailed(), 0);
+    EXPECT_FALSE(Logged(conv, "FAILED"));
+    EXPECT_EQ(EntriesUnder(out), want);
   }
 }
 

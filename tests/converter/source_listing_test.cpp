@@ -18,12 +18,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using converter::FileId;
+using converter::DevIno;
 using converter::ListedEntry;
 using legacy_fixture::WriteFile;
 using tune::SectionId;
 
-FileId StatId(const fs::path& p) {
+DevIno StatId(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
   return {st.st_dev, st.st_ino};
