@@ -8,6 +8,9 @@
 // Then the in-place save of a file that a hundred killed saves left copies
 // of, beside the floor of the same save of a file with one such copy: what
 // the save costs per copy it leaves (it judges each, and marks them once).
+//
+// Then the replacing save in a folder of a thousand files, beside the same
+// save in a folder of one: what its look for killed saves' leftovers costs.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -158,5 +161,37 @@ void BM_InPlaceSaveHundredCopiesAgainstOne(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_InPlaceSaveHundredCopiesAgainstOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The replacing save of a tune in a folder of a thousand other files,
+// beside the floor of the same save in a folder that holds the tune alone:
+// what looking through the folder for what killed saves left costs.
+void BM_ReplacingSaveThousandNeighboursAgainstNone(benchmark::State& state) {
+  const fs::path root = fs::temp_directory_path() / ("save_bench_neighbours_" + std::to_string(::getpid()));
+  fs::create_directories(root / "alone");
+  fs::create_directories(root / "crowded");
+  fs::create_directories(root / "state");
+  ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+  bool ok = true;
+  for (int i = 0; i < 1000; ++i) {
+    FILE* neighbour = std::fopen((root / "crowded" / (std::to_string(i) + ".kora")).c_str(), "wb");
+    ok &= neighbour != nullptr && std::fclose(neighbour) == 0;
+  }
+  const std::string alone = (root / "alone" / "t.kora").string(), crowded = (root / "crowded" / "t.kora").string();
+  const std::vector<uint8_t> bytes = ExampleBytes();
+  const auto save = [&bytes](const std::string& path) {
+    return files::SaveFile(tune::kTuneSaveNames, path, bytes).outcome == files::SaveResult::Outcome::Saved;
+  };
+  ok = ok && save(alone) && save(crowded);
+  const auto totals = bench::TimeInterleaved(
+      state, [&] { ok &= save(alone); }, [&] { ok &= save(crowded); });
+  if (!ok) state.SkipWithError("a save failed");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ratio"] = totals.Ratio();
+  state.counters["median_ratio"] = totals.MedianRatio();
+  state.counters["alone_us"] = totals.floor / n * 1e6;
+  state.counters["crowded_us"] = totals.measured / n * 1e6;
+  fs::remove_all(root);
+}
+BENCHMARK(BM_ReplacingSaveThousandNeighboursAgainstNone)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
