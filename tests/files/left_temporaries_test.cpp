@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/file_calls.h"
@@ -294,6 +295,62 @@ TEST(LeftTemporaries, WhatOnlyLooksLikeALeftoverIsNeitherOpenedNorRemoved) {
       EXPECT_EQ(::lstat(planted.c_str(), &after), 0) << "removed";
       EXPECT_TRUE(Exists(reached)) << "removed through the link";
     }
+  }
+}
+
+// What is removed is the file judged and locked, under the name it was
+// listed by: not another file the name has gone to before the lock, nor a
+// leftover whose second open reached another file.
+TEST(LeftTemporaries, OnlyTheFileJudgedAndLockedIsRemoved) {
+  enum class Fault { NameGoesElsewhere, OpenReachesElsewhere };
+  for (const Fault fault : {Fault::NameGoesElsewhere, Fault::OpenReachesElsewhere}) {
+    SCOPED_TRACE(fault == Fault::NameGoesElsewhere ? "the name goes to another file before the lock"
+                                                   : "the second open reaches another file");
+    TempDir d;
+    const std::string left = d.File(Unfinished("Ab3dE9")), other = d.File("other");
+    Plant(left);
+    std::ofstream(other, std::ios::binary) << "other";
+    struct stat planted {};
+    ASSERT_EQ(::stat(left.c_str(), &planted), 0);
+    const auto isPlanted = [planted](const struct stat& st) {
+      return st.st_dev == planted.st_dev && st.st_ino == planted.st_ino;
+    };
+    FileCalls calls = RealFileCalls();
+    if (fault == Fault::NameGoesElsewhere) {
+      calls.lock = [real = calls.lock, isPlanted, left, other](int fd, int operation) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && isPlanted(st)) ::rename(other.c_str(), left.c_str());
+        return real(fd, operation);
+      };
+    } else {
+      calls.openat = [real = calls.openat, isPlanted, other](int at, const char* name, int flags, mode_t mode) {
+        struct stat st {};
+        if (std::string_view(name).starts_with("/proc/self/fd/") && ::stat(name, &st) == 0 && isPlanted(st))
+          return real(AT_FDCWD, other.c_str(), flags, mode);
+        return real(at, name, flags, mode);
+      };
+    }
+    Outcome saved = Outcome::Failed;
+    {
+      const ScopedFileCalls scoped(calls);
+      saved = SavedIn(d, "t.kora");
+    }
+    EXPECT_EQ(saved, Outcome::Saved);
+    const std::vector<uint8_t> at = ReadWholeFile(left);
+    EXPECT_EQ(std::string(at.begin(), at.end()), fault == Fault::NameGoesElsewhere ? "other" : "left");
+  }
+}
+
+// One handle of the folder for many saves, as a caller that writes many
+// files keeps it: each looks through the whole folder.
+TEST(LeftTemporaries, EachSaveThroughOneFolderHandleLooksFromTheFoldersStart) {
+  TempDir d;
+  const UniqueFd folder(::open(d.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (const char* random : {"Ab3dE9", "Zy8xW7"}) {
+    SCOPED_TRACE(random);
+    Plant(d.File(Unfinished(random)));
+    EXPECT_TRUE(ReplaceFileAt(folder.get(), "t.kora", kNewBytes, Durability::Now, kUnfinishedSave));
+    EXPECT_TRUE(TemporaryFilesIn(d.path()).empty());
   }
 }
 
