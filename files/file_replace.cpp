@@ -96,7 +96,7 @@ Guarded Guard(int folder, Filled& made) {
   }
   if (RetryInterrupted([&] { return Calls().lock(made.lock.get(), LOCK_EX | LOCK_NB); }) != 0) {
     made.lock.Reset();
-    return errno == EWOULDBLOCK ? Guarded::Taken : Guarded::Unlocked;
+    return made.named && errno == EWOULDBLOCK ? Guarded::Taken : Guarded::Unlocked;
   }
   // Locked: no tidy removes it from now on; one may have before.
   struct stat named {};
