@@ -8,6 +8,9 @@
 // Then the in-place save of a file that a hundred killed saves left copies
 // of, beside the floor of the same save of a file with one such copy: what
 // the save costs per copy it leaves (it judges each, and marks them once).
+//
+// Then a replacing save's look for what killed saves left, in a folder of a
+// thousand files, against the save.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -37,7 +40,9 @@
 #include "files/file_overwrite.h"
 #include "files/file_save.h"
 #include "files/kept_copy.h"
+#include "files/left_temporaries.h"
 #include "files/save_target.h"
+#include "files/unique_fd.h"
 
 namespace {
 
@@ -158,5 +163,37 @@ void BM_InPlaceSaveHundredCopiesAgainstOne(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_InPlaceSaveHundredCopiesAgainstOne)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The look for what killed saves left, in a folder of a thousand other
+// files, beside the floor of the replacing save of a tune there, which makes
+// that look once: "ratio" is what the look adds to the save.
+void BM_LeftoversLookInAThousandFilesAgainstTheSave(benchmark::State& state) {
+  const fs::path root = fs::temp_directory_path() / ("save_bench_neighbours_" + std::to_string(::getpid()));
+  fs::create_directories(root / "state");
+  ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+  bool ok = true;
+  for (int i = 0; i < 1000; ++i) {
+    FILE* neighbour = std::fopen((root / (std::to_string(i) + ".kora")).c_str(), "wb");
+    ok &= neighbour != nullptr && std::fclose(neighbour) == 0;
+  }
+  const std::string tune = (root / "t.kora").string();
+  const std::vector<uint8_t> bytes = ExampleBytes();
+  const auto save = [&] {
+    ok &= files::SaveFile(tune::kTuneSaveNames, tune, bytes).outcome == files::SaveResult::Outcome::Saved;
+  };
+  save();
+  const files::UniqueFd folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ok &= folder.valid();
+  const auto totals = bench::TimeInterleaved(
+      state, save, [&] { files::RemoveLeftTemporaries(folder.get(), tune::kTuneSaveNames.unfinished); });
+  if (!ok) state.SkipWithError("a save failed");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ratio"] = totals.Ratio();
+  state.counters["median_ratio"] = totals.MedianRatio();
+  state.counters["save_us"] = totals.floor / n * 1e6;
+  state.counters["look_us"] = totals.measured / n * 1e6;
+  fs::remove_all(root);
+}
+BENCHMARK(BM_LeftoversLookInAThousandFilesAgainstTheSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "files/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 
 #include "files/file_attributes.h"
 #include "files/file_calls.h"
+#include "files/file_identity.h"
+#include "files/file_lock.h"
+#include "files/left_temporaries.h"
 #include "files/proc_fd.h"
 #include "files/unique_fd.h"
 #include "files/unnamed_file.h"
@@ -63,17 +67,54 @@ bool NameUnnamed(int fd, int folder, const TemporaryName& temporary, std::string
 // it has the temporary name `tmp`, which is then the caller's to remove.
 struct Filled {
   UniqueFd fd;
+  // A description of its own of the new file, which holds its lock
+  // (TemporaryGuard::Save) past the close of `fd`, until the rename.
+  UniqueFd lock;
   std::string tmp;
   bool named = false;
 };
 
+// How many times at most a named file is made while other saves' tidies
+// take each one before it is locked.
+constexpr int kTakenTries = 3;
+
+enum class Guarded { Locked, Unlocked, Taken };
+
+// Locks the new file `made` (TemporaryGuard::Save) on a description opened
+// for it alone. Taken: a tidy had its lock first, or removed it, in the
+// instant it had its name and no lock. Unlocked: the file system grants no
+// lock, or the file cannot be opened a second time; it goes unlocked.
+Guarded Guard(int folder, Filled& made) {
+  made.lock = made.named ? OpenToLock(folder, made.tmp.c_str(), O_NOFOLLOW)
+                         : OpenToLock(AT_FDCWD, ProcFdPath(made.fd.get()).c_str());
+  struct stat mine {}, opened {};
+  if (FileStatus(made.fd.get(), mine) != 0) return Guarded::Unlocked;
+  if (!made.lock) return made.named && errno == ENOENT ? Guarded::Taken : Guarded::Unlocked;
+  if (FileStatus(made.lock.get(), opened) != 0 || !SameFile(opened, mine)) {
+    made.lock.Reset();
+    return made.named ? Guarded::Taken : Guarded::Unlocked;
+  }
+  if (RetryInterrupted([&] { return Calls().lock(made.lock.get(), LOCK_EX | LOCK_NB); }) != 0) {
+    made.lock.Reset();
+    return made.named && errno == EWOULDBLOCK ? Guarded::Taken : Guarded::Unlocked;
+  }
+  // Locked: no tidy removes it from now on; one may have before.
+  struct stat named {};
+  if (made.named && (Calls().fstatat(folder, made.tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                     !SameFile(named, mine)))
+    return Guarded::Taken;
+  return Guarded::Locked;
+}
+
 WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, AttributesFrom from,
-                        OwnerTaken owner, const TemporaryName& temporary, ReplaceState& state, Filled& made) {
+                        OwnerTaken owner, const TemporaryName& temporary, TemporaryGuard guard, ReplaceState& state,
+                        Filled& made) {
   // A copy of an existing file stays private until it has that file's mode; a
   // new file is made as any other (umask, or the folder's default ACL).
   const mode_t createMode = from.fd >= 0 ? 0600 : 0666;
-  // At most twice: unnamed, then (when it cannot be named) named.
-  for (int pass = 0; pass < 2; ++pass) {
+  // Unnamed, then (when it cannot be named) named; and named again for each
+  // one a tidy took.
+  for (int pass = 0, taken = 0; pass < 2;) {
     made = Filled{};
     if (state.unnamed) {
       made.fd = OpenUnnamed(folder, createMode);
@@ -87,6 +128,12 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
       made.named = made.fd.valid();
     }
     if (!made.fd) return WriteResult::FailedAt(WriteStep::Making);
+    if (guard == TemporaryGuard::Save && Guard(folder, made) == Guarded::Taken) {
+      if (++taken < kTakenTries) continue;
+      made = Filled{};  // the tidy's to remove, not this save's
+      errno = EWOULDBLOCK;
+      return WriteResult::FailedAt(WriteStep::Making);
+    }
     if (!fill(made.fd.get())) return WriteResult::FailedAt(WriteStep::Writing);
     if (from.fd >= 0) {
       struct stat read {};
@@ -105,6 +152,7 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
     }
     // Made but not to be named here: made again, named from the start.
     if (!state.GiveUpUnnamed(UnnamedCall::Link, errno)) return WriteResult::FailedAt(WriteStep::Naming);
+    ++pass;
   }
   return WriteResult::FailedAt(WriteStep::Naming);
 }
@@ -113,12 +161,13 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
 
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, const TemporaryName& temporary, AttributesFrom attributesFrom,
-                     ReplaceState* state, OwnerTaken owner) {
+                     ReplaceState* state, OwnerTaken owner, TemporaryGuard guard) {
   ReplaceState own{state == nullptr && ProcListsOpenFiles()};
   ReplaceState& st = state != nullptr ? *state : own;
   const bool syncNow = durability == Durability::Now;
+  if (guard == TemporaryGuard::Save) RemoveLeftTemporaries(folder, temporary);
   Filled made;
-  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, owner, temporary, st, made);
+  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, owner, temporary, guard, st, made);
   bool ok = filled.ok();
   int error = ok ? 0 : errno;
   if (!ok) st.failed = filled.failed();
@@ -138,6 +187,7 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
     errno = error;
     return false;
   }
+  made.lock.Reset();  // the temporary name is gone
   // The target now holds the new bytes, but until the folder reaches the disk
   // a crash may bring the old name back: a folder that cannot be synced makes
   // the save a failure, so the user is told and the file stays marked changed.
@@ -153,7 +203,7 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
                    ReplaceState* state) {
   return ReplaceFileWith(
       folder, name, [bytes](int fd) { return WriteAllAt(fd, bytes); }, durability, temporary, attributesFrom, state,
-      owner);
+      owner, TemporaryGuard::Save);
 }
 
 }  // namespace files

@@ -73,6 +73,22 @@ struct ReplaceState {
   bool GiveUpUnnamed(UnnamedCall call, int error);
 };
 
+// Who looks after a new file while it has its temporary name, which a
+// writer killed before its rename leaves behind.
+enum class TemporaryGuard {
+  // The caller: its `fill` locks the file it is given, and it removes what
+  // its own killed writers left.
+  Caller,
+  // The replacement itself: the new file is locked (flock) from before it
+  // has its name until it is renamed, and what killed saves left in the
+  // folder under that name, unlocked, is removed first
+  // (RemoveLeftTemporaries). A named file that another save's tidy took in
+  // the instant before it was locked is made again under a fresh name. Where
+  // the file system grants no lock, the file goes unlocked (and no tidy
+  // there removes it).
+  Save,
+};
+
 // Writes `bytes` as the entry `name` of the open folder `folder` without ever
 // writing into what is there: a new file is made in that folder (unnamed while
 // it is written, where the file system allows, so a crash leaves nothing; a
@@ -87,7 +103,8 @@ struct ReplaceState {
 // With Durability::Now the file and then the folder are synced, and a folder
 // that cannot be synced after the rename makes the result false although the
 // target then holds the new bytes. False when anything fails, with errno
-// telling the first failure; no temporary file is then left behind.
+// telling the first failure; no temporary file is then left behind. The new
+// file is guarded as TemporaryGuard::Save says.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
                    const TemporaryName& temporary, AttributesFrom attributesFrom = {},
                    OwnerTaken owner = OwnerTaken::Exactly, ReplaceState* state = nullptr);
@@ -96,10 +113,11 @@ bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t>
 // it is given (open for writing); `fill` returns false, errno set, on failure,
 // and may be called a second time, on a fresh file. With `state`, what
 // unnamed files did is kept there and the failed step is told. A named new
-// file is named after `temporary`.
+// file is named after `temporary`, and guarded as `guard` says.
 bool ReplaceFileWith(int folder, const std::string& name, const std::function<bool(int fd)>& fill,
                      Durability durability, const TemporaryName& temporary, AttributesFrom attributesFrom = {},
-                     ReplaceState* state = nullptr, OwnerTaken owner = OwnerTaken::Exactly);
+                     ReplaceState* state = nullptr, OwnerTaken owner = OwnerTaken::Exactly,
+                     TemporaryGuard guard = TemporaryGuard::Caller);
 
 // Creates a new file `prefix`, a random part, `suffix` in the open folder,
 // open for reading and writing with `mode`, exclusively: a name that is taken
