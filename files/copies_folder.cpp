@@ -80,7 +80,12 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& sh
     return UniqueFd();
   }
   fd.Reset(Calls().openat(parent.get(), name.c_str(), flags, 0));
-  if (!fd) why = StepFailed("opening " + platform::PathText(shown));
+  if (!fd) {
+    // errno stays the open's: a folder removed since it was made is made again.
+    const int error = errno;
+    why = StepFailed("opening " + platform::PathText(shown));
+    errno = error;
+  }
   return fd;
 }
 

@@ -37,6 +37,8 @@ enum class FolderLink { Followed, Refused };
 // Opens the folder `path` (relative to the open folder `at`; `shown` its
 // full path, for a message), making it 0700 with whatever of its parents is
 // missing; a folder's parent is synced only when a folder was made in it.
+// Invalid with errno the failing call's (ENOENT: removed since it was made)
+// and `why` saying which step failed.
 UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& shown, FolderLink link,
                           std::string& why);
 

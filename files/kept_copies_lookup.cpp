@@ -75,10 +75,13 @@ bool ChangedSince(int file, const struct stat& st, const FileId& id, const SaveM
 }
 
 // The facts of the newest save that worked, which the copies are judged by:
-// the folder's mark, where it parses and its save did not end later than
-// now (both the fine clock's bounds). None where no such save is known.
-std::optional<SaveMark> SaveFacts(int copies) {
+// the folder's mark, where it parses, names the file the folder `copies` is
+// named after (the file `st`: a mark linked in from another file's folder
+// speaks of that file), and its save did not end later than now (both the
+// fine clock's bounds). None where no such save is known.
+std::optional<SaveMark> SaveFacts(int copies, const struct stat& st) {
   std::optional<SaveMark> mark = ReadSaveMark(copies);
+  if (mark && (mark->file.dev != st.st_dev || mark->file.ino != st.st_ino)) return std::nullopt;
   if (mark && IsLater(mark->ended, FileMomentNow().latest)) return std::nullopt;
   return mark;
 }
@@ -132,7 +135,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   if (nowKnown) found.fileChanged = now.st_ctim;
   found.folder = own;
   Compared compared(file, compare, nowKnown ? &now : nullptr);
-  const std::optional<SaveMark> saved = SaveFacts(copies.get());
+  const std::optional<SaveMark> saved = SaveFacts(copies.get(), st);
   // Whether the file changed since that save: judged once, where a copy is
   // called older than it.
   std::optional<bool> changed;
@@ -239,6 +242,9 @@ void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std
   bool listedAll = false;
   const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
   if (listedAll && RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix)) return;
+  // A mark a save was killed while writing is never read, and would stay
+  // until the folder goes. Only from a whole listing, as the marks above.
+  if (listedAll) RemoveUnfinishedMarks(copies.get(), entries);
   const FileMoment ended = FileMomentNow();
   struct stat now {};
   if (!tuneRead || IsLater(tuneRead->earliest, ended.latest) || FileStatus(file, now) != 0) {

@@ -16,10 +16,29 @@
 namespace files {
 namespace {
 
-constexpr char kDatedLater[] = "it is dated later than now, and a save may still be using it";
-constexpr char kKeptLastMinute[] = "it was kept in the last minute, and a save may still be using it";
-constexpr char kSameAsTheFile[] = "it holds what the file holds now, and a save may still be using it";
-constexpr char kNamesAnother[] = "its record no longer names this file";
+// Why a copy stays, said of one copy and of several held back alike
+// (CopiesRemoval::Reason); empty where it does not stay.
+struct Stays {
+  std::string one, many;
+  bool empty() const { return one.empty(); }
+};
+
+const Stays kDatedLater{"it is dated later than now, and a save may still be using it",
+                        "they are dated later than now, and a save may still be using them"};
+const Stays kKeptLastMinute{"it was kept in the last minute, and a save may still be using it",
+                            "they were kept in the last minute, and a save may still be using them"};
+const Stays kSameAsTheFile{"it holds what the file holds now, and a save may still be using it",
+                           "they hold what the file holds now, and a save may still be using them"};
+const Stays kNamesAnother{"its record no longer names this file", "their record no longer names this file"};
+
+// A step that failed, with the errno it failed with (as it is when called).
+Stays Failed(const std::string& one, const std::string& many) {
+  const int error = errno;
+  Stays stays{StepFailed(one), {}};
+  errno = error;
+  stays.many = StepFailed(many);
+  return stays;
+}
 
 // Why a copy last written at `written` may still be in use by a save that
 // runs now (`now`, FileMomentNow), where no lock keeps saves out; empty
@@ -28,11 +47,11 @@ constexpr char kNamesAnother[] = "its record no longer names this file";
 // where the copy stays: it is dated later only past now's latest, so that
 // one stamped within now's tick is not called so, and it goes only where its
 // minute ended before now's earliest.
-std::string InUseByItsTime(const struct timespec& written, const FileMoment& now) {
+Stays InUseByItsTime(const struct timespec& written, const FileMoment& now) {
   if (StampedAfter(written, now)) return kDatedLater;
   struct timespec until = written;
   until.tv_sec += static_cast<time_t>(kCopyInUseFor.count());
-  return IsLater(until, now.earliest) ? kKeptLastMinute : "";
+  return IsLater(until, now.earliest) ? kKeptLastMinute : Stays{};
 }
 
 // Removes the copy `name` (ending in `suffix`) in the open folder `copies`,
@@ -40,48 +59,51 @@ std::string InUseByItsTime(const struct timespec& written, const FileMoment& now
 // BirthOf), where it is still that file's and no save may be using it. Empty
 // where it went or was gone already; otherwise why it stays, each failing
 // call's error read as it failed.
-std::string RemoveAsked(int copies, const std::string& name, std::string_view suffix, int file,
-                        const struct stat& st, const std::string& birth, RemovalGuard guard) {
+Stays RemoveAsked(int copies, const std::string& name, std::string_view suffix, int file, const struct stat& st,
+                  const std::string& birth, RemovalGuard guard) {
   if (!IsCopyName(name, suffix)) return kNamesAnother;  // no copy of this program's
   struct stat copy {};
   if (Calls().fstatat(copies, name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? "" : StepFailed("reading its status failed");
+    return errno == ENOENT ? Stays{} : Failed("reading its status failed", "reading their status failed");
   }
   const std::string recordName = RecordOf(name, suffix);
   int error = 0;
   const RecordRead record = ReadRecord(copies, recordName, &error);
   if (record.state == Record::Unreadable) {
     errno = error;
-    return StepFailed("reading its record failed");
+    return Failed("reading its record failed", "reading their record failed");
   }
   if (record.state != Record::Complete) return kNamesAnother;
   if (!NamesTheFile(record, st, birth, &error)) {
     if (error == 0) return kNamesAnother;
     errno = error;
-    return StepFailed("reading the status of " + platform::PathText(record.path) + ", which its record names, failed");
+    const std::string named = "reading the status of " + platform::PathText(record.path);
+    return Failed(named + ", which its record names, failed", named + ", which their record names, failed");
   }
   if (guard == RemovalGuard::NoLockGranted) {
-    const std::string inUse = InUseByItsTime(copy.st_mtim, FileMomentNow());
+    const Stays inUse = InUseByItsTime(copy.st_mtim, FileMomentNow());
     if (!inUse.empty()) return inUse;
     // A save that has kept its copy and not yet written holds the file's
     // way back in it, however long it stalls: such a copy equals the file.
     const UniqueFd opened(
         Calls().openat(copies, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
-    if (!opened) return errno == ENOENT ? "" : StepFailed("opening it failed");
+    if (!opened) return errno == ENOENT ? Stays{} : Failed("opening it failed", "opening them failed");
     const BytesCompared compared = CompareBytes(opened.get(), file);
     if (compared.error != 0) {
       errno = compared.error;
-      return StepFailed("comparing it with the file failed");
+      return Failed("comparing it with the file failed", "comparing them with the file failed");
     }
     if (compared.same) return kSameAsTheFile;
   }
   (void)Calls().unlinkat(copies, MarkOf(name, suffix).c_str(), 0);
   // The record first: a copy left without one goes at the next tidy.
   if (Calls().unlinkat(copies, recordName.c_str(), 0) != 0 && errno != ENOENT) {
-    return StepFailed("removing its record failed");
+    return Failed("removing its record failed", "removing their record failed");
   }
-  if (Calls().unlinkat(copies, name.c_str(), 0) != 0 && errno != ENOENT) return StepFailed("removing it failed");
-  return "";
+  if (Calls().unlinkat(copies, name.c_str(), 0) != 0 && errno != ENOENT) {
+    return Failed("removing it failed", "removing them failed");
+  }
+  return {};
 }
 
 }  // namespace
@@ -103,7 +125,13 @@ size_t CopiesRemoval::Left() const {
   return n;
 }
 
-void CopiesRemoval::Add(const std::string& why, size_t copies) {
+std::string CopiesRemoval::Reason::Text() const {
+  return copies > 1 && !whyOfMany.empty() ? whyOfMany : why;
+}
+
+void CopiesRemoval::Add(const std::string& why, size_t copies) { Add(why, why, copies); }
+
+void CopiesRemoval::Add(const std::string& why, const std::string& whyOfMany, size_t copies) {
   if (copies == 0) return;
   for (Reason& r : left) {
     if (r.why == why) {
@@ -111,7 +139,7 @@ void CopiesRemoval::Add(const std::string& why, size_t copies) {
       return;
     }
   }
-  left.push_back({why, copies});
+  left.push_back({why, whyOfMany, copies});
 }
 
 CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct stat& st, const KeptCopies& asked,
@@ -130,8 +158,8 @@ CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct st
   // may be the file's newest way back.
   for (const auto* named : {&asked.newestFirst, &asked.unread}) {
     for (const KeptCopies::Copy& c : *named) {
-      const std::string stays = RemoveAsked(copies.get(), c.name, suffix, file, st, birth, guard);
-      if (!stays.empty()) removal.Add(stays);
+      const Stays stays = RemoveAsked(copies.get(), c.name, suffix, file, st, birth, guard);
+      if (!stays.empty()) removal.Add(stays.one, stays.many);
     }
   }
   bool listedAll = false;

@@ -50,10 +50,12 @@ bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, con
   const std::string own = folder + "/" + identity;
   UniqueFd made, copy;
   // The file's folder goes when its last copy goes (RemoveWhereNoCopyIsLeft),
-  // which another save or open may do between this save's open of the folder
-  // and the copy's making in it: the copy is then made in the folder made again.
+  // which another save or open may do between this save's making of the
+  // folder and its open, or between that open and the copy's making in it:
+  // the folder is then made again.
   for (int tries = 1;; ++tries) {
     made = OpenOrMakeFolder(state.get(), identity, own, FolderLink::Refused, why);
+    if (!made && errno == ENOENT && tries < kFolderTries) continue;
     if (!made || !OwnAndClosed(made.get(), own, why)) return false;
     copy = CreateExclusive(made.get(), "", std::string(names.copySuffix), 0600, name_);
     if (copy || errno != ENOENT || tries == kFolderTries) break;

@@ -181,7 +181,8 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
 // equal to what was written, or without a record, are tidied by the next
 // lookup that may tidy (an open that holds the file's lock). A save that does
 // not know when its tune was read takes the mark of the one before away: it
-// is no longer the newest, and no copy is older than it.
+// is no longer the newest, and no copy is older than it. Marks a save killed
+// while writing one left unfinished go, where the folder was listed whole.
 void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
                     std::optional<FileMoment> tuneRead);
 
@@ -200,12 +201,17 @@ enum class RemovalGuard { Locked, NoLockGranted };
 // stay, and why, each reason once with how many it held back.
 struct CopiesRemoval {
   struct Reason {
-    std::string why;  // display text
+    std::string why;        // display text, of one copy
+    std::string whyOfMany;  // the same, of several
     size_t copies = 0;
+    // As it reads of `copies` copies.
+    std::string Text() const;
   };
   std::vector<Reason> left;
   size_t Left() const;
+  // A reason said alike of one copy and of several (a failing folder's).
   void Add(const std::string& why, size_t copies = 1);
+  void Add(const std::string& why, const std::string& whyOfMany, size_t copies = 1);
 };
 
 // Whether a removal under `guard` could remove any of the copies `asked`

@@ -1,6 +1,7 @@
 #include "files/save_mark.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,20 @@ bool ParseHash(std::string_view text, uint64_t& value) {
     if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
   }
   std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return true;
+}
+
+// The name CreateExclusive gives a mark while it is written (WriteSaveMark):
+// the mark's name, a dash, the letters and digits pickName gives, ".new".
+bool IsUnfinishedMarkName(std::string_view name) {
+  const std::string prefix = std::string(kFolderMarkName) + "-";
+  constexpr std::string_view suffix = ".new";
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+    return false;
+  }
+  for (const char ch : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
+    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) return false;
+  }
   return true;
 }
 
@@ -145,5 +160,16 @@ bool WriteSaveMark(int folder, const SaveMark& mark) {
 }
 
 void RemoveSaveMark(int folder) { (void)Calls().unlinkat(folder, kFolderMarkName, 0); }
+
+void RemoveUnfinishedMarks(int folder, const std::vector<std::string>& entries) {
+  for (const std::string& name : entries) {
+    struct stat st {};
+    if (!IsUnfinishedMarkName(name) || Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode)) {
+      continue;
+    }
+    (void)Calls().unlinkat(folder, name.c_str(), 0);
+  }
+}
 
 }  // namespace files

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/file_calls.h"
 #include "files/file_identity.h"
@@ -60,5 +61,10 @@ bool WriteSaveMark(int folder, const SaveMark& mark);
 // Removes the folder's mark: a later save that worked said nothing of when
 // its tune was read, and the mark is no longer of the newest save.
 void RemoveSaveMark(int folder);
+
+// Removes, of `entries` (names in the open folder of copies `folder`), the
+// marks a save killed while writing one left ("saved-<letters>.new"), where
+// they are regular files: otherwise they would stay until the folder goes.
+void RemoveUnfinishedMarks(int folder, const std::vector<std::string>& entries);
 
 }  // namespace files

@@ -199,13 +199,13 @@ std::string CopiesNotRemovedText(const std::string& shown, const std::string& fo
   if (left == 0) return {};
   std::string text = Count(left, "copy", "copies") + " of " + shown + (left == 1 ? " was" : " were") + " not removed";
   if (removal.left.size() == 1) {
-    return text + ": " + removal.left.front().why + ". " + (left == 1 ? "It stays" : "They stay") + " in " + folder +
+    return text + ": " + removal.left.front().Text() + ". " + (left == 1 ? "It stays" : "They stay") + " in " + folder +
            ".";
   }
   text += ". They stay in " + folder + ".\n";
   for (const files::CopiesRemoval::Reason& r : removal.left) {
     text += '\n';
-    text += Count(r.copies, "copy", "copies") + ": " + r.why + ".";
+    text += Count(r.copies, "copy", "copies") + ": " + r.Text() + ".";
   }
   return text;
 }

@@ -214,38 +214,56 @@ TEST(CopiesFolderRemoval, ACopyKeptJustBeforeTheRemovalStaysAndIsFound) {
   }
 }
 
-// A save whose file's folder went between its open and the copy's making
-// makes the folder again and keeps its copy there; where it goes every time,
-// the save ends, refused, with the step named.
+// A save whose file's folder went between its making and its open, or
+// between its open and the copy's making, makes the folder again and keeps
+// its copy there; where it goes every time, the save ends, refused, with the
+// step named.
 TEST(CopiesFolderRemoval, ASaveWhoseFolderWentMakesItAgain) {
-  for (const int removals : {1, 1000}) {
-    SCOPED_TRACE(removals == 1 ? "removed once" : "removed every time");
-    FileWithFolder f;
-    auto left = std::make_shared<int>(removals);
-    FileCalls c = RealFileCalls();
-    c.openat = [own = f.own, left](int folder, const char* name, int flags, mode_t mode) {
-      if ((flags & O_CREAT) != 0 && std::string(name).ends_with(".copy") && *left > 0) {
-        --*left;
-        EXPECT_EQ(::rmdir(own.c_str()), 0) << "the folder was not empty";
+  enum class Gone { BeforeTheCopy, BeforeItsOpen };
+  for (const Gone gone : {Gone::BeforeTheCopy, Gone::BeforeItsOpen}) {
+    for (const int removals : {1, 1000}) {
+      const bool beforeTheCopy = gone == Gone::BeforeTheCopy;
+      SCOPED_TRACE(std::string(beforeTheCopy ? "before the copy's making" : "between its making and its open") +
+                   (removals == 1 ? ", removed once" : ", removed every time"));
+      FileWithFolder f;
+      // Not there yet where it goes as it is made.
+      if (!beforeTheCopy) {
+        ASSERT_TRUE(fs::remove(f.own));
       }
-      return ::openat(folder, name, flags, mode);
-    };
-    KeptCopy copy;
-    std::string why;
-    bool made = false;
-    {
-      const ScopedFileCalls scoped(c);
-      made = copy.Make(kSaveNames, f.fd.get(), f.st, f.file, why);
-    }
+      auto left = std::make_shared<int>(removals);
+      FileCalls c = RealFileCalls();
+      c.openat = [own = f.own, left, beforeTheCopy](int folder, const char* name, int flags, mode_t mode) {
+        if (beforeTheCopy && (flags & O_CREAT) != 0 && std::string(name).ends_with(".copy") && *left > 0) {
+          --*left;
+          EXPECT_EQ(::rmdir(own.c_str()), 0) << "the folder was not empty";
+        }
+        return ::openat(folder, name, flags, mode);
+      };
+      c.mkdirat = [own = f.own, left, beforeTheCopy](int folder, const char* name, mode_t mode) {
+        const int made = ::mkdirat(folder, name, mode);
+        if (!beforeTheCopy && made == 0 && own.ends_with("/" + std::string(name)) && *left > 0) {
+          --*left;
+          EXPECT_EQ(::rmdir(own.c_str()), 0) << "the folder was not empty";
+        }
+        return made;
+      };
+      KeptCopy copy;
+      std::string why;
+      bool made = false;
+      {
+        const ScopedFileCalls scoped(c);
+        made = copy.Make(kSaveNames, f.fd.get(), f.st, f.file, why);
+      }
 
-    if (removals == 1) {
-      ASSERT_TRUE(made) << why;
-      EXPECT_TRUE(copy.path().starts_with(f.own + "/")) << copy.path();
-      EXPECT_TRUE(ReadWholeFile(copy.path()) == kOldBytes);
-    } else {
-      EXPECT_FALSE(made);
-      EXPECT_EQ(why, "making the copy in " + f.own + ": No such file or directory");
-      EXPECT_GT(*left, 0) << "it tried without end";
+      if (removals == 1) {
+        ASSERT_TRUE(made) << why;
+        EXPECT_TRUE(copy.path().starts_with(f.own + "/")) << copy.path();
+        EXPECT_TRUE(ReadWholeFile(copy.path()) == kOldBytes);
+      } else {
+        EXPECT_FALSE(made);
+        EXPECT_EQ(why, (beforeTheCopy ? "making the copy in " : "opening ") + f.own + ": No such file or directory");
+        EXPECT_GT(*left, 0) << "it tried without end";
+      }
     }
   }
 }

@@ -152,6 +152,66 @@ TEST(KeptCopiesRemoval, TwoCopiesThatStayForOneReasonAreCountedTwice) {
   EXPECT_EQ(c.Left(), (std::vector<std::string>{"read.copy", "unread.copy"}));
 }
 
+// A reason reads of as many copies as it holds back: of one, "its record",
+// of two, "their record".
+TEST(KeptCopiesRemoval, AReasonReadsOfAsManyCopiesAsItHoldsBack) {
+  struct Case {
+    const char* name;
+    RemovalGuard guard;
+    time_t kept;           // from kNow
+    const char* failing;   // the ending of the names whose removal fails; none: none fails
+    const char* one;
+    const char* many;
+  };
+  const Case cases[] = {
+      {"their records cannot be removed", RemovalGuard::Locked, -3600, ".path",
+       "removing its record failed: Operation not permitted", "removing their record failed: Operation not permitted"},
+      {"they cannot be removed", RemovalGuard::Locked, -3600, ".copy", "removing it failed: Operation not permitted",
+       "removing them failed: Operation not permitted"},
+      {"kept in the last minute, no lock granted", RemovalGuard::NoLockGranted, -30, nullptr,
+       "it was kept in the last minute, and a save may still be using it",
+       "they were kept in the last minute, and a save may still be using them"},
+  };
+  for (const Case& k : cases) {
+    for (const size_t copies : {1u, 2u}) {
+      SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(copies) + " copies");
+      CopiesOf c;
+      c.Named("a", kOlderBytes, k.kept);
+      if (copies == 2) c.Named("b", kOlderBytes, k.kept, true);
+      FileCalls calls = CopiesOf::Clocked();
+      calls.unlinkat = [failing = k.failing](int folder, const char* name, int flags) {
+        if (failing != nullptr && std::string_view(name).ends_with(failing)) return errno = EPERM, -1;
+        return ::unlinkat(folder, name, flags);
+      };
+
+      const CopiesRemoval removal = c.Remove(k.guard, calls);
+
+      ASSERT_EQ(removal.left.size(), 1u);
+      EXPECT_EQ(removal.left[0].copies, copies);
+      EXPECT_EQ(removal.left[0].Text(), copies == 1 ? k.one : k.many);
+    }
+  }
+}
+
+// Where the folder of copies cannot be opened at Yes, every copy named
+// stays and is counted, those read and those left unread alike.
+TEST(KeptCopiesRemoval, WhereTheFolderCannotBeOpenedEveryCopyNamedIsCounted) {
+  CopiesOf c;
+  c.Named("read", kOlderBytes, -3600);
+  c.Named("unread", kOlderBytes, -7200, true);
+  c.Named("unread-too", kOlderBytes, -7300, true);
+  FileCalls calls = CopiesOf::Clocked();
+  calls.openat = [own = c.own](int folder, const char* name, int flags, mode_t mode) {
+    if (name == own) return errno = EACCES, -1;
+    return ::openat(folder, name, flags, mode);
+  };
+
+  const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
+
+  EXPECT_EQ(ReasonsOf(removal), (Reasons{{"opening " + c.own + ": Permission denied", 3}}));
+  EXPECT_EQ(c.Left().size(), 6u) << "three copies, each with its record";
+}
+
 // A status read of a named copy, or any read of its record, that fails after
 // the answer keeps that copy, counted with the error of that very call; the
 // other copy goes.
@@ -264,6 +324,58 @@ TEST(KeptCopiesRemoval, WithoutALockACopyASaveMayBeUsingStays) {
                        {"it was kept in the last minute, and a save may still be using it", 1}}));
     EXPECT_EQ(c.Left(), (std::vector<std::string>{"ahead.copy", "ahead.path", "recent.copy", "recent.path",
                                                   "same.copy", "same.path"}));
+  }
+}
+
+// Without a lock, a copy that could not be opened, or compared with the
+// file, may be one a save is using: it stays, counted with the failing
+// call's error, though it is old; an old copy that differs beside it goes.
+TEST(KeptCopiesRemoval, WithoutALockACopyThatCouldNotBeComparedStays) {
+  struct Case {
+    const char* name;
+    std::function<void(FileCalls&)> fail;
+    const char* reason;
+  };
+  const auto opening = [](int error) {
+    return [error](FileCalls& c) {
+      c.openat = [error](int folder, const char* name, int flags, mode_t mode) {
+        if (std::string_view(name) == "failing.copy") return errno = error, -1;
+        return ::openat(folder, name, flags, mode);
+      };
+    };
+  };
+  const Case cases[] = {
+      {"its open is refused", opening(EACCES), "opening it failed: Permission denied"},
+      {"its open fails", opening(EIO), "opening it failed: Input/output error"},
+      {"reading it fails",
+       [](FileCalls& c) {
+         c.pread = [](int fd, void* bytes, size_t count, off_t at) -> ssize_t {
+           if (PathOf(fd).ends_with("/failing.copy")) return errno = EIO, -1;
+           return ::pread(fd, bytes, count, at);
+         };
+       },
+       "comparing it with the file failed: Input/output error"},
+      {"its status cannot be read once open",
+       [](FileCalls& c) {
+         c.fstatat = [](int fd, const char* name, struct stat* st, int flags) {
+           if ((flags & AT_EMPTY_PATH) != 0 && PathOf(fd).ends_with("/failing.copy")) return errno = ENOMEM, -1;
+           return ::fstatat(fd, name, st, flags);
+         };
+       },
+       "comparing it with the file failed: Cannot allocate memory"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CopiesOf c;
+    c.Named("failing", kOlderBytes, -3600);
+    c.Named("other", kOlderBytes, -7200);
+    FileCalls calls = CopiesOf::Clocked();
+    k.fail(calls);
+
+    const CopiesRemoval removal = c.Remove(RemovalGuard::NoLockGranted, calls);
+
+    EXPECT_EQ(ReasonsOf(removal), (Reasons{{k.reason, 1}}));
+    EXPECT_EQ(c.Left(), (std::vector<std::string>{"failing.copy", "failing.path"}));
   }
 }
 

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "files/file_calls.h"
+#include "files/file_identity.h"
 #include "files/kept_copy.h"
 #include "files/unique_fd.h"
 #include "save_process.h"
@@ -45,6 +49,77 @@ TEST(KeptCopyIdentity, ARecordHoldsTheBirthOfItsFile) {
   ASSERT_EQ(::fstat(fd.get(), &st), 0);
   EXPECT_EQ(FindKeptCopies(kSaveNames, fd.get(), st, Tidy::No, {}).newestFirst.size(), 1u)
       << "the copy does not follow its file to another name";
+}
+
+// One file is told by its device, its inode number and, where both have one
+// of one kind, its birth: a birth time is never compared with a generation,
+// as one file may be read with either.
+TEST(FileIdentity, OneFileByDeviceInodeAndABirthOfOneKind) {
+  struct Case {
+    const char* name;
+    FileId a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same", {2049, 1234, "b1700000000.5"}, {2049, 1234, "b1700000000.5"}, true},
+      {"another device", {2049, 1234, "b1700000000.5"}, {2050, 1234, "b1700000000.5"}, false},
+      {"another device, no birth", {2049, 1234, ""}, {2050, 1234, ""}, false},
+      {"another inode", {2049, 1234, "b1700000000.5"}, {2049, 1235, "b1700000000.5"}, false},
+      {"another birth time", {2049, 1234, "b1700000000.5"}, {2049, 1234, "b1700000000.6"}, false},
+      {"another generation", {2049, 1234, "g7"}, {2049, 1234, "g8"}, false},
+      {"the same generation", {2049, 1234, "g7"}, {2049, 1234, "g7"}, true},
+      {"a birth time and a generation", {2049, 1234, "b1700000000.5"}, {2049, 1234, "g7"}, true},
+      {"a birth and none", {2049, 1234, "b1700000000.5"}, {2049, 1234, ""}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsSameFile(c.a, c.b), c.same);
+    EXPECT_EQ(IsSameFile(c.b, c.a), c.same) << "the other way round";
+  }
+}
+
+// What tells a file from a later one given its number: its birth time to the
+// nanosecond where the file system gives one, otherwise its inode's
+// generation, otherwise nothing.
+TEST(FileIdentity, ABirthIsTheBirthTimeElseTheGeneration) {
+  struct Case {
+    const char* name;
+    std::optional<struct statx_timestamp> btime;  // none: statx gives no birth time
+    std::optional<int> generation;                // none: the ioctl fails
+    std::string birth;
+  };
+  const Case cases[] = {
+      {"a birth time", statx_timestamp{1700000000, 5, 0}, 7, "b1700000000.5"},
+      {"a birth time of whole seconds", statx_timestamp{1700000000, 0, 0}, std::nullopt, "b1700000000.0"},
+      {"no birth time", std::nullopt, 7, "g7"},
+      {"no birth time, a generation past INT_MAX", std::nullopt, -2, "g4294967294"},
+      {"neither", std::nullopt, std::nullopt, ""},
+  };
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, kOldBytes, 0644);
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileCalls calls = RealFileCalls();
+    calls.statx = [btime = c.btime](int, unsigned, struct statx* sx) {
+      *sx = {};
+      sx->stx_mask = STATX_BASIC_STATS;
+      if (btime) {
+        sx->stx_mask |= STATX_BTIME;
+        sx->stx_btime = *btime;
+      }
+      return 0;
+    };
+    calls.generation = [generation = c.generation](int, int* g) {
+      if (!generation) return errno = ENOTTY, -1;
+      *g = *generation;
+      return 0;
+    };
+    const ScopedFileCalls scoped(calls);
+
+    EXPECT_EQ(BirthOf(fd.get()), c.birth);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // called older than a save only where it was kept before the saved tune was
 // read; "changed since" is judged by the file's identity and bytes, which no
 // other program can set back, not by its times.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -381,11 +382,12 @@ TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
        },
        true},
       {"cut short", [](Saved& s) { fs::resize_file(s.file, kNewBytes.size() / 2); }, true},
-      {"not the file the save left",
+      {"not the file the save left: a later file given its number",
        [](Saved& s) {
          std::optional<SaveMark> m = ParseSaveMark(s.MarkBytes());
          ASSERT_TRUE(m.has_value());
-         m->file.ino += 1;
+         ASSERT_FALSE(m->file.birth.empty()) << "the file system tells no file from a later one";
+         m->file.birth += m->file.birth.back() == '1' ? "2" : "1";
          s.WriteMark(SaveMarkBytes(*m));
        },
        true},
@@ -407,6 +409,113 @@ TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
     ASSERT_TRUE(later.newestFirst[0].savedAfter.has_value());
     EXPECT_EQ(later.newestFirst[0].changedSince, c.changed);
     EXPECT_TRUE(SameTime(later.fileChanged, StatOfPath(s.file).st_ctim)) << "the file's status change time";
+  }
+}
+
+// Bytes of the file that cannot be read are not the bytes the save wrote:
+// where a read fails, or the file ends before its size, the file is said to
+// have changed since the save.
+TEST(SaveMark, AFileWhoseBytesCannotBeReadChangedSince) {
+  struct Case {
+    const char* name;
+    ssize_t result;  // of each read of the file
+    int error;
+  };
+  for (const Case& c : {Case{"a read fails", -1, EIO}, Case{"a read is refused", -1, EACCES},
+                        Case{"it ends before its size", 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    Saved s;
+    s.Plant("kept", At(*s.clock, -100));
+    const KeptCopies atTheSave = s.SaveJudged(Exactly(At(*s.clock, -50)));
+    ASSERT_EQ(atTheSave.newestFirst.size(), 1u);
+    ASSERT_FALSE(atTheSave.newestFirst[0].changedSince) << "the file as the save left it";
+    FileCalls calls = s.LookupCalls();
+    const struct stat file = s.st;
+    calls.pread = [file, c](int fd, void* bytes, size_t count, off_t at) -> ssize_t {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+        errno = c.error;
+        return c.result;
+      }
+      return ::pread(fd, bytes, count, at);
+    };
+    KeptCopies later;
+    {
+      const ScopedFileCalls scoped(calls);
+      later = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {});
+    }
+
+    ASSERT_EQ(later.newestFirst.size(), 1u);
+    ASSERT_TRUE(later.newestFirst[0].savedAfter.has_value());
+    EXPECT_TRUE(later.newestFirst[0].changedSince);
+  }
+}
+
+// A save that knows not when its tune was read (none given, or one later
+// than its end) takes the mark of the save before away: that save is no
+// longer the newest, and no copy is older than it any more.
+TEST(SaveMark, ASaveWithoutAReadTimeTakesTheMarkBeforeAway) {
+  struct Case {
+    const char* name;
+    long readFromNow;  // seconds; 0: none
+  };
+  for (const Case& c : {Case{"no read time", 0}, Case{"a read after the save's end", 100}}) {
+    SCOPED_TRACE(c.name);
+    Saved s;
+    s.Plant("kept", At(*s.clock, -100));
+    const KeptCopies first = s.SaveJudged(Exactly(At(*s.clock, -50)));
+    ASSERT_EQ(first.newestFirst.size(), 1u);
+    ASSERT_TRUE(first.newestFirst[0].savedAfter.has_value()) << "the first save's mark";
+    *s.clock = At(*s.clock, 10);
+
+    const KeptCopies later =
+        s.SaveJudged(c.readFromNow == 0 ? std::nullopt : std::optional(Exactly(At(*s.clock, c.readFromNow))));
+
+    EXPECT_FALSE(fs::exists(s.MarkPath()));
+    ASSERT_EQ(later.newestFirst.size(), 1u);
+    EXPECT_FALSE(later.newestFirst[0].savedAfter.has_value()) << "called older than the save before";
+    EXPECT_FALSE(later.newestFirst[0].mayHoldMore);
+  }
+}
+
+// A mark holds the file's birth as BirthOf gives it, of either kind, or
+// none; each is read back as written, and the copies are judged by it: a
+// birth of the other kind than the file's now is not compared with it,
+// another of its own kind is another file.
+TEST(SaveMark, AMarkWithABirthOfEitherKindIsReadBack) {
+  Saved s;
+  const std::string birth = BirthOf(s.fd.get());
+  if (birth.empty()) GTEST_SKIP() << "the file system tells no file from a later one";
+  const std::string otherKind = birth.front() == 'b' ? "g4294967294" : "b1700000000.5";
+  struct Case {
+    const char* name;
+    std::string birth;
+    bool changed;
+  };
+  const Case cases[] = {{"the file's own", birth, false},
+                        {"of the other kind", otherKind, false},
+                        {"none", "", false},
+                        {"another of the file's kind", birth + "1", true}};
+  s.Plant("kept", At(*s.clock, -100));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveMark m;
+    m.tuneRead = At(*s.clock, -50);
+    m.ended = At(*s.clock, -40);
+    m.file = {s.st.st_dev, s.st.st_ino, c.birth};
+    m.size = kNewBytes.size();
+    m.hash = HashOf(kNewBytes);
+    m.changed = s.st.st_ctim;
+    s.WriteMark(SaveMarkBytes(m));
+
+    const std::optional<SaveMark> read = ParseSaveMark(s.MarkBytes());
+    const KeptCopies k = s.Find();
+
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->file.birth, c.birth);
+    ASSERT_EQ(k.newestFirst.size(), 1u);
+    ASSERT_TRUE(k.newestFirst[0].savedAfter.has_value()) << "the mark was not believed";
+    EXPECT_EQ(k.newestFirst[0].changedSince, c.changed);
   }
 }
 
@@ -487,6 +596,78 @@ TEST(KeptCopyListing, AFolderReadFailingAfterItsFirstBatchIsUnlisted) {
   EXPECT_EQ(k.newestFirst.size(), 2u) << "the copies of the first batch";
 }
 
+// A lookup that may not tidy (no exclusive lock of the file: a save of it
+// may be running) removes no copy: not one that holds what the file holds (a
+// running save's copy, the file's way back until its write ends), nor one
+// without a record (a save's copy whose record is still being written). One
+// that may tidy removes both.
+TEST(KeptCopyListing, ALookupThatMayNotTidyRemovesNoCopy) {
+  for (const Tidy tidy : {Tidy::No, Tidy::Yes}) {
+    SCOPED_TRACE(tidy == Tidy::No ? "may not tidy" : "may tidy");
+    Saved s;
+    const std::string same = s.Plant("same", At(*s.clock, -100), kNewBytes);
+    const std::string unrecorded = s.Plant("unrecorded", At(*s.clock, -100));
+    fs::remove(s.own + "/unrecorded.path");
+    KeptCopies k;
+    {
+      const ScopedFileCalls calls(s.LookupCalls());
+      k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, tidy, {});
+    }
+
+    EXPECT_TRUE(k.newestFirst.empty()) << "neither holds what the file lacks";
+    EXPECT_EQ(fs::exists(same), tidy == Tidy::No);
+    EXPECT_EQ(fs::exists(unrecorded), tidy == Tidy::No);
+  }
+}
+
+// Every listing of a folder gives its entries but its copies, then fails
+// with EIO: a folder whose read fails after its first batch, the copies
+// past that point.
+FileCalls CopiesPastAFailingRead(FileCalls c) {
+  auto reads = std::make_shared<int>(0);
+  c.readFolder = [reads, real = c.readFolder](int fd, void* buffer, size_t size) -> ssize_t {
+    if (++*reads % 2 == 0) return errno = EIO, -1;
+    std::vector<char> all(size);
+    const ssize_t n = real(fd, all.data(), size);
+    if (n <= 0) return n;
+    size_t given = 0;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const dirent64*>(all.data() + at);
+      if (!std::string_view(e->d_name).ends_with(kSaveNames.copySuffix)) {
+        std::memcpy(static_cast<char*>(buffer) + given, e, e->d_reclen);
+        given += e->d_reclen;
+      }
+      at += e->d_reclen;
+    }
+    return static_cast<ssize_t>(given);
+  };
+  return c;
+}
+
+// A listing that failed midway is no proof that no copy is left: neither an
+// in-place save nor a tidy that listed the folder so removes the folder's
+// mark (nor the folder), and the copy past the failing read stays.
+TEST(KeptCopyListing, APartialListingRemovesNoMark) {
+  for (const bool afterASave : {true, false}) {
+    SCOPED_TRACE(afterASave ? "an in-place save" : "a tidy");
+    Saved s;
+    const std::string copy = s.Plant("kept", At(*s.clock, -100));
+    (void)s.SaveJudged(Exactly(At(*s.clock, -50)));
+    ASSERT_TRUE(fs::exists(s.MarkPath()));
+    {
+      const ScopedFileCalls calls(CopiesPastAFailingRead(s.LookupCalls()));
+      if (afterASave) {
+        MarkSaveWorked(kSaveNames, s.fd.get(), s.st, kNewBytes, Exactly(At(*s.clock, -50)));
+      } else {
+        EXPECT_FALSE(FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {}).complete());
+      }
+    }
+
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(s.MarkPath())) << "the mark went on a partial listing";
+  }
+}
+
 // Copies the lookup had no time to read are named unread and left where they
 // are, though they hold the file's bytes and the lookup tidies.
 TEST(KeptCopyListing, UnreadCopiesAreNeverTidied) {
@@ -559,6 +740,45 @@ TEST(CopyRecord, ReadsBackWhatItWasWritten) {
   }
 }
 
+// A record that is not this user's own regular file is no record of this
+// user's (Unusable), not one that could not be read (Unreadable): a link to
+// a record, another user's record, a folder. Its copy is then neither found
+// nor counted as unreadable, and the lookup is complete.
+TEST(CopyRecord, AnotherUsersRecordOrALinkIsNoRecord) {
+  struct Case {
+    const char* name;
+    std::function<void(const Saved& s, const std::string& record)> make;
+  };
+  const Case cases[] = {
+      {"a link to a record",
+       [](const Saved& s, const std::string& record) {
+         const std::string elsewhere = s.dir.File("elsewhere.path");
+         fs::rename(record, elsewhere);
+         fs::create_symlink(elsewhere, record);
+       }},
+      {"another user's record", [](const Saved&, const std::string& record) {
+         ASSERT_EQ(::chown(record.c_str(), 5002, 5002), 0) << std::strerror(errno);
+       }},
+      {"a folder", [](const Saved&, const std::string& record) {
+         fs::remove(record);
+         fs::create_directory(record);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saved s;
+    s.Plant("kept", At(*s.clock, -100));
+    c.make(s, s.own + "/kept.path");
+    const UniqueFd folder(::open(s.own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    EXPECT_EQ(ReadRecord(folder.get(), "kept.path").state, Record::Unusable);
+    const KeptCopies k = s.Find();
+    EXPECT_TRUE(k.newestFirst.empty());
+    EXPECT_EQ(k.unreadable, 0u) << k.unreadableWhy;
+    EXPECT_TRUE(k.complete());
+  }
+}
+
 // The copy a save keeps has a record that says what it holds.
 TEST(CopyRecord, AKeptCopysRecordSaysWhatItHolds) {
   Saved s;
@@ -610,6 +830,106 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
   EXPECT_EQ(k.newestFirst.size(), 21u);
   EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
   EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
+}
+
+// The mark of a save of another file, in this file's folder of copies, is no
+// mark: linked in from that file's folder (one inode, two folders), or
+// naming another device or inode than the folder is named after. Else a
+// file nobody touched is called changed since a save, and its copy older
+// than that save.
+TEST(SaveMark, AMarkOfAnotherFileIsNoMark) {
+  struct Case {
+    const char* name;
+    std::function<void(Saved& s, const std::string& otherMark)> put;
+  };
+  const auto changed = [](const std::function<void(SaveMark&)>& change) {
+    return [change](Saved& s, const std::string&) {
+      std::optional<SaveMark> m = ParseSaveMark(s.MarkBytes());
+      ASSERT_TRUE(m.has_value());
+      change(*m);
+      s.WriteMark(SaveMarkBytes(*m));
+    };
+  };
+  const Case cases[] = {
+      {"linked in from another file's folder",
+       [](Saved& s, const std::string& otherMark) {
+         fs::remove(s.MarkPath());
+         ASSERT_EQ(::link(otherMark.c_str(), s.MarkPath().c_str()), 0) << std::strerror(errno);
+       }},
+      {"naming another device", changed([](SaveMark& m) { m.file.dev += 1; })},
+      {"naming another inode", changed([](SaveMark& m) { m.file.ino += 1; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Saved s;
+    s.Plant("kept", At(*s.clock, -100));
+    // Another file, with a copy of its own, saved in place: its tune read after that copy was kept.
+    const std::string other = s.dir.File("u.kora");
+    WriteBytes(other, kOldBytes, 0644);
+    const UniqueFd otherFd(::open(other.c_str(), O_RDONLY | O_CLOEXEC));
+    const struct stat otherSt = StatOfPath(other);
+    const std::string otherOwn = fs::path(s.own).parent_path().string() + "/" + IdentityOf(otherSt);
+    PlantCopy(otherOwn, "kept", kSaveNames.copySuffix, kNewBytes, other, 100);
+    {
+      const ScopedFileCalls calls(s.LookupCalls());
+      MarkSaveWorked(kSaveNames, otherFd.get(), otherSt, kOldBytes, Exactly(At(*s.clock, -50)));
+    }
+    ASSERT_TRUE(fs::exists(otherOwn + "/" + kFolderMarkName));
+    // And this file's own mark of a save alike, before it is changed.
+    const KeptCopies ownMark = s.SaveJudged(Exactly(At(*s.clock, -50)));
+    ASSERT_EQ(ownMark.newestFirst.size(), 1u);
+    ASSERT_TRUE(ownMark.newestFirst[0].savedAfter.has_value()) << "its own mark";
+
+    c.put(s, otherOwn + "/" + kFolderMarkName);
+    const KeptCopies k = s.Find();
+
+    ASSERT_EQ(k.newestFirst.size(), 1u);
+    EXPECT_FALSE(k.newestFirst[0].savedAfter.has_value()) << "called older than another file's save";
+    EXPECT_FALSE(k.newestFirst[0].changedSince);
+    EXPECT_FALSE(k.newestFirst[0].mayHoldMore);
+  }
+}
+
+// A mark a save was killed while writing ("saved-<letters>.new") goes at the
+// next save that writes the folder's mark, whether it knows when its tune was
+// read or not; nothing else is taken for one: no name of another pattern, no
+// folder or link by that name.
+TEST(SaveMark, TheNextSaveRemovesAMarkLeftUnfinished) {
+  struct Case {
+    const char* name;
+    const char* left;
+    enum Kind { File, Folder, Link } kind;
+    bool goes;
+  };
+  const Case cases[] = {
+      {"a mark left unfinished", "saved-Ab3xY9.new", Case::File, true},
+      {"one of one letter", "saved-q.new", Case::File, true},
+      {"a folder by that name", "saved-Ab3xY9.new", Case::Folder, false},
+      {"a link by that name", "saved-Ab3xY9.new", Case::Link, false},
+      {"no letters", "saved-.new", Case::File, false},
+      {"a dot among the letters", "saved-Ab.3.new", Case::File, false},
+      {"more after .new", "saved-Ab3xY9.new.keep", Case::File, false},
+      {"another name before", "kept-Ab3xY9.new", Case::File, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool readKnown : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (readKnown ? "" : ", the save knows not when its tune was read"));
+      Saved s;
+      s.Plant("kept", At(*s.clock, -100));
+      const std::string left = s.own + "/" + c.left, target = s.dir.File("target");
+      std::ofstream(target) << "not a mark";
+      if (c.kind == Case::File) std::ofstream(left) << SaveMarkBytes({}).substr(0, 30);
+      if (c.kind == Case::Folder) fs::create_directory(left);
+      if (c.kind == Case::Link) fs::create_symlink(target, left);
+
+      const KeptCopies k = s.SaveJudged(readKnown ? std::optional(Exactly(At(*s.clock, -50))) : std::nullopt);
+
+      EXPECT_EQ(fs::exists(fs::symlink_status(left)), !c.goes);
+      EXPECT_TRUE(fs::exists(target));
+      EXPECT_EQ(fs::exists(s.MarkPath()), readKnown) << "the save's own mark";
+      ASSERT_EQ(k.newestFirst.size(), 1u);
+    }
+  }
 }
 
 }  // namespace

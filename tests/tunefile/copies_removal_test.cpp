@@ -188,7 +188,8 @@ TEST(CopiesRemoval, ACopyOfAnEarlierFileWithTheNumberStays) {
 
 // Every copy the tuner was told of that stays is counted, with why, in one
 // box: the folder of copies that cannot be opened, a record that cannot be
-// read, a copy that cannot be removed. The copies go by the names asked
+// read, a copy that cannot be removed, records that cannot be removed (the
+// reason said of as many copies as it holds back). The copies go by the names asked
 // about: a folder that cannot be listed keeps only itself, without a word.
 TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
   struct Case {
@@ -260,6 +261,23 @@ TEST(CopiesRemoval, EveryCopyThatStaysIsCountedWithWhy) {
          return "2 copies of " + o.file + " were not removed. They stay in " + o.own +
                 ".\n\n1 copy: reading its record failed: Input/output error.\n1 copy: removing it failed: Operation not "
                 "permitted.";
+       },
+       2},
+      {"neither record can be removed",
+       [](const Opened&) {
+         FileCalls c = RealFileCalls();
+         c.unlinkat = [](int folder, const char* name, int flags) {
+           if (std::string_view(name).ends_with(".path")) {
+             errno = EPERM;
+             return -1;
+           }
+           return ::unlinkat(folder, name, flags);
+         };
+         return c;
+       },
+       [](const Opened& o) {
+         return "2 copies of " + o.file +
+                " were not removed: removing their record failed: Operation not permitted. They stay in " + o.own + ".";
        },
        2},
   };
