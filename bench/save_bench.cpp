@@ -40,6 +40,7 @@
 #include "files/file_overwrite.h"
 #include "files/file_save.h"
 #include "files/kept_copy.h"
+#include "files/save_mark.h"
 #include "files/left_temporaries.h"
 #include "files/save_target.h"
 #include "files/unique_fd.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "files/file_lock.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 
 namespace files {
 

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "files/file_identity.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
+#include "files/save_mark.h"
 
 namespace files {
 

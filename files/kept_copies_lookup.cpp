@@ -10,7 +10,7 @@
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "files/same_bytes.h"
 #include "files/save_mark.h"
 #include "platform/path_text.h"
@@ -105,6 +105,146 @@ void CouldNotRead(KeptCopies& found, const std::string& step, const std::string&
   }
 }
 
+// One lookup of the copies of the open file `file` (`st` its status), in
+// the folder of its copies, listed to `listed`: each step decides one thing
+// of a copy (whose it is, whether it holds what the file holds, what the
+// newest save says of it, whether it reads whole), and the copies are taken
+// newest first until the time bound.
+class Lookup {
+ public:
+  Lookup(const SaveNames& names, int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
+         const CompareWith& compare, int copies, const std::string& own, uid_t self, KeptCopies& found)
+      : file_(file), st_(st), tidy_(tidy), readsWhole_(readsWhole), copies_(copies), own_(own),
+        suffix_(names.copySuffix), self_(self), birth_(BirthOf(file)), found_(found),
+        nowKnown_(RetryInterrupted([&] { return FileStatus(file, now_); }) == 0),
+        compared_(file, compare, nowKnown_ ? &now_ : nullptr), saved_(SaveFacts(copies, st)) {
+    if (nowKnown_) found_.fileChanged = now_.st_ctim;
+    found_.folder = own;
+  }
+
+  // Judges the copies newest first, for kCopiesReadFor at most; the rest
+  // are named unread.
+  void JudgeAll(const std::vector<Listed>& listed) {
+    const auto until = Calls().now() + kCopiesReadFor;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (Calls().now() >= until) {
+        for (; i < listed.size(); ++i) {
+          found_.unread.push_back({own_ + "/" + listed[i].name, listed[i].name, KeptCopies::Reads::NotChecked,
+                                   listed[i].made, std::nullopt, false, false});
+        }
+        return;
+      }
+      Judge(listed[i]);
+    }
+  }
+
+ private:
+  void Judge(const Listed& l) {
+    // Only this user's own regular files are copies.
+    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != self_) return;
+    const std::optional<RecordRead> record = RecordOfTheFile(l);
+    if (!record) return;
+    // A copy is opened only where its bytes are read: compared with the
+    // file's, or read whole.
+    const bool mayBeSame = MayHoldTheSame(l.st, record->content, compared_);
+    UniqueFd copy;
+    if ((mayBeSame || (!wholeFound_ && readsWhole_)) && !Opened(l, copy)) return;
+    // One that holds what the file holds holds nothing the file lacks.
+    if (mayBeSame && SameBytes(copy.get(), compared_)) {
+      if (tidy_ == Tidy::Yes) RemoveCopy(copies_, l.name, suffix_);
+      return;
+    }
+    Take(l, copy);
+  }
+
+  // The copy's record, where it names this file. A copy without a finished
+  // record is tidied: its save was stopped before the file was written, and
+  // none runs now. A record that could not be read, or the path it names
+  // whose status could not be, is counted: it may name the file.
+  std::optional<RecordRead> RecordOfTheFile(const Listed& l) {
+    const std::string recordName = RecordOf(l.name, suffix_);
+    int error = 0;
+    RecordRead record = ReadRecord(copies_, recordName, &error);
+    if (record.state == Record::Missing || record.state == Record::Unfinished) {
+      if (tidy_ == Tidy::Yes) RemoveCopy(copies_, l.name, suffix_);
+      return std::nullopt;
+    }
+    if (record.state == Record::Unreadable) {
+      CouldNotRead(found_, "reading", recordName, error);
+      return std::nullopt;
+    }
+    if (record.state != Record::Complete) return std::nullopt;
+    error = 0;
+    if (!NamesTheFile(record, st_, birth_, &error)) {
+      if (error != 0) CouldNotRead(found_, "reading the status of", record.path, error);
+      return std::nullopt;
+    }
+    return record;
+  }
+
+  // Opens the copy into `copy` (OpenOwnFile checks it again); one that
+  // cannot be opened is counted as not read, and one gone meanwhile, or no
+  // longer this user's own, is no copy.
+  bool Opened(const Listed& l, UniqueFd& copy) {
+    copy = OpenOwnFile(copies_, l.name);
+    if (copy) return true;
+    if (errno != ENOENT && errno != EPERM && errno != ELOOP) CouldNotRead(found_, "opening", l.name, errno);
+    return false;
+  }
+
+  // Takes the copy among those of the file, with what the newest save says
+  // of it and, until one does, whether it reads whole.
+  void Take(const Listed& l, const UniqueFd& copy) {
+    KeptCopies::Copy c{own_ + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false, false};
+    DateBySave(c);
+    if (!wholeFound_) {
+      errno = 0;
+      wholeFound_ = readsWhole_ && readsWhole_(copy.get());
+      // A copy whose read failed is not known to read whole or not: it is
+      // counted as not read, and the next one is tried.
+      if (readsWhole_ && !wholeFound_ && errno != 0) {
+        CouldNotRead(found_, "reading", l.name, errno);
+        return;
+      }
+      c.reads = wholeFound_ ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;
+    }
+    found_.newestFirst.push_back(std::move(c));
+  }
+
+  // A save that certainly ended before the copy was kept says nothing of
+  // it. Only a copy certainly kept before the saved tune was read is older
+  // than that save; one kept from then until the save ended, or too near
+  // either to tell, may hold what the file lacks.
+  void DateBySave(KeptCopies::Copy& c) {
+    if (!saved_ || StampedAfter(c.kept, saved_->Span())) return;
+    if (!StampedBefore(c.kept, saved_->Span())) {
+      c.mayHoldMore = true;
+      return;
+    }
+    c.savedAfter = saved_->ended;
+    // Whether the file changed since that save: judged once.
+    if (!changed_) changed_ = !nowKnown_ || ChangedSince(file_, now_, FileIdOf(file_, now_), *saved_);
+    c.changedSince = *changed_;
+  }
+
+  int file_;
+  const struct stat& st_;
+  Tidy tidy_;
+  const ReadsWholeCheck& readsWhole_;
+  int copies_;
+  const std::string& own_;
+  std::string_view suffix_;
+  uid_t self_;
+  std::string birth_;
+  KeptCopies& found_;
+  struct stat now_ {};
+  bool nowKnown_;
+  Compared compared_;
+  std::optional<SaveMark> saved_;
+  std::optional<bool> changed_;
+  bool wholeFound_ = false;
+};
+
 }  // namespace
 
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
@@ -122,104 +262,13 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
     }
     return found;
   }
-  const std::string_view suffix = names.copySuffix;
   bool listedAll = false;
   int listError = 0;
   std::vector<Unstated> unstated;
-  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), suffix, listedAll, &listError, &unstated);
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), names.copySuffix, listedAll, &listError, &unstated);
   if (!listedAll) found.unlisted = "listing " + platform::PathText(own) + ": " + std::strerror(listError);
   for (const Unstated& u : unstated) CouldNotRead(found, "reading the status of", u.name, u.error);
-  const std::string birth = BirthOf(file);
-  struct stat now {};
-  const bool nowKnown = RetryInterrupted([&] { return FileStatus(file, now); }) == 0;
-  if (nowKnown) found.fileChanged = now.st_ctim;
-  found.folder = own;
-  Compared compared(file, compare, nowKnown ? &now : nullptr);
-  const std::optional<SaveMark> saved = SaveFacts(copies.get(), st);
-  // Whether the file changed since that save: judged once, where a copy is
-  // called older than it.
-  std::optional<bool> changed;
-  const auto changedSince = [&] {
-    if (!changed) changed = !nowKnown || ChangedSince(file, now, FileIdOf(file, now), *saved);
-    return *changed;
-  };
-  const auto until = Calls().now() + kCopiesReadFor;
-  bool wholeFound = false;
-  for (size_t i = 0; i < listed.size(); ++i) {
-    if (Calls().now() >= until) {
-      for (; i < listed.size(); ++i) {
-        found.unread.push_back({own + "/" + listed[i].name, listed[i].name, KeptCopies::Reads::NotChecked,
-                                listed[i].made, std::nullopt, false, false});
-      }
-      break;
-    }
-    const Listed& l = listed[i];
-    // Only this user's own regular files are copies; one is opened only where
-    // its bytes are read (OpenOwnFile checks it again).
-    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != self) continue;
-    UniqueFd copy;
-    const auto opened = [&] {
-      if (!copy) copy = OpenOwnFile(copies.get(), l.name);
-      return copy.valid();
-    };
-    const std::string recordName = RecordOf(l.name, suffix);
-    int error = 0;
-    const RecordRead record = ReadRecord(copies.get(), recordName, &error);
-    if (record.state == Record::Missing || record.state == Record::Unfinished) {
-      // Its save was stopped before the record was complete, before the file
-      // was written; none runs now.
-      if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
-      continue;
-    }
-    // A record that is there but could not be read may name the file; one
-    // that is not this user's, or no record, names none.
-    if (record.state == Record::Unreadable) {
-      CouldNotRead(found, "reading", recordName, error);
-      continue;
-    }
-    if (record.state != Record::Complete) continue;
-    error = 0;
-    if (!NamesTheFile(record, st, birth, &error)) {
-      if (error != 0) CouldNotRead(found, "reading the status of", record.path, error);
-      continue;
-    }
-    const bool mayBeSame = MayHoldTheSame(l.st, record.content, compared);
-    // A copy that cannot be opened where it must be read is counted as not
-    // read; one gone meanwhile, or no longer this user's own, is no copy.
-    if ((mayBeSame || (!wholeFound && readsWhole)) && !opened()) {
-      if (errno != ENOENT && errno != EPERM && errno != ELOOP) CouldNotRead(found, "opening", l.name, errno);
-      continue;
-    }
-    if (mayBeSame && SameBytes(copy.get(), compared)) {
-      if (tidy == Tidy::Yes) RemoveCopy(copies.get(), l.name, suffix);
-      continue;
-    }
-    KeptCopies::Copy c{own + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false, false};
-    // A save that certainly ended before the copy was kept says nothing of
-    // it. Only a copy certainly kept before the saved tune was read is older
-    // than that save; one kept from then until the save ended, or too near
-    // either to tell, may hold what the file lacks.
-    if (saved && !StampedAfter(l.made, saved->Span())) {
-      if (StampedBefore(l.made, saved->Span())) {
-        c.savedAfter = saved->ended;
-        c.changedSince = changedSince();
-      } else {
-        c.mayHoldMore = true;
-      }
-    }
-    if (!wholeFound) {
-      errno = 0;
-      wholeFound = readsWhole && readsWhole(copy.get());
-      // A copy whose read failed is not known to read whole or not: it is
-      // counted as not read, and the next one is tried.
-      if (readsWhole && !wholeFound && errno != 0) {
-        CouldNotRead(found, "reading", l.name, errno);
-        continue;
-      }
-      c.reads = wholeFound ? KeptCopies::Reads::Whole : KeptCopies::Reads::NotWhole;
-    }
-    found.newestFirst.push_back(std::move(c));
-  }
+  Lookup(names, file, st, tidy, readsWhole, compare, copies.get(), own, self, found).JudgeAll(listed);
   // A tidy that left no copy of the file: the folder goes where nothing
   // else is left in it either, so that the next lookup costs one failed
   // lookup. Listed again, since a copy of another file, or one made since,
@@ -227,40 +276,9 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   if (tidy == Tidy::Yes && listedAll && found.empty()) {
     bool again = false;
     const std::vector<std::string> entries = NamesIn(copies.get(), again);
-    if (again) (void)RemoveWhereNoCopyIsLeft(copies.get(), own, entries, suffix);
+    if (again) (void)RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix);
   }
   return found;
-}
-
-void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
-                    std::optional<FileMoment> tuneRead) {
-  std::string own, why;
-  const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
-  if (!copies) return;
-  // One mark per save, and only where copies are left for it to speak of:
-  // where none is, the folder goes, with the mark of the save before.
-  bool listedAll = false;
-  const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
-  if (listedAll && RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix)) return;
-  // A mark a save was killed while writing is never read, and would stay
-  // until the folder goes. Only from a whole listing, as the marks above.
-  if (listedAll) RemoveUnfinishedMarks(copies.get(), entries);
-  const FileMoment ended = FileMomentNow();
-  struct stat now {};
-  if (!tuneRead || IsLater(tuneRead->earliest, ended.latest) || FileStatus(file, now) != 0) {
-    RemoveSaveMark(copies.get());
-    return;
-  }
-  // Only the bound each comparison uses is kept (SaveMark).
-  const FileMoment span = Spanning(*tuneRead, ended);
-  SaveMark m;
-  m.tuneRead = span.earliest;
-  m.ended = span.latest;
-  m.file = FileIdOf(file, now);
-  m.size = written.size();
-  m.hash = HashOf(written);
-  m.changed = now.st_ctim;
-  (void)WriteSaveMark(copies.get(), m);
 }
 
 }  // namespace files

@@ -9,7 +9,7 @@
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 #include "files/same_bytes.h"
 #include "platform/path_text.h"
 
@@ -148,7 +148,9 @@ CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct st
   std::string own, why;
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
   if (!copies) {
-    // No folder at all: the copies went meanwhile, and none stays.
+    // No folder at all: the copies went meanwhile, and none stays. A folder
+    // that is there but could not be opened or trusted keeps every copy
+    // named, and each is counted with why.
     if (!why.empty()) removal.Add(why, asked.newestFirst.size() + asked.NotRead());
     return removal;
   }

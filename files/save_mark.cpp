@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "files/bytes_hash.h"
+#include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_replace.h"
@@ -170,6 +172,36 @@ void RemoveUnfinishedMarks(int folder, const std::vector<std::string>& entries) 
     }
     (void)Calls().unlinkat(folder, name.c_str(), 0);
   }
+}
+
+void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
+                    std::optional<FileMoment> tuneRead) {
+  std::string own, why;
+  const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
+  if (!copies) return;
+  // One mark per save, and only where copies are left for it to speak of:
+  // where none is, the folder goes, with the mark of the save before.
+  bool listedAll = false;
+  const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
+  if (listedAll && RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix)) return;
+  // A mark a save was killed while writing is never read, and would stay
+  // until the folder goes. Only from a whole listing, as the marks above.
+  if (listedAll) RemoveUnfinishedMarks(copies.get(), entries);
+  const FileMoment ended = FileMomentNow();
+  struct stat now {};
+  if (!tuneRead || IsLater(tuneRead->earliest, ended.latest) || FileStatus(file, now) != 0) {
+    RemoveSaveMark(copies.get());
+    return;
+  }
+  // Only the bound each comparison uses is kept (SaveMark).
+  const FileMoment span = Spanning(*tuneRead, ended);
+  SaveMark m;
+  m.tuneRead = span.earliest;
+  m.ended = span.latest;
+  m.file = FileIdOf(file, now);
+  m.size = written.size();
+  m.hash = HashOf(written);
+  (void)WriteSaveMark(copies.get(), m);
 }
 
 }  // namespace files

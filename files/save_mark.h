@@ -6,16 +6,19 @@
 // mark, after the save's bytes are synced, so that a crash leaves the mark
 // before, this one, or one that is torn or empty and so does not parse: never
 // one that says more than what happened.
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/file_calls.h"
 #include "files/file_identity.h"
+#include "files/save_names.h"
 
 namespace files {
 
@@ -66,5 +69,18 @@ void RemoveSaveMark(int folder);
 // marks a save killed while writing one left ("saved-<letters>.new"), where
 // they are regular files: otherwise they would stay until the folder goes.
 void RemoveUnfinishedMarks(int folder, const std::vector<std::string>& entries);
+
+// After an in-place save of the open file `file` (`st` its status) that
+// worked and wrote `written`, its tune read (or last saved) at the moment
+// `tuneRead`:
+// the folder's one mark, where copies are left in it, at the cost of one
+// listing of names, whatever the number of copies. No copy is read: those
+// equal to what was written, or without a record, are tidied by the next
+// lookup that may tidy (an open that holds the file's lock). A save that does
+// not know when its tune was read takes the mark of the one before away: it
+// is no longer the newest, and no copy is older than it. Marks a save killed
+// while writing one left unfinished go, where the folder was listed whole.
+void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std::span<const uint8_t> written,
+                    std::optional<FileMoment> tuneRead);
 
 }  // namespace files

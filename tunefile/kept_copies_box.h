@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "files/file_calls.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 
 namespace tune {
 

@@ -16,7 +16,7 @@
 #include "files/file_calls.h"
 #include "files/file_save.h"
 #include "files/folder_prefix.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "platform/cp1252.h"
 #include "platform/file_title.h"
 #include "platform/path_text.h"

@@ -15,7 +15,7 @@
 #include "files/copies_rule.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"

@@ -26,7 +26,7 @@
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/file_lock.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 #include "files/unique_fd.h"
 
 namespace tune {

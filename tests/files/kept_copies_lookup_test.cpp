@@ -23,7 +23,7 @@
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "save_process.h"
 #include "support/planted_copy.h"
 #include "support/state_home_set.h"

@@ -23,6 +23,7 @@
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 #include "support/state_home_set.h"
 #include "support/temp_dir.h"
 

@@ -13,6 +13,7 @@
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "files/unique_fd.h"
 #include "save_process.h"
 #include "support/state_home_set.h"

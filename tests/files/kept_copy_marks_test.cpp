@@ -30,6 +30,7 @@
 #include "files/file_identity.h"
 #include "files/file_save.h"
 #include "files/kept_copy.h"
+#include "files/kept_copies_removal.h"
 #include "files/save_mark.h"
 #include "save_process.h"
 #include "support/planted_copy.h"
@@ -165,7 +166,7 @@ TEST(SaveMark, OneMarkPerSaveWhateverTheNumberOfCopies) {
     SCOPED_TRACE(std::to_string(copies) + " copies");
     Saved s;
     WriteBytes(s.file, kOldBytes, 0644);
-    for (int i = 0; i < copies; ++i) s.Plant("c" + std::to_string(i), At(*s.clock, -600 - i));
+    for (int i = 0; i < copies; ++i) s.Plant(testing_support::Numbered("c", i), At(*s.clock, -600 - i));
     auto count = std::make_shared<MarkCount>();
     const struct timespec read = At(*s.clock, -60);
     SaveResult saved;
@@ -672,7 +673,7 @@ TEST(KeptCopyListing, APartialListingRemovesNoMark) {
 // are, though they hold the file's bytes and the lookup tidies.
 TEST(KeptCopyListing, UnreadCopiesAreNeverTidied) {
   Saved s;
-  for (int i = 0; i < 5; ++i) s.Plant("c" + std::to_string(i), At(*s.clock, -100 - i), kNewBytes);
+  for (int i = 0; i < 5; ++i) s.Plant(testing_support::Numbered("c", i), At(*s.clock, -100 - i), kNewBytes);
   FileCalls c = s.LookupCalls();
   auto opened = std::make_shared<int>(0);
   c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/file_calls.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "files/unique_fd.h"
 #include "save_process.h"
 #include "support/planted_copy.h"

@@ -11,6 +11,14 @@
 
 namespace testing_support {
 
+// "<prefix><n>", built by appending: "c" + std::to_string(n) draws a false
+// -Wrestrict from g++ 12 in a release build.
+inline std::string Numbered(const char* prefix, int n) {
+  std::string name = prefix;
+  name += std::to_string(n);
+  return name;
+}
+
 // The status of what is at `path`; a failure to read it fails the test.
 struct stat StatOf(const std::string& path);
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/file_calls.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "tunefile/kept_copies_box.h"
 
 namespace tune {

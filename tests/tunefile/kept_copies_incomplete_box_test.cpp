@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "tunefile/kept_copies_box.h"
 
 namespace tune {

@@ -26,7 +26,6 @@
 #include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/kept_copy.h"
 #include "support/temp_dir.h"
 #include "support/tune_file_builder.h"
 #include "tunefile/save_child.h"
@@ -178,14 +177,6 @@ TEST(KeptCopyOrder, CopiesOfOneSecondByTheirNanoseconds) {
   EXPECT_EQ(NewestCopyIn(o.text(), f.file), newer);
 }
 
-// "c<i>": built by appending, where "c" + std::to_string(i) draws a false
-// -Wrestrict from g++ 12 in a release build.
-std::string CopyName(int i) {
-  std::string name = "c";
-  name += std::to_string(i);
-  return name;
-}
-
 // Copies are read newest first until one reads whole, however many newer
 // ones do not. The clock the time bound is read from stands still, so that
 // all are read however slowly the machine runs.
@@ -193,7 +184,7 @@ TEST(KeptCopyMany, TheOldestOfThreeHundredIsNamedWhereOnlyItReadsWhole) {
   Fixture f;
   f.Write(TornAt(0.5));
   const std::string whole = f.Plant("oldest", OtherTune("Oldest"), 1000);
-  for (int i = 0; i < 299; ++i) f.Plant(CopyName(i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
+  for (int i = 0; i < 299; ++i) f.Plant(testing_support::Numbered("c", i), {static_cast<uint8_t>(i), 1, 2}, 999 - i);
   FileCalls c = RealFileCalls();
   c.now = [start = std::chrono::steady_clock::now()] { return start; };
 
@@ -211,7 +202,7 @@ TEST(KeptCopyMany, CopiesPastTheTimeBoundAreCountedNotRead) {
   Fixture f;
   f.Write(TornAt(0.5));
   const std::string newest = f.Plant("newest", OldTune(), 10);
-  for (int i = 0; i < 40; ++i) f.Plant(CopyName(i), OtherTune("Older"), 100 + i);
+  for (int i = 0; i < 40; ++i) f.Plant(testing_support::Numbered("c", i), OtherTune("Older"), 100 + i);
   // The clock jumps past the bound once three copies were read: each copy
   // read has its record read (a copy itself is opened only where its bytes
   // are read).

@@ -19,7 +19,6 @@
 
 #include "tunefile/kvx.h"
 #include "files/file_calls.h"
-#include "files/kept_copy.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tunefile/kept_copies_box.h"
-#include "files/kept_copy.h"
+#include "files/kept_copies_lookup.h"
 #include "tunefile/save_child.h"
 
 namespace tune {

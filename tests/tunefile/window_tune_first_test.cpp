@@ -21,7 +21,6 @@
 #include "tunefile/tune_file_format.h"
 #include "tunefile/tune_save_names.h"
 #include "files/file_calls.h"
-#include "files/kept_copy.h"
 #include "files/unique_fd.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
