@@ -7,12 +7,14 @@
 
 #include "files/bytes_hash.h"
 #include "files/copies_folder.h"
+#include "files/copies_listing.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copy.h"
 #include "files/same_bytes.h"
 #include "files/save_mark.h"
+#include "files/small_file.h"
 #include "platform/path_text.h"
 
 namespace files {
@@ -259,7 +261,6 @@ void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std
   m.file = FileIdOf(file, now);
   m.size = written.size();
   m.hash = HashOf(written);
-  m.changed = now.st_ctim;
   (void)WriteSaveMark(copies.get(), m);
 }
 
