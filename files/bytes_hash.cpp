@@ -1,6 +1,8 @@
 #include "files/bytes_hash.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -60,6 +62,22 @@ uint64_t HashOf(std::span<const uint8_t> bytes) {
   BytesHash h;
   h.Add(bytes);
   return h.Value();
+}
+
+std::string HashText(uint64_t hash) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::optional<uint64_t> HashFromText(std::string_view text) {
+  if (text.size() != 16) return std::nullopt;
+  for (const char ch : text) {
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return std::nullopt;
+  }
+  uint64_t hash = 0;
+  std::from_chars(text.data(), text.data() + text.size(), hash, 16);
+  return hash;
 }
 
 std::optional<uint64_t> HashOfFile(int fd, off_t size) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace files {
 
@@ -30,6 +32,14 @@ class BytesHash {
 };
 
 uint64_t HashOf(std::span<const uint8_t> bytes);
+
+// A hash as a copy's record and the folder's mark hold it: 16 lowercase hex
+// digits.
+std::string HashText(uint64_t hash);
+
+// The hash that `text` holds, as HashText writes it; none where it is
+// anything else.
+std::optional<uint64_t> HashFromText(std::string_view text);
 
 // The hash of the first `size` bytes of the open file `fd`, read through the
 // file calls in bounded memory; none where they cannot all be read.

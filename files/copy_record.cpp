@@ -3,14 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <vector>
 
+#include "files/bytes_hash.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
-#include "files/folder_entries.h"
+#include "files/small_file.h"
 
 namespace files {
 namespace {
@@ -18,26 +18,23 @@ namespace {
 constexpr char kRecordSuffix[] = ".path";
 constexpr char kMarkSuffix[] = ".saved";
 constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
-constexpr size_t kLongestBirth = 64;    // far more than BirthOf writes
 constexpr size_t kLongestContent = 40;  // "<size>-<hash>"
-constexpr char kNoBirth[] = "-";        // in a record with content, where the file has no birth
 
-// "<size>-<16 hex digits>", strictly.
+// "<size>-<HashText>", strictly.
 std::optional<CopyContent> ParseContent(std::string_view text) {
   const size_t dash = text.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 20 || text.size() - dash - 1 != 16 ||
-      (dash > 1 && text.front() == '0')) {
+  if (dash == 0 || dash == std::string_view::npos || dash > 20 || (dash > 1 && text.front() == '0')) {
     return std::nullopt;
   }
-  CopyContent c;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char ch = text[i];
-    const bool digit = ch >= '0' && ch <= '9';
-    if (i < dash ? !digit : i > dash && !digit && !(ch >= 'a' && ch <= 'f')) return std::nullopt;
+  for (const char ch : text.substr(0, dash)) {
+    if (ch < '0' || ch > '9') return std::nullopt;
   }
+  const std::optional<uint64_t> hash = HashFromText(text.substr(dash + 1));
+  if (!hash) return std::nullopt;
+  CopyContent c;
+  c.hash = *hash;
   const auto [sizeEnd, sizeError] = std::from_chars(text.data(), text.data() + dash, c.size);
-  const auto [hashEnd, hashError] = std::from_chars(text.data() + dash + 1, text.data() + text.size(), c.hash, 16);
-  if (sizeError != std::errc() || sizeEnd != text.data() + dash || hashError != std::errc()) return std::nullopt;
+  if (sizeError != std::errc() || sizeEnd != text.data() + dash) return std::nullopt;
   return c;
 }
 
@@ -59,79 +56,21 @@ bool IsCopyName(const std::string& name, std::string_view suffix) {
   return name.size() > suffix.size() && name.ends_with(suffix);
 }
 
-std::vector<std::string> NamesIn(int fd, bool& whole, int* error) {
-  std::vector<std::string> names;
-  // From the folder's start, whatever an earlier listing through `fd` read;
-  // where a signal cut it short, again from the start.
-  whole = RetryInterrupted([&] {
-            names.clear();
-            if (Calls().seek(fd, 0, SEEK_SET) != 0) return -1;
-            return ForEachFolderEntry(fd, [&](const dirent64& e) { names.emplace_back(e.d_name); }) ? 0 : -1;
-          }) == 0;
-  // Nothing runs between the read of the folder that failed and this.
-  if (!whole && error != nullptr) *error = errno;
-  return names;
-}
-
-UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status) {
-  UniqueFd fd(RetryInterrupted([&] {
-    return Calls().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  }));
-  if (!fd) return fd;
-  struct stat st {};
-  if (RetryInterrupted([&] { return FileStatus(fd.get(), st); }) != 0) return UniqueFd();  // with that read's errno
-  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-    errno = EPERM;
-    return UniqueFd();
-  }
-  if (status != nullptr) *status = st;
-  return fd;
-}
-
 std::string RecordBytes(const std::string& path, const std::string& birth,
                         const std::optional<CopyContent>& content) {
   std::string bytes = path + '\0';
   if (content) {
-    char hash[24];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(content->hash));
-    bytes += (birth.empty() ? std::string(kNoBirth) : birth) + '\0';
-    bytes += std::to_string(content->size) + "-" + hash + '\0';
+    bytes += BirthText(birth) + '\0';
+    bytes += std::to_string(content->size) + "-" + HashText(content->hash) + '\0';
   } else if (!birth.empty()) {
     bytes += birth + '\0';
   }
   return bytes;
 }
 
-SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes, int* error) {
-  const auto unreadable = [error] {
-    if (error != nullptr) *error = errno;
-    return SmallFile::Unreadable;
-  };
-  struct stat st {};
-  const UniqueFd fd = OpenOwnFile(folder, name, &st);
-  if (!fd) {
-    if (errno == ENOENT) return SmallFile::Missing;
-    return errno == EPERM || errno == ELOOP ? SmallFile::Unusable : unreadable();
-  }
-  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > longest) return SmallFile::Unusable;
-  bytes.assign(longest + 1, '\0');
-  size_t got = 0;
-  // To the size it has (a file of this user's own that no save writes now),
-  // or to an early end; no read more to find the end.
-  while (got < bytes.size() && got < static_cast<size_t>(st.st_size)) {
-    const ssize_t n = RetryInterrupted([&] { return Calls().read(fd.get(), bytes.data() + got, bytes.size() - got); });
-    if (n == 0) break;
-    if (n < 0) return unreadable();
-    got += static_cast<size_t>(n);
-  }
-  if (got > longest) return SmallFile::Unusable;
-  bytes.resize(got);
-  return SmallFile::Read;
-}
-
 RecordRead ReadRecord(int folder, const std::string& name, int* error) {
   std::string bytes;
-  const SmallFile read = ReadSmallFile(folder, name, kLongestPath + kLongestBirth + kLongestContent + 3, bytes, error);
+  const SmallFile read = ReadSmallFile(folder, name, kLongestPath + kLongestBirthText + kLongestContent + 3, bytes, error);
   if (read == SmallFile::Read) return RecordFromBytes(std::move(bytes));
   RecordRead r;
   if (read == SmallFile::Missing) r.state = Record::Missing;
@@ -155,9 +94,10 @@ RecordRead RecordFromBytes(std::string bytes) {
   }
   r.path = fields[0];
   bool usable = fields.size() <= 3 && !r.path.empty() && r.path.size() <= kLongestPath;
-  if (usable && fields.size() >= 2 && !(fields.size() == 3 && fields[1] == kNoBirth)) {
-    r.birth = fields[1];
-    usable = !r.birth->empty() && r.birth->size() <= kLongestBirth;
+  if (usable && fields.size() >= 2) {
+    std::optional<std::string> birth = BirthFromText(fields[1]);
+    usable = birth.has_value();
+    if (usable && !birth->empty()) r.birth = std::move(*birth);
   }
   if (usable && fields.size() == 3) {
     r.content = ParseContent(fields[2]);
@@ -188,23 +128,6 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix) {
   };
   (void)gone(MarkOf(name, suffix));
   return gone(RecordOf(name, suffix)) && gone(name);
-}
-
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error,
-                                      std::vector<Unstated>* unstated) {
-  std::vector<Listed> listed;
-  for (std::string& name : NamesIn(copies, whole, error)) {
-    if (!IsCopyName(name, suffix)) continue;
-    struct stat copySt {};
-    if (RetryInterrupted([&] { return Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW); }) != 0) {
-      // One gone since the listing is no copy; one that could not be looked at may be.
-      if (errno != ENOENT && unstated != nullptr) unstated->push_back({std::move(name), errno});
-      continue;
-    }
-    listed.push_back({copySt.st_mtim, std::move(name), copySt});
-  }
-  std::sort(listed.begin(), listed.end());
-  return listed;
 }
 
 }  // namespace files

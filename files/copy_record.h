@@ -1,16 +1,12 @@
 #pragma once
-// A kept copy's record on disk, the names of the marks beside it, and the
-// listing of a folder of copies (kept_copy.h).
+// A kept copy's record on disk, and the names of the copies and of the
+// marks beside them (kept_copy.h).
 #include <sys/stat.h>
-#include <time.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "files/unique_fd.h"
 
 namespace files {
 
@@ -21,21 +17,9 @@ namespace files {
 std::string RecordOf(const std::string& copyName, std::string_view suffix);
 std::string MarkOf(const std::string& copyName, std::string_view suffix);
 bool IsCopyName(const std::string& name, std::string_view suffix);
-// Whether `name` is a mark an earlier version kept beside its copy (MarkOf).
+// Whether `name` is a mark an earlier version kept beside its copy (MarkOf):
+// one left without its copy still goes with the folder.
 bool IsCopyMarkName(const std::string& name);
-
-// The names in the open folder `fd` other than "." and "..", from its start
-// (a folder may be listed twice through one descriptor); `whole` says
-// whether the folder could be read to its end, and where it could not,
-// `error` (where given) the errno of the read that failed. A listing whose
-// seek or read is interrupted by a signal starts again.
-std::vector<std::string> NamesIn(int fd, bool& whole, int* error = nullptr);
-
-// A file of this user's own in the open folder `folder`, opened for reading;
-// its status is put in `st` where given. Where it is not this user's own
-// regular file, errno is EPERM; an open or status read interrupted by a
-// signal is made again.
-UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status = nullptr);
 
 // What a copy's record holds: the path, then what tells the file from a
 // later one with its number (BirthOf), then what the copy held
@@ -67,15 +51,6 @@ struct RecordRead {
 std::string RecordBytes(const std::string& path, const std::string& birth,
                         const std::optional<CopyContent>& content = std::nullopt);
 
-// Reads this user's own regular file `name` whole into `bytes`, `longest`
-// bytes at most, to the size its status gives (no save writes it meanwhile).
-// Unusable where it is longer or not this user's own regular file;
-// Unreadable where it cannot be opened, its status read or it read, with
-// `error` (where given) the errno of the call that failed.
-enum class SmallFile { Read, Missing, Unusable, Unreadable };
-SmallFile ReadSmallFile(int folder, const std::string& name, size_t longest, std::string& bytes,
-                        int* error = nullptr);
-
 // The record whose bytes are `bytes`: Unfinished, Complete or Unusable.
 RecordRead RecordFromBytes(std::string bytes);
 
@@ -106,32 +81,5 @@ bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string&
 // next tidy, and no such mark outlives its copy.
 // False where the copy or its record stays.
 bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
-
-// Newest first by the time each copy was made, to the nanosecond; by name
-// only where the times are equal.
-struct Listed {
-  struct timespec made;
-  std::string name;
-  struct stat st {};  // as listed, its links not followed
-  bool operator<(const Listed& o) const {
-    if (made.tv_sec != o.made.tv_sec) return made.tv_sec > o.made.tv_sec;
-    if (made.tv_nsec != o.made.tv_nsec) return made.tv_nsec > o.made.tv_nsec;
-    return name > o.name;
-  }
-};
-
-// A copy listed whose status could not be read (not one gone meanwhile).
-struct Unstated {
-  std::string name;
-  int error = 0;  // the errno of that read
-};
-
-// The copies in the open folder `copies`, newest first: every one is listed
-// and sorted before any is read. `whole`: the folder was read to its end;
-// where it was not, `error` (where given) is the errno of the read that
-// failed, taken before any other call. The copies whose status could not be
-// read are left out, and named in `unstated` where given.
-std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error = nullptr,
-                                      std::vector<Unstated>* unstated = nullptr);
 
 }  // namespace files

@@ -6,6 +6,11 @@
 #include "files/unique_fd.h"
 
 namespace files {
+namespace {
+
+constexpr char kNoBirth[] = "-";
+
+}  // namespace
 
 std::string BirthOf(int fd) {
   struct statx sx {};
@@ -23,6 +28,19 @@ std::string BirthOf(int fd) {
     return birth;
   }
   return {};
+}
+
+std::string BirthText(const std::string& birth) { return birth.empty() ? std::string(kNoBirth) : birth; }
+
+std::optional<std::string> BirthFromText(std::string_view text) {
+  if (text == kNoBirth) return std::string();
+  if (text.size() < 2 || text.size() > kLongestBirthText || (text.front() != 'b' && text.front() != 'g')) {
+    return std::nullopt;
+  }
+  for (const char ch : text.substr(1)) {
+    if ((ch < '0' || ch > '9') && ch != '.') return std::nullopt;
+  }
+  return std::string(text);
 }
 
 FileId FileIdOf(int fd, const struct stat& st) { return {st.st_dev, st.st_ino, BirthOf(fd)}; }

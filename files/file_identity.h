@@ -1,8 +1,10 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace files {
 
@@ -16,6 +18,18 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // the file system keeps one; otherwise "g<generation>", the inode's
 // generation; empty when it has neither. Read through the file calls in force.
 std::string BirthOf(int fd);
+
+// A birth as a copy's record and the folder's mark hold it: BirthOf's text,
+// or "-" where the file has none.
+std::string BirthText(const std::string& birth);
+
+// The longest birth text read back: far more than BirthOf writes.
+inline constexpr size_t kLongestBirthText = 64;
+
+// The birth that `text` holds, as BirthText writes it: empty for "-";
+// none where it is not "b" or "g" and then digits and dots, or is longer
+// than kLongestBirthText.
+std::optional<std::string> BirthFromText(std::string_view text);
 
 // A file as it is told from every other, whatever path leads to it: its
 // device, its inode number and, where the file system gives one, what tells

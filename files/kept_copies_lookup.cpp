@@ -7,12 +7,14 @@
 
 #include "files/bytes_hash.h"
 #include "files/copies_folder.h"
+#include "files/copies_listing.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copies_lookup.h"
 #include "files/same_bytes.h"
 #include "files/save_mark.h"
+#include "files/small_file.h"
 #include "platform/path_text.h"
 
 namespace files {

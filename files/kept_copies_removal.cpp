@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/copies_folder.h"
+#include "files/copies_listing.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"

@@ -11,17 +11,20 @@
 
 #include "files/bytes_hash.h"
 #include "files/copies_folder.h"
+#include "files/copies_listing.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_replace.h"
+#include "files/small_file.h"
 
 namespace files {
 namespace {
 
+// A mark of a version that also wrote the file's status change time holds a
+// "changed" line: it does not parse and counts as no mark, so until the next
+// save no copy is called older than the save that left it.
 constexpr char kVersionLine[] = "kept copies mark 1";
 constexpr char kEndLine[] = "end";
-constexpr char kNoBirth[] = "-";
-constexpr size_t kLongestBirth = 64;
 
 std::string TimeText(const struct timespec& t) {
   char nanoseconds[16];
@@ -55,15 +58,6 @@ bool ParseTime(std::string_view text, struct timespec& t) {
   return true;
 }
 
-bool ParseHash(std::string_view text, uint64_t& value) {
-  if (text.size() != 16) return false;
-  for (const char ch : text) {
-    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
-  }
-  std::from_chars(text.data(), text.data() + text.size(), value, 16);
-  return true;
-}
-
 // The name CreateExclusive gives a mark while it is written (WriteSaveMark):
 // the mark's name, a dash, the letters and digits pickName gives, ".new".
 bool IsUnfinishedMarkName(std::string_view name) {
@@ -78,34 +72,17 @@ bool IsUnfinishedMarkName(std::string_view name) {
   return true;
 }
 
-// What BirthOf gives: "b<seconds>.<nanoseconds>" or "g<generation>".
-bool ParseBirth(std::string_view text, std::string& birth) {
-  if (text == kNoBirth) {
-    birth.clear();
-    return true;
-  }
-  if (text.size() < 2 || text.size() > kLongestBirth || (text.front() != 'b' && text.front() != 'g')) return false;
-  for (const char ch : text.substr(1)) {
-    if ((ch < '0' || ch > '9') && ch != '.') return false;
-  }
-  birth = text;
-  return true;
-}
-
 }  // namespace
 
 std::string SaveMarkBytes(const SaveMark& m) {
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(m.hash));
   std::string text = std::string(kVersionLine) + "\n";
   text += "read " + TimeText(m.tuneRead) + "\n";
   text += "ended " + TimeText(m.ended) + "\n";
   text += "dev " + std::to_string(static_cast<uint64_t>(m.file.dev)) + "\n";
   text += "ino " + std::to_string(static_cast<uint64_t>(m.file.ino)) + "\n";
-  text += "birth " + (m.file.birth.empty() ? std::string(kNoBirth) : m.file.birth) + "\n";
+  text += "birth " + BirthText(m.file.birth) + "\n";
   text += "size " + std::to_string(m.size) + "\n";
-  text += std::string("hash ") + hash + "\n";
-  text += "changed " + TimeText(m.changed) + "\n";
+  text += "hash " + HashText(m.hash) + "\n";
   text += std::string(kEndLine) + "\n";
   return text;
 }
@@ -118,7 +95,7 @@ std::optional<SaveMark> ParseSaveMark(std::string_view bytes) {
     lines.push_back(bytes.substr(at, end - at));
     at = end + 1;
   }
-  static constexpr const char* kKeys[] = {"read", "ended", "dev", "ino", "birth", "size", "hash", "changed"};
+  static constexpr const char* kKeys[] = {"read", "ended", "dev", "ino", "birth", "size", "hash"};
   constexpr size_t kFacts = std::size(kKeys);
   if (lines.size() != kFacts + 2 || lines.front() != kVersionLine || lines.back() != kEndLine) return std::nullopt;
   std::string_view value[kFacts];
@@ -130,11 +107,14 @@ std::optional<SaveMark> ParseSaveMark(std::string_view bytes) {
   }
   SaveMark m;
   uint64_t dev = 0, ino = 0;
+  std::optional<std::string> birth = BirthFromText(value[4]);
+  std::optional<uint64_t> hash = HashFromText(value[6]);
   if (!ParseTime(value[0], m.tuneRead) || !ParseTime(value[1], m.ended) || !ParseNumber(value[2], dev) ||
-      !ParseNumber(value[3], ino) || !ParseBirth(value[4], m.file.birth) || !ParseNumber(value[5], m.size) ||
-      !ParseHash(value[6], m.hash) || !ParseTime(value[7], m.changed)) {
+      !ParseNumber(value[3], ino) || !birth || !ParseNumber(value[5], m.size) || !hash) {
     return std::nullopt;
   }
+  m.file.birth = std::move(*birth);
+  m.hash = *hash;
   // A tune read after its save ended is no save's.
   if (IsLater(m.tuneRead, m.ended)) return std::nullopt;
   m.file.dev = static_cast<dev_t>(dev);

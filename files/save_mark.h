@@ -33,7 +33,6 @@ struct SaveMark {
   FileId file;                  // the file the save left
   uint64_t size = 0;            // how many bytes it wrote
   uint64_t hash = 0;            // HashOf those bytes
-  struct timespec changed {};   // the file's status change time after the save
   // From the saved tune's read to the save's end: a copy stamped before it
   // was kept before the tune was read, one stamped after it after the save.
   FileMoment Span() const { return {tuneRead, ended}; }

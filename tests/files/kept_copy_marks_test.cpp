@@ -208,7 +208,6 @@ TEST(SaveMark, ATornEmptyOrForgedMarkIsNoMark) {
   valid.file = FileIdOf(s.fd.get(), s.st);
   valid.size = kNewBytes.size();
   valid.hash = HashOf(kNewBytes);
-  valid.changed = s.st.st_ctim;
   const std::string whole = SaveMarkBytes(valid);
   s.WriteMark(whole);
   {
@@ -330,7 +329,6 @@ TEST(SaveMark, AMarkIsBelievedUnlessItsSaveEndedAfterNow) {
     m.file = FileIdOf(s.fd.get(), s.st);
     m.size = kNewBytes.size();
     m.hash = HashOf(kNewBytes);
-    m.changed = s.st.st_ctim;
     s.WriteMark(SaveMarkBytes(m));
 
     const KeptCopies k = s.Find();
@@ -506,7 +504,6 @@ TEST(SaveMark, AMarkWithABirthOfEitherKindIsReadBack) {
     m.file = {s.st.st_dev, s.st.st_ino, c.birth};
     m.size = kNewBytes.size();
     m.hash = HashOf(kNewBytes);
-    m.changed = s.st.st_ctim;
     s.WriteMark(SaveMarkBytes(m));
 
     const std::optional<SaveMark> read = ParseSaveMark(s.MarkBytes());
@@ -715,6 +712,7 @@ TEST(CopyRecord, ReadsBackWhatItWasWritten) {
                 std::nullopt},
            Case{"the path alone", RecordBytes(path, ""), Record::Complete, std::nullopt, std::nullopt},
            Case{"a field too many", RecordBytes(path, "g5", content) + "x" + z, Record::Unusable, {}, {}},
+           Case{"a birth not as BirthOf writes it", path + z + "x5" + z, Record::Unusable, {}, {}},
            Case{"a hash not in hex", path + z + "g5" + z + "70000-0123456789abcdeg" + z, Record::Unusable, {}, {}},
            Case{"a hash too short", path + z + "g5" + z + "70000-0123456789abcde" + z, Record::Unusable, {}, {}},
            Case{"a size led by zero", path + z + "g5" + z + "070000-0123456789abcdef" + z, Record::Unusable, {}, {}},

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "files/copy_record.h"
+#include "files/copies_listing.h"
 #include "files/file_calls.h"
 #include "files/folder_entries.h"
+#include "files/unique_fd.h"
 #include "support/temp_dir.h"
 
 namespace files {
