@@ -109,6 +109,14 @@ inline bool IsLater(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
+// A file's status as it was read, and the moment just before: a file whose
+// status is still that, its change certainly stamped before that moment
+// (StampedBefore), has not changed since.
+struct StatusSeen {
+  struct stat st {};
+  FileMoment before;
+};
+
 // Now: the coarse clock the file system stamps by, read first, then the fine
 // real-time clock, which no stamp made before it is later than
 // (FileCalls::fileClock).

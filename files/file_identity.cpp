@@ -45,10 +45,11 @@ std::optional<std::string> BirthFromText(std::string_view text) {
 
 FileId FileIdOf(int fd, const struct stat& st) { return {st.st_dev, st.st_ino, BirthOf(fd)}; }
 
-std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags) {
+std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags, struct stat* status) {
   const UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0));
   struct stat st {};
   if (!fd || FileStatus(fd.get(), st) != 0) return std::nullopt;
+  if (status != nullptr) *status = st;
   return FileIdOf(fd.get(), st);
 }
 

@@ -46,7 +46,8 @@ FileId FileIdOf(int fd, const struct stat& st);
 // The file now at `name` in the open folder `folder` (AT_FDCWD: a path),
 // opened for reading without blocking, with `flags` besides (O_NOFOLLOW
 // where a link there must not be followed); none where it cannot be opened.
-std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags = 0);
+// Its status is put in `status` where given.
+std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags = 0, struct stat* status = nullptr);
 
 // One file: the same device and inode number, and the same birth where both
 // have one of one kind (a birth time, or a generation).

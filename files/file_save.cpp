@@ -16,7 +16,6 @@
 #include "files/proc_fd.h"
 #include "files/read_only_file.h"
 #include "files/save_target.h"
-#include "files/unique_fd.h"
 
 namespace files {
 namespace {
@@ -116,13 +115,10 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
 
 // Notes the file the save left at `name` in the open folder `folder`, and its status.
 void NoteSavedFile(SaveResult& result, int folder, const std::string& name) {
-  const FileMoment before = FileMomentNow();
-  const UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0));
-  struct stat st {};
-  if (!fd || FileStatus(fd.get(), st) != 0) return;
-  result.savedFile = FileIdOf(fd.get(), st);
-  result.savedStatus = st;
-  result.savedStatusAt = before;
+  StatusSeen seen;
+  seen.before = FileMomentNow();
+  result.savedFile = FileIdAt(folder, name, O_NOFOLLOW, &seen.st);
+  if (result.savedFile) result.savedStatus = seen;
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ struct SaveResult {
   // file whose status is still that, its change certainly stamped before
   // that moment, still holds those bytes).
   std::optional<FileId> savedFile;
-  std::optional<struct stat> savedStatus;
-  FileMoment savedStatusAt;
+  std::optional<StatusSeen> savedStatus;
   // When the file was judged, while the save still held the file's lock: a
   // copy certainly stamped after this moment was kept after the tune saved.
   FileMoment judgedAt;

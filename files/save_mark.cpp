@@ -16,6 +16,7 @@
 #include "files/file_calls.h"
 #include "files/file_replace.h"
 #include "files/small_file.h"
+#include "files/temporary_name.h"
 
 namespace files {
 namespace {
@@ -58,19 +59,10 @@ bool ParseTime(std::string_view text, struct timespec& t) {
   return true;
 }
 
-// The name CreateExclusive gives a mark while it is written (WriteSaveMark):
-// the mark's name, a dash, the letters and digits pickName gives, ".new".
-bool IsUnfinishedMarkName(std::string_view name) {
-  const std::string prefix = std::string(kFolderMarkName) + "-";
-  constexpr std::string_view suffix = ".new";
-  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
-    return false;
-  }
-  for (const char ch : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
-    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))) return false;
-  }
-  return true;
-}
+// The name a mark has while it is written (WriteSaveMark): the mark's name,
+// a dash, a random part, ".new".
+constexpr TemporaryName kUnfinishedMark{"saved-", ".new"};
+static_assert(kUnfinishedMark.prefix.substr(0, kUnfinishedMark.prefix.size() - 1) == kFolderMarkName);
 
 }  // namespace
 
@@ -130,7 +122,8 @@ std::optional<SaveMark> ReadSaveMark(int folder) {
 
 bool WriteSaveMark(int folder, const SaveMark& mark) {
   std::string name;
-  const UniqueFd fd = CreateExclusive(folder, std::string(kFolderMarkName) + "-", ".new", 0600, name);
+  const UniqueFd fd = CreateExclusive(folder, std::string(kUnfinishedMark.prefix),
+                                      std::string(kUnfinishedMark.suffix), 0600, name);
   if (!fd) return false;
   const std::string bytes = SaveMarkBytes(mark);
   if (!WriteAllAt(fd.get(), {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ||
@@ -146,7 +139,7 @@ void RemoveSaveMark(int folder) { (void)Calls().unlinkat(folder, kFolderMarkName
 void RemoveUnfinishedMarks(int folder, const std::vector<std::string>& entries) {
   for (const std::string& name : entries) {
     struct stat st {};
-    if (!IsUnfinishedMarkName(name) || Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (!kUnfinishedMark.Matches(name) || Calls().fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(st.st_mode)) {
       continue;
     }

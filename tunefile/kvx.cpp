@@ -204,9 +204,7 @@ bool CKVX::SaveAs(const std::string& filePath) {
     facts.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
   }
   if (saved.outcome == files::SaveResult::Outcome::Saved && saved.savedFile) {
-    std::optional<FileStatusSeen> status;
-    if (saved.savedStatus) status = FileStatusSeen{*saved.savedStatus, saved.savedStatusAt};
-    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, status};
+    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, saved.savedStatus};
   }
   switch (saved.outcome) {
     case files::SaveResult::Outcome::Saved:
@@ -234,23 +232,28 @@ bool CKVX::SaveAs(const std::string& filePath) {
       return false;
   }
   // While the file reads whole, only an open speaks of its copies.
-  if (!kept.empty() && !saved.fileWhole) {
-    ReportKeptCopies(filePath, kept, facts);
-  } else if (!facts.onShow.empty()) {
-    Message(NotWholeText(shown) + " " + OnShowText(facts.onShow, SaveThere::WritesBack), kNotWholeCaption,
-            platform::Icon::Exclamation);
-  }
+  if (!saved.fileWhole) ReportNotWhole(filePath, kept, !kept.empty(), facts, platform::Owner::MainWindow);
   return saved.outcome == files::SaveResult::Outcome::Saved;
 }
 
 platform::Answer CKVX::ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies,
-                                        const CopiesBoxFacts& facts) {
+                                        const CopiesBoxFacts& facts, platform::Owner owner) {
   const std::string text = KeptCopiesBoxText(PathForMessage(filePath), copies, facts);
-  if (!facts.fileWhole) return Message(text, kNotWholeCaption, platform::Icon::Stop);
+  if (!facts.fileWhole) return Message(text, kNotWholeCaption, platform::Icon::Stop, platform::Buttons::Ok, owner);
   if (facts.asksToRemove) {
-    return Message(text, kEarlierVersionsCaption, platform::Icon::Question, platform::Buttons::YesNoDefaultNo);
+    return Message(text, kEarlierVersionsCaption, platform::Icon::Question, platform::Buttons::YesNoDefaultNo, owner);
   }
-  return Message(text, kEarlierVersionsCaption, platform::Icon::Exclamation);
+  return Message(text, kEarlierVersionsCaption, platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+}
+
+void CKVX::ReportNotWhole(const std::string& filePath, const files::KeptCopies& copies, bool copiesToTell,
+                          const CopiesBoxFacts& facts, platform::Owner owner) {
+  if (copiesToTell) {
+    ReportKeptCopies(filePath, copies, facts, owner);
+  } else if (!facts.onShow.empty()) {
+    Message(NotWholeText(PathForMessage(filePath)) + " " + OnShowText(facts.onShow, SaveThere::WritesBack),
+            kNotWholeCaption, platform::Icon::Exclamation, platform::Buttons::Ok, owner);
+  }
 }
 
 std::string NewerVersionText(std::string_view recordName, uint32_t version) {

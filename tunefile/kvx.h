@@ -157,11 +157,6 @@ class CKVX {
   // reader's messages; the records found stay in `read` until the caller
   // takes them.
   ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
-  // The file's status as a look read it, and the moment just before.
-  struct FileStatusSeen {
-    struct stat st {};
-    files::FileMoment before;
-  };
   // What one look at a tune's file found (LookAt).
   struct FileLook {
     files::FileLock lock = files::FileLock::Failed;
@@ -233,7 +228,14 @@ class CKVX {
   void ReportNotRead(const std::string& filePath, const std::string& why = {});
   // One box about the copies kept of the file by saves that did not finish
   // (KeptCopiesBoxText); the answer to its question, where it asks one.
-  platform::Answer ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies, const CopiesBoxFacts& facts);
+  platform::Answer ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies,
+                                    const CopiesBoxFacts& facts, platform::Owner owner = platform::Owner::MainWindow);
+  // The one box about a file found not whole (`facts.fileWhole` false): its
+  // copies where there are `copiesToTell`, the tunes on show of it first or
+  // after the newest copy; otherwise the tunes on show alone, where there are
+  // any.
+  void ReportNotWhole(const std::string& filePath, const files::KeptCopies& copies, bool copiesToTell,
+                      const CopiesBoxFacts& facts, platform::Owner owner);
   // Removes the copies of the file at `filePath` (RemoveKeptCopies) under its
   // exclusive lock (or where the file system grants none), where it is
   // still the file `judged` and still reads whole; `asked` are the copies
@@ -262,7 +264,7 @@ class CKVX {
     files::FileId file;
     files::FileMoment at;
     // Its status then, where it was read (ProvablyUnchanged).
-    std::optional<FileStatusSeen> status;
+    std::optional<files::StatusSeen> status;
   };
   std::optional<ShownFrom> shownFrom_;
   // Where messages wait, while the file's lock is held, to be shown after

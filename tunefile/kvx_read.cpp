@@ -549,13 +549,7 @@ void CKVX::ReportLook(const std::string& filePath, const FileLook& look, const s
     }
     return;
   }
-  if (look.CopiesToTell()) {
-    Message(KeptCopiesBoxText(shown, look.copies, facts), kNotWholeCaption, platform::Icon::Stop,
-            platform::Buttons::Ok, owner);
-  } else if (!onShow.empty()) {
-    Message(NotWholeText(shown) + " " + OnShowText(onShow, SaveThere::WritesBack), kNotWholeCaption,
-            platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-  }
+  ReportNotWhole(filePath, look.copies, look.CopiesToTell(), facts, owner);
 }
 
 bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
@@ -635,7 +629,7 @@ void CKVX::TakeTune(FileRead& read, const std::string& filePath, const FileLook&
   loaded = 1;
   modified = 0;
   if (look.fileId) {
-    shownFrom_ = ShownFrom{*look.fileId, look.readAt, FileStatusSeen{look.st, look.statusAt}};
+    shownFrom_ = ShownFrom{*look.fileId, look.readAt, files::StatusSeen{look.st, look.statusAt}};
   } else {
     shownFrom_.reset();
   }
