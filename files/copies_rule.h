@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "files/file_lock.h"
 #include "files/kept_copies_removal.h"
 
@@ -30,6 +32,20 @@ constexpr CopiesRule CopiesRuleFor(FileLock lock) {
     case FileLock::Busy: break;
   }
   return {};
+}
+
+// What a removal of copies the user asked for may do under the lock it has
+// of the file: remove them as their only remover (Held), or as far as no
+// save may still be using them (Failed: the file system grants no lock).
+// Nothing where another program holds the file (Shared, Busy).
+constexpr std::optional<RemovalGuard> RemovalGuardFor(FileLock lock) {
+  switch (lock) {
+    case FileLock::Held: return RemovalGuard::Locked;
+    case FileLock::Failed: return RemovalGuard::NoLockGranted;
+    case FileLock::Shared:
+    case FileLock::Busy: break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace files

@@ -152,8 +152,13 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     // The one place that says whether the file at the save's name reads
     // whole, while the lock is still held: it does where the save wrote it;
     // otherwise the file found there, which no save replaced, is read.
-    result.fileWhole = result.outcome == SaveResult::Outcome::Saved ||
-                       (result.judged && readsWhole && readsWhole(t.existing.get()));
+    if (result.outcome == SaveResult::Outcome::Saved) {
+      result.fileWhole = true;
+    } else if (result.judged && readsWhole) {
+      errno = 0;
+      result.fileWhole = readsWhole(t.existing.get());
+      if (!result.fileWhole) result.fileUnread = errno;
+    }
     if (result.outcome == SaveResult::Outcome::Saved) NoteSavedFile(result, t.folder.get(), t.name);
     result.judgedAt = FileMomentNow();
     return result;

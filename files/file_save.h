@@ -33,6 +33,9 @@ struct SaveResult {
   // earlier contents (FindKeptCopies), among them a Damaged save's own, the
   // newest. Copies equal to what the file holds now are not among them.
   bool fileWhole = false;
+  // Where `judged` and the file could not be read to tell (a read failed):
+  // the failing read's errno; whether it reads whole is then not known.
+  int fileUnread = 0;
   KeptCopies keptCopies;
   // The file system granted no lock: what was judged holds only if no other
   // program was saving the file meanwhile.

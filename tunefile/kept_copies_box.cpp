@@ -68,103 +68,171 @@ std::string CouldNotCheckText(const std::string& shown, const std::string& why) 
   return shown + " could not be checked: " + why + ".";
 }
 
-std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lacks lacks) {
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lacks lacks, NextStep next) {
   const bool one = tunes.size() == 1;
   std::string text = one ? "The tune on show for it in " + SlotsText(tunes) + " is whole, and counts as not saved: "
                          : "The tunes on show for it in " + SlotsText(tunes) + " are whole, and count as not saved: ";
   const std::string saving = one ? "saving it" : "saving either";
+  const std::string them = one ? "it" : "them";
+  const std::string without = lacks == Lacks::WhatThatCopyHolds      ? ", but without what that copy holds"
+                              : lacks == Lacks::WhatThatCopyMayHold ? ", but without what that copy may hold"
+                                                                    : "";
+  // A save to that path that just failed is not offered again as the way back.
+  if (next == NextStep::SaveAs) return text + "Save As writes " + them + " under another name" + without + ".";
+  // Save As is named only where the tuner is back at the window: the
+  // question to save that follows a let-go offers Yes and No alone.
+  const std::string orSaveAs = next == NextStep::SaveOrSaveAs ? ", or Save As writes " + them + " under another name" : "";
   switch (save) {
     case SaveThere::WritesBack:
-      text += saving + " writes the file back whole";
-      if (lacks == Lacks::WhatThatCopyHolds) text += ", but without what that copy holds";
-      if (lacks == Lacks::WhatThatCopyMayHold) text += ", but without what that copy may hold";
-      break;
+      return text + saving + " writes the file back whole" + without + orSaveAs + ".";
     case SaveThere::WritesAnew:
-      text += saving + " writes the file there anew";
-      break;
+      return text + saving + " writes the file there anew" + orSaveAs + ".";
     case SaveThere::SaveAsOnly:
-      return text + "its folder takes no new file, so only Save As can save " + (one ? "it" : "them") +
-             ", under another name.";
+      if (next == NextStep::SaveQuestion) {
+        return text + "its folder takes no new file, so " + (one ? "it cannot" : "neither can") + " be saved at that path.";
+      }
+      return text + "its folder takes no new file, so only Save As can save " + them + ", under another name.";
   }
-  return text + ", or Save As writes " + (one ? "it" : "them") + " under another name.";
+  return text;
 }
+
+namespace {
+
+// The tunes on show in the order of newest against the newest copy that
+// reads whole: read certainly after it was kept (first), certainly before
+// (after it), or too near it to tell, or at a time not known (after it, in
+// words that say "may").
+struct OnShowOrder {
+  std::vector<TuneOnShow> first, after, mayBeAfter;
+};
+OnShowOrder OrderOnShow(const std::vector<TuneOnShow>& onShow, const files::KeptCopies::Copy* whole) {
+  OnShowOrder order;
+  for (const TuneOnShow& t : onShow) {
+    const Kept kept = whole != nullptr ? KeptSinceRead(*whole, t) : Kept::BeforeRead;
+    (kept == Kept::BeforeRead ? order.first : kept == Kept::AfterRead ? order.after : order.mayBeAfter).push_back(t);
+  }
+  return order;
+}
+
+// Which copy is the way back, when it was kept, and the tunes on show it
+// was, or may have been, kept after.
+std::string WayBackText(const files::KeptCopies::Copy& whole, const OnShowOrder& order) {
+  // A copy dated later than now (a clock set back) is not said to be kept then.
+  const std::string when = files::StampedAfter(whole.kept, files::FileMomentNow())
+                               ? "dated " + LocalTimeText(whole.kept) + ", later than now"
+                               : "kept on " + LocalTimeText(whole.kept);
+  return "Its newest earlier version that reads as a whole tune file, " + when + ", is:\n" +
+         platform::PathText(whole.path) + KeptAfterText(order.after, false) + KeptAfterText(order.mayBeAfter, true);
+}
+
+// What the tunes on show named after that copy lack, and what the next step
+// does with them.
+std::string OnShowAfterText(const OnShowOrder& order, NextStep next) {
+  std::string text;
+  if (!order.after.empty()) text = OnShowText(order.after, SaveThere::WritesBack, Lacks::WhatThatCopyHolds, next);
+  if (!order.mayBeAfter.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += OnShowText(order.mayBeAfter, SaveThere::WritesBack, Lacks::WhatThatCopyMayHold, next);
+  }
+  return text;
+}
+
+// What is known of the way back against the file's saves. Only a save known
+// to have worked after the copy, of a tune read after it was kept, makes it
+// older than what was saved: the file's own time may be a stopped save's.
+// Without such a save (no mark of one, or one that could not be written), a
+// copy that differs from a file that reads whole, or may, may hold changes
+// the file lacks.
+std::string DatedText(const files::KeptCopies& kept, const files::KeptCopies::Copy& whole, FileReads file) {
+  if (whole.mayHoldMore) {
+    return "That copy was kept after the tune of the file's last save was read, and may hold changes the file "
+           "lacks.\n";
+  }
+  if (whole.savedAfter) {
+    std::string text = "A save of the file worked on " + LocalTimeText(*whole.savedAfter) +
+                       ", after that copy was kept, so that copy is older than that save.";
+    if (whole.changedSince) {
+      text += " The file has changed since that save (last on " + LocalTimeText(kept.fileChanged) + ").";
+    }
+    return text + "\n";
+  }
+  if (file == FileReads::NotWhole) return {};
+  return "No save of the file is known to have worked since that copy was kept, so it may hold changes the file "
+         "lacks.\n";
+}
+
+// The copies other than the way back: newer ones that do not read whole,
+// older ones, ones not read for want of time.
+std::string OtherCopiesText(const files::KeptCopies& kept, const files::KeptCopies::Copy* whole,
+                            const std::string& folder) {
+  const size_t copiesRead = kept.newestFirst.size();
+  std::string text;
+  if (whole != nullptr) {
+    const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
+    const size_t older = copiesRead - newer - 1;
+    if (newer > 0) {
+      text += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
+              (newer == 1 ? "does" : "do") + " not read as a whole tune file.\n";
+    }
+    if (older > 0) text += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
+  }
+  if (kept.NotRead() > 0) {
+    text += ThereAre(kept.NotRead(), "more copy", "more copies") + " in " + folder + " that " +
+            (kept.NotRead() == 1 ? "was" : "were") + " not read.\n";
+  }
+  return text;
+}
+
+// What the lookup could not read: copies may be there, and none of them is
+// named, nor asked about.
+std::string NotLookedText(const files::KeptCopies& kept, const std::string& folder, size_t copiesKnown) {
+  std::string text;
+  if (!kept.unlisted.empty()) {
+    text += copiesKnown > 0 ? "The folder " + folder + " could not be read to its end (" + kept.unlisted +
+                                  "): there may be more copies in it.\n"
+                            : "The folder " + folder + " could not be read (" + kept.unlisted +
+                                  "): copies of earlier versions of the file may be kept there.\n";
+  }
+  if (kept.unreadable > 0) {
+    text += ThereAre(kept.unreadable, "copy", "copies") + " in " + folder + " that could not be read (" +
+            kept.unreadableWhy + "): " +
+            (kept.unreadable == 1 ? "it may hold an earlier version" : "they may hold earlier versions") +
+            " of the file.\n";
+  }
+  return text;
+}
+
+// What can be done with the way back: only where the file is known not to
+// read whole is a copy ever advised over it.
+std::string WayBackAdvice(const std::string& shown, FileReads file) {
+  return file == FileReads::NotWhole ? "To go back to it, open that copy or copy it over " + shown + "."
+                                     : "To look at it, open that copy; it can be saved under another name.";
+}
+
+}  // namespace
 
 std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
   const std::string folder = platform::PathText(kept.folder);
   const size_t copiesRead = kept.newestFirst.size();
+  const size_t copiesKnown = copiesRead + kept.NotRead();
   const files::KeptCopies::Copy* whole = kept.NewestWhole();
-  // The tunes on show read certainly after the newest whole copy was kept
-  // come first; those read before it, or too near it to tell (or whose read
-  // is not known), after that copy.
-  std::vector<TuneOnShow> first, after, mayBeAfter;
-  for (const TuneOnShow& t : facts.onShow) {
-    const Kept kept = whole != nullptr ? KeptSinceRead(*whole, t) : Kept::BeforeRead;
-    (kept == Kept::BeforeRead ? first : kept == Kept::AfterRead ? after : mayBeAfter).push_back(t);
-  }
+  const OnShowOrder order = OrderOnShow(facts.onShow, whole);
   // The tunes on show that come first, then which copy is the way back and
   // the tunes on show it is newer than, then what else is known of the file
   // and its copies, then what can be done, then what the box rests on.
-  const std::string window = first.empty() ? std::string() : OnShowText(first, SaveThere::WritesBack);
+  const std::string window =
+      order.first.empty() ? std::string() : OnShowText(order.first, SaveThere::WritesBack, Lacks::Nothing, facts.next);
   std::string where, second, known, todo;
   if (whole != nullptr) {
-    const size_t newer = static_cast<size_t>(whole - kept.newestFirst.data());
-    const size_t older = copiesRead - newer - 1;
-    // A copy dated later than now (a clock set back) is not said to be kept then.
-    const std::string when = files::StampedAfter(whole->kept, files::FileMomentNow())
-                                 ? "dated " + LocalTimeText(whole->kept) + ", later than now"
-                                 : "kept on " + LocalTimeText(whole->kept);
-    where = "Its newest earlier version that reads as a whole tune file, " + when +
-            ", is:\n" + platform::PathText(whole->path);
-    where += KeptAfterText(after, false) + KeptAfterText(mayBeAfter, true);
-    if (!after.empty()) second = OnShowText(after, SaveThere::WritesBack, Lacks::WhatThatCopyHolds);
-    if (!mayBeAfter.empty()) {
-      if (!second.empty()) second += "\n\n";
-      second += OnShowText(mayBeAfter, SaveThere::WritesBack, Lacks::WhatThatCopyMayHold);
-    }
-    // Only a save known to have worked after the copy, of a tune read after
-    // it was kept, makes it older than what was saved: the file's own time
-    // may be a stopped save's.
-    if (whole->mayHoldMore) {
-      known += "That copy was kept after the tune of the file's last save was read, and may hold changes the file "
-               "lacks.\n";
-    } else if (whole->savedAfter) {
-      known += "A save of the file worked on " + LocalTimeText(*whole->savedAfter) +
-               ", after that copy was kept, so that copy is older than that save.";
-      if (whole->changedSince) {
-        known += " The file has changed since that save (last on " + LocalTimeText(kept.fileChanged) + ").";
-      }
-      known += "\n";
-    }
-    if (newer > 0) {
-      known += ThereAre(newer, "newer copy", "newer copies") + " in " + folder + " that " +
-               (newer == 1 ? "does" : "do") + " not read as a whole tune file.\n";
-    }
-    if (older > 0) known += ThereAre(older, "older copy", "older copies") + " in " + folder + ".\n";
-    todo = facts.fileWhole ? "To look at it, open that copy; it can be saved under another name."
-                           : "To go back to it, open that copy or copy it over " + shown + ".";
+    where = WayBackText(*whole, order);
+    second = OnShowAfterText(order, facts.next);
+    known = DatedText(kept, *whole, facts.file);
+    todo = WayBackAdvice(shown, facts.file);
   } else if (copiesRead > 0) {
     where = "Its earlier contents are kept in " + Count(copiesRead, "copy", "copies") + " in " + folder + ", but " +
             (copiesRead == 1 ? "it does not read" : "none of them reads") + " as a whole tune file.";
   }
-  if (kept.NotRead() > 0) {
-    known += ThereAre(kept.NotRead(), "more copy", "more copies") + " in " + folder + " that " +
-             (kept.NotRead() == 1 ? "was" : "were") + " not read.\n";
-  }
-  // Where no copy is known, the lookup that could not look is all there is
-  // to say: copies may be there, and none is named, nor asked about.
-  const size_t copiesKnown = copiesRead + kept.NotRead();
-  if (!kept.unlisted.empty()) {
-    known += copiesKnown > 0 ? "The folder " + folder + " could not be read to its end (" + kept.unlisted +
-                                   "): there may be more copies in it.\n"
-                             : "The folder " + folder + " could not be read (" + kept.unlisted +
-                                   "): copies of earlier versions of the file may be kept there.\n";
-  }
-  if (kept.unreadable > 0) {
-    known += ThereAre(kept.unreadable, "copy", "copies") + " in " + folder + " that could not be read (" +
-             kept.unreadableWhy + "): " +
-             (kept.unreadable == 1 ? "it may hold an earlier version" : "they may hold earlier versions") +
-             " of the file.\n";
-  }
+  known += OtherCopiesText(kept, whole, folder) + NotLookedText(kept, folder, copiesKnown);
   const bool many = copiesKnown > 1;
   const std::string unguarded =
       facts.unguarded
@@ -188,9 +256,9 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
 
 std::string KeptCopiesBoxText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts) {
   const bool copiesKnown = !kept.empty();
-  return (facts.fileWhole ? shown + " reads as a whole tune file." +
-                                (copiesKnown ? " Copies of earlier versions of it are kept." : "")
-                          : NotWholeText(shown)) +
+  return (facts.file == FileReads::Whole
+              ? shown + " reads as a whole tune file." + (copiesKnown ? " Copies of earlier versions of it are kept." : "")
+              : NotWholeText(shown)) +
          KeptCopiesText(shown, kept, facts);
 }
 

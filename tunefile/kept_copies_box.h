@@ -40,9 +40,19 @@ struct TuneOnShow {
 // folder takes a new file), or nothing (only Save As, under another name).
 enum class SaveThere { WritesBack, WritesAnew, SaveAsOnly };
 
+// What is known of whether the file reads whole: it does, it does not, or
+// it could not be looked at (then nothing is advised that would write over it).
+enum class FileReads { Whole, NotWhole, NotKnown };
+
+// What the tuner can do once the box is closed, which is all its advice may
+// name: save or Save As (back at the window); answer the question to save
+// that follows (Yes saves to the file's path, No lets the tune go); or, a
+// save to that path having just failed, Save As.
+enum class NextStep { SaveOrSaveAs, SaveQuestion, SaveAs };
+
 // What a box about copies is told besides the copies themselves.
 struct CopiesBoxFacts {
-  bool fileWhole = false;
+  FileReads file = FileReads::NotWhole;
   // The file system granted no lock: the box says what that means.
   bool unguarded = false;
   // The box asks whether to remove the copies (the file reads whole, and its
@@ -54,6 +64,7 @@ struct CopiesBoxFacts {
   // certainly kept before it was read; otherwise after that copy, which
   // was, or may have been, kept after it.
   std::vector<TuneOnShow> onShow;
+  NextStep next = NextStep::SaveOrSaveAs;
 };
 
 // "<shown> does not read as a whole tune file."
@@ -75,18 +86,22 @@ std::string CouldNotCheckText(const std::string& shown, const std::string& why);
 enum class Lacks { Nothing, WhatThatCopyHolds, WhatThatCopyMayHold };
 
 // The paragraph about the whole tunes on show of a file that no longer reads
-// whole or is gone: they count as not saved, and what saving one does there
-// (`lacks`: what a newer copy named before holds, or may hold).
-std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lacks lacks = Lacks::Nothing);
+// whole, is gone, or could not be looked at: they count as not saved, and
+// what the next step (`next`) can do with them there (`lacks`: what a newer
+// copy named before holds, or may hold).
+std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lacks lacks = Lacks::Nothing,
+                       NextStep next = NextStep::SaveOrSaveAs);
 
 // The paragraphs that follow the file's state in a box about its copies:
-// the tune the window holds, where the copies are and which reads whole,
-// what is known of saves after it, what can be done with it, and that the
-// copies stay (or the question whether to remove them).
+// the tunes on show that come first, which copy is the way back and the
+// tunes on show it is newer than, what is known of it (a save after it, or
+// that no save is known to have worked since, so that it may hold changes
+// the file lacks) and of the other copies, what can be done with it, and
+// that the copies stay (or the question whether to remove them).
 std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts);
 
-// The whole text of the box an open, a Rescan or a save that did not damage
-// the file shows about its copies.
+// The whole text of a box about the copies of a file that reads whole
+// (`facts.file` Whole), or does not (any other).
 std::string KeptCopiesBoxText(const std::string& shown, const files::KeptCopies& kept, const CopiesBoxFacts& facts);
 
 // What a removal the tuner asked for left behind (`folder` its display

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <utility>
 
 #include "tunefile/kept_copies_box.h"
 #include "tunefile/lock_wait_note.h"
+#include "tunefile/look_box.h"
 #include "tunefile/section_layouts.h"
 #include "tunefile/shown_tunes.h"
 #include "tunefile/tune_file_format.h"
@@ -30,6 +32,13 @@ namespace tune {
 const char* MakerWebSite() { return TUNE_MAKER_WEB_SITE; }
 
 std::string PathForMessage(const std::string& path) { return platform::PathText(path); }
+
+std::string WithWhy(std::string text, const std::string& why) {
+  if (why.empty()) return text;
+  text += "\n\n";
+  text += static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
+  return text + why.substr(1) + ".";
+}
 
 namespace {
 
@@ -191,27 +200,38 @@ bool CKVX::SaveAs(const std::string& filePath) {
     return files::SaveFile(kTuneSaveNames, filePath, SerializeTune(data()), &CKVX::ReadsWhole, note.Waiting(),
                            tuneRead);
   }();
-  const files::KeptCopies& kept = saved.keptCopies;
-  CopiesBoxFacts facts;
-  facts.fileWhole = saved.fileWhole;
-  facts.unguarded = saved.unguarded;
+  const bool didSave = saved.outcome == files::SaveResult::Outcome::Saved;
+  const bool damaged = saved.outcome == files::SaveResult::Outcome::Damaged;
+  if (didSave && saved.savedFile) {
+    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, saved.savedStatus};
+  }
+  // What the save found of the file, while it held the file's lock: known
+  // only where it judged the file (or wrote it).
+  LookFound found;
+  if (didSave || (saved.judged && saved.fileWhole)) {
+    found.file = LookFound::File::Whole;
+  } else if (saved.judged && saved.fileUnread != 0) {
+    found.file = LookFound::File::NotChecked;
+    found.why = "reading it failed: " + std::string(std::strerror(saved.fileUnread));
+  } else if (saved.judged || damaged) {
+    found.file = LookFound::File::NotWhole;
+  }
+  found.copiesLookedUp = saved.judged;
+  found.copies = saved.keptCopies;
+  found.unguarded = saved.unguarded;
   // Every tune on show of a file that no longer reads whole is a way back to
   // it, and counts as not saved: the one this save was writing where it is
   // this tune's own file, and those read from or saved to that very file.
   // The tune just handed to the save is newer than the copies it kept.
-  if (saved.outcome != files::SaveResult::Outcome::Saved && !saved.fileWhole &&
-      (saved.judged || saved.outcome == files::SaveResult::Outcome::Damaged)) {
-    facts.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
-  }
-  if (saved.outcome == files::SaveResult::Outcome::Saved && saved.savedFile) {
-    shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, saved.savedStatus};
+  if (!didSave && found.CountsNotSaved() && (saved.judged || damaged)) {
+    found.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
   }
   switch (saved.outcome) {
     case files::SaveResult::Outcome::Saved:
       modified = 0;
       break;
     case files::SaveResult::Outcome::Failed:
-      Message("There was a problem saving " + shown + ".", "DWX Not Saved");
+      Message(WithWhy("There was a problem saving " + shown + ".", saved.why), "DWX Not Saved");
       break;
     case files::SaveResult::Outcome::NoCopy:
       Message(shown + " was not saved. It can only be written in place, and a copy of its present contents could "
@@ -224,36 +244,12 @@ bool CKVX::SaveAs(const std::string& filePath) {
       break;
     case files::SaveResult::Outcome::Damaged:
       // The one box about copies, this save's the newest.
-      Message("Saving " + shown + " failed. " +
-                  (saved.fileWhole ? "The file still reads as a whole tune file."
-                                   : "The file is damaged: it does not read as a whole tune file.") +
-                  KeptCopiesText(shown, kept, facts),
-              "DWX Not Saved", platform::Icon::Stop);
+      Report(filePath, found, Looker::Damaging, platform::Owner::MainWindow);
       return false;
   }
   // While the file reads whole, only an open speaks of its copies.
-  if (!saved.fileWhole) ReportNotWhole(filePath, kept, !kept.empty(), facts, platform::Owner::MainWindow);
-  return saved.outcome == files::SaveResult::Outcome::Saved;
-}
-
-platform::Answer CKVX::ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies,
-                                        const CopiesBoxFacts& facts, platform::Owner owner) {
-  const std::string text = KeptCopiesBoxText(PathForMessage(filePath), copies, facts);
-  if (!facts.fileWhole) return Message(text, kNotWholeCaption, platform::Icon::Stop, platform::Buttons::Ok, owner);
-  if (facts.asksToRemove) {
-    return Message(text, kEarlierVersionsCaption, platform::Icon::Question, platform::Buttons::YesNoDefaultNo, owner);
-  }
-  return Message(text, kEarlierVersionsCaption, platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-}
-
-void CKVX::ReportNotWhole(const std::string& filePath, const files::KeptCopies& copies, bool copiesToTell,
-                          const CopiesBoxFacts& facts, platform::Owner owner) {
-  if (copiesToTell) {
-    ReportKeptCopies(filePath, copies, facts, owner);
-  } else if (!facts.onShow.empty()) {
-    Message(NotWholeText(PathForMessage(filePath)) + " " + OnShowText(facts.onShow, SaveThere::WritesBack),
-            kNotWholeCaption, platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-  }
+  if (saved.judged) Report(filePath, found, Looker::Save, platform::Owner::MainWindow);
+  return didSave;
 }
 
 std::string NewerVersionText(std::string_view recordName, uint32_t version) {

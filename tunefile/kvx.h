@@ -51,9 +51,10 @@ struct KvxPorts {
   ShownTunes* shownTunes = nullptr;
 };
 
-struct CopiesBoxFacts;
 struct TuneOnShow;
+struct LookFound;
 enum class SaveThere;
+enum class Looker;
 
 // One tune file in memory.
 class CKVX {
@@ -173,9 +174,6 @@ class CKVX {
     // it could not be opened, its status read, or it read); empty where it
     // could: then `result` says whether it reads whole.
     std::string couldNot;
-    // The copies were looked up, and there are some, or the lookup could
-    // not look everywhere: either way the box about them says so.
-    bool CopiesToTell() const;
   };
   // One look at the file at `filePath`, the one way every load and every
   // check before a tune is let go judge a tune's file: opened and locked
@@ -184,12 +182,13 @@ class CKVX {
   // `read` with the reader's messages held. A path the open could not take
   // is not opened again.
   FileLook LookAt(const std::string& filePath, FileRead& read);
-  // What a look at `filePath` found where the file does not read whole, is
-  // gone, or could not be looked at, in one box owned by `owner`: the tunes
-  // on show of it (`onShow`, which count as not saved) and its kept copies,
-  // in the order of newest. Nothing where there is neither.
-  void ReportLook(const std::string& filePath, const FileLook& look, const std::vector<TuneOnShow>& onShow,
-                  platform::Owner owner);
+  // What the look `look` at `filePath` found, its tunes on show not yet
+  // counted (CountNotSaved).
+  LookFound Found(const std::string& filePath, const FileLook& look);
+  // The box of what was found (BoxOf), owned by `owner`; its answer, No
+  // where there is nothing to say.
+  platform::Answer Report(const std::string& filePath, const LookFound& found, Looker looker,
+                          platform::Owner owner, bool asksToRemove = false);
   // Whether the file at `path` is provably the one the tune on show was
   // read from or saved to, as it was then, by its status alone: the same
   // file, size and status change time, where that change time is certainly
@@ -199,11 +198,13 @@ class CKVX {
   // What a load of a file that does not read whole, or could not be looked
   // at, says: that another program is saving it, or the reader's messages
   // and the one box about the file, its copies and the tunes on show of it
-  // (`ownPath`: this slot's own file), which count as not saved.
-  void ReportNotLoaded(const std::string& filePath, const FileLook& look, bool ownPath);
+  // (`ownPath`: this slot's own file), which count as not saved (put in
+  // `found`).
+  void ReportNotLoaded(const std::string& filePath, const FileLook& look, LookFound& found, bool ownPath,
+                       Looker looker);
   // The box an open shows about the copies of a file that reads whole;
   // whether the tuner asked to remove them.
-  bool AskToRemoveCopies(const std::string& filePath, const FileLook& look);
+  bool AskToRemoveCopies(const std::string& filePath, const FileLook& look, const LookFound& found);
   // Puts the tune `read` whole on show, as read from `filePath`.
   void TakeTune(FileRead& read, const std::string& filePath, const FileLook& look);
   // Whether a file is loaded by Open, whose path may lead nowhere and which
@@ -226,16 +227,6 @@ class CKVX {
   // "The KORA config %s could not be read.", and `why` (what failed, as
   // FileLook::couldNot says it), where it is known, as a second paragraph.
   void ReportNotRead(const std::string& filePath, const std::string& why = {});
-  // One box about the copies kept of the file by saves that did not finish
-  // (KeptCopiesBoxText); the answer to its question, where it asks one.
-  platform::Answer ReportKeptCopies(const std::string& filePath, const files::KeptCopies& copies,
-                                    const CopiesBoxFacts& facts, platform::Owner owner = platform::Owner::MainWindow);
-  // The one box about a file found not whole (`facts.fileWhole` false): its
-  // copies where there are `copiesToTell`, the tunes on show of it first or
-  // after the newest copy; otherwise the tunes on show alone, where there are
-  // any.
-  void ReportNotWhole(const std::string& filePath, const files::KeptCopies& copies, bool copiesToTell,
-                      const CopiesBoxFacts& facts, platform::Owner owner);
   // Removes the copies of the file at `filePath` (RemoveKeptCopies) under its
   // exclusive lock (or where the file system grants none), where it is
   // still the file `judged` and still reads whole; `asked` are the copies
@@ -282,6 +273,10 @@ std::string NewerVersionCaption(std::string_view recordName);
 
 // A path as message text (display text, UTF-8; see platform/path_text.h).
 std::string PathForMessage(const std::string& path);
+
+// `text`, then `why` (what failed, as display text) as a paragraph of its
+// own, begun in capitals, where there is one.
+std::string WithWhy(std::string text, const std::string& why);
 
 // The tune as CKVX::Blank leaves it: zeroes and every record's defaults in
 // blanking order. Built once, on first use (thread-safe), and copied from then on.

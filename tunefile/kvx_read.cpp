@@ -17,6 +17,7 @@
 #include "tunefile/kept_copies_box.h"
 #include "tunefile/kvx.h"
 #include "tunefile/lock_wait_note.h"
+#include "tunefile/look_box.h"
 #include "tunefile/page_placed.h"
 #include "tunefile/shown_tunes.h"
 #include "tunefile/tune_file_format.h"
@@ -285,12 +286,7 @@ class CKVX::FileRead {
 };
 
 void CKVX::ReportNotRead(const std::string& filePath, const std::string& why) {
-  std::string text = "The KORA config " + PathForMessage(filePath) + " could not be read.";
-  if (!why.empty()) {
-    text += "\n\n" + why + ".";
-    text[text.size() - why.size() - 1] = static_cast<char>(std::toupper(static_cast<unsigned char>(why.front())));
-  }
-  Message(text, "Config Not Read");
+  Message(WithWhy("The KORA config " + PathForMessage(filePath) + " could not be read.", why), "Config Not Read");
 }
 
 CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::unique_ptr<TuneSource> opened) {
@@ -519,37 +515,33 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read) {
   return look;
 }
 
-bool CKVX::FileLook::CopiesToTell() const {
-  return rule.judge && (!copies.empty() || !copies.complete());
+LookFound CKVX::Found(const std::string& filePath, const FileLook& look) {
+  LookFound found;
+  if (look.gone) {
+    found.file = LookFound::File::Gone;
+    found.saveThere = SaveThereWhenGone(filePath);
+  } else if (!look.couldNot.empty()) {
+    found.file = LookFound::File::NotChecked;
+    found.why = look.couldNot;
+  } else if (look.result == ReadResult::Ok) {
+    found.file = LookFound::File::Whole;
+  } else if (look.result == ReadResult::Failed) {
+    found.file = LookFound::File::NotWhole;
+  } else {
+    found.file = LookFound::File::NotChecked;
+    found.why = "opening it failed";
+  }
+  found.copiesLookedUp = look.rule.judge;
+  found.copies = look.copies;
+  found.unguarded = look.rule.unguarded;
+  return found;
 }
 
-void CKVX::ReportLook(const std::string& filePath, const FileLook& look, const std::vector<TuneOnShow>& onShow,
-                      platform::Owner owner) {
-  const std::string shown = PathForMessage(filePath);
-  if (look.gone) {
-    if (!onShow.empty()) {
-      Message(GoneText(shown) + " " + OnShowText(onShow, SaveThereWhenGone(filePath)), kNoFileCaption,
-              platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-    }
-    return;
-  }
-  CopiesBoxFacts facts;
-  facts.unguarded = look.rule.unguarded;
-  facts.onShow = onShow;
-  if (!look.couldNot.empty()) {
-    // Whether the file reads whole is not known: no copy is advised over it.
-    const std::string state = CouldNotCheckText(shown, look.couldNot);
-    if (look.CopiesToTell()) {
-      facts.fileWhole = true;
-      Message(state + KeptCopiesText(shown, look.copies, facts), kNotCheckedCaption, platform::Icon::Exclamation,
-              platform::Buttons::Ok, owner);
-    } else if (!onShow.empty()) {
-      Message(state + " " + OnShowText(onShow, SaveThere::WritesBack), kNotCheckedCaption,
-              platform::Icon::Exclamation, platform::Buttons::Ok, owner);
-    }
-    return;
-  }
-  ReportNotWhole(filePath, look.copies, look.CopiesToTell(), facts, owner);
+platform::Answer CKVX::Report(const std::string& filePath, const LookFound& found, Looker looker,
+                              platform::Owner owner, bool asksToRemove) {
+  const std::optional<LookBox> box = BoxOf(PathForMessage(filePath), found, looker, asksToRemove);
+  if (!box) return platform::Answer::No;
+  return Message(box->text, box->caption, box->icon, box->buttons, owner);
 }
 
 bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
@@ -561,26 +553,30 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
     ReportInvalidPath();
     return false;
   }
+  const Looker looker = kind == LoadKind::Open ? Looker::Open : Looker::Rescan;
   const bool ownPath = loaded && path == filePath;
+  LookFound found = Found(filePath, look);
   if (kind == LoadKind::Rescan && look.gone && ownPath) {
     // The tune on show is all that is left of the file at that path.
-    ReportLook(filePath, look, CountNotSaved(std::nullopt, true), platform::Owner::MainWindow);
+    found.onShow = CountNotSaved(std::nullopt, true);
+    Report(filePath, found, looker, platform::Owner::MainWindow);
     return false;
   }
   if (look.result != ReadResult::Ok) {
-    ReportNotLoaded(filePath, look, ownPath);
+    ReportNotLoaded(filePath, look, found, ownPath, looker);
     return false;
   }
   // A file that reads whole hears of its copies when it is opened, and may
   // be done with them.
-  const bool removeCopies = kind == LoadKind::Open && AskToRemoveCopies(filePath, look);
+  const bool removeCopies = kind == LoadKind::Open && AskToRemoveCopies(filePath, look, found);
   for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
   TakeTune(read, filePath, look);
   if (removeCopies) RemoveCopies(filePath, look.st, look.copies);
   return true;
 }
 
-void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, bool ownPath) {
+void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, LookFound& found, bool ownPath,
+                           Looker looker) {
   if (look.lock == files::FileLock::Busy) {
     // What was read may be a save's half-written file, not a damaged one,
     // and nothing is known.
@@ -594,9 +590,8 @@ void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, bo
   // slot's path), which no longer reads whole or could not be looked at, is
   // a way back to it and counts as not saved. Where the box about the
   // file's copies comes, the reader has nothing to add.
-  const std::vector<TuneOnShow> onShow =
-      look.fileId || ownPath ? CountNotSaved(look.fileId, ownPath) : std::vector<TuneOnShow>{};
-  if (!look.CopiesToTell()) {
+  if (found.CountsNotSaved() && (look.fileId || ownPath)) found.onShow = CountNotSaved(look.fileId, ownPath);
+  if (!found.CopiesToTell()) {
     for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
     // The reader has shown any other message; this one says which call
     // failed, where one did.
@@ -604,19 +599,15 @@ void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, bo
       ReportNotRead(filePath, look.couldNot == kNotARegularFile ? std::string() : look.couldNot);
     }
   }
-  ReportLook(filePath, look, onShow, platform::Owner::MainWindow);
+  Report(filePath, found, looker, platform::Owner::MainWindow);
 }
 
-bool CKVX::AskToRemoveCopies(const std::string& filePath, const FileLook& look) {
-  if (!look.CopiesToTell()) return false;
+bool CKVX::AskToRemoveCopies(const std::string& filePath, const FileLook& look, const LookFound& found) {
+  if (!found.CopiesToTell()) return false;
   // Asked only where a removal could remove any of them.
-  const files::RemovalGuard guard =
-      look.lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted;
-  CopiesBoxFacts facts;
-  facts.fileWhole = true;
-  facts.unguarded = look.rule.unguarded;
-  facts.asksToRemove = look.rule.mayAskToRemove && files::AnyRemovable(look.copies, guard);
-  return ReportKeptCopies(filePath, look.copies, facts) == platform::Answer::Yes && facts.asksToRemove;
+  const std::optional<files::RemovalGuard> guard = files::RemovalGuardFor(look.lock);
+  const bool asks = look.rule.mayAskToRemove && guard && files::AnyRemovable(look.copies, *guard);
+  return Report(filePath, found, Looker::Open, platform::Owner::MainWindow, asks) == platform::Answer::Yes && asks;
 }
 
 void CKVX::TakeTune(FileRead& read, const std::string& filePath, const FileLook& look) {
@@ -658,8 +649,10 @@ void CKVX::CheckBeforeLetGo(platform::Owner owner) {
   const FileLook look = LookAt(path, read);
   // A file that reads whole is left as it is, whichever file it is now. The
   // reader's own messages are of a read the tuner did not ask for.
-  if (look.result == ReadResult::Ok && look.couldNot.empty()) return;
-  ReportLook(path, look, CountNotSaved(look.gone ? std::nullopt : look.fileId, true), owner);
+  LookFound found = Found(path, look);
+  if (!found.CountsNotSaved()) return;
+  found.onShow = CountNotSaved(look.gone ? std::nullopt : look.fileId, true);
+  Report(path, found, Looker::LetGo, owner);
 }
 
 void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, const files::KeptCopies& asked) {
@@ -682,14 +675,13 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
       refused = why;
     } else if (!file || !files::SameFile(st, judged)) {
       refused = "another file is at that path now";
-    } else if (lock != files::FileLock::Held && lock != files::FileLock::Failed) {
+    } else if (!files::RemovalGuardFor(lock)) {
       refused = "another program holds it, reading or saving it";
     } else if (!ReadsWhole(file.get())) {
       // A read that failed says nothing of whether the file is whole.
       refused = errno != 0 ? "reading it again failed: " + ErrorText(errno) : "it no longer reads as a whole tune file";
     } else {
-      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked,
-                                 lock == files::FileLock::Held ? files::RemovalGuard::Locked : files::RemovalGuard::NoLockGranted);
+      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked, *files::RemovalGuardFor(lock));
     }
   }
   const std::string folder = PathForMessage(asked.folder);

@@ -402,9 +402,11 @@ void QtMessageBox::SetOwner(Owner owner, QWidget* widget) {
 }
 
 Answer QtMessageBox::Show(const MessageRequest& request) {
-  QWidget* owner = nullptr;
-  if (request.owner == Owner::MainWindow) owner = mainWindow_;
-  if (request.owner == Owner::View) owner = view_ ? view_.data() : mainWindow_.data();
+  // A box asked for with no window of its own (the question at leaving the
+  // program) is the application's: it sits over the main window too, not
+  // wherever the screen puts a window without one.
+  QWidget* owner = mainWindow_;
+  if (request.owner == Owner::View && view_) owner = view_;
   const WaitCursorSuspension arrow(waitCursor_);
   MessageBoxDialog box(owner, DisplayToQString(request.caption), DisplayToQString(request.text), request.icon,
                        request.buttons);

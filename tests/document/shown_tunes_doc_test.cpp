@@ -32,10 +32,11 @@ using testing_support::TempDir;
 
 const char* const kCloseQuestion = "This KVX has changed. Would you like to save it?";
 
-std::string NotWholeOnShow(const std::string& file, const char* slot) {
+// `letGo`: the question to save follows, and the box names only what its Yes does.
+std::string NotWholeOnShow(const std::string& file, const char* slot, bool letGo = false) {
   return file + " does not read as a whole tune file. The tune on show for it in " + slot +
-         " is whole, and counts as not saved: saving it writes the file back whole, or Save As writes it under "
-         "another name.";
+         " is whole, and counts as not saved: saving it writes the file back whole" +
+         (letGo ? "." : ", or Save As writes it under another name.");
 }
 
 struct Fixture {
@@ -88,7 +89,7 @@ TEST(ShownTunesDoc, CloseChecksAnUneditedTunesFileFirst) {
 
     std::vector<MessageRequest> expected;
     if (cut) {
-      expected = {{Owner::None, NotWholeOnShow(f.file, "KVX1"), "File Does Not Read Whole", Buttons::Ok,
+      expected = {{Owner::None, NotWholeOnShow(f.file, "KVX1", true), "File Does Not Read Whole", Buttons::Ok,
                    Icon::Exclamation},
                   {Owner::None, kCloseQuestion, f.file, Buttons::YesNo, Icon::None}};
     }
@@ -156,8 +157,7 @@ TEST(ShownTunesDoc, CloseAsksWhereAnotherProgramHoldsTheFile) {
   const std::vector<MessageRequest> expected = {
       {Owner::None,
        f.file + " could not be checked: another program holds its lock, reading or saving it. The tune on show for "
-                "it in KVX1 is whole, and counts as not saved: saving it writes the file back whole, or Save As "
-                "writes it under another name.",
+                "it in KVX1 is whole, and counts as not saved: saving it writes the file back whole.",
        "File Not Checked", Buttons::Ok, Icon::Exclamation},
       {Owner::None, kCloseQuestion, f.file, Buttons::YesNo, Icon::None}};
   EXPECT_EQ(f.box.shown, expected);

@@ -74,6 +74,31 @@ TEST(QtMessageBoxPlace, OverAnOwnerAtTheScreensEdgeEveryButtonIsOnTheScreen) {
   }
 }
 
+// Every box sits over the main window, also one asked for with no window of
+// its own (the questions at leaving the program), wherever that window lies.
+TEST(QtMessageBoxPlace, ABoxWithNoOwnerOfItsOwnSitsOverTheMainWindow) {
+  const QRect a = Available();
+  QWidget window;
+  QRect at(QPoint(0, 0), QSize(a.width() / 3, a.height() / 3));
+  at.moveTopLeft(a.topLeft() + QPoint(a.width() / 2, a.height() / 2));  // off the screen's centre
+  window.setGeometry(at);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const Owner owner : {Owner::None, Owner::MainWindow, Owner::View}) {
+    SCOPED_TRACE(static_cast<int>(owner));
+    platform::QtMessageBox boxes;
+    boxes.SetOwner(Owner::MainWindow, &window);
+    QPoint centre;
+    WhenModal<MessageBoxDialog>([&](MessageBoxDialog* b) {
+      centre = b->frameGeometry().center();
+      QTest::keyClick(b->windowHandle(), Qt::Key_N);
+    });
+    boxes.Show({owner, "This KVX has changed. Would you like to save it?", "/t/car.kora", Buttons::YesNo, Icon::None});
+    EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 2)
+        << "the box's centre at " << centre.x() << "," << centre.y();
+  }
+}
+
 // What a title bar `width` wide leaves for the caption, with every button a
 // window may have, as the style draws one.
 int CaptionRoom(const QWidget* box, int width) {

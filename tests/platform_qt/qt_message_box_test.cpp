@@ -489,7 +489,7 @@ TEST(QtMessageBox, IsModalOverTheWindowItBelongsTo) {
       {"the main window", Owner::MainWindow, true, &window},
       {"the view", Owner::View, true, view},
       {"the view, before it is made", Owner::View, false, &window},
-      {"none", Owner::None, true, nullptr},
+      {"none: the application's, over the main window", Owner::None, true, &window},
   };
   for (const auto& c : cases) {
     platform::QtMessageBox boxes;
@@ -509,11 +509,8 @@ TEST(QtMessageBox, IsModalOverTheWindowItBelongsTo) {
     boxes.Show({c.owner, "There was a problem saving x.", "DWX Not Saved"});
     EXPECT_EQ(parent, c.expected) << c.name;
     EXPECT_EQ(window.keys, 0) << c.name << ": the window took a key while the box was up";
-    if (c.expected == nullptr) {
-      EXPECT_EQ(modality, Qt::ApplicationModal) << c.name;
-    } else {
-      EXPECT_TRUE(centred) << c.name << ": not over its window";
-    }
+    EXPECT_EQ(modality, Qt::ApplicationModal) << c.name;
+    EXPECT_TRUE(centred) << c.name << ": not over its window";
   }
 }
 

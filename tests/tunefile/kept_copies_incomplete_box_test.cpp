@@ -51,7 +51,7 @@ TEST(KeptCopiesIncompleteBox, NoCopyKnownNamesTheFolderAndWhyAndAsksNothing) {
     ASSERT_TRUE(k.empty());
     ASSERT_FALSE(k.complete());
     CopiesBoxFacts facts;
-    facts.fileWhole = c.fileWhole;
+    facts.file = c.fileWhole ? FileReads::Whole : FileReads::NotWhole;
     facts.asksToRemove = c.asksToRemove;
 
     const std::string text = KeptCopiesBoxText(kFile, k, facts);

@@ -97,16 +97,19 @@ TEST(LetGoCheck, NamesTheNewestWayBackFirstAsRescanDoes) {
 
     CopiesSeen seen{w.CopiesFolder(), w.CopiesFolder() + "/kept.kora"};
     (copyNewer ? seen.onShowAfter : seen.onShowFirst) = {"KVX1"};
+    seen.then = CopiesSeen::Then::SaveQuestion;  // its advice is the question's Yes alone
     EXPECT_EQ(letGo, (std::vector<std::string>{CopiesBox(w.file, seen, false), kOpenQuestion}));
     EXPECT_EQ(w.kvx1.modified, 1) << "the tune counts as not saved";
     EXPECT_EQ(w.Name(), "Car");
 
-    // A Rescan of the same file, its question answered No, says the same.
+    // A Rescan of the same file, its question answered No, says the same,
+    // and names Save As too: the tuner is back at the window after it.
     w.box.shown.clear();
     w.box.Script({Answer::No});
     w.kvx1.Reload();
     ASSERT_EQ(w.box.shown.size(), 2u);
-    EXPECT_EQ(w.box.shown[1].text, letGo[0]);
+    seen.then = CopiesSeen::Then::SaveOrSaveAs;
+    EXPECT_EQ(w.box.shown[1].text, CopiesBox(w.file, seen, false));
   }
 }
 
@@ -170,7 +173,7 @@ TEST(LetGoCheck, AFileThatCouldNotBeLookedAtIsNotTakenAsWhole) {
 
     const std::vector<std::string> letGo = w.OpenOverKvx1();
 
-    EXPECT_EQ(letGo, (std::vector<std::string>{w.file + " could not be checked: " + c.why + ". " + OnShow({"KVX1"}),
+    EXPECT_EQ(letGo, (std::vector<std::string>{w.file + " could not be checked: " + c.why + ". " + OnShow({"KVX1"}, SaveCan::WriteBack, false, CopiesSeen::Then::SaveQuestion),
                                                kOpenQuestion}));
     ASSERT_FALSE(w.box.shown.empty());
     EXPECT_EQ(w.box.shown[0].caption, "File Not Checked");

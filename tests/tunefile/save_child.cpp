@@ -261,8 +261,8 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
   const size_t all = c.newer + c.older + (c.newest.empty() ? 0 : 1) + c.notRead;
   const bool asks = ending == Ending::Asks || ending == Ending::AsksUnguarded;
   std::string t;
-  if (c.windowHolds) t += std::string("\n\n") + kWindowHolds;
-  if (!c.onShowFirst.empty()) t += "\n\n" + OnShow(c.onShowFirst);
+  if (c.windowHolds) t += "\n\n" + OnShow({"Tunediff"}, SaveCan::WriteBack, false, c.then);
+  if (!c.onShowFirst.empty()) t += "\n\n" + OnShow(c.onShowFirst, SaveCan::WriteBack, false, c.then);
   if (!c.newest.empty()) {
     t += "\n\nIts newest earlier version that reads as a whole tune file, kept on " +
          LocalMinute(StatOf(c.newest).st_mtim) + ", is:\n" + c.newest;
@@ -270,7 +270,7 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
       const bool one = c.onShowAfter.size() == 1;
       t += "\nThat copy was kept after the " + std::string(one ? "tune" : "tunes") + " on show in " +
            c.onShowAfter[0] + (one ? "" : " and " + c.onShowAfter[1]) + (one ? " was" : " were") + " read.";
-      t += "\n\n" + OnShow(c.onShowAfter, SaveCan::WriteBack, true);
+      t += "\n\n" + OnShow(c.onShowAfter, SaveCan::WriteBack, true, c.then);
     }
     std::string known;
     if (c.mayHoldMore) {
@@ -280,6 +280,10 @@ std::string CopiesLines(const std::string& file, const CopiesSeen& c, bool fileW
       known += "\nA save of the file worked on " + LocalMinute(*c.savedAfter) +
                ", after that copy was kept, so that copy is older than that save.";
       if (c.changedSince) known += " The file has changed since that save (last on " + LocalMinute(*c.changedSince) + ").";
+    } else if (fileWhole) {
+      // No save is known to date the copy: it may hold what the file lacks.
+      known += "\nNo save of the file is known to have worked since that copy was kept, so it may hold changes the "
+               "file lacks.";
     }
     if (c.newer > 0) {
       known += "\n" + Many(c.newer, "newer copy", "newer copies") + " in " + c.folder + " that " +
@@ -333,38 +337,44 @@ std::string DamagedSaveBox(const std::string& file, const std::string& copy, boo
     c.newer = 1;
   }
   c.windowHolds = windowHolds;
+  c.then = CopiesSeen::Then::SaveAs;  // a save to that path just failed
   return "Saving " + file + " failed. " +
          (whole ? "The file still reads as a whole tune file."
                 : "The file is damaged: it does not read as a whole tune file.") +
          CopiesLines(file, c, whole);
 }
 
-std::string OnShow(const std::vector<std::string>& slots, SaveCan can, bool withoutCopy) {
+std::string OnShow(const std::vector<std::string>& slots, SaveCan can, bool withoutCopy, CopiesSeen::Then then) {
   const bool one = slots.size() == 1;
   const std::string in = one ? slots[0] : slots[0] + " and " + slots[1];
   std::string t = one ? "The tune on show for it in " + in + " is whole, and counts as not saved: "
                       : "The tunes on show for it in " + in + " are whole, and count as not saved: ";
   const std::string them = one ? "it" : "them";
+  const std::string without = withoutCopy ? ", but without what that copy holds" : "";
+  if (then == CopiesSeen::Then::SaveAs) return t + "Save As writes " + them + " under another name" + without + ".";
+  const std::string orSaveAs =
+      then == CopiesSeen::Then::SaveOrSaveAs ? ", or Save As writes " + them + " under another name" : "";
   switch (can) {
     case SaveCan::WriteBack:
-      return t + (one ? "saving it" : "saving either") + " writes the file back whole" +
-             (withoutCopy ? ", but without what that copy holds" : "") + ", or Save As writes " + them +
-             " under another name.";
+      return t + (one ? "saving it" : "saving either") + " writes the file back whole" + without + orSaveAs + ".";
     case SaveCan::WriteAnew:
-      return t + (one ? "saving it" : "saving either") + " writes the file there anew, or Save As writes " + them +
-             " under another name.";
+      return t + (one ? "saving it" : "saving either") + " writes the file there anew" + orSaveAs + ".";
     case SaveCan::SaveAsOnly:
+      if (then == CopiesSeen::Then::SaveQuestion) {
+        return t + "its folder takes no new file, so " + (one ? "it cannot" : "neither can") + " be saved at that path.";
+      }
       return t + "its folder takes no new file, so only Save As can save " + them + ", under another name.";
   }
   return t;
 }
 
-std::string NotWholeBox(const std::string& file, const std::vector<std::string>& slots) {
-  return file + " does not read as a whole tune file. " + OnShow(slots);
+std::string NotWholeBox(const std::string& file, const std::vector<std::string>& slots, CopiesSeen::Then then) {
+  return file + " does not read as a whole tune file. " + OnShow(slots, SaveCan::WriteBack, false, then);
 }
 
-std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can) {
-  return file + ": there is no file at that path now. " + OnShow(slots, can);
+std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can,
+                    CopiesSeen::Then then) {
+  return file + ": there is no file at that path now. " + OnShow(slots, can, false, then);
 }
 
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file) {

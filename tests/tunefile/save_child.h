@@ -149,6 +149,11 @@ struct CopiesSeen {
   // The newest whole copy was kept after the tune of the file's last save
   // was read: it may hold changes the file lacks.
   bool mayHoldMore = false;
+  // What the tuner can do after the box: save or Save As; answer the
+  // question to save that follows a let-go; or, a save having just failed,
+  // Save As.
+  enum class Then { SaveOrSaveAs, SaveQuestion, SaveAs };
+  Then then = Then::SaveOrSaveAs;
 };
 // How a box about kept copies ends: they stay; the open asks whether to
 // remove them; they stay, and the file system grants no lock; the open asks,
@@ -182,11 +187,14 @@ enum class SaveCan { WriteBack, WriteAnew, SaveAsOnly };
 // The paragraph about the whole tunes on show in `slots` ("KVX1";
 // "Tunediff" for a tune alone) of a file that no longer reads whole or is
 // gone; `withoutCopy`: a newer copy was named before them.
-std::string OnShow(const std::vector<std::string>& slots, SaveCan can = SaveCan::WriteBack, bool withoutCopy = false);
+std::string OnShow(const std::vector<std::string>& slots, SaveCan can = SaveCan::WriteBack, bool withoutCopy = false,
+                   CopiesSeen::Then then = CopiesSeen::Then::SaveOrSaveAs);
 // The box about a file that does not read whole, and about one that is gone
 // from its path, whose tunes on show in `slots` count as not saved.
-std::string NotWholeBox(const std::string& file, const std::vector<std::string>& slots);
-std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can);
+std::string NotWholeBox(const std::string& file, const std::vector<std::string>& slots,
+                        CopiesSeen::Then then = CopiesSeen::Then::SaveOrSaveAs);
+std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can,
+                    CopiesSeen::Then then = CopiesSeen::Then::SaveOrSaveAs);
 // The copy a box about the copies of `file` names as the newest that reads
 // whole, or nothing when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);

@@ -171,6 +171,9 @@ struct LetGoCase {
   std::function<std::string(const std::string&)> box = {};
 };
 
+// The question to save follows the box: it advises nothing else.
+constexpr CopiesSeen::Then kQuestion = CopiesSeen::Then::SaveQuestion;
+
 const LetGoCase kLetGoCases[] = {
     {"untouched", [](TempDir&, const std::string&) {}},
     {"replaced by another whole tune",
@@ -179,17 +182,17 @@ const LetGoCase kLetGoCases[] = {
        fs::rename(d.File("other.kora"), f);
      }},
     {"cut short", [](TempDir&, const std::string& f) { CutShort(f); }, false,
-     [](const std::string& f) { return NotWholeBox(f, {"KVX1"}); }},
+     [](const std::string& f) { return NotWholeBox(f, {"KVX1"}, kQuestion); }},
     {"replaced by a file that does not read whole",
      [](TempDir& d, const std::string& f) {
        WriteBytes(d.File("other.kora"), TornTune());
        fs::rename(d.File("other.kora"), f);
      },
-     false, [](const std::string& f) { return NotWholeBox(f, {"KVX1"}); }},
+     false, [](const std::string& f) { return NotWholeBox(f, {"KVX1"}, kQuestion); }},
     {"deleted, its folder writable", [](TempDir&, const std::string& f) { fs::remove(f); }, false,
-     [](const std::string& f) { return GoneBox(f, {"KVX1"}, SaveCan::WriteAnew); }},
+     [](const std::string& f) { return GoneBox(f, {"KVX1"}, SaveCan::WriteAnew, kQuestion); }},
     {"moved away, its folder closed", [](TempDir& d, const std::string& f) { fs::rename(f, d.File("moved.kora")); },
-     true, [](const std::string& f) { return GoneBox(f, {"KVX1"}, SaveCan::SaveAsOnly); }},
+     true, [](const std::string& f) { return GoneBox(f, {"KVX1"}, SaveCan::SaveAsOnly, kQuestion); }},
 };
 
 // Before Open lets an unedited tune go, its file is checked once by its path:

@@ -85,8 +85,13 @@ TEST(WindowTune, ItsFileCutShortNamesTheTuneFirst) {
     seen.windowHolds = true;
     // Open first checks the file of the unedited tune it would let go, as a
     // Rescan does, and asks (No, here) before its dialog.
+    // That check's box names only what the question's Yes does.
     std::vector<std::string> expected;
-    if (!rescan) expected = {CopiesBox(file, seen, false), "The KVX has changed. Would you like to save it?"};
+    if (!rescan) {
+      CopiesSeen letGo = seen;
+      letGo.then = CopiesSeen::Then::SaveQuestion;
+      expected = {CopiesBox(file, letGo, false), "The KVX has changed. Would you like to save it?"};
+    }
     expected.push_back(CopiesBox(file, seen, false));
     std::vector<std::string> shown;
     for (const auto& m : t.box.shown) shown.push_back(m.text);
@@ -236,12 +241,13 @@ TEST(WindowTune, OnlyTheSavingSlotsTuneIsNewerThanItsSavesCopy) {
       if (kvx1.SaveAs(file) || box.shown.size() != 1) return false;
     }
     const std::string& text = box.shown[0].text;
-    const size_t first = text.find("\n\nThe tune on show for it in KVX1 is whole, and counts as not saved: saving it "
-                                   "writes the file back whole, or Save As");
+    // The save to that path just failed: only Save As is named.
+    const size_t first = text.find("\n\nThe tune on show for it in KVX1 is whole, and counts as not saved: Save As "
+                                   "writes it under another name.");
     const size_t copy = text.find("\n\nIts newest earlier version that reads as a whole tune file");
     const size_t after = text.find("\nThat copy was kept after the tune on show in KVX2 was read.\n\nThe tune on show "
-                                   "for it in KVX2 is whole, and counts as not saved: saving it writes the file back "
-                                   "whole, but without what that copy holds");
+                                   "for it in KVX2 is whole, and counts as not saved: Save As writes it under another "
+                                   "name, but without what that copy holds.");
     return first != std::string::npos && copy != std::string::npos && after != std::string::npos && first < copy &&
            copy < after && kvx1.modified == 1 && kvx2.modified == 1;
   });
@@ -320,6 +326,73 @@ TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   CopiesSeen opened{fs::path(kept[0]).parent_path(), kept[0]};
   opened.mayHoldMore = true;
   EXPECT_EQ(o.messages[1].text, CopiesBox(file, opened, true, Ending::Asks));
+}
+
+}  // namespace
+}  // namespace tune
+
+namespace tune {
+namespace {
+
+// A save that must write in place (its folder takes no new file, by the file
+// calls), where the folder of the file's copies is there but cannot be
+// opened: the save keeps no copy and fails, and the box after it tells what
+// its lookup could not read, as the open's did, and names Save As alone as
+// the way to save the tune on show: a save to that path just failed. Where
+// the save's read of the file fails, the file is said not to be checked, not
+// to be damaged.
+TEST(WindowTune, AFailedSaveTellsTheFolderItCouldNotReadAndNamesSaveAsAlone) {
+  for (const bool readFails : {false, true}) {
+    SCOPED_TRACE(readFails ? "the file cannot be read" : "the file cut short");
+    TempDir dir;
+    const std::string file = dir.File("t.kora");
+    WriteBytes(file, OtherTune("Car"));
+    const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
+    PlantCopy(own, "kept", OldTune(), file, 100);
+    bool failReads = false;
+    FileCalls calls = RealFileCalls();
+    calls.faccessat = [](int at, const char* name, int mode, int flags) {
+      return std::string(name) == "." && (mode & W_OK) != 0 ? (errno = EACCES, -1) : ::faccessat(at, name, mode, flags);
+    };
+    calls.openat = [own](int at, const char* name, int flags, mode_t mode) {
+      const std::string asked = at == AT_FDCWD ? name : PathOf(at) + "/" + name;
+      return asked == own ? (errno = EACCES, -1) : ::openat(at, name, flags, mode);
+    };
+    const auto failing = [&](int fd) { return failReads && PathOf(fd) == file; };
+    calls.pread = [&](int fd, void* p, size_t n, off_t at) { return failing(fd) ? (errno = EIO, -1) : ::pread(fd, p, n, at); };
+    calls.preadv = [&](int fd, const struct iovec* v, int count, off_t at) {
+      return failing(fd) ? (errno = EIO, -1) : ::preadv(fd, v, count, at);
+    };
+    const ScopedFileCalls closed(calls);
+    Tuner t(dir);
+    ASSERT_TRUE(t.Open(file));
+    const std::string notRead =
+        "The folder " + own + " could not be read (opening " + own +
+        ": Permission denied): copies of earlier versions of the file may be kept there.";
+    ASSERT_EQ(t.box.shown.size(), 1u);
+    EXPECT_NE(t.box.shown[0].text.find(notRead), std::string::npos) << t.box.shown[0].text;
+    if (readFails) {
+      failReads = true;
+    } else {
+      CutShort(file);
+    }
+    t.box.shown.clear();
+
+    EXPECT_FALSE(t.kvx.SaveAs(file));
+
+    ASSERT_EQ(t.box.shown.size(), 2u);
+    EXPECT_EQ(t.box.shown[0].text, file + " was not saved. It can only be written in place, and a copy of its present "
+                                          "contents could not be kept first (opening " +
+                                       own + ": Permission denied). The file is unchanged.");
+    const std::string state = readFails ? file + " could not be checked: reading it failed: Input/output error."
+                                        : file + " does not read as a whole tune file.";
+    EXPECT_EQ(t.box.shown[1].text, state + "\n\nThe tune on show for it in Tunediff is whole, and counts as not saved: "
+                                           "Save As writes it under another name.\n\n" +
+                                       notRead);
+    EXPECT_EQ(t.box.shown[1].caption, readFails ? "File Not Checked" : "File Does Not Read Whole");
+    EXPECT_EQ(t.box.shown[1].owner, platform::Owner::MainWindow);
+    EXPECT_EQ(t.kvx.modified, 1);
+  }
 }
 
 }  // namespace
