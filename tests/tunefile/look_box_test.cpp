@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tunefile/look_box.h"
+#include "files/file_calls.h"
 #include "files/kept_copies_lookup.h"
 
 namespace tune {
@@ -163,6 +164,25 @@ TEST(LookBox, WhatWasFoundIsSaidTheSameByEveryCallerAndNoMore) {
       EXPECT_EQ(box->text.find(not_said), std::string::npos) << not_said << "\nin:\n" << box->text;
     }
     EXPECT_EQ(box->buttons, c.asks ? platform::Buttons::YesNoDefaultNo : platform::Buttons::Ok);
+  }
+}
+
+// A copy is dated "later than now" only where it was stamped after the
+// latest now can be: within the tick of now it was kept then.
+TEST(LookBox, ACopyIsLaterThanNowOnlyPastNowsLatestBound) {
+  for (const long ahead : {-5L, 5L}) {
+    SCOPED_TRACE(ahead < 0 ? "within the tick of now" : "past now");
+    files::FileCalls calls = files::RealFileCalls();
+    // Now spans ten seconds about the copy, or lies wholly before it.
+    calls.fileClock = [ahead] {
+      return files::FileMoment{{kKept.tv_sec - 5 - (ahead > 0 ? 10 : 0), 0}, {kKept.tv_sec - ahead, 0}};
+    };
+    const files::ScopedFileCalls clock(calls);
+
+    const std::optional<LookBox> box = BoxOf(kFile, Found(File::NotWhole, OneWholeCopy()), Looker::Rescan);
+
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->text.find(ahead < 0 ? ", kept on " : ", later than now, is:"), std::string::npos) << box->text;
   }
 }
 
