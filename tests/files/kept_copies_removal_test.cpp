@@ -250,6 +250,12 @@ TEST(KeptCopiesRemoval, AFailingReadOfACopyIsCountedWithItsError) {
         if (call == Call::RecordRead && PathOf(fd).ends_with("/failing.path")) return errno = error, -1;
         return ::read(fd, bytes, count);
       };
+      // A close that works may leave errno changed: the error said is the failing call's.
+      calls.close = [](int fd) {
+        const int closed = ::close(fd);
+        if (closed == 0) errno = EXDEV;
+        return closed;
+      };
 
       const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
 
@@ -257,6 +263,20 @@ TEST(KeptCopiesRemoval, AFailingReadOfACopyIsCountedWithItsError) {
       EXPECT_EQ(c.Left(), (std::vector<std::string>{"failing.copy", "failing.path"}));
     }
   }
+}
+
+// A folder of copies that is gone by the answer took every copy named with
+// it: none stays, and nothing is counted.
+TEST(KeptCopiesRemoval, WhereTheFolderIsGoneNoCopyIsCounted) {
+  CopiesOf c;
+  c.Named("read", kOlderBytes, -3600);
+  c.Named("unread", kOlderBytes, -7200, true);
+  fs::remove_all(c.own);
+
+  const CopiesRemoval removal = c.Remove(RemovalGuard::Locked);
+
+  EXPECT_EQ(ReasonsOf(removal), Reasons{});
+  EXPECT_EQ(removal.Left(), 0u);
 }
 
 // What a named copy has become by the answer: one gone is not counted as

@@ -230,6 +230,19 @@ TEST(SaveMark, ATornEmptyOrForgedMarkIsNoMark) {
       {"a tune read after its save ended", with([&](SaveMark& m) { m.tuneRead = At(*s.clock, -30); })},
       {"another version", "kept copies mark 2" + whole.substr(whole.find('\n'))},
       {"a byte past its end", whole + "x"},
+      {"an end line of another word", whole.substr(0, whole.size() - 4) + "fin\n"},
+      {"nanoseconds of eight digits", [&] {
+         std::string b = whole;
+         const size_t at = b.find("read ") + 5;
+         b.erase(b.find('.', at) + 1, 1);
+         return b;
+       }()},
+      {"nanoseconds of ten digits", [&] {
+         std::string b = whole;
+         const size_t at = b.find("read ") + 5;
+         b.insert(b.find('.', at) + 1, "0");
+         return b;
+       }()},
       {"nanoseconds out of range", [&] {
          std::string b = whole;
          const size_t at = b.find("ended ") + 6;
@@ -448,6 +461,35 @@ TEST(SaveMark, AFileWhoseBytesCannotBeReadChangedSince) {
     ASSERT_TRUE(later.newestFirst[0].savedAfter.has_value());
     EXPECT_TRUE(later.newestFirst[0].changedSince);
   }
+}
+
+// A mark that could not be renamed over the folder's mark was not written,
+// and its unfinished file does not stay: the folder holds what it held.
+TEST(SaveMark, AMarkThatCouldNotBeRenamedIsNotWrittenAndLeavesNothing) {
+  Saved s;
+  s.Plant("kept", At(*s.clock, -100));
+  const auto names = [&] {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(s.own)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  const std::vector<std::string> before = names();
+  SaveMark m;
+  m.tuneRead = At(*s.clock, -50);
+  m.ended = At(*s.clock, -40);
+  m.file = FileIdOf(s.fd.get(), s.st);
+  const UniqueFd folder(::open(s.own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileCalls c = s.LookupCalls();
+  c.renameat = [](int, const char*, int, const char*) { return errno = EIO, -1; };
+  bool written = true;
+  {
+    const ScopedFileCalls calls(c);
+    written = WriteSaveMark(folder.get(), m);
+  }
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(names(), before);
 }
 
 // A save that knows not when its tune was read (none given, or one later
@@ -812,6 +854,11 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
   for (int i = 0; i < 20; ++i) plant("differs" + std::to_string(i), other, HashOf(other));
   plant("forged", other, HashOf(kNewBytes));
   plant("same", kNewBytes, HashOf(kNewBytes));
+  // Of another size, its record of an earlier version (no content): told
+  // apart by its size alone.
+  std::vector<uint8_t> longer = kNewBytes;
+  longer.push_back(0x5A);
+  s.Plant("longer", At(*s.clock, -100), longer);
   FileCalls c = s.LookupCalls();
   auto opened = std::make_shared<std::vector<std::string>>();
   c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
@@ -826,7 +873,7 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
 
   std::sort(opened->begin(), opened->end());
   EXPECT_EQ(*opened, (std::vector<std::string>{"forged.copy", "same.copy"}));
-  EXPECT_EQ(k.newestFirst.size(), 21u);
+  EXPECT_EQ(k.newestFirst.size(), 22u);
   EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
   EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
 }
