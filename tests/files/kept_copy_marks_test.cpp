@@ -519,6 +519,23 @@ TEST(SaveMark, ASaveWithoutAReadTimeTakesTheMarkBeforeAway) {
   }
 }
 
+// A tune read is later than the save's end only past the fine clock's
+// reading of that end: one read within the tick the save ended in (past the
+// coarse clock's reading) leaves the save's mark, and the copy kept before
+// is older than that save.
+TEST(SaveMark, ATuneReadWithinTheTickTheSaveEndedInLeavesTheMark) {
+  constexpr long kMs = 1000000;
+  Saved s;
+  *s.tickNs = kMs;
+  s.Plant("kept", At(*s.clock, -100));
+
+  const KeptCopies k = s.SaveJudged(Exactly(At(*s.clock, 0, kMs / 2)));
+
+  EXPECT_TRUE(fs::exists(s.MarkPath())) << "the save's mark was taken away";
+  ASSERT_EQ(k.newestFirst.size(), 1u);
+  EXPECT_TRUE(k.newestFirst[0].savedAfter.has_value());
+}
+
 // A mark holds the file's birth as BirthOf gives it, of either kind, or
 // none; each is read back as written, and the copies are judged by it: a
 // birth of the other kind than the file's now is not compared with it,
