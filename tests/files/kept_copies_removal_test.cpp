@@ -469,9 +469,10 @@ TEST(KeptCopiesRemoval, AnyRemovableByTheGuard) {
 }
 
 // The folder of copies goes with its last copy, and with it the folder's
-// mark (whole or unfinished) and the marks copies had in earlier versions;
-// where a copy is left, or the folder cannot be listed to its end, it stays
-// with all it holds, and no copy is counted for it.
+// mark (whole or unfinished) and the marks copies had in earlier versions
+// (which go with the folder alone, not with their copies); where a copy is
+// left, or the folder cannot be listed to its end, it stays with all it
+// holds, and no copy is counted for it.
 TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
   struct Case {
     const char* name;
@@ -505,7 +506,7 @@ TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
       EXPECT_FALSE(fs::exists(c.own));
       continue;
     }
-    std::vector<std::string> left = {"gone.saved", "saved", "saved-Ab12Cd.new"};
+    std::vector<std::string> left = {"gone.saved", "named.saved", "saved", "saved-Ab12Cd.new"};
     if (k.copyLeft) left.insert(left.end(), {"later.copy", "later.path"});
     std::sort(left.begin(), left.end());
     EXPECT_EQ(c.Left(), left);

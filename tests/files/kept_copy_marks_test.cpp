@@ -588,7 +588,7 @@ TEST(SaveMark, NoMarkWhereNoCopyIsLeft) {
 // The mark is the save's own: a lookup after a save that worked finds the
 // copies it left older than it, as of when it ended, and a later lookup reads
 // that back from the folder's mark. The mark an earlier version left beside a
-// copy is not believed, and goes with its copy.
+// copy is not believed, and goes with the folder when its last copy goes.
 TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
   TempDir dir;
   const std::string file = dir.File("t.kora");
