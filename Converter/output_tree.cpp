@@ -146,7 +146,7 @@ void OutputTree::RemoveLeftovers(Level& level) {
   for (auto it = level.names.begin(); it != level.names.end();) {
     // Only a file of exactly the shape of the run's temporary names, and of
     // those only one no live run holds, whatever output that run writes.
-    if (kUnfinishedFile.Matches(it->first) && RemoveIfLeft(folder, it->first, source_)) {
+    if (kUnfinishedFile.Matches(it->first) && RemoveLeftoverNotOfTheSource(folder, it->first, source_)) {
       it = level.names.erase(it);
       ++removed;
     } else {

@@ -31,7 +31,7 @@ bool UnfinishedLock::Take(int fd) {
   return held_.valid();
 }
 
-bool RemoveIfLeft(int folder, const std::string& name, const DevInos& source) {
+bool RemoveLeftoverNotOfTheSource(int folder, const std::string& name, const DevInos& source) {
   // A hard link of a source file is never removed.
   const auto ofTheSource = [&](const struct stat& st) { return source.count(DevIno{st.st_dev, st.st_ino}) != 0; };
   return files::RemoveIfLeft(folder, name, ofTheSource) == files::Leftover::Removed;

@@ -43,6 +43,6 @@ class UnfinishedLock {
 // at once, and while holding it, provided the entry is still the file that
 // was locked. The entry is judged by what its open found: nothing else is
 // opened for reading or writing. True when it removed it.
-bool RemoveIfLeft(int folder, const std::string& name, const DevInos& source);
+bool RemoveLeftoverNotOfTheSource(int folder, const std::string& name, const DevInos& source);
 
 }  // namespace converter

@@ -16,7 +16,7 @@ namespace files {
 namespace {
 
 constexpr char kRecordSuffix[] = ".path";
-constexpr char kMarkSuffix[] = ".saved";
+constexpr char kMarkSuffix[] = ".saved";  // an earlier version's (IsCopyMarkName)
 constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
 constexpr size_t kLongestContent = 40;  // "<size>-<hash>"
 
@@ -42,10 +42,6 @@ std::optional<CopyContent> ParseContent(std::string_view text) {
 
 std::string RecordOf(const std::string& copyName, std::string_view suffix) {
   return copyName.substr(0, copyName.size() - suffix.size()) + kRecordSuffix;
-}
-
-std::string MarkOf(const std::string& copyName, std::string_view suffix) {
-  return copyName.substr(0, copyName.size() - suffix.size()) + kMarkSuffix;
 }
 
 bool IsCopyMarkName(const std::string& name) {
@@ -108,8 +104,7 @@ RecordRead RecordFromBytes(std::string bytes) {
 }
 
 bool IsFolderMarkName(const std::string& name) {
-  return name == kFolderMarkName ||
-         (name.starts_with(std::string(kFolderMarkName) + "-") && name.ends_with(".new"));
+  return name == kFolderMarkName || kUnfinishedMark.Matches(name);
 }
 
 bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth, int* error) {
@@ -126,7 +121,6 @@ bool RemoveCopy(int folder, const std::string& name, std::string_view suffix) {
   const auto gone = [folder](const std::string& n) {
     return Calls().unlinkat(folder, n.c_str(), 0) == 0 || errno == ENOENT;
   };
-  (void)gone(MarkOf(name, suffix));
   return gone(RecordOf(name, suffix)) && gone(name);
 }
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "files/temporary_name.h"
+
 namespace files {
 
-// A copy's record, and the mark of its own that an earlier version wrote
-// (no longer believed: the folder's one mark, save_mark.h, holds what is
-// known), are named after the copy, less its ending (`suffix`,
+// A copy's record is named after the copy, less its ending (`suffix`,
 // SaveNames::copySuffix).
 std::string RecordOf(const std::string& copyName, std::string_view suffix);
-std::string MarkOf(const std::string& copyName, std::string_view suffix);
 bool IsCopyName(const std::string& name, std::string_view suffix);
-// Whether `name` is a mark an earlier version kept beside its copy (MarkOf):
-// one left without its copy still goes with the folder.
+// Whether `name` is a mark an earlier version wrote beside a copy
+// ("<copy less its ending>.saved"). None is written or read now, but folders
+// of copies on disk may still hold some: they go with the folder.
 bool IsCopyMarkName(const std::string& name);
 
 // What a copy's record holds: the path, then what tells the file from a
@@ -65,6 +65,9 @@ RecordRead ReadRecord(int folder, const std::string& name, int* error = nullptr)
 // it): "saved", and its unfinished forms "saved-<random>.new". None is a
 // copy's name; each goes with the folder when its last copy goes.
 inline constexpr char kFolderMarkName[] = "saved";
+inline constexpr TemporaryName kUnfinishedMark{"saved-", ".new"};
+static_assert(kUnfinishedMark.prefix.substr(0, kUnfinishedMark.prefix.size() - 1) == kFolderMarkName);
+// The mark, or one of its unfinished forms.
 bool IsFolderMarkName(const std::string& name);
 
 // Whether the record names the file `st` in whose folder it lies, whose
@@ -76,10 +79,8 @@ bool IsFolderMarkName(const std::string& name);
 // given) that read's errno.
 bool NamesTheFile(const RecordRead& r, const struct stat& st, const std::string& birth, int* error = nullptr);
 
-// Removes a copy with the mark of its own an earlier version left (MarkOf)
-// and its record, the copy last: a copy left without a record goes at the
-// next tidy, and no such mark outlives its copy.
-// False where the copy or its record stays.
+// Removes a copy and its record, the copy last: a copy left without a
+// record goes at the next tidy. False where the copy or its record stays.
 bool RemoveCopy(int folder, const std::string& name, std::string_view suffix);
 
 }  // namespace files

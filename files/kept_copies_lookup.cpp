@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "files/bytes_hash.h"
 #include "files/copies_folder.h"
@@ -107,21 +109,32 @@ void CouldNotRead(KeptCopies& found, const std::string& step, const std::string&
   }
 }
 
-// One lookup of the copies of the open file `file` (`st` its status), in
-// the folder of its copies, listed to `listed`: each step decides one thing
-// of a copy (whose it is, whether it holds what the file holds, what the
-// newest save says of it, whether it reads whole), and the copies are taken
-// newest first until the time bound.
+// What one lookup is given: the file, what the lookup may do, and the
+// folder of its copies, which the caller opened and checked.
+struct LookupInputs {
+  int file = -1;             // the open file whose copies are looked for
+  struct stat st {};         // its status as the caller read it
+  Tidy tidy = Tidy::No;
+  ReadsWholeCheck readsWhole;
+  CompareWith compare;
+  int copies = -1;           // the open folder of its copies
+  std::string own;           // that folder's path
+  std::string_view suffix;   // the copies' ending (SaveNames::copySuffix)
+  uid_t self = 0;            // the running user, read once per lookup
+};
+
+// One lookup of the copies of a file in the folder of its copies, listed to
+// `listed`: each step decides one thing of a copy (whose it is, whether it
+// holds what the file holds, what the newest save says of it, whether it
+// reads whole), and the copies are taken newest first until the time bound.
 class Lookup {
  public:
-  Lookup(const SaveNames& names, int file, const struct stat& st, Tidy tidy, const ReadsWholeCheck& readsWhole,
-         const CompareWith& compare, int copies, const std::string& own, uid_t self, KeptCopies& found)
-      : file_(file), st_(st), tidy_(tidy), readsWhole_(readsWhole), copies_(copies), own_(own),
-        suffix_(names.copySuffix), self_(self), birth_(BirthOf(file)), found_(found),
-        nowKnown_(RetryInterrupted([&] { return FileStatus(file, now_); }) == 0),
-        compared_(file, compare, nowKnown_ ? &now_ : nullptr), saved_(SaveFacts(copies, st)) {
+  Lookup(LookupInputs in, KeptCopies& found)
+      : in_(std::move(in)), birth_(BirthOf(in_.file)), found_(found),
+        nowKnown_(RetryInterrupted([&] { return FileStatus(in_.file, now_); }) == 0),
+        compared_(in_.file, in_.compare, nowKnown_ ? &now_ : nullptr), saved_(SaveFacts(in_.copies, in_.st)) {
     if (nowKnown_) found_.fileChanged = now_.st_ctim;
-    found_.folder = own;
+    found_.folder = in_.own;
   }
 
   // Judges the copies newest first, for kCopiesReadFor at most; the rest
@@ -131,7 +144,7 @@ class Lookup {
     for (size_t i = 0; i < listed.size(); ++i) {
       if (Calls().now() >= until) {
         for (; i < listed.size(); ++i) {
-          found_.unread.push_back({own_ + "/" + listed[i].name, listed[i].name, KeptCopies::Reads::NotChecked,
+          found_.unread.push_back({in_.own + "/" + listed[i].name, listed[i].name, KeptCopies::Reads::NotChecked,
                                    listed[i].made, std::nullopt, false, false});
         }
         return;
@@ -143,17 +156,17 @@ class Lookup {
  private:
   void Judge(const Listed& l) {
     // Only this user's own regular files are copies.
-    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != self_) return;
+    if (!S_ISREG(l.st.st_mode) || l.st.st_uid != in_.self) return;
     const std::optional<RecordRead> record = RecordOfTheFile(l);
     if (!record) return;
     // A copy is opened only where its bytes are read: compared with the
     // file's, or read whole.
     const bool mayBeSame = MayHoldTheSame(l.st, record->content, compared_);
     UniqueFd copy;
-    if ((mayBeSame || (!wholeFound_ && readsWhole_)) && !Opened(l, copy)) return;
+    if ((mayBeSame || (!wholeFound_ && in_.readsWhole)) && !Opened(l, copy)) return;
     // One that holds what the file holds holds nothing the file lacks.
     if (mayBeSame && SameBytes(copy.get(), compared_)) {
-      if (tidy_ == Tidy::Yes) RemoveCopy(copies_, l.name, suffix_);
+      if (in_.tidy == Tidy::Yes) RemoveCopy(in_.copies, l.name, in_.suffix);
       return;
     }
     Take(l, copy);
@@ -164,11 +177,11 @@ class Lookup {
   // none runs now. A record that could not be read, or the path it names
   // whose status could not be, is counted: it may name the file.
   std::optional<RecordRead> RecordOfTheFile(const Listed& l) {
-    const std::string recordName = RecordOf(l.name, suffix_);
+    const std::string recordName = RecordOf(l.name, in_.suffix);
     int error = 0;
-    RecordRead record = ReadRecord(copies_, recordName, &error);
+    RecordRead record = ReadRecord(in_.copies, recordName, &error);
     if (record.state == Record::Missing || record.state == Record::Unfinished) {
-      if (tidy_ == Tidy::Yes) RemoveCopy(copies_, l.name, suffix_);
+      if (in_.tidy == Tidy::Yes) RemoveCopy(in_.copies, l.name, in_.suffix);
       return std::nullopt;
     }
     if (record.state == Record::Unreadable) {
@@ -177,7 +190,7 @@ class Lookup {
     }
     if (record.state != Record::Complete) return std::nullopt;
     error = 0;
-    if (!NamesTheFile(record, st_, birth_, &error)) {
+    if (!NamesTheFile(record, in_.st, birth_, &error)) {
       if (error != 0) CouldNotRead(found_, "reading the status of", record.path, error);
       return std::nullopt;
     }
@@ -188,7 +201,7 @@ class Lookup {
   // cannot be opened is counted as not read, and one gone meanwhile, or no
   // longer this user's own, is no copy.
   bool Opened(const Listed& l, UniqueFd& copy) {
-    copy = OpenOwnFile(copies_, l.name);
+    copy = OpenOwnFile(in_.copies, l.name);
     if (copy) return true;
     if (errno != ENOENT && errno != EPERM && errno != ELOOP) CouldNotRead(found_, "opening", l.name, errno);
     return false;
@@ -197,14 +210,14 @@ class Lookup {
   // Takes the copy among those of the file, with what the newest save says
   // of it and, until one does, whether it reads whole.
   void Take(const Listed& l, const UniqueFd& copy) {
-    KeptCopies::Copy c{own_ + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false, false};
+    KeptCopies::Copy c{in_.own + "/" + l.name, l.name, KeptCopies::Reads::NotChecked, l.made, std::nullopt, false, false};
     DateBySave(c);
     if (!wholeFound_) {
       errno = 0;
-      wholeFound_ = readsWhole_ && readsWhole_(copy.get());
+      wholeFound_ = in_.readsWhole && in_.readsWhole(copy.get());
       // A copy whose read failed is not known to read whole or not: it is
       // counted as not read, and the next one is tried.
-      if (readsWhole_ && !wholeFound_ && errno != 0) {
+      if (in_.readsWhole && !wholeFound_ && errno != 0) {
         CouldNotRead(found_, "reading", l.name, errno);
         return;
       }
@@ -225,20 +238,19 @@ class Lookup {
     }
     c.savedAfter = saved_->ended;
     // Whether the file changed since that save: judged once.
-    if (!changed_) changed_ = !nowKnown_ || ChangedSince(file_, now_, FileIdOf(file_, now_), *saved_);
+    if (!changed_) changed_ = !nowKnown_ || ChangedSince(in_.file, now_, FileIdOf(in_.file, now_), *saved_);
     c.changedSince = *changed_;
   }
 
-  int file_;
-  const struct stat& st_;
-  Tidy tidy_;
-  const ReadsWholeCheck& readsWhole_;
-  int copies_;
-  const std::string& own_;
-  std::string_view suffix_;
-  uid_t self_;
+  const LookupInputs in_;
   std::string birth_;
   KeptCopies& found_;
+  // Two statuses of the one file: `in_.st`, as the caller read it, tells the
+  // file as its folder of copies, their records and the mark know it (its
+  // device and inode); `now_`, read again here, tells what the file holds
+  // now (its size, its last change, whether it changed since a save), which
+  // a save may have written since the caller's read (a lookup after an
+  // in-place write that failed midway).
   struct stat now_ {};
   bool nowKnown_;
   Compared compared_;
@@ -270,7 +282,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), names.copySuffix, listedAll, &listError, &unstated);
   if (!listedAll) found.unlisted = "listing " + platform::PathText(own) + ": " + std::strerror(listError);
   for (const Unstated& u : unstated) CouldNotRead(found, "reading the status of", u.name, u.error);
-  Lookup(names, file, st, tidy, readsWhole, compare, copies.get(), own, self, found).JudgeAll(listed);
+  Lookup({file, st, tidy, readsWhole, compare, copies.get(), own, names.copySuffix, self}, found).JudgeAll(listed);
   // A tidy that left no copy of the file: the folder goes where nothing
   // else is left in it either, so that the next lookup costs one failed
   // lookup. Listed again, since a copy of another file, or one made since,

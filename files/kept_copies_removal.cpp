@@ -96,7 +96,6 @@ Stays RemoveAsked(int copies, const std::string& name, std::string_view suffix, 
     }
     if (compared.same) return kSameAsTheFile;
   }
-  (void)Calls().unlinkat(copies, MarkOf(name, suffix).c_str(), 0);
   // The record first: a copy left without one goes at the next tidy.
   if (Calls().unlinkat(copies, recordName.c_str(), 0) != 0 && errno != ENOENT) {
     return Failed("removing its record failed", "removing their record failed");

@@ -16,7 +16,6 @@
 #include "files/file_calls.h"
 #include "files/file_replace.h"
 #include "files/small_file.h"
-#include "files/temporary_name.h"
 
 namespace files {
 namespace {
@@ -58,11 +57,6 @@ bool ParseTime(std::string_view text, struct timespec& t) {
   t.tv_nsec = static_cast<long>(nanoseconds);
   return true;
 }
-
-// The name a mark has while it is written (WriteSaveMark): the mark's name,
-// a dash, a random part, ".new".
-constexpr TemporaryName kUnfinishedMark{"saved-", ".new"};
-static_assert(kUnfinishedMark.prefix.substr(0, kUnfinishedMark.prefix.size() - 1) == kFolderMarkName);
 
 }  // namespace
 

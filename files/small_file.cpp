@@ -16,10 +16,17 @@ UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status) {
   }));
   if (!fd) return fd;
   struct stat st {};
-  if (RetryInterrupted([&] { return FileStatus(fd.get(), st); }) != 0) return UniqueFd();  // with that read's errno
+  // Closed before errno is set: a close that works may still change it.
+  if (RetryInterrupted([&] { return FileStatus(fd.get(), st); }) != 0) {
+    const int error = errno;
+    fd.Reset();
+    errno = error;  // that read's
+    return fd;
+  }
   if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    fd.Reset();
     errno = EPERM;
-    return UniqueFd();
+    return fd;
   }
   if (status != nullptr) *status = st;
   return fd;

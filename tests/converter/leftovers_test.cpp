@@ -368,7 +368,7 @@ TEST(Leftovers, AnEntrySwappedUnderTheNameBetweenTheTidysStepsIsOpenedOnlyIfAFil
         bool removed = false;
         {
           const files::ScopedFileCalls scoped(c);
-          removed = converter::RemoveIfLeft(folder.get(), name, {});
+          removed = converter::RemoveLeftoverNotOfTheSource(folder.get(), name, {});
         }
         EXPECT_TRUE(opened.empty()) << "opened for reading or writing:" << opened;
         if (swapAt == kNever) {

@@ -17,9 +17,12 @@ TEST(BirthText, ReadsBackWhatItWroteAndNothingElse) {
     SCOPED_TRACE(birth);
     EXPECT_EQ(BirthFromText(BirthText(birth)), birth);
   }
+  // The longest text read back, and none longer.
+  const std::string longest = "b" + std::string(kLongestBirthText - 1, '1');
+  EXPECT_EQ(BirthFromText(longest), longest);
   EXPECT_EQ(BirthText(""), "-");
   for (const std::string& text : {std::string(), std::string("b"), std::string("g"), std::string("x17"), std::string("b17-5"),
-                                 std::string("g5 "), std::string("--"), "b" + std::string(64, '1')}) {
+                                 std::string("g5 "), std::string("--"), longest + "1"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(BirthFromText(text).has_value());
   }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -108,6 +109,29 @@ TEST(KeptCopiesListing, EachListingStartsAtTheFoldersStart) {
     EXPECT_EQ(error, seekFails ? EIO : 0);
     EXPECT_EQ(again.size(), seekFails ? 0u : 2u);
   }
+}
+
+// A listing a signal cut short starts again from the folder's start, and
+// gives each name once: what the cut-short listing had read is not kept.
+TEST(KeptCopiesListing, AListingStartedAgainGivesEachNameOnce) {
+  const std::vector<std::string> names = {"a.copy", "a.path", "b.copy"};
+  const Folder l(names);
+  auto batches = std::make_shared<int>(0);
+  FileCalls c = RealFileCalls();
+  // The second read (after the first batch) is interrupted, once.
+  c.readFolder = [batches](int folder, void* buffer, size_t size) -> ssize_t {
+    if (++*batches == 2) return errno = EINTR, -1;
+    return RealFileCalls().readFolder(folder, buffer, size);
+  };
+  const ScopedFileCalls calls(c);
+  bool whole = false;
+
+  std::vector<std::string> listed = NamesIn(l.folder.get(), whole);
+
+  EXPECT_TRUE(whole);
+  EXPECT_GT(*batches, 2) << "the listing was not started again";
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, names);
 }
 
 }  // namespace

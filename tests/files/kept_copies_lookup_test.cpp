@@ -213,6 +213,98 @@ TEST(KeptCopiesLookup, OneFailingCallFindsTheCopiesOrSaysWhyNot) {
   }
 }
 
+// The real calls, but the records of the copies named fail to read, each
+// with its error; and a close that works leaves errno changed, as it may.
+FileCalls RecordsFailing(const std::map<std::string, int>& errors) {
+  FileCalls c = RealFileCalls();
+  c.read = [errors](int fd, void* bytes, size_t count) -> ssize_t {
+    const std::string path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).filename().string();
+    if (const auto failing = errors.find(path); failing != errors.end()) return errno = failing->second, -1;
+    return ::read(fd, bytes, count);
+  };
+  c.close = [](int fd) {
+    const int closed = ::close(fd);
+    if (closed == 0) errno = EXDEV;
+    return closed;
+  };
+  return c;
+}
+
+// Copies whose records could not be read are counted, and the first of
+// them, the newest, is said with the error of its own read. A lookup that
+// tidies leaves them where they are, with the folder and its mark: whose
+// they are is not known.
+TEST(KeptCopiesLookup, CopiesThatCouldNotBeReadAreCountedAndKept) {
+  for (const Tidy tidy : {Tidy::No, Tidy::Yes}) {
+    SCOPED_TRACE(tidy == Tidy::Yes ? "a lookup that tidies" : "a lookup that does not");
+    const FileWithTwoCopies f;
+    std::ofstream(f.own + "/" + kFolderMarkName) << "a mark";
+    ForgetStateParent();
+    const KeptCopies found = [&] {
+      const ScopedFileCalls calls(RecordsFailing({{"newer.path", EIO}, {"older.path", EACCES}}));
+      return FindKeptCopies(kSaveNames, f.fd.get(), f.st, tidy, [](int) { return true; });
+    }();
+
+    EXPECT_EQ(found.unreadable, 2u) << Said(found);
+    EXPECT_FALSE(found.complete());
+    EXPECT_EQ(found.unreadableWhy, std::string("reading newer.path: ") + std::strerror(EIO));
+    for (const std::string& name : {f.Copy("newer"), f.Record("newer"), f.Copy("older"), f.Record("older"),
+                                    f.own + "/" + kFolderMarkName}) {
+      EXPECT_TRUE(fs::exists(name)) << name << " went";
+    }
+  }
+}
+
+// The lookup's status read of the file itself, interrupted by a signal, is
+// made again: the file's change is known, and a copy that holds what the
+// file holds is told apart by it.
+TEST(KeptCopiesLookup, AnInterruptedStatusReadOfTheFileIsMadeAgain) {
+  const FileWithTwoCopies f;
+  PlantCopy(f.own, "same", kSaveNames.copySuffix, kNewBytes, f.file, 300);
+  ForgetStateParent();
+  const std::string key = KeyOf(f.fd.get());
+  auto interrupted = std::make_shared<bool>(false);
+  FileCalls c = RealFileCalls();
+  c.fstatat = [key, interrupted](int folder, const char* name, struct stat* st, int flags) {
+    if (!*interrupted && name[0] == '\0' && KeyOf(folder) == key) {
+      *interrupted = true;
+      return errno = EINTR, -1;
+    }
+    return ::fstatat(folder, name, st, flags);
+  };
+  const KeptCopies found = [&] {
+    const ScopedFileCalls calls(c);
+    return f.Find();
+  }();
+
+  ASSERT_TRUE(*interrupted) << "the file's status was not read";
+  EXPECT_EQ(NamesOf(found), (std::vector<std::string>{"newer.copy", "older.copy"})) << Said(found);
+  EXPECT_EQ(found.fileChanged.tv_sec, f.st.st_ctim.tv_sec);
+  EXPECT_EQ(found.fileChanged.tv_nsec, f.st.st_ctim.tv_nsec);
+}
+
+// A folder of copies that went between the lookup of its name and its open
+// is no folder: the lookup finds no copy, and is complete.
+TEST(KeptCopiesLookup, AFolderGoneBeforeItsOpenIsNoFolder) {
+  const FileWithTwoCopies f;
+  ForgetStateParent();
+  FileCalls c = RealFileCalls();
+  c.openat = [own = f.own](int folder, const char* name, int flags, mode_t mode) {
+    if (name == own) {
+      fs::remove_all(own);
+      return ::openat(folder, name, flags, mode);
+    }
+    return ::openat(folder, name, flags, mode);
+  };
+  const KeptCopies found = [&] {
+    const ScopedFileCalls calls(c);
+    return f.Find();
+  }();
+
+  EXPECT_TRUE(found.empty()) << Said(found);
+  EXPECT_TRUE(found.complete()) << Said(found);
+}
+
 // "status of <dev>-<ino>" for an open file, "status of <folder>/<name>" for
 // a name looked up in a folder (the working folder: "."), "statx of ...".
 std::string StatusKey(int folder, const char* name, int flags) {

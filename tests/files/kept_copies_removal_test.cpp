@@ -250,6 +250,12 @@ TEST(KeptCopiesRemoval, AFailingReadOfACopyIsCountedWithItsError) {
         if (call == Call::RecordRead && PathOf(fd).ends_with("/failing.path")) return errno = error, -1;
         return ::read(fd, bytes, count);
       };
+      // A close that works may leave errno changed: the error said is the failing call's.
+      calls.close = [](int fd) {
+        const int closed = ::close(fd);
+        if (closed == 0) errno = EXDEV;
+        return closed;
+      };
 
       const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
 
@@ -257,6 +263,20 @@ TEST(KeptCopiesRemoval, AFailingReadOfACopyIsCountedWithItsError) {
       EXPECT_EQ(c.Left(), (std::vector<std::string>{"failing.copy", "failing.path"}));
     }
   }
+}
+
+// A folder of copies that is gone by the answer took every copy named with
+// it: none stays, and nothing is counted.
+TEST(KeptCopiesRemoval, WhereTheFolderIsGoneNoCopyIsCounted) {
+  CopiesOf c;
+  c.Named("read", kOlderBytes, -3600);
+  c.Named("unread", kOlderBytes, -7200, true);
+  fs::remove_all(c.own);
+
+  const CopiesRemoval removal = c.Remove(RemovalGuard::Locked);
+
+  EXPECT_EQ(ReasonsOf(removal), Reasons{});
+  EXPECT_EQ(removal.Left(), 0u);
 }
 
 // What a named copy has become by the answer: one gone is not counted as
@@ -449,9 +469,10 @@ TEST(KeptCopiesRemoval, AnyRemovableByTheGuard) {
 }
 
 // The folder of copies goes with its last copy, and with it the folder's
-// mark (whole or unfinished) and the marks copies had in earlier versions;
-// where a copy is left, or the folder cannot be listed to its end, it stays
-// with all it holds, and no copy is counted for it.
+// mark (whole or unfinished) and the marks copies had in earlier versions
+// (which go with the folder alone, not with their copies); where a copy is
+// left, or the folder cannot be listed to its end, it stays with all it
+// holds, and no copy is counted for it.
 TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
   struct Case {
     const char* name;
@@ -485,7 +506,7 @@ TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
       EXPECT_FALSE(fs::exists(c.own));
       continue;
     }
-    std::vector<std::string> left = {"gone.saved", "saved", "saved-Ab12Cd.new"};
+    std::vector<std::string> left = {"gone.saved", "named.saved", "saved", "saved-Ab12Cd.new"};
     if (k.copyLeft) left.insert(left.end(), {"later.copy", "later.path"});
     std::sort(left.begin(), left.end());
     EXPECT_EQ(c.Left(), left);

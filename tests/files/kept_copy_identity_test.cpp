@@ -79,6 +79,59 @@ TEST(FileIdentity, OneFileByDeviceInodeAndABirthOfOneKind) {
   }
 }
 
+// Two statuses are of one file only where both the device and the inode
+// number are the same: an inode number is only unique on its device.
+TEST(FileIdentity, TwoStatusesAreOfOneFileByDeviceAndInode) {
+  struct Case {
+    const char* name;
+    dev_t dev;
+    ino_t ino;
+    bool same;
+  };
+  struct stat a {};
+  a.st_dev = 2049;
+  a.st_ino = 1234;
+  for (const Case& c : {Case{"the same", 2049, 1234, true}, Case{"another device", 2050, 1234, false},
+                        Case{"another inode", 2049, 1235, false}}) {
+    SCOPED_TRACE(c.name);
+    struct stat b = a;
+    b.st_dev = c.dev;
+    b.st_ino = c.ino;
+    EXPECT_EQ(SameFile(a, b), c.same);
+    EXPECT_EQ(SameFile(b, a), c.same) << "the other way round";
+  }
+}
+
+// The file at a name is told by what its open found: a link is followed
+// unless the caller says O_NOFOLLOW, and a file whose status cannot be read
+// is not told at all.
+TEST(FileIdentity, TheFileAtANameIsToldByWhatItsOpenFound) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora"), link = dir.File("link.kora");
+  WriteBytes(file, kOldBytes, 0644);
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  struct stat fileSt {};
+  ASSERT_EQ(::stat(file.c_str(), &fileSt), 0);
+
+  struct stat seen {};
+  const std::optional<FileId> followed = FileIdAt(AT_FDCWD, link, 0, &seen);
+  ASSERT_TRUE(followed.has_value()) << "the link was not followed";
+  EXPECT_EQ(followed->dev, fileSt.st_dev);
+  EXPECT_EQ(followed->ino, fileSt.st_ino);
+  EXPECT_EQ(seen.st_ino, fileSt.st_ino) << "not the status of the file found";
+  EXPECT_FALSE(FileIdAt(AT_FDCWD, link, O_NOFOLLOW).has_value()) << "O_NOFOLLOW was not passed on";
+  ASSERT_TRUE(FileIdAt(AT_FDCWD, file, O_NOFOLLOW).has_value());
+
+  FileCalls calls = RealFileCalls();
+  calls.fstatat = [](int, const char*, struct stat* st, int) {
+    st->st_dev = 1;
+    st->st_ino = 2;
+    return errno = EIO, -1;
+  };
+  const ScopedFileCalls scoped(calls);
+  EXPECT_FALSE(FileIdAt(AT_FDCWD, file).has_value()) << "a status that could not be read was taken";
+}
+
 // What tells a file from a later one given its number: its birth time to the
 // nanosecond where the file system gives one, otherwise its inode's
 // generation, otherwise nothing.

@@ -230,6 +230,19 @@ TEST(SaveMark, ATornEmptyOrForgedMarkIsNoMark) {
       {"a tune read after its save ended", with([&](SaveMark& m) { m.tuneRead = At(*s.clock, -30); })},
       {"another version", "kept copies mark 2" + whole.substr(whole.find('\n'))},
       {"a byte past its end", whole + "x"},
+      {"an end line of another word", whole.substr(0, whole.size() - 4) + "fin\n"},
+      {"nanoseconds of eight digits", [&] {
+         std::string b = whole;
+         const size_t at = b.find("read ") + 5;
+         b.erase(b.find('.', at) + 1, 1);
+         return b;
+       }()},
+      {"nanoseconds of ten digits", [&] {
+         std::string b = whole;
+         const size_t at = b.find("read ") + 5;
+         b.insert(b.find('.', at) + 1, "0");
+         return b;
+       }()},
       {"nanoseconds out of range", [&] {
          std::string b = whole;
          const size_t at = b.find("ended ") + 6;
@@ -450,6 +463,35 @@ TEST(SaveMark, AFileWhoseBytesCannotBeReadChangedSince) {
   }
 }
 
+// A mark that could not be renamed over the folder's mark was not written,
+// and its unfinished file does not stay: the folder holds what it held.
+TEST(SaveMark, AMarkThatCouldNotBeRenamedIsNotWrittenAndLeavesNothing) {
+  Saved s;
+  s.Plant("kept", At(*s.clock, -100));
+  const auto names = [&] {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(s.own)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  const std::vector<std::string> before = names();
+  SaveMark m;
+  m.tuneRead = At(*s.clock, -50);
+  m.ended = At(*s.clock, -40);
+  m.file = FileIdOf(s.fd.get(), s.st);
+  const UniqueFd folder(::open(s.own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileCalls c = s.LookupCalls();
+  c.renameat = [](int, const char*, int, const char*) { return errno = EIO, -1; };
+  bool written = true;
+  {
+    const ScopedFileCalls calls(c);
+    written = WriteSaveMark(folder.get(), m);
+  }
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(names(), before);
+}
+
 // A save that knows not when its tune was read (none given, or one later
 // than its end) takes the mark of the save before away: that save is no
 // longer the newest, and no copy is older than it any more.
@@ -475,6 +517,23 @@ TEST(SaveMark, ASaveWithoutAReadTimeTakesTheMarkBeforeAway) {
     EXPECT_FALSE(later.newestFirst[0].savedAfter.has_value()) << "called older than the save before";
     EXPECT_FALSE(later.newestFirst[0].mayHoldMore);
   }
+}
+
+// A tune read is later than the save's end only past the fine clock's
+// reading of that end: one read within the tick the save ended in (past the
+// coarse clock's reading) leaves the save's mark, and the copy kept before
+// is older than that save.
+TEST(SaveMark, ATuneReadWithinTheTickTheSaveEndedInLeavesTheMark) {
+  constexpr long kMs = 1000000;
+  Saved s;
+  *s.tickNs = kMs;
+  s.Plant("kept", At(*s.clock, -100));
+
+  const KeptCopies k = s.SaveJudged(Exactly(At(*s.clock, 0, kMs / 2)));
+
+  EXPECT_TRUE(fs::exists(s.MarkPath())) << "the save's mark was taken away";
+  ASSERT_EQ(k.newestFirst.size(), 1u);
+  EXPECT_TRUE(k.newestFirst[0].savedAfter.has_value());
 }
 
 // A mark holds the file's birth as BirthOf gives it, of either kind, or
@@ -529,7 +588,7 @@ TEST(SaveMark, NoMarkWhereNoCopyIsLeft) {
 // The mark is the save's own: a lookup after a save that worked finds the
 // copies it left older than it, as of when it ended, and a later lookup reads
 // that back from the folder's mark. The mark an earlier version left beside a
-// copy is not believed, and goes with its copy.
+// copy is not believed, and goes with the folder when its last copy goes.
 TEST(KeptCopyMarks, AMarkIsReadBackAndGoesWithItsCopy) {
   TempDir dir;
   const std::string file = dir.File("t.kora");
@@ -812,6 +871,11 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
   for (int i = 0; i < 20; ++i) plant("differs" + std::to_string(i), other, HashOf(other));
   plant("forged", other, HashOf(kNewBytes));
   plant("same", kNewBytes, HashOf(kNewBytes));
+  // Of another size, its record of an earlier version (no content): told
+  // apart by its size alone.
+  std::vector<uint8_t> longer = kNewBytes;
+  longer.push_back(0x5A);
+  s.Plant("longer", At(*s.clock, -100), longer);
   FileCalls c = s.LookupCalls();
   auto opened = std::make_shared<std::vector<std::string>>();
   c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
@@ -826,7 +890,7 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
 
   std::sort(opened->begin(), opened->end());
   EXPECT_EQ(*opened, (std::vector<std::string>{"forged.copy", "same.copy"}));
-  EXPECT_EQ(k.newestFirst.size(), 21u);
+  EXPECT_EQ(k.newestFirst.size(), 22u);
   EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
   EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
 }

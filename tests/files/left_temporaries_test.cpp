@@ -27,6 +27,7 @@
 #include "files/file_save.h"
 #include "files/left_temporaries.h"
 #include "save_process.h"
+#include "support/fd_path.h"
 #include "support/temp_dir.h"
 #include "support/test_users.h"
 
@@ -229,6 +230,67 @@ FileCalls ListingWithoutTypes(FileCalls calls) {
     return n;
   };
   return calls;
+}
+
+// Where the file system lists no entry's type, a leftover is judged by what
+// its open finds, and goes as one listed with its type does.
+TEST(LeftTemporaries, ALeftoverListedWithoutItsTypeGoesAsAnyOther) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "listed with its type" : "listed without types");
+    TempDir d;
+    Plant(d.File(Unfinished("Ab3dE9")));
+    Outcome saved = Outcome::Failed;
+    {
+      const ScopedFileCalls scoped(typed ? RealFileCalls() : ListingWithoutTypes(RealFileCalls()));
+      saved = SavedIn(d, "t.kora");
+    }
+    EXPECT_EQ(saved, Outcome::Saved);
+    EXPECT_TRUE(TemporaryFilesIn(d.path()).empty()) << "the leftover stayed";
+  }
+}
+
+// Another save's tidy that holds the lock of this save's new file, taken in
+// the instant the file had its name and no lock, is about to remove it: the
+// file is the tidy's. The save makes its new file again under another name
+// and leaves the taken one where it is; where every file it makes is taken
+// so, it fails without writing its target. A file it goes on with unlocked,
+// or removes, would be lost to the tidy or taken from it.
+TEST(LeftTemporaries, ANewFileWhoseLockATidyHoldsIsLeftToTheTidy) {
+  struct Case {
+    int taken;  // how many of the files the save makes a tidy takes
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{1, Outcome::Saved}, Case{3, Outcome::Failed}}) {
+    SCOPED_TRACE(std::to_string(c.taken) + " taken");
+    TempDir d;
+    // The tidy's own descriptions of the files it took, each holding its lock.
+    auto held = std::make_shared<std::vector<UniqueFd>>();
+    FileCalls calls = WithoutUnnamedFiles(RealFileCalls());
+    calls.lock = [real = calls.lock, held, taken = c.taken](int fd, int operation) {
+      const std::string path = testing_support::PathOf(fd);
+      if (static_cast<int>(held->size()) < taken &&
+          kUnfinishedSave.Matches(fs::path(path).filename().string())) {
+        UniqueFd tidy(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (tidy && ::flock(tidy.get(), LOCK_EX | LOCK_NB) == 0) held->push_back(std::move(tidy));
+      }
+      return real(fd, operation);
+    };
+    Outcome saved = Outcome::Failed;
+    {
+      const ScopedFileCalls scoped(calls);
+      saved = SavedIn(d, "t.kora");
+    }
+
+    ASSERT_EQ(static_cast<int>(held->size()), c.taken) << "the tidy took fewer files";
+    EXPECT_EQ(saved, c.outcome);
+    if (c.outcome == Outcome::Saved) {
+      EXPECT_EQ(ReadWholeFile(d.File("t.kora")), kNewBytes);
+    } else {
+      EXPECT_FALSE(Exists(d.File("t.kora"))) << "a target was written";
+    }
+    EXPECT_EQ(TemporaryFilesIn(d.path()).size(), static_cast<size_t>(c.taken))
+        << "a file the tidy took was not left to it";
+  }
 }
 
 TEST(LeftTemporaries, WhatOnlyLooksLikeALeftoverIsNeitherOpenedNorRemoved) {

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/qt/qt_message_box.h"
@@ -238,6 +239,44 @@ TEST(QtStatusNote, InputPostedOrAClosedAskedForWaitsForTheEndOfTheWait) {
     statusNote.Clear();
     Window::Settle();
     EXPECT_EQ(window.reached.*c.count, 1) << "not handled after the wait";
+  }
+}
+
+// A close that reaches the window itself during the wait (a close event sent
+// to it, or its close() called by code that runs then) is refused on the
+// spot, so that no caller takes the window for closed, the window stays
+// shown, and the close comes to the window after the wait.
+TEST(QtStatusNote, ACloseSentToTheWindowDuringTheWaitIsRefusedThenAndComesAfter) {
+  const struct {
+    const char* name;
+    std::function<bool(Window&)> close;  // whether the close was accepted
+  } cases[] = {
+      {"a close event sent to the window",
+       [](Window& w) {
+         QCloseEvent close;
+         QCoreApplication::sendEvent(&w, &close);
+         return close.isAccepted();
+       }},
+      {"the window's close()", [](Window& w) { return w.close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    QtStatusNote statusNote;
+    statusNote.SetWindow(&window);
+    statusNote.Show(kNote);
+    std::optional<bool> accepted;
+    // Runs from within the wait, as a queued call does.
+    QMetaObject::invokeMethod(
+        &window, [&] { accepted = c.close(window); }, Qt::QueuedConnection);
+    statusNote.KeepPainted();
+    ASSERT_TRUE(accepted.has_value()) << "the close was not sent during the wait";
+    EXPECT_FALSE(*accepted) << "the close was taken during the wait";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.reached.closes, 0) << "the window's close ran during the wait";
+    statusNote.Clear();
+    Window::Settle();
+    EXPECT_EQ(window.reached.closes, 1) << "the close never came after the wait";
   }
 }
 

@@ -138,6 +138,64 @@ TEST(ShownTuneSlots, TheBoxNamesTheSlotThatShowsTheFileAndNoOther) {
   EXPECT_EQ(w.kvx2.modified, 0);
 }
 
+// Removing one slot's tune from the tunes on show, or letting that tune go,
+// takes that one away and leaves every other with its slot.
+TEST(ShownTuneSlots, RemovingASlotsTuneLeavesEveryOther) {
+  CKVX one{KvxPorts{}}, two{KvxPorts{}}, three{KvxPorts{}};
+  CKVX* const tunes[] = {&one, &two, &three};
+  const std::string slots[] = {"KVX1", "KVX2", "KVX3"};
+  for (size_t removed = 0; removed < 3; ++removed) {
+    SCOPED_TRACE(slots[removed]);
+    ShownTunes shown;
+    for (size_t i = 0; i < 3; ++i) shown.Add(*tunes[i], slots[i]);
+
+    shown.Remove(*tunes[removed]);
+
+    std::vector<std::string> left, expected;
+    for (const ShownTunes::Shown& s : shown.All()) left.push_back(s.slot);
+    for (size_t i = 0; i < 3; ++i) {
+      if (i != removed) expected.push_back(slots[i]);
+      EXPECT_EQ(shown.SlotOf(*tunes[i]), i == removed ? std::string() : slots[i]);
+    }
+    EXPECT_EQ(left, expected);
+  }
+  // A tune let go takes itself away.
+  ShownTunes shown;
+  KvxPorts ports;
+  ports.shownTunes = &shown;
+  CKVX stays{ports};
+  shown.Add(stays, "KVX1");
+  {
+    CKVX goes{ports};
+    shown.Add(goes, "KVX2");
+  }
+  ASSERT_EQ(shown.All().size(), 1u);
+  EXPECT_EQ(shown.All().front().kvx, &stays);
+  EXPECT_EQ(shown.SlotOf(stays), "KVX1");
+}
+
+// A slot that never loaded a tune shows none, even where it saved to the
+// file: a Rescan that finds that file cut short names the slot whose tune
+// is on show of it, and counts the empty slot as nothing.
+TEST(ShownTuneSlots, ASlotThatNeverLoadedATuneIsNoTuneOnShow) {
+  TempDir dir;
+  const std::string file = dir.File("car.kora");
+  Window w(dir);
+  ASSERT_TRUE(w.kvx2.SaveAs(file));
+  ASSERT_EQ(w.kvx2.loaded, 0);
+  ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+  CutShort(file);
+  std::vector<std::string> expected = ReaderTexts(file);
+  expected.push_back(NotWholeBox(file, {"KVX1"}));
+  w.box.shown.clear();
+
+  w.kvx1.Reload();
+
+  EXPECT_EQ(w.Texts(), expected);
+  EXPECT_EQ(w.kvx1.modified, 1);
+  EXPECT_EQ(w.kvx2.modified, 0) << "the empty slot counts as a tune not saved";
+}
+
 // A folder that takes no new file, by the file calls: the tuner may not
 // write it.
 files::FileCalls FolderClosed(const std::string& folder) {
