@@ -108,10 +108,14 @@ class CKVX {
   bool SaveIfModified();
   // Before a loaded tune that is not modified is let go (Open into its slot,
   // the program's close), checks once that the file at `path` still reads
-  // whole (a file that another program put there whole counts too). Where it
-  // does not, or there is no file there now, says so in one box (owned by
-  // `owner`), and the tune counts as not saved, so that the question to save
-  // it comes next.
+  // whole (a file that another program put there whole counts too): by its
+  // status alone where that proves it unchanged since the tune was read or
+  // saved (ProvablyUnchanged), otherwise by one look (LookAt). Where it does
+  // not read whole, there is no file there now, or it could not be looked at
+  // (another program holds its lock, a call failed), says so in one box
+  // (owned by `owner`) that advises only what the question's Yes does, and
+  // the tune counts as not saved, so that the question to save it comes
+  // next.
   void CheckBeforeLetGo(platform::Owner owner);
 
   // Reads the file into `data` in place with every check; TRUE on success.
@@ -158,6 +162,14 @@ class CKVX {
   // reader's messages; the records found stay in `read` until the caller
   // takes them.
   ReadResult ReadInto(FileRead& read, const std::string& filePath, std::unique_ptr<TuneSource> opened = nullptr);
+  // The records after the file's header (`headerSize` bytes, the header's
+  // own word), up to the end record and its CRC, each checked as it is
+  // found (TakeRecord); the unknown ones skipped.
+  ReadResult ReadRecords(FileRead& read, const std::string& filePath, uint32_t headerSize);
+  // The record `rec`, its header (`version`, `size`) read and not yet
+  // consumed: taken where it is of this software's version and its own
+  // size; ReadFailed where its bytes could not be read.
+  ReadResult TakeRecord(FileRead& read, const RecordInfo& rec, uint32_t version, uint32_t size);
   // What one look at a tune's file found (LookAt).
   struct FileLook {
     files::FileLock lock = files::FileLock::Failed;
@@ -249,8 +261,9 @@ class CKVX {
 
   KvxPorts ports_;
   // The file the tune on show was last read whole from or saved to, and
-  // when, by the clock files are dated by: read while the file's lock was
-  // still held, after the read (a save's judgedAt).
+  // when, by the clock files are dated by: a read's span, from just before
+  // the file's status was read to the end of the read, while its lock was
+  // held; a save's judgedAt.
   struct ShownFrom {
     files::FileId file;
     files::FileMoment at;
@@ -258,8 +271,9 @@ class CKVX {
     std::optional<files::StatusSeen> status;
   };
   std::optional<ShownFrom> shownFrom_;
-  // Where messages wait, while the file's lock is held, to be shown after
-  // (set for the read alone, by LoadFrom).
+  // Where the reader's messages wait while a look (LookAt) reads the file
+  // under its lock, so that the caller shows them after, or not at all (set
+  // for that read alone).
   std::vector<platform::MessageRequest>* held_ = nullptr;
 };
 

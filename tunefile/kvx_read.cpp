@@ -316,70 +316,81 @@ CKVX::ReadResult CKVX::ReadInto(FileRead& in, const std::string& filePath, std::
   }
   const uint32_t headerSize = U32LE(fh + 8);
   in.Consume(kFileHeaderSize);
-
-  const auto records = [&] {
-    if (headerSize > kFileHeaderSize) {
-      // Header bytes that run past the end of the file would swallow it whole.
-      if (headerSize - kFileHeaderSize > in.remaining()) {
-        Message("This KORA global file appears to be corrupt (Header Size). Please try again.", kCorrupt);
-        return ReadResult::Failed;
-      }
-      if (!in.Skip(headerSize - kFileHeaderSize)) return notRead();
-    }
-
-    for (;;) {
-      // A record's header is consumed only once the record is taken, so a
-      // record refused leaves its header out of the CRC.
-      constexpr size_t kHeader = 12;
-      if (in.remaining() < kHeader) return ReadResult::Ok;  // a file may end after any record
-      if (!in.Have(kHeader)) return notRead();
-      const uint32_t id = U32LE(in.Next());
-      const uint32_t version = U32LE(in.Next() + 4);
-      const uint32_t size = U32LE(in.Next() + 8);
-
-      if (id == kEndRecordId) {
-        in.Consume(kHeader);
-        in.FeedCrc();
-        const uint32_t computed = ~crcState;
-        if (in.remaining() >= 4) {
-          if (!in.Have(4)) return notRead();
-          if (StoredCrc(in.Next()) == computed) return ReadResult::Ok;
-        }
-        Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
-        return ReadResult::Failed;
-      }
-
-      if (const RecordInfo* rec = FindRecord(static_cast<int32_t>(id))) {
-        const std::string name(rec->messageName);
-        if (version > static_cast<uint32_t>(kCurrentVersion)) {
-          ReportNewerVersion(name, version);
-          return ReadResult::Failed;
-        }
-        if (version < static_cast<uint32_t>(kCurrentVersion)) {
-          ReportOlderVersion(name, kCurrentVersion);
-          return ReadResult::Failed;
-        }
-        // A record that runs past the end of the file is as corrupt as one of the wrong size.
-        if (size != rec->size || size > in.remaining()) {
-          Message("This KORA global file appears to be corrupt (" + name + " size incorrect). Please try again.",
-                  kCorrupt);
-          return ReadResult::Failed;
-        }
-        if (!in.Have(size)) return notRead();
-        in.TakeRecord(*rec);
-        continue;
-      }
-
-      if (size < kHeader || size > in.remaining()) {
-        Message("This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt);
-        return ReadResult::Failed;
-      }
-      in.Consume(kHeader);
-      if (!in.Skip(size - kHeader)) return notRead();
-    }
-  }();
+  const ReadResult records = ReadRecords(in, filePath, headerSize);
   in.FeedCrc();
   return records;
+}
+
+CKVX::ReadResult CKVX::ReadRecords(FileRead& in, const std::string& filePath, uint32_t headerSize) {
+  const auto notRead = [&] {
+    ReportNotRead(filePath);
+    return ReadResult::ReadFailed;
+  };
+  if (headerSize > kFileHeaderSize) {
+    // Header bytes that run past the end of the file would swallow it whole.
+    if (headerSize - kFileHeaderSize > in.remaining()) {
+      Message("This KORA global file appears to be corrupt (Header Size). Please try again.", kCorrupt);
+      return ReadResult::Failed;
+    }
+    if (!in.Skip(headerSize - kFileHeaderSize)) return notRead();
+  }
+
+  for (;;) {
+    // A record's header is consumed only once the record is taken, so a
+    // record refused leaves its header out of the CRC.
+    constexpr size_t kHeader = 12;
+    if (in.remaining() < kHeader) return ReadResult::Ok;  // a file may end after any record
+    if (!in.Have(kHeader)) return notRead();
+    const uint32_t id = U32LE(in.Next());
+    const uint32_t version = U32LE(in.Next() + 4);
+    const uint32_t size = U32LE(in.Next() + 8);
+
+    if (id == kEndRecordId) {
+      in.Consume(kHeader);
+      in.FeedCrc();
+      const uint32_t computed = ~crcState;
+      if (in.remaining() >= 4) {
+        if (!in.Have(4)) return notRead();
+        if (StoredCrc(in.Next()) == computed) return ReadResult::Ok;
+      }
+      Message("This KORA global file appears to be corrupt (CRC does not match). Please try again.", kCorrupt);
+      return ReadResult::Failed;
+    }
+
+    if (const RecordInfo* rec = FindRecord(static_cast<int32_t>(id))) {
+      const ReadResult taken = TakeRecord(in, *rec, version, size);
+      if (taken == ReadResult::ReadFailed) return notRead();
+      if (taken != ReadResult::Ok) return taken;
+      continue;
+    }
+
+    if (size < kHeader || size > in.remaining()) {
+      Message("This KORA global file appears to be corrupt (Unknown DWX Data). Please try again.", kCorrupt);
+      return ReadResult::Failed;
+    }
+    in.Consume(kHeader);
+    if (!in.Skip(size - kHeader)) return notRead();
+  }
+}
+
+CKVX::ReadResult CKVX::TakeRecord(FileRead& in, const RecordInfo& rec, uint32_t version, uint32_t size) {
+  const std::string name(rec.messageName);
+  if (version > static_cast<uint32_t>(kCurrentVersion)) {
+    ReportNewerVersion(name, version);
+    return ReadResult::Failed;
+  }
+  if (version < static_cast<uint32_t>(kCurrentVersion)) {
+    ReportOlderVersion(name, kCurrentVersion);
+    return ReadResult::Failed;
+  }
+  // A record that runs past the end of the file is as corrupt as one of the wrong size.
+  if (size != rec.size || size > in.remaining()) {
+    Message("This KORA global file appears to be corrupt (" + name + " size incorrect). Please try again.", kCorrupt);
+    return ReadResult::Failed;
+  }
+  if (!in.Have(size)) return ReadResult::ReadFailed;
+  in.TakeRecord(rec);
+  return ReadResult::Ok;
 }
 
 KVXData& CKVX::Spare() {
