@@ -45,9 +45,12 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& sh
 // The folder that holds the state folder: $XDG_STATE_HOME, or
 // ~/.local/state; nothing when neither variable holds an absolute path. Where
 // that folder, or while it is not there the nearest folder above it that is,
-// belongs to another user (root run with a user's HOME), the running user's
-// own home in the user database (FileCalls::homeOf) + "/.local/state", by the
-// same rule; nothing (and `why` says so) where that is another user's too.
+// belongs to another user (root run with a user's HOME), or a folder on the
+// way that the running user cannot enter (EACCES) does (a run under another
+// user id that keeps HOME), the running user's own home in the user database
+// (FileCalls::homeOf) + "/.local/state", by the same rule; nothing (and `why`
+// says so) where that is another user's too. A folder of the user's own that
+// cannot be entered is not passed over: opening the copies there says so.
 // Making and looking up go by it alike.
 std::optional<std::string> StateHome(std::string& why);
 std::optional<std::string> StateHome();
