@@ -250,7 +250,7 @@ std::optional<std::string> StateHome() {
 
 std::optional<std::string> StateHome(std::string& why) {
   HeldFolder held;
-  return StateHomeOf(::geteuid(), held, why);
+  return StateHomeOf(EffectiveUser(), held, why);
 }
 
 std::string StateFolderIn(const std::string& home, const SaveNames& names) {
@@ -260,7 +260,7 @@ std::string StateFolderIn(const std::string& home, const SaveNames& names) {
 void ForgetStateParent() { HeldStateParent().Forget(); }
 
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why) {
-  return OpenCopiesFolder(names, st, ::geteuid(), own, why);
+  return OpenCopiesFolder(names, st, EffectiveUser(), own, why);
 }
 
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t self, std::string& own,

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/effective_user.h"
 #include "files/save_names.h"
 #include "files/unique_fd.h"
 
@@ -28,7 +29,7 @@ std::string StepFailed(const std::string& step);
 // into it: one of the user's own that is open to others is closed first.
 // Otherwise `why` says which it is not. Its status, read once, is put in
 // `status` where given.
-bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self = ::geteuid(),
+bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self = EffectiveUser(),
                   struct stat* status = nullptr);
 
 // Whether the folder itself may be a link (its parents always may).

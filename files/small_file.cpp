@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "files/effective_user.h"
 #include "files/file_calls.h"
 
 namespace files {
@@ -17,7 +18,7 @@ UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status) {
   if (!fd) return fd;
   struct stat st {};
   if (RetryInterrupted([&] { return FileStatus(fd.get(), st); }) != 0) return UniqueFd();  // with that read's errno
-  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+  if (!S_ISREG(st.st_mode) || st.st_uid != EffectiveUser()) {
     errno = EPERM;
     return UniqueFd();
   }
