@@ -103,11 +103,14 @@ class StateParent {
   // ("" or ending in '/'); -1 when not even the root opens. Its status is
   // read once, into `st` (`known` false where it could not be read): the one
   // read tells a folder held that was removed (opened again) and whose it is.
+  // Where a folder on the way cannot be entered (EACCES), -1, with `st` and
+  // `below` those of that folder (Blocked).
   int At(const std::string& path, std::string& below, struct stat& st, bool& known) {
     known = fd_ && path == path_ && StatusOf(fd_.get(), st) && st.st_nlink > 0;
     if (!known) {
       Open(path);
-      known = fd_ && StatusOf(fd_.get(), st);
+      known = fd_ ? StatusOf(fd_.get(), st) : blocked_.has_value();
+      if (!fd_ && blocked_) st = *blocked_;
     }
     below = below_;
     return fd_.get();
@@ -115,6 +118,7 @@ class StateParent {
   void Forget() {
     fd_.Reset();
     path_.clear();
+    blocked_.reset();
   }
 
  private:
@@ -124,20 +128,41 @@ class StateParent {
   void Open(const std::string& path) {
     path_ = path;
     below_.clear();
+    blocked_.reset();
     std::string at = path;
     for (;;) {
       const int opened = RetryInterrupted([&] { return Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0); });
       const int error = errno;  // before the folder held till now is closed
       fd_.Reset(opened);
+      if (!fd_ && error == EACCES) return Blocked(at);
       const size_t slash = at.rfind('/');
       if (fd_ || error != ENOENT || slash == std::string::npos || at == "/") return;
       below_.insert(0, at.substr(slash + 1) + "/");
-      at = slash == 0 ? "/" : at.substr(0, slash);
+      at = UpFrom(at, slash);
+    }
+  }
+  static std::string UpFrom(const std::string& at, size_t slash) { return slash == 0 ? "/" : at.substr(0, slash); }
+  // `at` could not be opened (EACCES): the folder that cannot be entered is
+  // the nearest from it up whose status can be read, which needs no
+  // permission on that folder itself; its owner tells whose it is. Nothing
+  // is known where no status can be read.
+  void Blocked(std::string at) {
+    for (;;) {
+      struct stat st {};
+      if (RetryInterrupted([&] { return Calls().fstatat(AT_FDCWD, at.c_str(), &st, 0); }) == 0) {
+        blocked_ = st;
+        return;
+      }
+      const size_t slash = at.rfind('/');
+      if (errno != EACCES || slash == std::string::npos || at == "/") return;
+      below_.insert(0, at.substr(slash + 1) + "/");
+      at = UpFrom(at, slash);
     }
   }
 
   std::string path_, below_;
   UniqueFd fd_;
+  std::optional<struct stat> blocked_;  // the status of the folder that could not be entered
 };
 
 StateParent& HeldStateParent() {
@@ -165,13 +190,16 @@ struct HeldFolder {
 
 // Whether `path`, or the nearest folder above it that is there, is held as
 // another user's than `self`'s (then `other` is that folder's path), with
-// what is held for it in `held`. False where its owner cannot be read: the
-// steps that open it say why.
+// what is held for it in `held`; so is a folder on the way that this user
+// cannot enter and another user owns (another's 0700 home, kept as HOME by a
+// run under another user id): no copy of this user's could ever be kept
+// there. False where its owner cannot be read, or the folder that cannot be
+// entered is the user's own: the steps that open it say why.
 bool OfAnotherUser(const std::string& path, uid_t self, HeldFolder& held, std::string& other) {
   struct stat st {};
   bool known = false;
   held.fd = HeldStateParent().At(path, held.below, st, known);
-  if (held.fd < 0 || !known || st.st_uid == self) return false;
+  if (!known || st.st_uid == self) return false;
   other = WithoutTrailingSlashes(path.substr(0, path.size() - held.below.size()));
   if (other.empty()) other.assign(1, '/');
   return true;
@@ -222,7 +250,7 @@ std::optional<std::string> StateHome() {
 
 std::optional<std::string> StateHome(std::string& why) {
   HeldFolder held;
-  return StateHomeOf(::geteuid(), held, why);
+  return StateHomeOf(EffectiveUser(), held, why);
 }
 
 std::string StateFolderIn(const std::string& home, const SaveNames& names) {
@@ -232,7 +260,7 @@ std::string StateFolderIn(const std::string& home, const SaveNames& names) {
 void ForgetStateParent() { HeldStateParent().Forget(); }
 
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why) {
-  return OpenCopiesFolder(names, st, ::geteuid(), own, why);
+  return OpenCopiesFolder(names, st, EffectiveUser(), own, why);
 }
 
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t self, std::string& own,

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/effective_user.h"
 #include "files/save_names.h"
 #include "files/unique_fd.h"
 
@@ -28,7 +29,7 @@ std::string StepFailed(const std::string& step);
 // into it: one of the user's own that is open to others is closed first.
 // Otherwise `why` says which it is not. Its status, read once, is put in
 // `status` where given.
-bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self = ::geteuid(),
+bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self = EffectiveUser(),
                   struct stat* status = nullptr);
 
 // Whether the folder itself may be a link (its parents always may).
@@ -45,9 +46,12 @@ UniqueFd OpenOrMakeFolder(int at, const std::string& path, const std::string& sh
 // The folder that holds the state folder: $XDG_STATE_HOME, or
 // ~/.local/state; nothing when neither variable holds an absolute path. Where
 // that folder, or while it is not there the nearest folder above it that is,
-// belongs to another user (root run with a user's HOME), the running user's
-// own home in the user database (FileCalls::homeOf) + "/.local/state", by the
-// same rule; nothing (and `why` says so) where that is another user's too.
+// belongs to another user (root run with a user's HOME), or a folder on the
+// way that the running user cannot enter (EACCES) does (a run under another
+// user id that keeps HOME), the running user's own home in the user database
+// (FileCalls::homeOf) + "/.local/state", by the same rule; nothing (and `why`
+// says so) where that is another user's too. A folder of the user's own that
+// cannot be entered is not passed over: opening the copies there says so.
 // Making and looking up go by it alike.
 std::optional<std::string> StateHome(std::string& why);
 std::optional<std::string> StateHome();

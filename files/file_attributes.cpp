@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/effective_user.h"
 #include "files/file_calls.h"
 
 namespace files {
@@ -81,9 +82,9 @@ bool InGroup(gid_t gid) {
 }  // namespace
 
 bool NewFileCouldCarry(int from) {
-  if (::geteuid() == 0) return true;
+  if (EffectiveUser() == 0) return true;
   struct stat st {};
-  if (FileStatus(from, st) != 0 || st.st_uid != ::geteuid() || !InGroup(st.st_gid)) return false;
+  if (FileStatus(from, st) != 0 || st.st_uid != EffectiveUser() || !InGroup(st.st_gid)) return false;
   const std::optional<std::vector<char>> names = ListNames(from);
   if (!names) return false;
   for (size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {

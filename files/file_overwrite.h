@@ -18,7 +18,10 @@ struct InPlaceResult {
     Damaged,    // it failed, the old bytes could not be put back: the copy kept holds them
   };
   Outcome outcome = Outcome::Unchanged;
-  std::string why;  // NoCopy: the step that kept the copy from being made, and why
+  // NoCopy: the step that kept the copy from being made, and why; Unchanged:
+  // the step that failed, and why (empty where the file at the name was no
+  // longer the one found).
+  std::string why;
 };
 
 // Writes `bytes` over the existing regular file of `target`, in place, for a

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "files/file_attributes.h"
 #include "files/file_calls.h"
@@ -72,6 +73,8 @@ struct Filled {
   UniqueFd lock;
   std::string tmp;
   bool named = false;
+  // Its status, where Guard read it: what tells it from another file at its name.
+  std::optional<struct stat> status;
 };
 
 // How many times at most a named file is made while other saves' tidies
@@ -89,6 +92,7 @@ Guarded Guard(int folder, Filled& made) {
                          : OpenToLock(AT_FDCWD, ProcFdPath(made.fd.get()).c_str());
   struct stat mine {}, opened {};
   if (FileStatus(made.fd.get(), mine) != 0) return Guarded::Unlocked;
+  made.status = mine;
   if (!made.lock) return made.named && errno == ENOENT ? Guarded::Taken : Guarded::Unlocked;
   if (FileStatus(made.lock.get(), opened) != 0 || !SameFile(opened, mine)) {
     made.lock.Reset();
@@ -105,6 +109,22 @@ Guarded Guard(int folder, Filled& made) {
     return Guarded::Taken;
   return Guarded::Locked;
 }
+
+// Whether the temporary name may still be the new file `made`'s, just
+// before its rename: a tidy whose lock did not meet this save's (per-host
+// locks of a network file system, a lock call that failed) may have removed
+// it, and another file may have that name since. Where that cannot be read,
+// the rename tells.
+bool StillNamed(int folder, const Filled& made) {
+  if (!made.named || !made.status) return true;
+  struct stat named {};
+  if (Calls().fstatat(folder, made.tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+  return SameFile(named, *made.status);
+}
+
+// How many times at most a new file is written while each one's name goes
+// before its rename.
+constexpr int kVanishedTries = 3;
 
 WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, bool syncNow, AttributesFrom from,
                         OwnerTaken owner, const TemporaryName& temporary, TemporaryGuard guard, ReplaceState& state,
@@ -167,23 +187,31 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
   const bool syncNow = durability == Durability::Now;
   if (guard == TemporaryGuard::Save) RemoveLeftTemporaries(folder, temporary);
   Filled made;
-  const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, owner, temporary, guard, st, made);
-  bool ok = filled.ok();
-  int error = ok ? 0 : errno;
-  if (!ok) st.failed = filled.failed();
-  if (!made.fd.Close() && ok) {
-    ok = false;
-    error = errno;
-    st.failed = WriteStep::Closing;
-  }
-  if (ok) {
-    Calls().beforeRename(folder);
-    ok = Calls().renameat(folder, made.tmp.c_str(), folder, name.c_str()) == 0;
-    error = errno;
-    if (!ok) st.failed = WriteStep::Replacing;
-  }
-  if (!ok) {
-    if (made.named) Calls().unlinkat(folder, made.tmp.c_str(), 0);
+  // A new file whose name went before its rename (another save's tidy took
+  // it, its lock not meeting this one's) is written again under a fresh name.
+  for (int tries = 1;; ++tries) {
+    const WriteResult filled = MakeAndFill(folder, fill, syncNow, attributesFrom, owner, temporary, guard, st, made);
+    bool ok = filled.ok();
+    int error = ok ? 0 : errno;
+    if (!ok) st.failed = filled.failed();
+    if (!made.fd.Close() && ok) {
+      ok = false;
+      error = errno;
+      st.failed = WriteStep::Closing;
+    }
+    bool vanished = false;
+    if (ok) {
+      Calls().beforeRename(folder);
+      vanished = guard == TemporaryGuard::Save && !StillNamed(folder, made);
+      ok = !vanished && Calls().renameat(folder, made.tmp.c_str(), folder, name.c_str()) == 0;
+      error = vanished ? ENOENT : errno;
+      vanished = vanished || (!ok && guard == TemporaryGuard::Save && error == ENOENT);
+      if (!ok) st.failed = WriteStep::Replacing;
+    }
+    if (ok) break;
+    // What has the name now is not this save's to remove.
+    if (made.named && !vanished) Calls().unlinkat(folder, made.tmp.c_str(), 0);
+    if (vanished && tries < kVanishedTries) continue;
     errno = error;
     return false;
   }

@@ -83,7 +83,10 @@ enum class TemporaryGuard {
   // has its name until it is renamed, and what killed saves left in the
   // folder under that name, unlocked, is removed first
   // (RemoveLeftTemporaries). A named file that another save's tidy took in
-  // the instant before it was locked is made again under a fresh name. Where
+  // the instant before it was locked is made again under a fresh name, and
+  // so is one whose name went before its rename (a tidy whose lock did not
+  // meet this one's: per-host locks of a network file system, a lock call
+  // that failed), a few times at most, then the rename fails (ENOENT). Where
   // the file system grants no lock, the file goes unlocked (and no tidy
   // there removes it).
   Save,

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "files/copies_folder.h"
 #include "files/copies_rule.h"
 #include "files/file_attributes.h"
 #include "files/file_calls.h"
@@ -85,7 +86,10 @@ SaveResult SaveOverExisting(const SaveNames& names, const SaveTarget& t, const s
     // Where even root may not give the new file the owner (a share that
     // maps root to nobody), the file is written in place, as for a user
     // whose file it is not; nothing was changed yet.
-    if (replacing.failed != WriteStep::TakingOwner) return result;
+    if (replacing.failed != WriteStep::TakingOwner) {
+      result.why = StepFailed(WriteStepText(replacing.failed));
+      return result;
+    }
   }
   // Readers of the file would see it change under them.
   if (lock == FileLock::Shared) {
@@ -131,9 +135,13 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
     SaveResult result;
     if (!OpenSaveTarget(path, t)) return result;
     if (!t.existing) {
-      if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished)) {
+      ReplaceState replacing{ProcListsOpenFiles()};
+      if (ReplaceFileAt(t.folder.get(), t.name, bytes, Durability::Now, names.unfinished, {}, OwnerTaken::Exactly,
+                        &replacing)) {
         result.outcome = SaveResult::Outcome::Saved;
         NoteSavedFile(result, t.folder.get(), t.name);
+      } else {
+        result.why = StepFailed(WriteStepText(replacing.failed));
       }
       result.judgedAt = FileMomentNow();
       return result;
@@ -146,7 +154,10 @@ SaveResult SaveFile(const SaveNames& names, const std::string& path, std::span<c
       return result;
     }
     struct stat st {};
-    if (FileStatus(t.existing.get(), st) != 0) return result;
+    if (FileStatus(t.existing.get(), st) != 0) {
+      result.why = StepFailed("reading the status of the file");
+      return result;
+    }
     if (!StillAtItsEntry(t, st)) continue;
     result = SaveOverExisting(names, t, st, lock, bytes, readsWhole, tuneRead);
     // The one place that says whether the file at the save's name reads

@@ -22,7 +22,12 @@ struct SaveResult {
               // save) still held it shared: nothing changed
   };
   Outcome outcome = Outcome::Failed;
-  std::string why;  // NoCopy: what kept the copy from being made (display text)
+  // Display text: NoCopy, what kept the copy from being made; Failed, the
+  // step that failed and the error ("flushing the new file to disk:
+  // Input/output error"), empty where no step failed (the file could not be
+  // found or opened, was refused as read-only, or was replaced by other saves
+  // each time this one took its lock).
+  std::string why;
   // The file and its copies were judged once the save had written, while it
   // still held the file's lock (not for Busy, nor for a new file, nor for an
   // in-place save that worked: that leaves its mark and reads no copy,

@@ -266,7 +266,7 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   KeptCopies found;
   std::string own, why;
   // Once per lookup: a process may act as another user from one to the next.
-  const uid_t self = ::geteuid();
+  const uid_t self = EffectiveUser();
   const UniqueFd copies = OpenCopiesFolder(names, st, self, own, why);
   if (!copies) {
     // A folder that is there but cannot be opened, or not trusted, is not listed.

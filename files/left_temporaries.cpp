@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/effective_user.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/file_lock.h"
@@ -26,7 +27,7 @@ Leftover RemoveIfLeft(int folder, const std::string& name, const std::function<b
   struct stat st {};
   if (!at || FileStatus(at.get(), st) != 0 || !S_ISREG(st.st_mode)) return Leftover::Kept;
   // Another user's file is left to its owner.
-  if (st.st_uid != ::geteuid() || (keep && keep(st))) return Leftover::Kept;
+  if (st.st_uid != EffectiveUser() || (keep && keep(st))) return Leftover::Kept;
   // Opened for its lock through the handle: the same file, whatever the
   // name now holds.
   const UniqueFd fd = OpenToLock(AT_FDCWD, ProcFdPath(at.get()).c_str());

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "files/effective_user.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/file_lock.h"
@@ -83,7 +84,7 @@ Found CreateThroughLink(const std::string& path, SaveTarget& t) {
   if (!made) return Found::No;
   struct stat st {};
   const bool ours = FileStatus(made.get(), st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
-                    (st.st_mode & 07777) == 0 && st.st_uid == ::geteuid();
+                    (st.st_mode & 07777) == 0 && st.st_uid == EffectiveUser();
   Found f = LocateOpened(made.get(), path, t);
   made.Reset();
   if (f == Found::Yes && !ours) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "files/effective_user.h"
 #include "files/file_calls.h"
 
 namespace files {
@@ -23,7 +24,7 @@ UniqueFd OpenOwnFile(int folder, const std::string& name, struct stat* status) {
     errno = error;  // that read's
     return fd;
   }
-  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+  if (!S_ISREG(st.st_mode) || st.st_uid != EffectiveUser()) {
     fd.Reset();
     errno = EPERM;
     return fd;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Converter/converter.h"
+#include "files/effective_user.h"
 #include "legacy_fixture.h"
 #include "platform/doubles/recording_message_box.h"
 
@@ -46,6 +47,7 @@ TEST(OtherOwnersOutput, IsReplacedKeepingItsGroupWhereTheUserIsInIt) {
     if (::setgroups(1, groups) != 0 || ::setresgid(kTunersGroup, kTunersGroup, kTunersGroup) != 0 ||
         ::setresuid(kTuner, kTuner, kTuner) != 0)
       ::_exit(2);
+    files::ForgetEffectiveUser();
     legacy_fixture::RunConverter(conv, tree.src, out, false);
     ::_exit(conv.filesFailed() == 0 ? 0 : 1);
   }

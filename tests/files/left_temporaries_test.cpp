@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -412,6 +413,96 @@ TEST(LeftTemporaries, EachSaveThroughOneFolderHandleLooksFromTheFoldersStart) {
     SCOPED_TRACE(random);
     Plant(d.File(Unfinished(random)));
     EXPECT_TRUE(ReplaceFileAt(folder.get(), "t.kora", kNewBytes, Durability::Now, kUnfinishedSave));
+    EXPECT_TRUE(TemporaryFilesIn(d.path()).empty());
+  }
+}
+
+// The calls of a save whose tidy's lock does not meet another save's (per-host
+// locks of a network file system): just before each rename, while `tries`
+// lasts, another save's tidy of the folder takes the new file (Taking::Tidy),
+// or its name goes to another file (Taking::Name), holding "other".
+enum class Taking { Tidy, Name };
+FileCalls NameTakenBeforeRename(Taking taking, std::shared_ptr<int> tries, std::shared_ptr<std::string> other) {
+  FileCalls calls = RealFileCalls();
+  auto tidying = std::make_shared<bool>(false);
+  calls.lock = [tidying, real = calls.lock](int fd, int operation) { return *tidying ? 0 : real(fd, operation); };
+  calls.beforeRename = [taking, tries, other, tidying](int folder) {
+    if (*tries == 0) return;
+    --*tries;
+    if (taking == Taking::Tidy) {
+      *tidying = true;
+      RemoveLeftTemporaries(folder, kUnfinishedSave);
+      *tidying = false;
+      return;
+    }
+    const std::vector<std::string> named = TemporaryFilesIn(testing_support::PathOf(folder));
+    if (named.size() != 1) return;
+    *other = named[0];
+    ::unlinkat(folder, named[0].c_str(), 0);
+    const UniqueFd fd(::openat(folder, named[0].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    EXPECT_EQ(::write(fd.get(), "other", 5), 5);
+  };
+  return calls;
+}
+
+struct TakenCase {
+  const char* name;
+  Taking taking;
+  bool existing;  // the target is there before the save
+};
+
+const TakenCase kTaken[] = {
+    {"a tidy takes a new file's new file", Taking::Tidy, false},
+    {"a tidy takes the new file of a file's save", Taking::Tidy, true},
+    {"another file gets the new file's name", Taking::Name, true},
+};
+
+// A save whose new file goes from its name just before its rename writes it
+// again under a fresh name: the save ends saved, the target holding the
+// bytes saved, and nothing of the save's left beside it (another file at its
+// name is not the save's to rename or remove).
+TEST(LeftTemporaries, ANewFileWhoseNameWentBeforeItsRenameIsWrittenAgain) {
+  for (const TakenCase& c : kTaken) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    if (c.existing) WriteBytes(d.File("t.kora"), kOldBytes, 0644);
+    auto other = std::make_shared<std::string>();
+    SaveResult saved;
+    {
+      const ScopedFileCalls scoped(NameTakenBeforeRename(c.taking, std::make_shared<int>(1), other));
+      saved = SaveFile(kSaveNames, d.File("t.kora"), kNewBytes);
+    }
+    EXPECT_EQ(saved.outcome, Outcome::Saved) << saved.why;
+    EXPECT_EQ(ReadWholeFile(d.File("t.kora")), kNewBytes);
+    if (c.taking == Taking::Tidy) {
+      EXPECT_TRUE(TemporaryFilesIn(d.path()).empty());
+    } else {
+      ASSERT_FALSE(other->empty()) << "no name was taken";
+      EXPECT_EQ(TemporaryFilesIn(d.path()), std::vector<std::string>{*other});
+      const std::vector<uint8_t> at = ReadWholeFile(d.File(*other));
+      EXPECT_EQ(std::string(at.begin(), at.end()), "other");
+    }
+  }
+}
+
+// Where every new file the save writes goes from its name before its rename,
+// the save fails, leaves the target as it was, and says at which step and why.
+TEST(LeftTemporaries, ASaveWhoseEveryNewFileWentFailsSayingWhy) {
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "a file's save" : "a new file's");
+    TempDir d;
+    if (existing) WriteBytes(d.File("t.kora"), kOldBytes, 0644);
+    SaveResult saved;
+    {
+      const ScopedFileCalls scoped(NameTakenBeforeRename(Taking::Tidy, std::make_shared<int>(1000), nullptr));
+      saved = SaveFile(kSaveNames, d.File("t.kora"), kNewBytes);
+    }
+    EXPECT_EQ(saved.outcome, Outcome::Failed);
+    EXPECT_EQ(saved.why, "putting the new file in place of the old: " + std::string(std::strerror(ENOENT)));
+    EXPECT_EQ(Exists(d.File("t.kora")), existing);
+    if (existing) {
+      EXPECT_EQ(ReadWholeFile(d.File("t.kora")), kOldBytes);
+    }
     EXPECT_TRUE(TemporaryFilesIn(d.path()).empty());
   }
 }

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/effective_user.h"
 #include "files/file_calls.h"
 #include "files/file_replace.h"
 #include "files/file_save.h"
@@ -123,6 +124,7 @@ inline std::optional<SaveResult::Outcome> SaveInChild(const std::string& path, c
                    ::setresuid(run.as->first, run.as->first, run.as->first) != 0)) {
       ::_exit(kSetupFailed);
     }
+    if (run.as) ForgetEffectiveUser();
     ::setenv("XDG_STATE_HOME", run.stateHome.c_str(), 1);
     std::optional<ScopedFileCalls> calls;
     if (run.calls) calls.emplace(*run.calls);

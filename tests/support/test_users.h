@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "files/effective_user.h"
+
 namespace testing_support {
 
 struct User {
@@ -21,10 +23,13 @@ inline const User kTunerUser{kTuner, kTuner};
 // A tuner who is also in the other tuner's group.
 inline const User kTunerInOtherGroup{kTuner, kTuner, {kOtherTuner}};
 
-// This process becomes `u`, for good; false where it could not.
+// This process becomes `u`, for good; false where it could not. The files
+// layer then reads the user it acts as afresh.
 inline bool BecomeUser(const User& u) {
-  return ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
-         ::setresuid(u.uid, u.uid, u.uid) == 0;
+  const bool became = ::setgroups(u.groups.size(), u.groups.data()) == 0 && ::setresgid(u.gid, u.gid, u.gid) == 0 &&
+                      ::setresuid(u.uid, u.uid, u.uid) == 0;
+  files::ForgetEffectiveUser();
+  return became;
 }
 
 }  // namespace testing_support

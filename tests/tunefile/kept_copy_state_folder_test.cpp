@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -595,6 +596,159 @@ TEST(KeptCopyLookupCost, TheHeldFolderFollowsTheStateFolder) {
   EXPECT_EQ(boxes(), 0u);
   plantIn(dir.File("third/state"));
   EXPECT_EQ(boxes(), 1u) << "a state folder made where none was at the last lookup";
+}
+
+// A state home the user cannot reach: runs as nobody, whose home in the user
+// database is home/ (their own, with a copy of the file kept in its state
+// folder); theirs/ and theirs2/ are another tuner's, closed to everyone else
+// (theirs/ holding copies of the file, as a run of that tuner's would).
+struct UnreachableCase {
+  const char* name;
+  std::optional<std::string> stateHome, home;  // XDG_STATE_HOME, HOME, in the test's folder
+  std::optional<std::string> dbHome;           // nobody's home in the user database, in the test's folder
+  std::vector<std::string> closed = {};        // folders of nobody's own, closed to them (mode 0)
+  enum { Named, NothingSaid, Said } expected;  // the copy in home/ named; no box; a box saying what failed
+};
+
+const UnreachableCase kUnreachable[] = {
+    {"HOME another user's closed folder: the user database's home", std::nullopt, "theirs", "home", {},
+     UnreachableCase::Named},
+    {"XDG_STATE_HOME below another user's closed folder", "theirs/state", "theirs", "home", {},
+     UnreachableCase::Named},
+    {"HOME and the user database's home other users' closed folders", std::nullopt, "theirs", "theirs2", {},
+     UnreachableCase::NothingSaid},
+    {"HOME another user's closed folder, and no home in the user database", std::nullopt, "theirs", std::nullopt,
+     {}, UnreachableCase::NothingSaid},
+    {"the user's own state home closed to them", std::nullopt, "home", "home", {"home/.local/state"},
+     UnreachableCase::Said},
+    {"the user's own home closed to them", std::nullopt, "home", "theirs2", {"home"}, UnreachableCase::Said},
+    {"the user's own folder of the file's copies closed to them", std::nullopt, "home", "home",
+     {"home/.local/state/tunediff/<id>"}, UnreachableCase::Said},
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.name; }
+
+// The real calls, but the user database names `dbHome` (nothing: none) as
+// the running user's home.
+FileCalls WithUserDbHome(const std::optional<std::string>& dbHome) {
+  FileCalls c = RealFileCalls();
+  c.homeOf = [dbHome](uid_t) { return dbHome; };
+  return c;
+}
+
+// theirs/ and theirs2/: another tuner's folders, closed to everyone else;
+// theirs/ holds a copy of `file` in each state folder it could be looked for in.
+void MakeTheirs(TempDir& d, const std::string& file) {
+  for (const char* state : {"theirs/.local/state/tunediff/", "theirs/state/tunediff/"}) {
+    PlantCopy(d.File(state) + IdentityOf(file), "theirs", NewTune(), file);
+  }
+  fs::create_directory(d.File("theirs2"));
+  for (const char* folder : {"theirs", "theirs2"}) {
+    GiveTo(d.File(folder), {kOtherTuner, kOtherTuner});
+    ASSERT_EQ(::chmod(d.File(folder).c_str(), 0700), 0);
+  }
+}
+
+class KeptCopyUnreachableHome : public ::testing::TestWithParam<UnreachableCase> {};
+
+// A folder on the way to the state folder that the user cannot enter and
+// another user owns holds no copy of theirs: the user database's home is
+// looked in instead, and where that does not serve either there are no
+// copies and nothing is said. A folder of the user's own that they cannot
+// enter is said.
+TEST_P(KeptCopyUnreachableHome, AnotherUsersClosedFolderIsPassedOverTheUsersOwnIsSaid) {
+  const UnreachableCase& c = GetParam();
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, OldTune());
+  const std::string own = dir.File("home/.local/state/tunediff/") + IdentityOf(file);
+  PlantCopy(own, "copy", NewTune(), file);
+  GiveTo(dir.File("home"), kNobodyUser);
+  MakeTheirs(dir, file);
+  for (std::string closed : c.closed) {
+    if (const size_t id = closed.find("<id>"); id != std::string::npos) closed.replace(id, 4, IdentityOf(file));
+    ASSERT_EQ(::chmod(dir.File(closed).c_str(), 0), 0);
+  }
+  const auto in = [&](const std::optional<std::string>& p) { return p ? std::optional(dir.File(*p)) : std::nullopt; };
+  ChildRun how;
+  how.as = kNobodyUser;
+  how.stateHome = c.stateHome ? dir.File(*c.stateHome) : "";
+  how.home = in(c.home);
+  how.calls = WithUserDbHome(in(c.dbHome));
+
+  const Outcome o = OpenInChild(file, how);
+
+  EXPECT_TRUE(o.result);
+  switch (c.expected) {
+    case UnreachableCase::Named:
+      ASSERT_EQ(o.messages.size(), 1u);
+      EXPECT_EQ(NewestCopyIn(o.text(), file), own + "/copy.kora") << o.text();
+      break;
+    case UnreachableCase::NothingSaid:
+      EXPECT_TRUE(o.messages.empty()) << o.text();
+      break;
+    case UnreachableCase::Said:
+      ASSERT_EQ(o.messages.size(), 1u);
+      EXPECT_NE(o.text().find(" could not be read (opening "), std::string::npos) << o.text();
+      EXPECT_NE(o.text().find(": Permission denied)"), std::string::npos) << o.text();
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptCopyUnreachableHome, ::testing::ValuesIn(kUnreachable),
+                         [](const auto& info) { return CaseNameOf(info.param.name); });
+
+// The copies under `folder`, by full path, sorted.
+std::vector<std::string> CopiesUnder(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+    if (e.path().extension() == ".kora") found.push_back(e.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// With HOME another user's closed folder, an in-place save keeps its copy in
+// the user database's home, and the next open finds it there: here a save
+// whose cut of the file and whose putting back both fail, so that its copy
+// stays.
+TEST(KeptCopyUnreachableHome, ACopyKeptByAnInPlaceSaveIsFoundByTheNextLookup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  const std::string file = InPlaceFileOfNobody(dir);
+  WriteBytes(file, OldTune());
+  MakeTheirs(dir, file);
+  const std::vector<std::string> theirsBefore = CopiesUnder(dir.File("theirs"));
+  ChildRun how;
+  how.as = kNobodyUser;
+  how.home = dir.File("theirs");
+  how.calls = WithUserDbHome(dir.File("home"));
+  FileCalls cutFails = *how.calls;
+  const struct stat target = StatOf(file);
+  cutFails.truncate = [target](int fd, off_t length) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_dev == target.st_dev && st.st_ino == target.st_ino
+               ? (errno = EIO, -1)
+               : ::ftruncate(fd, length);
+  };
+  ChildRun saving = how;
+  saving.calls = cutFails;
+
+  const Outcome saved = SaveInChild(file, saving);
+  const Outcome opened = OpenInChild(file, how);
+
+  const std::vector<std::string> kept = CopiesUnder(dir.File("home/.local/state/tunediff"));
+  ASSERT_EQ(kept.size(), 1u) << saved.text();
+  EXPECT_FALSE(saved.result);
+  EXPECT_NE(saved.text().find(kept[0]), std::string::npos) << saved.text();
+  EXPECT_EQ(StatOf(kept[0]).st_uid, kNobody);
+  ASSERT_EQ(opened.messages.size(), 1u);
+  EXPECT_EQ(NewestCopyIn(opened.text(), file), kept[0]) << opened.text();
+  EXPECT_EQ(CopiesUnder(dir.File("theirs")), theirsBefore);
+  ::chmod(dir.File("closed").c_str(), 0755);
 }
 
 }  // namespace
