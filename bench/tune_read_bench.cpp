@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -101,9 +102,9 @@ void BM_CkvxOpen(benchmark::State& state) {
 BENCHMARK(BM_CkvxOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The floor of an Open: the system calls an open of a tune file cannot do
-// without, and the CRC of its bytes. The file is opened, locked and its
-// status read; what tells it from a later file with its number is read; its
-// folder of kept copies is looked up (it has none), from the folder that
+// without, and the CRC of its bytes. The file is opened and locked, and its
+// status read with what tells it from a later file with its number, in one
+// statx; its folder of kept copies is looked up (it has none), from the folder that
 // holds the state folder, held open as Tunediff holds it, whose status is
 // read; the file is read whole and closed, and its CRC taken.
 class OpenFloor {
@@ -121,12 +122,12 @@ class OpenFloor {
   bool operator()(std::span<uint8_t> buffer) {
     const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st {}, held {}, copies {};
-    struct statx birth {};
-    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
-              ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &birth) == 0 && ::fstat(state_, &held) == 0;
-    const std::string folder =
-        "tunediff/" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
+    struct stat held {}, copies {};
+    struct statx st {};
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+              ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &st) == 0 && ::fstat(state_, &held) == 0;
+    const std::string folder = "tunediff/" + std::to_string(makedev(st.stx_dev_major, st.stx_dev_minor)) + "-" +
+                               std::to_string(st.stx_ino);
     ok = ok && ::fstatat(state_, folder.c_str(), &copies, AT_SYMLINK_NOFOLLOW) != 0;
     ok = ok && ::pread(fd, buffer.data(), buffer.size(), 0) == static_cast<ssize_t>(buffer.size());
     crc_ ^= tune::Crc32::Of({buffer.data(), buffer.size() - 4});

@@ -19,6 +19,17 @@ inline bool SameFile(const struct stat& a, const struct stat& b) {
 // generation; empty when it has neither. Read through the file calls in force.
 std::string BirthOf(int fd);
 
+// BirthOf the open file `fd` from `sx`, a statx of it already read with
+// STATX_BTIME asked: its birth time where `sx` holds one; otherwise the
+// generation, read now.
+std::string BirthOf(int fd, const struct statx& sx);
+
+// The status of the open file `fd` and its birth (BirthOf) from one statx,
+// through the calls in force, an interrupted one made again; the status is
+// read by fstat instead where the statx lacks a field a status holds or the
+// system has no statx. -1 with errno where it cannot be read.
+int StatusAndBirthOf(int fd, struct stat& st, std::string& birth);
+
 // A birth as a copy's record and the folder's mark hold it: BirthOf's text,
 // or "-" where the file has none.
 std::string BirthText(const std::string& birth);
@@ -42,6 +53,9 @@ struct FileId {
 
 // The open file `fd`, whose status is `st`.
 FileId FileIdOf(int fd, const struct stat& st);
+
+// The file whose status is `st` and whose birth, already read, is `birth`.
+FileId FileIdOf(const struct stat& st, std::string birth);
 
 // The file now at `name` in the open folder `folder` (AT_FDCWD: a path),
 // opened for reading without blocking, with `flags` besides (O_NOFOLLOW

@@ -16,6 +16,7 @@
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copies_removal.h"
+#include "files/locked_open.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
@@ -192,8 +193,9 @@ class CKVX {
   // (waiting for another program's lock as a save does), its kept copies
   // looked up where the lock rule lets (CopiesRuleFor), then read into
   // `read` with the reader's messages held. A path the open could not take
-  // is not opened again.
-  FileLook LookAt(const std::string& filePath, FileRead& read);
+  // is not opened again. `seen`, where given, is the path's status just
+  // read: what it says is not a regular file is not opened.
+  FileLook LookAt(const std::string& filePath, FileRead& read, const files::PathStatus* seen = nullptr);
   // What the look `look` at `filePath` found, its tunes on show not yet
   // counted (CountNotSaved).
   LookFound Found(const std::string& filePath, const FileLook& look);
@@ -205,8 +207,8 @@ class CKVX {
   // read from or saved to, as it was then, by its status alone: the same
   // file, size and status change time, where that change time is certainly
   // earlier than the moment the status was read (no change can hide in its
-  // tick).
-  bool ProvablyUnchanged() const;
+  // tick). The path's status, where it was read, is left in `seen`.
+  bool ProvablyUnchanged(std::optional<files::PathStatus>& seen) const;
   // What a load of a file that does not read whole, or could not be looked
   // at, says: that another program is saving it, or the reader's messages
   // and the one box about the file, its copies and the tunes on show of it

@@ -448,48 +448,11 @@ class MessagesHeld {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-constexpr const char* kNotARegularFile = "it is not a regular file";
-
-// The regular file at `path`, opened to be read as the reader opens a file
-// (never waiting on a FIFO) and locked (LockFile); where the file system
-// grants an exclusive lock only on a file open for writing (NFS), opened
-// again so (OpenToLock), as the same file. `st` is its status once the lock
-// is held, when a save that ended meanwhile may have changed its size, and
-// `before` the moment just before that status was read. Invalid where it
-// cannot be opened (`openError` the open's errno; ENOENT or ENOTDIR: there
-// is no file at that path, nor a folder on the way to it), its status read,
-// or it is not a regular file (`why` says which).
-files::UniqueFd OpenAndLock(const std::string& path, struct stat& st, files::FileLock& lock,
-                            const std::function<void()>& waiting, files::FileMoment& before, int& openError,
-                            std::string& why) {
-  files::UniqueFd fd(files::RetryInterrupted(
-      [&] { return files::Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); }));
-  openError = fd ? 0 : errno;
-  if (!fd) return fd;
-  lock = files::LockFile(fd.get(), waiting);
-  if (lock == files::FileLock::Failed && errno == EBADF && files::FileStatus(fd.get(), st) == 0 && S_ISREG(st.st_mode)) {
-    struct stat again {};
-    files::UniqueFd writable = files::OpenToLock(AT_FDCWD, path.c_str());
-    if (writable && files::FileStatus(writable.get(), again) == 0 && files::SameFile(st, again)) {
-      fd = std::move(writable);
-      lock = files::LockFile(fd.get(), waiting);
-    }
-  }
-  before = files::FileMomentNow();
-  if (files::RetryInterrupted([&] { return files::FileStatus(fd.get(), st); }) != 0) {
-    why = "reading its status failed: " + ErrorText(errno);
-    return files::UniqueFd();
-  }
-  if (!S_ISREG(st.st_mode)) {
-    why = kNotARegularFile;
-    return files::UniqueFd();
-  }
-  return fd;
-}
+constexpr const char* kNotARegularFile = files::kNotARegularFileWhy;
 
 }  // namespace
 
-CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read) {
+CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const files::PathStatus* seen) {
   FileLook look;
   // The file's lock, held while the file is read, so that no save writes
   // it meanwhile and no save's copy is tidied away. The reader's messages
@@ -497,14 +460,15 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read) {
   // gave it an opener.
   const platform::WaitCursorScope wait(ports_.waitCursor);
   LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
-  files::FileMoment before;
-  int openError = 0;
-  const files::UniqueFd file =
-      OpenAndLock(filePath, look.st, look.lock, note.Waiting(), before, openError, look.couldNot);
-  look.gone = openError == ENOENT || openError == ENOTDIR;
-  if (openError != 0 && !look.gone) look.couldNot = "opening it failed: " + ErrorText(openError);
+  files::LockedFile opened = files::OpenLocked(filePath, note.Waiting(), seen);
+  const files::UniqueFd file = std::move(opened.fd);
+  const files::FileMoment before = opened.before;
+  look.lock = opened.lock;
+  look.st = opened.st;
+  look.gone = opened.outcome == files::OpenOutcome::Gone;
+  look.couldNot = opened.why;
   if (file) {
-    look.fileId = files::FileIdOf(file.get(), look.st);
+    look.fileId = files::FileIdOf(look.st, std::move(opened.birth));
     look.statusAt = before;
     if (look.lock == files::FileLock::Busy) look.couldNot = "another program holds its lock, reading or saving it";
     look.rule = files::CopiesRuleFor(look.lock);
@@ -637,17 +601,16 @@ void CKVX::TakeTune(FileRead& read, const std::string& filePath, const FileLook&
   }
 }
 
-bool CKVX::ProvablyUnchanged() const {
+bool CKVX::ProvablyUnchanged(std::optional<files::PathStatus>& seen) const {
   if (!shownFrom_ || !shownFrom_->status) return false;
   const struct stat& then = shownFrom_->status->st;
   // A change in the same tick as the last one the file had then would leave
   // its change time as it was: only one stamped before that moment for
   // certain proves anything.
   if (!files::StampedBefore(then.st_ctim, shownFrom_->status->before)) return false;
-  struct stat now {};
-  if (files::RetryInterrupted([&] { return files::Calls().fstatat(AT_FDCWD, path.c_str(), &now, 0); }) != 0) {
-    return false;
-  }
+  seen = files::StatusOfPath(path);
+  if (seen->error != 0) return false;
+  const struct stat& now = seen->st;
   return S_ISREG(now.st_mode) && files::SameFile(now, then) && now.st_size == then.st_size &&
          now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
@@ -655,9 +618,11 @@ bool CKVX::ProvablyUnchanged() const {
 void CKVX::CheckBeforeLetGo(platform::Owner owner) {
   if (!loaded || modified || path.empty()) return;
   // A file no one changed since its tune was read or saved reads as it did.
-  if (ProvablyUnchanged()) return;
+  std::optional<files::PathStatus> seen;
+  if (ProvablyUnchanged(seen)) return;
   FileRead read(&Spare(), &BlankTuneData());
-  const FileLook look = LookAt(path, read);
+  // What the status just read says is not a regular file is not opened.
+  const FileLook look = LookAt(path, read, seen ? &*seen : nullptr);
   // A file that reads whole is left as it is, whichever file it is now. The
   // reader's own messages are of a read the tuner did not ask for.
   LookFound found = Found(path, look);
@@ -673,18 +638,17 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
   {
     const platform::WaitCursorScope wait(ports_.waitCursor);
     LockWaitNote note(ports_.statusNote, shown);
-    struct stat st {};
-    files::FileLock lock = files::FileLock::Failed;
-    files::FileMoment before;
-    int openError = 0;
-    std::string why;
-    const files::UniqueFd file = OpenAndLock(filePath, st, lock, note.Waiting(), before, openError, why);
-    if (openError != 0) {
-      refused = openError == ENOENT ? "there is no file at that path now"
-                                    : "opening it again failed: " + ErrorText(openError);
-    } else if (!file && st.st_mode == 0) {
-      refused = why;
-    } else if (!file || !files::SameFile(st, judged)) {
+    const files::LockedFile opened = files::OpenLocked(filePath, note.Waiting());
+    const files::UniqueFd& file = opened.fd;
+    const struct stat& st = opened.st;
+    const files::FileLock lock = opened.lock;
+    if (opened.outcome == files::OpenOutcome::Gone) {
+      refused = "there is no file at that path now";
+    } else if (opened.outcome == files::OpenOutcome::OpenFailed) {
+      refused = "opening it again failed: " + ErrorText(opened.error);
+    } else if (opened.outcome == files::OpenOutcome::StatusFailed) {
+      refused = opened.why;
+    } else if (opened.outcome == files::OpenOutcome::NotRegular || !files::SameFile(st, judged)) {
       refused = "another file is at that path now";
     } else if (!files::RemovalGuardFor(lock)) {
       refused = "another program holds it, reading or saving it";

@@ -107,7 +107,8 @@ TEST(CopiesRemoval, AtYesTheFileIsJudgedAgain) {
       o.calls.emplace(c);
     };
   };
-  // The `nth` status read of the file (by its descriptor) fails with EIO.
+  // The `nth` status read of the file by its descriptor (by statx or
+  // fstat) fails with EIO.
   const auto statusFails = [](int nth) {
     return [nth](Opened& o) {
       FileCalls c = RealFileCalls();
@@ -116,6 +117,22 @@ TEST(CopiesRemoval, AtYesTheFileIsJudgedAgain) {
       c.fstatat = [file, nth, seen](int fd, const char* name, struct stat* st, int flags) {
         if (name[0] == '\0' && PathOf(fd) == file && ++*seen == nth) return errno = EIO, -1;
         return ::fstatat(fd, name, st, flags);
+      };
+      c.statx = [file, nth, seen](int fd, unsigned mask, struct statx* st) {
+        if (PathOf(fd) == file && ++*seen == nth) return errno = EIO, -1;
+        return ::statx(fd, "", AT_EMPTY_PATH, mask, st);
+      };
+      o.calls.emplace(c);
+    };
+  };
+  // The status of the file's path fails with `error`.
+  const auto pathStatusFails = [](int error) {
+    return [error](Opened& o) {
+      FileCalls c = RealFileCalls();
+      const std::string file = o.file;
+      c.fstatat = [file, error](int at, const char* name, struct stat* st, int flags) {
+        if (name == file) return errno = error, -1;
+        return ::fstatat(at, name, st, flags);
       };
       o.calls.emplace(c);
     };
@@ -135,6 +152,10 @@ TEST(CopiesRemoval, AtYesTheFileIsJudgedAgain) {
        [](const Opened&) { return std::string("another file is at that path now"); }},
       {"the file is removed", [](Opened& o) { fs::remove(o.file); },
        [](const Opened&) { return std::string("there is no file at that path now"); }},
+      {"the path leads through a file now", pathStatusFails(ENOTDIR),
+       [](const Opened&) { return std::string("there is no file at that path now"); }},
+      {"its path's status cannot be read", pathStatusFails(EIO),
+       [](const Opened&) { return std::string("reading its status failed: Input/output error"); }},
       {"no access", openFails(EACCES), failed("Permission denied")},
       {"an I/O error", openFails(EIO), failed("Input/output error")},
       {"no descriptor left", openFails(EMFILE), failed("Too many open files")},

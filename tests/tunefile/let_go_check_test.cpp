@@ -142,8 +142,15 @@ const FailingCall kCouldNotLook[] = {
      "opening it failed: Permission denied"},
     {"its status cannot be read",
      [](files::FileCalls& c, const std::string& file) {
+       c.statx = [file](int fd, unsigned mask, struct statx* st) {
+         return PathOf(fd) == file ? (errno = EIO, -1) : ::statx(fd, "", AT_EMPTY_PATH, mask, st);
+       };
+     },
+     "reading its status failed: Input/output error"},
+    {"its path's status cannot be read",
+     [](files::FileCalls& c, const std::string& file) {
        c.fstatat = [file](int fd, const char* name, struct stat* st, int flags) {
-         return name[0] == '\0' && PathOf(fd) == file ? (errno = EIO, -1) : ::fstatat(fd, name, st, flags);
+         return name == file ? (errno = EIO, -1) : ::fstatat(fd, name, st, flags);
        };
      },
      "reading its status failed: Input/output error"},
