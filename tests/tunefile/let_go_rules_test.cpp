@@ -87,21 +87,24 @@ files::FileCalls PathStatus(const std::string& file, int& opens,
 }
 
 // A status of the path that could not be read, or that differs in size
-// alone, proves nothing: the file is opened and read.
+// alone, proves nothing: the file is looked at (opened and read where its
+// status tells it is a regular file; said not checked where no status of it
+// can be read).
 TEST(LetGoRules, OnlyAStatusReadAndTheSameInSizeProvesTheFileUnchanged) {
   const struct {
     const char* name;
     std::function<int(struct stat*)> alter;
     bool opened;
+    bool notChecked;
   } cases[] = {
-      {"the same status", [](struct stat*) { return 0; }, false},
-      {"its status read fails", [](struct stat*) { return errno = EIO, -1; }, true},
+      {"the same status", [](struct stat*) { return 0; }, false, false},
+      {"its status read fails", [](struct stat*) { return errno = EIO, -1; }, false, true},
       {"one byte larger, all else the same",
        [](struct stat* st) {
          ++st->st_size;
          return 0;
        },
-       true},
+       true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,8 +113,16 @@ TEST(LetGoRules, OnlyAStatusReadAndTheSameInSizeProvesTheFileUnchanged) {
     int opens = 0;
     const files::ScopedFileCalls status(PathStatus(w.file, opens, c.alter));
 
-    EXPECT_TRUE(w.OpenOver().empty()) << "the file reads whole";
+    const std::vector<std::string> letGo = w.OpenOver();
+
     EXPECT_EQ(opens > 0, c.opened);
+    if (c.notChecked) {
+      ASSERT_EQ(letGo.size(), 2u);
+      EXPECT_EQ(letGo[0].find(w.file + " could not be checked: reading its status failed: Input/output error."), 0u)
+          << letGo[0];
+    } else {
+      EXPECT_TRUE(letGo.empty()) << "the file reads whole";
+    }
   }
 }
 

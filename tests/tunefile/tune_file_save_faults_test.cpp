@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -849,7 +850,15 @@ void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& saveP
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(text, DamagedSaveBox(savePath, kept[0], false, false)) << "the old bytes are no tune";
   } else {
-    EXPECT_EQ(text, "There was a problem saving " + savePath + ".");
+    // Where a step failed, a paragraph of its own says which, and why.
+    const std::string head = "There was a problem saving " + savePath + ".";
+    EXPECT_EQ(text.substr(0, head.size()), head) << text;
+    if (text.size() > head.size()) {
+      const std::string why = text.substr(head.size());
+      EXPECT_TRUE(why.starts_with("\n\n") && why.size() > 2 && std::isupper(static_cast<unsigned char>(why[2])) &&
+                  why.find(": ") != std::string::npos && why.ends_with("."))
+          << text;
+    }
   }
 }
 
