@@ -39,7 +39,9 @@ struct KvxPorts {
   platform::IMessageBox* messages = nullptr;
   platform::IFileDialog* fileDialog = nullptr;
   platform::IPreferences* prefs = nullptr;
-  // How tune files are opened for reading; empty: the file system (OpenTuneFile).
+  // How Read opens tune files; empty: the file system (OpenTuneFile). A
+  // look at a tune's file (Open, Rescan, the check before a tune is let go)
+  // reads the descriptor it opened and locked, through the file calls.
   TuneSourceOpener openFile = nullptr;
   // Shown while a save or a read runs, which may wait seconds for another
   // program's save of the file to finish.

@@ -456,8 +456,7 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
   FileLook look;
   // The file's lock, held while the file is read, so that no save writes
   // it meanwhile and no save's copy is tidied away. The reader's messages
-  // wait in the look. The reader reads this very descriptor, unless a test
-  // gave it an opener.
+  // wait in the look. The reader reads this very descriptor.
   const platform::WaitCursorScope wait(ports_.waitCursor);
   LockWaitNote note(ports_.statusNote, PathForMessage(filePath));
   files::LockedFile opened = files::OpenLocked(filePath, note.Waiting(), seen);
@@ -476,12 +475,10 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
       look.copies = files::FindKeptCopies(kTuneSaveNames, file.get(), look.st, look.rule.tidy, &CKVX::ReadsWhole);
     }
   }
-  if (file || ports_.openFile) {
+  if (file) {
     const MessagesHeld holding(held_, look.held);
-    look.result = ReadInto(read, filePath, file && !ports_.openFile ? BorrowedSource(file.get(), look.st) : nullptr);
+    look.result = ReadInto(read, filePath, BorrowedSource(file.get(), look.st));
     read.EndSource();
-    // A test's opener may read what is not there.
-    if (look.result != ReadResult::NotOpened) look.gone = false;
     if (look.result == ReadResult::ReadFailed && look.couldNot.empty()) {
       look.couldNot = "reading it failed: " + (read.error() != 0 ? ErrorText(read.error()) : "it ended early");
     }

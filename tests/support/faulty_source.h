@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_calls.h"
 #include "tunefile/tune_source.h"
 
 namespace testing_support {
@@ -31,5 +32,12 @@ class FaultySource final : public tune::TuneSource {
 
 // An opener that gives every path the same faulty bytes.
 tune::TuneSourceOpener FaultyOpener(std::vector<uint8_t> bytes, FaultySource::Fault fault, uint64_t at);
+
+// The same faults in the reads of the real file at `path`, through the file
+// calls: its reads come in small, uneven pieces, and the one that reaches
+// byte `at` fails with an error or finds the file ended there. A scattered
+// read of it fails, so that it is read piece by piece. Every other call is
+// real.
+files::FileCalls FaultyReads(const std::string& path, FaultySource::Fault fault, uint64_t at);
 
 }  // namespace testing_support

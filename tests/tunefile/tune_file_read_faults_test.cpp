@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tunefile/kvx.h"
+#include "files/file_calls.h"
 #include "platform/doubles/recording_message_box.h"
 #include "platform/doubles/scripted_file_dialog.h"
 #include "support/faulty_source.h"
@@ -22,6 +24,7 @@ namespace {
 
 using platform::Answer;
 using testing_support::FaultyOpener;
+using testing_support::FaultyReads;
 using testing_support::FaultySource;
 using testing_support::TempDir;
 using testing_support::TuneFileBuilder;
@@ -96,8 +99,9 @@ TEST(ReadFaults, AFaultInAnyWindowOfALargeFileFailsTheRead) {
 
 struct ReadFaultCase {
   const char* name;
-  // Makes the file (or installs a faulty opener) and returns the path to open.
-  std::function<std::string(TempDir&, TuneSourceOpener&)> setup;
+  // Makes the file (and, where its reads fail, the file calls that fail
+  // them) and returns the path to open.
+  std::function<std::string(TempDir&, std::optional<files::FileCalls>&)> setup;
   bool byOpen;  // through Open; Reload always
   std::function<std::string(const std::string&)> message;
   const char* caption;
@@ -109,26 +113,29 @@ const auto kNotReadMsg = [](const std::string& p) { return NotRead(p); };
 
 const ReadFaultCase kReadFaults[] = {
     {"error inside the global record",
-     [](TempDir& d, TuneSourceOpener& p) {
-       p = FaultyOpener(ValidTune(), Fault::Error, 12 + 3000);
+     [](TempDir& d, std::optional<files::FileCalls>& p) {
+       TuneFileBuilder().Raw(ValidTune()).WriteTo(d.File("e.kora"));
+       p = FaultyReads(d.File("e.kora"), Fault::Error, 12 + 3000);
        return d.File("e.kora");
      },
      false, kNotReadMsg, "Config Not Read", "reading it failed: Input/output error"},
     {"file ends early inside a section",
-     [](TempDir& d, TuneSourceOpener& p) {
-       p = FaultyOpener(ValidTune(), Fault::EarlyEnd, 12 + 4728 + 300);
+     [](TempDir& d, std::optional<files::FileCalls>& p) {
+       TuneFileBuilder().Raw(ValidTune()).WriteTo(d.File("e.kora"));
+       p = FaultyReads(d.File("e.kora"), Fault::EarlyEnd, 12 + 4728 + 300);
        return d.File("e.kora");
      },
      false, kNotReadMsg, "Config Not Read", "reading it failed: it ended early"},
     {"error in the stored crc",
-     [](TempDir& d, TuneSourceOpener& p) {
+     [](TempDir& d, std::optional<files::FileCalls>& p) {
        const auto bytes = ValidTune();
-       p = FaultyOpener(bytes, Fault::Error, bytes.size() - 2);
+       TuneFileBuilder().Raw(bytes).WriteTo(d.File("e.kora"));
+       p = FaultyReads(d.File("e.kora"), Fault::Error, bytes.size() - 2);
        return d.File("e.kora");
      },
      false, kNotReadMsg, "Config Not Read", "reading it failed: Input/output error"},
     {"header size past the end of the file",
-     [](TempDir& d, TuneSourceOpener&) {
+     [](TempDir& d, std::optional<files::FileCalls>&) {
        auto b = TuneFileBuilder().Header(0xDEADBEEF, 4, 0xFFFFFFFF).Known(SectionId::Global, 0x21).End();
        b.WriteTo(d.File("h.kora"));
        return d.File("h.kora");
@@ -136,18 +143,18 @@ const ReadFaultCase kReadFaults[] = {
      true, [](const std::string&) { return std::string("This KORA global file appears to be corrupt (Header Size). Please try again."); },
      "Corrupt Global File"},
     {"fifo",
-     [](TempDir& d, TuneSourceOpener&) {
+     [](TempDir& d, std::optional<files::FileCalls>&) {
        EXPECT_EQ(::mkfifo(d.File("f.kora").c_str(), 0644), 0);
        return d.File("f.kora");
      },
      true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
     {"folder",
-     [](TempDir& d, TuneSourceOpener&) {
+     [](TempDir& d, std::optional<files::FileCalls>&) {
        std::filesystem::create_directory(d.File("dir.kora"));
        return d.File("dir.kora");
      },
      true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
-    {"missing file", [](TempDir& d, TuneSourceOpener&) { return d.File("gone.kora"); }, false, kNotReadMsg,
+    {"missing file", [](TempDir& d, std::optional<files::FileCalls>&) { return d.File("gone.kora"); }, false, kNotReadMsg,
      "Config Not Read"},
 };
 
@@ -166,7 +173,7 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
     platform::RecordingMessageBox box;
     platform::ScriptedFileDialog dialog;
     platform::RecordingPreferences prefs;
-    TuneSourceOpener faulty;  // for the faulty file only, when a case gives one
+    std::optional<files::FileCalls> faulty;  // the faulty file's reads, when a case gives them
     const std::string old = dir.File("old.kora");
     {
       CKVX writer;
@@ -175,7 +182,8 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
     }
     const std::string bad = c.setup(dir, faulty);
     KvxPorts ports{&box, &dialog, &prefs};
-    ports.openFile = [&](const std::string& p) { return p == bad && faulty ? faulty(p) : OpenTuneFile(p); };
+    std::optional<files::ScopedFileCalls> failing;
+    if (faulty) failing.emplace(*faulty);
     CKVX kvx(ports);
     dialog.Script(old);
     ASSERT_TRUE(kvx.Open());

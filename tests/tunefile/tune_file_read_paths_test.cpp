@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,10 @@ Outcome ReadOnce(const std::string& path, const std::vector<uint8_t>& bytes, boo
   platform::RecordingMessageBox box;
   platform::ScriptedFileDialog dialog;
   KvxPorts ports{&box, &dialog};
+  // Read by Read through the opener, by Open through the file calls.
   if (inPieces) ports.openFile = testing_support::FaultyOpener(bytes, FaultySource::Fault::None, 0);
+  std::optional<files::ScopedFileCalls> pieces;
+  if (inPieces && byOpen) pieces.emplace(testing_support::FaultyReads(path, FaultySource::Fault::None, 0));
   CKVX kvx(ports);
   FillPattern(kvx.data());
   Outcome o;
