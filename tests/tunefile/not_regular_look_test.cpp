@@ -75,6 +75,15 @@ class BlockedWriter {
   pid_t pid_ = -1;
 };
 
+// Whether the kernel shows which call a process waits in (BlockedWriter
+// waits for that): where it does not, the blocked writer is left out, and the
+// opens through the file calls still tell.
+bool SyscallsShown() {
+  std::ifstream in("/proc/self/syscall");
+  long call = -1;
+  return static_cast<bool>(in >> call);
+}
+
 // Whether a writer that will not wait finds no reader of the FIFO at `path`.
 bool NoReader(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -137,7 +146,7 @@ TEST(NotRegularLook, TheCheckBeforeLetGoAndRescanSaySoAndOpenNothing) {
         fs::create_directory(file);
       }
       std::unique_ptr<BlockedWriter> writer;
-      if (put == Put::Fifo) {
+      if (put == Put::Fifo && SyscallsShown()) {
         ASSERT_TRUE(NoReader(file));
         writer = std::make_unique<BlockedWriter>(file);
         ASSERT_TRUE(writer->InOpen());
