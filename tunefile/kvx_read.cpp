@@ -578,7 +578,7 @@ bool CKVX::AskToRemoveCopies(const std::string& filePath, const FileLook& look, 
   if (!found.CopiesToTell()) return false;
   // Asked only where a removal could remove any of them.
   const std::optional<files::RemovalGuard> guard = files::RemovalGuardFor(look.lock);
-  const bool asks = look.rule.mayAskToRemove && guard && files::AnyRemovable(look.copies, *guard);
+  const bool asks = guard && files::AnyRemovable(look.copies, *guard);
   return Report(filePath, found, Looker::Open, platform::Owner::MainWindow, asks) == platform::Answer::Yes && asks;
 }
 
