@@ -261,7 +261,12 @@ TEST(LockedOpen, OneStatxGivesTheStatusAndTheBirth) {
       struct statx sx {};
       ASSERT_EQ(::statx(f.fd.get(), "", AT_EMPTY_PATH, STATX_BTIME, &sx), 0);
       ASSERT_NE(sx.stx_mask & STATX_BTIME, 0u) << "this file system keeps no birth time";
-      EXPECT_EQ(f.birth, "b" + std::to_string(sx.stx_btime.tv_sec) + "." + std::to_string(sx.stx_btime.tv_nsec));
+      // Built by appending: g++ 12 warns falsely of an overlap in "b" + ... in a release build.
+      std::string birth = "b";
+      birth += std::to_string(sx.stx_btime.tv_sec);
+      birth += '.';
+      birth += std::to_string(sx.stx_btime.tv_nsec);
+      EXPECT_EQ(f.birth, birth);
     }
   }
 }
