@@ -448,8 +448,6 @@ class MessagesHeld {
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
-constexpr const char* kNotARegularFile = files::kNotARegularFileWhy;
-
 }  // namespace
 
 CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const files::PathStatus* seen) {
@@ -568,7 +566,7 @@ void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, Lo
     // The reader has shown any other message; this one says which call
     // failed, where one did.
     if (look.result == ReadResult::NotOpened) {
-      ReportNotRead(filePath, look.couldNot == kNotARegularFile ? std::string() : look.couldNot);
+      ReportNotRead(filePath, look.couldNot == files::kNotARegularFileWhy ? std::string() : look.couldNot);
     }
   }
   Report(filePath, found, looker, platform::Owner::MainWindow);
@@ -638,7 +636,7 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
     const files::LockedFile opened = files::OpenLocked(filePath, note.Waiting());
     const files::UniqueFd& file = opened.fd;
     const struct stat& st = opened.st;
-    const files::FileLock lock = opened.lock;
+    const std::optional<files::RemovalGuard> guard = files::RemovalGuardFor(opened.lock);
     if (opened.outcome == files::OpenOutcome::Gone) {
       refused = "there is no file at that path now";
     } else if (opened.outcome == files::OpenOutcome::OpenFailed) {
@@ -647,13 +645,13 @@ void CKVX::RemoveCopies(const std::string& filePath, const struct stat& judged, 
       refused = opened.why;
     } else if (opened.outcome == files::OpenOutcome::NotRegular || !files::SameFile(st, judged)) {
       refused = "another file is at that path now";
-    } else if (!files::RemovalGuardFor(lock)) {
+    } else if (!guard) {
       refused = "another program holds it, reading or saving it";
     } else if (!ReadsWhole(file.get())) {
       // A read that failed says nothing of whether the file is whole.
       refused = errno != 0 ? "reading it again failed: " + ErrorText(errno) : "it no longer reads as a whole tune file";
     } else {
-      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked, *files::RemovalGuardFor(lock));
+      removal = files::RemoveKeptCopies(kTuneSaveNames, file.get(), st, asked, *guard);
     }
   }
   const std::string folder = PathForMessage(asked.folder);
