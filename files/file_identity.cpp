@@ -97,9 +97,17 @@ FileId FileIdOf(int fd, const struct stat& st) { return {st.st_dev, st.st_ino, B
 FileId FileIdOf(const struct stat& st, std::string birth) { return {st.st_dev, st.st_ino, std::move(birth)}; }
 
 std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags, struct stat* status) {
+  // Judged by its status first: a FIFO put at the name is never opened,
+  // which would let a writer waiting on it go.
+  // (A link that O_NOFOLLOW refuses is refused by the open.)
+  struct stat named {};
+  if (RetryInterrupted([&] { return Calls().fstatat(folder, name.c_str(), &named, 0); }) != 0 ||
+      !S_ISREG(named.st_mode)) {
+    return std::nullopt;
+  }
   const UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0));
   struct stat st {};
-  if (!fd || FileStatus(fd.get(), st) != 0) return std::nullopt;
+  if (!fd || FileStatus(fd.get(), st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   if (status != nullptr) *status = st;
   return FileIdOf(fd.get(), st);
 }

@@ -57,9 +57,10 @@ FileId FileIdOf(int fd, const struct stat& st);
 // The file whose status is `st` and whose birth, already read, is `birth`.
 FileId FileIdOf(const struct stat& st, std::string birth);
 
-// The file now at `name` in the open folder `folder` (AT_FDCWD: a path),
-// opened for reading without blocking, with `flags` besides (O_NOFOLLOW
-// where a link there must not be followed); none where it cannot be opened.
+// The regular file now at `name` in the open folder `folder` (AT_FDCWD: a
+// path), judged by its status before it is opened for reading without
+// blocking, with `flags` besides (O_NOFOLLOW where a link there must not be
+// followed); none where it is not a regular file or cannot be opened.
 // Its status is put in `status` where given.
 std::optional<FileId> FileIdAt(int folder, const std::string& name, int flags = 0, struct stat* status = nullptr);
 

@@ -132,6 +132,27 @@ TEST(FileIdentity, TheFileAtANameIsToldByWhatItsOpenFound) {
   EXPECT_FALSE(FileIdAt(AT_FDCWD, file).has_value()) << "a status that could not be read was taken";
 }
 
+// Only a regular file at the name is opened: a FIFO there (or a folder) is
+// told from its status, and never opened.
+TEST(FileIdentity, NothingButARegularFileAtTheNameIsOpened) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo.kora"), folder = dir.File("folder.kora");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  int opens = 0;
+  FileCalls calls = RealFileCalls();
+  calls.openat = [&](int at, const char* name, int flags, mode_t mode) {
+    if (name == fifo || name == folder) ++opens;
+    return ::openat(at, name, flags, mode);
+  };
+  const ScopedFileCalls scoped(calls);
+  for (const int flags : {0, O_NOFOLLOW}) {
+    EXPECT_FALSE(FileIdAt(AT_FDCWD, fifo, flags).has_value());
+    EXPECT_FALSE(FileIdAt(AT_FDCWD, folder, flags).has_value());
+  }
+  EXPECT_EQ(opens, 0);
+}
+
 // What tells a file from a later one given its number: its birth time to the
 // nanosecond where the file system gives one, otherwise its inode's
 // generation, otherwise nothing.
