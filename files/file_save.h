@@ -7,6 +7,7 @@
 
 #include "files/file_identity.h"
 #include "files/kept_copies_lookup.h"
+#include "files/path_standing.h"
 #include "files/save_mark.h"
 
 namespace files {
@@ -20,8 +21,18 @@ struct SaveResult {
     Damaged,  // written in place, failed, and the old bytes could not be put back: `copy` holds them
     Busy,     // another program held the file's lock all the while the save waited, or (for an in-place
               // save) still held it shared: nothing changed
+    Displaced,  // the save's rename put at the name a file it did not write (another program swapped the
+                // new file before its rename): the file there is not the one saved; `why` says what happened
   };
   Outcome outcome = Outcome::Failed;
+  // What stood at the path when the save found it: File (a regular file,
+  // or a link to one), Nothing (a new file was to be made), or what the
+  // save refused (a folder, a FIFO, ...; `why` then says so too).
+  Standing standing = Standing::File;
+  // The path of the copy this very save kept of the file's old bytes and
+  // left in the folder of copies (Damaged); empty otherwise. The tune the
+  // save was writing is newer than that copy, whatever the times say.
+  std::string ownCopy;
   // Display text: NoCopy, what kept the copy from being made; Failed, the
   // step that failed and the error ("flushing the new file to disk:
   // Input/output error"), empty where no step failed (the file could not be

@@ -231,6 +231,7 @@ bool CKVX::SaveAs(const std::string& filePath) {
       modified = 0;
       break;
     case files::SaveResult::Outcome::Failed:
+    case files::SaveResult::Outcome::Displaced:
       Message(WithWhy("There was a problem saving " + shown + ".", saved.why), "DWX Not Saved");
       break;
     case files::SaveResult::Outcome::NoCopy:
