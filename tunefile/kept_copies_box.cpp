@@ -33,6 +33,8 @@ std::string SlotsText(const std::vector<TuneOnShow>& tunes) {
 // tune whose read is not known is not.
 enum class Kept { BeforeRead, AfterRead, NearRead };
 Kept KeptSinceRead(const files::KeptCopies::Copy& copy, const TuneOnShow& tune) {
+  // The copy a save of this tune kept holds what the file held before it.
+  if (!tune.newerThan.empty() && copy.path == tune.newerThan) return Kept::BeforeRead;
   if (!tune.readAt) return Kept::NearRead;
   if (files::StampedBefore(copy.kept, *tune.readAt)) return Kept::BeforeRead;
   return files::StampedAfter(copy.kept, *tune.readAt) ? Kept::AfterRead : Kept::NearRead;
@@ -88,10 +90,17 @@ std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lac
     case SaveThere::WritesAnew:
       return text + saving + " writes the file there anew" + orSaveAs + ".";
     case SaveThere::SaveAsOnly:
+    case SaveThere::NotAFile: {
+      const std::string cannot = save == SaveThere::SaveAsOnly ? "its folder takes no new file, so "
+                                                               : "nothing but a tune file can be written there, so ";
       if (next == NextStep::SaveQuestion) {
-        return text + "its folder takes no new file, so " + (one ? "it cannot" : "neither can") + " be saved at that path.";
+        // What Yes does where no save can: the question still follows.
+        return text + cannot + (one ? "it cannot" : "neither can") +
+               " be saved at that path: Yes leaves " + them + " on show, where Save As can save " + them +
+               " under another name.";
       }
-      return text + "its folder takes no new file, so only Save As can save " + them + ", under another name.";
+      return text + cannot + "only Save As can save " + them + ", under another name.";
+    }
   }
   return text;
 }
@@ -127,12 +136,12 @@ std::string WayBackText(const files::KeptCopies::Copy& whole, const OnShowOrder&
 
 // What the tunes on show named after that copy lack, and what the next step
 // does with them.
-std::string OnShowAfterText(const OnShowOrder& order, NextStep next) {
+std::string OnShowAfterText(const OnShowOrder& order, SaveThere save, NextStep next) {
   std::string text;
-  if (!order.after.empty()) text = OnShowText(order.after, SaveThere::WritesBack, Lacks::WhatThatCopyHolds, next);
+  if (!order.after.empty()) text = OnShowText(order.after, save, Lacks::WhatThatCopyHolds, next);
   if (!order.mayBeAfter.empty()) {
     if (!text.empty()) text += "\n\n";
-    text += OnShowText(order.mayBeAfter, SaveThere::WritesBack, Lacks::WhatThatCopyMayHold, next);
+    text += OnShowText(order.mayBeAfter, save, Lacks::WhatThatCopyMayHold, next);
   }
   return text;
 }
@@ -221,11 +230,11 @@ std::string KeptCopiesText(const std::string& shown, const files::KeptCopies& ke
   // the tunes on show it is newer than, then what else is known of the file
   // and its copies, then what can be done, then what the box rests on.
   const std::string window =
-      order.first.empty() ? std::string() : OnShowText(order.first, SaveThere::WritesBack, Lacks::Nothing, facts.next);
+      order.first.empty() ? std::string() : OnShowText(order.first, facts.save, Lacks::Nothing, facts.next);
   std::string where, second, known, todo;
   if (whole != nullptr) {
     where = WayBackText(*whole, order);
-    second = OnShowAfterText(order, facts.next);
+    second = OnShowAfterText(order, facts.save, facts.next);
     known = DatedText(kept, *whole, facts.file);
     todo = WayBackAdvice(shown, facts.file);
   } else if (copiesRead > 0) {

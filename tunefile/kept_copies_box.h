@@ -26,19 +26,23 @@ inline constexpr const char* kNoFileCaption = "File Not Found";
 // A local date and time to the minute: "2026-12-17 at 12:52".
 std::string LocalTimeText(const struct timespec& t);
 
-// A whole tune on show of a file that no longer reads whole (or is gone):
-// the slot that shows it ("KVX1"; empty: Tunediff's one tune) and when that
-// slot last read the file whole or saved it, as kept copies' times are
-// ordered against it (none: not known).
+// A whole tune on show of a file that does not read whole, is gone, or
+// could not be checked: the slot that shows it ("KVX1"; empty: Tunediff's
+// one tune) and when that slot last read the file whole or saved it, as
+// kept copies' times are ordered against it (none: not known).
 struct TuneOnShow {
   std::string slot;
   std::optional<files::FileMoment> readAt;
+  // The path of the copy that a save of this very tune kept of the file's
+  // earlier bytes: the tune is newer than that copy, whatever the times say.
+  std::string newerThan{};
 };
 
 // What saving a tune on show to its file's path can do there: write the file
 // back whole (the file is there), write it there anew (it is gone, and its
-// folder takes a new file), or nothing (only Save As, under another name).
-enum class SaveThere { WritesBack, WritesAnew, SaveAsOnly };
+// folder takes a new file), or nothing: its folder takes no new file, or
+// what stands at the path is not a file (only Save As, under another name).
+enum class SaveThere { WritesBack, WritesAnew, SaveAsOnly, NotAFile };
 
 // What is known of whether the file reads whole: it does, it does not, or
 // it could not be looked at (then nothing is advised that would write over it).
@@ -59,12 +63,15 @@ struct CopiesBoxFacts {
   // exclusive lock was held or the file system grants none), in place of
   // saying that they stay.
   bool asksToRemove = false;
-  // The whole tunes on show of the file, which no longer reads whole: each
-  // comes first, before any copy, where the newest copy that reads whole was
-  // certainly kept before it was read; otherwise after that copy, which
-  // was, or may have been, kept after it.
+  // The whole tunes on show of the file, which is not known to read whole:
+  // each comes first, before any copy, where the newest copy that reads
+  // whole was certainly kept before it was read (or is the copy its own save
+  // kept); otherwise after that copy, which was, or may have been, kept
+  // after it.
   std::vector<TuneOnShow> onShow;
   NextStep next = NextStep::SaveOrSaveAs;
+  // What saving those tunes at the file's path can do there.
+  SaveThere save = SaveThere::WritesBack;
 };
 
 // "<shown> does not read as a whole tune file."

@@ -10,6 +10,7 @@
 #include "tunefile/kept_copies_box.h"
 #include "tunefile/lock_wait_note.h"
 #include "tunefile/look_box.h"
+#include "tunefile/look_found.h"
 #include "tunefile/section_layouts.h"
 #include "tunefile/shown_tunes.h"
 #include "tunefile/tune_file_format.h"
@@ -70,11 +71,11 @@ CKVX::~CKVX() {
 
 TuneOnShow CKVX::OnShow() const {
   return {ports_.shownTunes ? ports_.shownTunes->SlotOf(*this) : std::string(),
-          shownFrom_ ? std::optional<files::FileMoment>(shownFrom_->at) : std::nullopt};
+          shownFrom_ ? std::optional<files::FileMoment>(shownFrom_->at) : std::nullopt, {}};
 }
 
 std::vector<TuneOnShow> CKVX::CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
-                                            std::optional<files::FileMoment> ownAt) {
+                                            const std::string& ownCopy) {
   std::vector<CKVX*> all{this};
   if (ports_.shownTunes != nullptr) {
     all.clear();
@@ -86,17 +87,10 @@ std::vector<TuneOnShow> CKVX::CountNotSaved(const std::optional<files::FileId>& 
     if (k->loaded && (same || (k == this && ownPath))) {
       k->modified = 1;
       tunes.push_back(k->OnShow());
-      if (k == this && ownAt) tunes.back().readAt = ownAt;
+      if (k == this) tunes.back().newerThan = ownCopy;
     }
   }
   return tunes;
-}
-
-SaveThere CKVX::SaveThereWhenGone(const std::string& filePath) {
-  const std::string prefix = files::FolderPrefix(filePath);
-  const std::string folder = prefix.empty() ? "." : prefix;
-  return files::Calls().faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? SaveThere::WritesAnew
-                                                                                         : SaveThere::SaveAsOnly;
 }
 
 void CKVX::Blank() {
@@ -189,6 +183,32 @@ void CKVX::Reload() {
   LoadFrom(path, LoadKind::Rescan);
 }
 
+namespace {
+
+// What a save checked at its path, under the file's lock: the file it
+// wrote reads whole; otherwise only what it judged, or the refusal of what
+// stands there, is known.
+PathFacts FactsOf(const files::SaveResult& saved) {
+  PathFacts facts;
+  const bool didSave = saved.outcome == files::SaveResult::Outcome::Saved;
+  facts.standing = didSave ? files::Standing::File : saved.standing;
+  if (didSave || (saved.judged && saved.fileWhole)) {
+    facts.reads = PathFacts::Reads::Whole;
+  } else if (saved.judged && saved.fileUnread != 0) {
+    facts.notKnownWhy = "reading it failed: " + std::string(std::strerror(saved.fileUnread));
+  } else if (saved.judged || saved.outcome == files::SaveResult::Outcome::Damaged) {
+    facts.reads = PathFacts::Reads::NotWhole;
+  } else {
+    facts.notKnownWhy = saved.why;
+  }
+  facts.copiesLookedUp = saved.judged;
+  facts.copies = saved.keptCopies;
+  facts.unguarded = saved.unguarded;
+  return facts;
+}
+
+}  // namespace
+
 bool CKVX::SaveAs(const std::string& filePath) {
   const std::string shown = PathForMessage(filePath);
   // Only the copies kept before the tune saved was read are older than it.
@@ -205,34 +225,29 @@ bool CKVX::SaveAs(const std::string& filePath) {
   if (didSave && saved.savedFile) {
     shownFrom_ = ShownFrom{*saved.savedFile, saved.judgedAt, saved.savedStatus};
   }
-  // What the save found of the file, while it held the file's lock: known
-  // only where it judged the file (or wrote it).
-  LookFound found;
-  if (didSave || (saved.judged && saved.fileWhole)) {
-    found.file = LookFound::File::Whole;
-  } else if (saved.judged && saved.fileUnread != 0) {
-    found.file = LookFound::File::NotChecked;
-    found.why = "reading it failed: " + std::string(std::strerror(saved.fileUnread));
-  } else if (saved.judged || damaged) {
-    found.file = LookFound::File::NotWhole;
-  }
-  found.copiesLookedUp = saved.judged;
-  found.copies = saved.keptCopies;
-  found.unguarded = saved.unguarded;
+  LookFound found = FoundAt(filePath, FactsOf(saved));
   // Every tune on show of a file that no longer reads whole is a way back to
   // it, and counts as not saved: the one this save was writing where it is
   // this tune's own file, and those read from or saved to that very file.
-  // The tune just handed to the save is newer than the copies it kept.
+  // The tune handed to the save is newer than the copy the save kept itself.
   if (!didSave && found.CountsNotSaved() && (saved.judged || damaged)) {
-    found.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.judgedAt);
+    found.onShow = CountNotSaved(files::FileIdAt(AT_FDCWD, filePath), loaded && filePath == path, saved.ownCopy);
   }
+  // Why a save that did not save failed: what stands at the path, where
+  // that is what refused it, or the step that failed.
+  const std::string why = found.saveThere == SaveThere::NotAFile
+                              ? shown + " is " + NotAFileKind(saved.standing) + ", not a tune file"
+                              : saved.why;
   switch (saved.outcome) {
     case files::SaveResult::Outcome::Saved:
       modified = 0;
       break;
-    case files::SaveResult::Outcome::Failed:
     case files::SaveResult::Outcome::Displaced:
-      Message(WithWhy("There was a problem saving " + shown + ".", saved.why), "DWX Not Saved");
+      // Another program's file now has the name: the tune on show is not in it.
+      if (loaded && filePath == path) modified = 1;
+      [[fallthrough]];
+    case files::SaveResult::Outcome::Failed:
+      Message(WithWhy("There was a problem saving " + shown + ".", why), "DWX Not Saved");
       break;
     case files::SaveResult::Outcome::NoCopy:
       Message(shown + " was not saved. It can only be written in place, and a copy of its present contents could "

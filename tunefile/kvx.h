@@ -17,6 +17,7 @@
 #include "files/file_identity.h"
 #include "files/kept_copies_removal.h"
 #include "files/locked_open.h"
+#include "files/path_standing.h"
 #include "platform/file_dialog.h"
 #include "platform/message_box.h"
 #include "platform/preferences.h"
@@ -145,15 +146,12 @@ class CKVX {
   void SetDefaults(SectionId id);
   // The loaded tunes on show (of the window's slots, or this one alone) last
   // read whole from or saved to the file `file`, and this one where
-  // `ownPath`: each counts as not saved from now on. `ownAt`, where given,
-  // stands for when this one was read (a save: its tune is newer than the
-  // copies that save kept).
+  // `ownPath`: each counts as not saved from now on. `ownCopy`, where given,
+  // is the copy a save of this one kept itself: this tune is newer than it.
   std::vector<TuneOnShow> CountNotSaved(const std::optional<files::FileId>& file, bool ownPath,
-                                        std::optional<files::FileMoment> ownAt = std::nullopt);
+                                        const std::string& ownCopy = {});
   // This tune on show, with its slot and its read time.
   TuneOnShow OnShow() const;
-  // What saving to `filePath`, where there is no file now, can do.
-  static SaveThere SaveThereWhenGone(const std::string& filePath);
   // The tune a read fills, made on first use.
   KVXData& Spare();
   // Failed: the file is not a whole tune file; ReadFailed: a read of it
@@ -182,9 +180,13 @@ class CKVX {
     std::optional<files::FileId> fileId;
     files::KeptCopies copies;
     ReadResult result = ReadResult::NotOpened;
-    std::vector<platform::MessageRequest> held;  // the reader's messages
+    // The reader's messages of a file that does not read whole (one that
+    // does has none).
+    std::vector<platform::MessageRequest> held;
     files::FileMoment readAt;  // from before the status read to after the read
-    bool gone = false;         // there is no file at the path now
+    // What stands at the path: a regular file (or its status could not be
+    // read), nothing, or something that was not opened.
+    files::Standing standing = files::Standing::File;
     // Why the file could not be looked at (another program holds its lock,
     // it could not be opened, its status read, or it read); empty where it
     // could: then `result` says whether it reads whole.

@@ -462,7 +462,9 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
   const files::FileMoment before = opened.before;
   look.lock = opened.lock;
   look.st = opened.st;
-  look.gone = opened.outcome == files::OpenOutcome::Gone;
+  look.standing = opened.outcome == files::OpenOutcome::Gone         ? files::Standing::Nothing
+                  : opened.outcome == files::OpenOutcome::NotRegular ? files::StandingOf(opened.st.st_mode)
+                                                                     : files::Standing::File;
   look.couldNot = opened.why;
   if (file) {
     look.fileId = files::FileIdOf(look.st, std::move(opened.birth));
@@ -486,25 +488,22 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
 }
 
 LookFound CKVX::Found(const std::string& filePath, const FileLook& look) {
-  LookFound found;
-  if (look.gone) {
-    found.file = LookFound::File::Gone;
-    found.saveThere = SaveThereWhenGone(filePath);
-  } else if (!look.couldNot.empty()) {
-    found.file = LookFound::File::NotChecked;
-    found.why = look.couldNot;
+  PathFacts facts;
+  facts.standing = look.standing;
+  if (!look.couldNot.empty()) {
+    facts.notKnownWhy = look.couldNot;
   } else if (look.result == ReadResult::Ok) {
-    found.file = LookFound::File::Whole;
+    facts.reads = PathFacts::Reads::Whole;
   } else if (look.result == ReadResult::Failed) {
-    found.file = LookFound::File::NotWhole;
+    facts.reads = PathFacts::Reads::NotWhole;
   } else {
-    found.file = LookFound::File::NotChecked;
-    found.why = "opening it failed";
+    facts.notKnownWhy = "opening it failed";
   }
-  found.copiesLookedUp = look.rule.judge;
-  found.copies = look.copies;
-  found.unguarded = look.rule.unguarded;
-  return found;
+  facts.heldByAnother = look.lock == files::FileLock::Busy;
+  facts.copiesLookedUp = look.rule.judge;
+  facts.copies = look.copies;
+  facts.unguarded = look.rule.unguarded;
+  return FoundAt(filePath, std::move(facts));
 }
 
 platform::Answer CKVX::Report(const std::string& filePath, const LookFound& found, Looker looker,
@@ -526,7 +525,7 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   const Looker looker = kind == LoadKind::Open ? Looker::Open : Looker::Rescan;
   const bool ownPath = loaded && path == filePath;
   LookFound found = Found(filePath, look);
-  if (kind == LoadKind::Rescan && look.gone && ownPath) {
+  if (kind == LoadKind::Rescan && look.standing == files::Standing::Nothing && ownPath) {
     // The tune on show is all that is left of the file at that path.
     found.onShow = CountNotSaved(std::nullopt, true);
     Report(filePath, found, looker, platform::Owner::MainWindow);
@@ -539,7 +538,6 @@ bool CKVX::LoadFrom(const std::string& filePath, LoadKind kind) {
   // A file that reads whole hears of its copies when it is opened, and may
   // be done with them.
   const bool removeCopies = kind == LoadKind::Open && AskToRemoveCopies(filePath, look, found);
-  for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
   TakeTune(read, filePath, look);
   if (removeCopies) RemoveCopies(filePath, look.st, look.copies);
   return true;
@@ -561,15 +559,18 @@ void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, Lo
   // a way back to it and counts as not saved. Where the box about the
   // file's copies comes, the reader has nothing to add.
   if (found.CountsNotSaved() && (look.fileId || ownPath)) found.onShow = CountNotSaved(look.fileId, ownPath);
-  if (!found.CopiesToTell()) {
-    for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
-    // The reader has shown any other message; this one says which call
-    // failed, where one did.
-    if (look.result == ReadResult::NotOpened) {
-      ReportNotRead(filePath, look.couldNot == files::kNotARegularFileWhy ? std::string() : look.couldNot);
+  const std::optional<LookBox> box = BoxOf(PathForMessage(filePath), found, looker);
+  if (found.file == LookFound::File::NotWhole) {
+    // What the reader found wrong, where the box about copies does not say it.
+    if (!found.CopiesToTell()) {
+      for (const platform::MessageRequest& m : look.held) Message(m.text, m.caption, m.icon, m.buttons, m.owner);
     }
+  } else if (!box) {
+    // A file that could not be read says why in one box: its own where it
+    // has one (it names the tunes on show or the copies), or this one.
+    ReportNotRead(filePath, found.why);
   }
-  Report(filePath, found, looker, platform::Owner::MainWindow);
+  if (box) Message(box->text, box->caption, box->icon, box->buttons, platform::Owner::MainWindow);
 }
 
 bool CKVX::AskToRemoveCopies(const std::string& filePath, const FileLook& look, const LookFound& found) {
@@ -622,7 +623,7 @@ void CKVX::CheckBeforeLetGo(platform::Owner owner) {
   // reader's own messages are of a read the tuner did not ask for.
   LookFound found = Found(path, look);
   if (!found.CountsNotSaved()) return;
-  found.onShow = CountNotSaved(look.gone ? std::nullopt : look.fileId, true);
+  found.onShow = CountNotSaved(look.fileId, true);
   Report(path, found, Looker::LetGo, owner);
 }
 

@@ -17,22 +17,27 @@ NextStep NextStepOf(Looker looker) {
   return NextStep::SaveOrSaveAs;
 }
 
+// What is known of whether the file reads whole; a file gone or not
+// checked is not known to.
 FileReads ReadsOf(File file) {
-  switch (file) {
-    case File::Whole: return FileReads::Whole;
-    case File::NotWhole: return FileReads::NotWhole;
-    case File::Gone:
-    case File::NotChecked: break;
-  }
-  return FileReads::NotKnown;
+  return file == File::Whole ? FileReads::Whole : file == File::NotWhole ? FileReads::NotWhole : FileReads::NotKnown;
 }
 
-// The tunes on show alone, after the file's state, where there are any.
-std::optional<LookBox> OnShowBox(const std::string& state, const LookFound& found, SaveThere save, NextStep next,
-                                 const char* caption) {
-  if (found.onShow.empty()) return std::nullopt;
-  return LookBox{state + " " + OnShowText(found.onShow, save, Lacks::Nothing, next), caption,
-                 platform::Icon::Exclamation};
+// The paragraph that says the copies were not looked up, where another
+// program held the file.
+constexpr const char* kCopiesHeldOff =
+    "Its kept copies were not looked up while another program holds it, so none is named here; one may hold "
+    "changes the file lacks.";
+
+// The file's state, then the tunes on show and what is known of the copies,
+// where there is any of them.
+std::optional<LookBox> StateBox(const std::string& state, const LookFound& found, NextStep next,
+                                const char* caption) {
+  std::string text = state;
+  if (!found.onShow.empty()) text += " " + OnShowText(found.onShow, found.saveThere, Lacks::Nothing, next);
+  if (found.copiesHeldOff && !found.onShow.empty()) text += std::string("\n\n") + kCopiesHeldOff;
+  if (text == state) return std::nullopt;
+  return LookBox{text, caption, platform::Icon::Exclamation};
 }
 
 }  // namespace
@@ -44,6 +49,7 @@ std::optional<LookBox> BoxOf(const std::string& shown, const LookFound& found, L
   facts.asksToRemove = asksToRemove;
   facts.onShow = found.onShow;
   facts.next = NextStepOf(looker);
+  facts.save = found.saveThere;
   const bool copies = found.CopiesToTell();
   if (looker == Looker::Damaging) {
     // The one box of a save that failed midway, its own copy the newest.
@@ -61,18 +67,18 @@ std::optional<LookBox> BoxOf(const std::string& shown, const LookFound& found, L
                      asksToRemove ? platform::Icon::Question : platform::Icon::Exclamation,
                      asksToRemove ? platform::Buttons::YesNoDefaultNo : platform::Buttons::Ok};
     case File::Gone:
-      return OnShowBox(GoneText(shown), found, found.saveThere, facts.next, kNoFileCaption);
+      return StateBox(GoneText(shown), found, facts.next, kNoFileCaption);
     case File::NotChecked: {
       const std::string state = CouldNotCheckText(shown, found.why);
       if (copies) {
         return LookBox{state + KeptCopiesText(shown, found.copies, facts), kNotCheckedCaption,
                        platform::Icon::Exclamation};
       }
-      return OnShowBox(state, found, SaveThere::WritesBack, facts.next, kNotCheckedCaption);
+      return StateBox(state, found, facts.next, kNotCheckedCaption);
     }
     case File::NotWhole:
       if (copies) return LookBox{KeptCopiesBoxText(shown, found.copies, facts), kNotWholeCaption, platform::Icon::Stop};
-      return OnShowBox(NotWholeText(shown), found, SaveThere::WritesBack, facts.next, kNotWholeCaption);
+      return StateBox(NotWholeText(shown), found, facts.next, kNotWholeCaption);
   }
   return std::nullopt;
 }

@@ -5,40 +5,12 @@
 // only what is known.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "tunefile/kept_copies_box.h"
-#include "files/kept_copies_lookup.h"
+#include "tunefile/look_found.h"
 #include "platform/message_box.h"
 
 namespace tune {
-
-struct LookFound {
-  enum class File { Whole, NotWhole, Gone, NotChecked };
-  File file = File::NotChecked;
-  // NotChecked: why it could not be looked at (display text, as
-  // CouldNotCheckText takes it).
-  std::string why;
-  // The lock rule let the copies be looked up, and `copies` is what the
-  // lookup found.
-  bool copiesLookedUp = false;
-  files::KeptCopies copies;
-  // The file system granted no lock: what was found holds only if no other
-  // program was saving the file meanwhile.
-  bool unguarded = false;
-  // The whole tunes on show of the file, which count as not saved
-  // (CountsNotSaved).
-  std::vector<TuneOnShow> onShow;
-  // Gone: what saving a tune on show at the path can do there.
-  SaveThere saveThere = SaveThere::WritesBack;
-
-  // Whether the tunes on show of the file count as not saved: wherever it
-  // is not known to read whole.
-  bool CountsNotSaved() const { return file != File::Whole; }
-  // The copies were looked up, and there are some, or the lookup could not
-  // look everywhere: either way the box about them says so.
-  bool CopiesToTell() const { return copiesLookedUp && (!copies.empty() || !copies.complete()); }
-};
 
 // Who looked, which decides what a box may speak of and advise.
 enum class Looker {

@@ -157,7 +157,9 @@ TEST(ShownTunesDoc, CloseAsksWhereAnotherProgramHoldsTheFile) {
   const std::vector<MessageRequest> expected = {
       {Owner::None,
        f.file + " could not be checked: another program holds its lock, reading or saving it. The tune on show for "
-                "it in KVX1 is whole, and counts as not saved: saving it writes the file back whole.",
+                "it in KVX1 is whole, and counts as not saved: saving it writes the file back whole.\n\nIts kept "
+                "copies were not looked up while another program holds it, so none is named here; one may hold "
+                "changes the file lacks.",
        "File Not Checked", Buttons::Ok, Icon::Exclamation},
       {Owner::None, kCloseQuestion, f.file, Buttons::YesNo, Icon::None}};
   EXPECT_EQ(f.box.shown, expected);

@@ -118,6 +118,8 @@ struct FailingCall {
   const char* name;
   std::function<void(files::FileCalls&, const std::string& file)> install;
   const char* why;  // what the box says could not be done
+  // Another program held the file: its copies were not looked up.
+  bool heldOff = false;
 };
 
 files::FileCalls Failing(const FailingCall& c, const std::string& file) {
@@ -132,7 +134,7 @@ const FailingCall kCouldNotLook[] = {
        c.lock = [](int, int) { return errno = EWOULDBLOCK, -1; };
        c.lockPause = [] {};
      },
-     "another program holds its lock, reading or saving it"},
+     "another program holds its lock, reading or saving it", true},
     {"its open is refused",
      [](files::FileCalls& c, const std::string& file) {
        c.openat = [file](int at, const char* name, int flags, mode_t mode) {
@@ -180,7 +182,10 @@ TEST(LetGoCheck, AFileThatCouldNotBeLookedAtIsNotTakenAsWhole) {
 
     const std::vector<std::string> letGo = w.OpenOverKvx1();
 
-    EXPECT_EQ(letGo, (std::vector<std::string>{w.file + " could not be checked: " + c.why + ". " + OnShow({"KVX1"}, SaveCan::WriteBack, false, CopiesSeen::Then::SaveQuestion),
+    EXPECT_EQ(letGo, (std::vector<std::string>{w.file + " could not be checked: " + c.why + ". " +
+                                                   OnShow({"KVX1"}, SaveCan::WriteBack, false,
+                                                          CopiesSeen::Then::SaveQuestion) +
+                                                   (c.heldOff ? kCopiesHeldOff : ""),
                                                kOpenQuestion}));
     ASSERT_FALSE(w.box.shown.empty());
     EXPECT_EQ(w.box.shown[0].caption, "File Not Checked");

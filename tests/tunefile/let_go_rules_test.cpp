@@ -155,7 +155,8 @@ TEST(LetGoRules, AWholeFileAnotherProgramHoldsIsNotTakenAsWhole) {
 
   ASSERT_EQ(letGo.size(), 2u);
   EXPECT_EQ(letGo[0], w.file + " could not be checked: another program holds its lock, reading or saving it. " +
-                          OnShow({"KVX1"}, SaveCan::WriteBack, false, CopiesSeen::Then::SaveQuestion));
+                          OnShow({"KVX1"}, SaveCan::WriteBack, false, CopiesSeen::Then::SaveQuestion) +
+                          kCopiesHeldOff);
   EXPECT_EQ(w.kvx1.modified, 1);
 }
 

@@ -70,6 +70,21 @@ LookFound Gone(SaveThere there) {
   return f;
 }
 
+// A folder stands at the tune's path: nothing was opened.
+LookFound NotAFile() {
+  LookFound f = Found(File::NotChecked, {}, kKvx1, false);
+  f.why = "it is a folder, not a tune file";
+  f.saveThere = SaveThere::NotAFile;
+  return f;
+}
+
+// Another program held the file's lock past the wait: no copy looked up.
+LookFound HeldByAnother() {
+  LookFound f = Found(File::NotChecked, {}, kKvx1, false);
+  f.copiesHeldOff = true;
+  return f;
+}
+
 const std::string kMayHold =
     "No save of the file is known to have worked since that copy was kept, so it may hold changes the file lacks.";
 const std::string kCopyOver = "copy it over";
@@ -136,9 +151,25 @@ TEST(LookBox, WhatWasFoundIsSaidTheSameByEveryCallerAndNoMore) {
        {kCopyOver, kSaveAs}},
       {"a file not checked, no copy, a tune on show", Found(File::NotChecked, {}, kKvx1), Looker::Rescan, false,
        "File Not Checked", {"could not be checked: another program holds its lock, reading or saving it. The tune"}},
-      {"a file gone, its folder closed, before it is let go: no Save As advised", Gone(SaveThere::SaveAsOnly),
-       Looker::LetGo, false, "File Not Found",
-       {kFile + ": there is no file at that path now.", "its folder takes no new file, so it cannot be saved at that path."},
+      {"a file gone, its folder closed, before it is let go: what the question's Yes does there",
+       Gone(SaveThere::SaveAsOnly), Looker::LetGo, false, "File Not Found",
+       {kFile + ": there is no file at that path now.",
+        "its folder takes no new file, so it cannot be saved at that path: Yes leaves it on show, where Save As can "
+        "save it under another name."},
+       {"writes the file"}},
+      {"a folder at the path, before it is let go: no save is promised there", NotAFile(), Looker::LetGo, false,
+       "File Not Checked",
+       {kFile + " could not be checked: it is a folder, not a tune file. The tune on show for it in KVX1 is whole, "
+                "and counts as not saved: nothing but a tune file can be written there, so it cannot be saved at that "
+                "path: Yes leaves it on show, where Save As can save it under another name."},
+       {"writes the file", "copies"}},
+      {"a folder at the path at a Rescan: Save As alone", NotAFile(), Looker::Rescan, false, "File Not Checked",
+       {"nothing but a tune file can be written there, so only Save As can save it, under another name."},
+       {"writes the file"}},
+      {"a file another program holds, before it is let go: its copies were not looked up, and the box says so",
+       HeldByAnother(), Looker::LetGo, false, "File Not Checked",
+       {"saving it writes the file back whole.\n\nIts kept copies were not looked up while another program holds "
+        "it, so none is named here; one may hold changes the file lacks."},
        {kSaveAs}},
       {"a file gone, its folder closed, at a Rescan", Gone(SaveThere::SaveAsOnly), Looker::Rescan, false,
        "File Not Found", {"its folder takes no new file, so only Save As can save it, under another name."}},

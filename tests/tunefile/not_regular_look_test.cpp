@@ -101,13 +101,6 @@ files::FileCalls CountingOpens(const std::string& file, const std::shared_ptr<in
   return c;
 }
 
-bool AnySays(const std::vector<std::string>& texts, const std::string& words) {
-  for (const std::string& t : texts) {
-    if (t.find(words) != std::string::npos) return true;
-  }
-  return false;
-}
-
 // The file calls with the clock files are dated by standing ten seconds
 // after `t`: a file changed at `t` was certainly changed before the read.
 files::FileCalls ClockAfter(struct timespec t) {
@@ -168,7 +161,15 @@ TEST(NotRegularLook, TheCheckBeforeLetGoAndRescanSaySoAndOpenNothing) {
         EXPECT_TRUE(writer->InOpen()) << "the writer waiting on the FIFO was let go";
         EXPECT_TRUE(NoReader(file));
       }
-      EXPECT_TRUE(AnySays(w.Texts(), "it is not a regular file")) << ::testing::PrintToString(w.Texts());
+      // One box, with what stands there, and no save promised at that path.
+      const std::string box = file + " could not be checked: it is " + (put == Put::Fifo ? "a FIFO" : "a folder") +
+                              ", not a tune file. " +
+                              OnShow({"KVX1"}, SaveCan::NotAFile, false,
+                                     by == By::Rescan ? CopiesSeen::Then::SaveOrSaveAs : CopiesSeen::Then::SaveQuestion);
+      const std::vector<std::string> boxes =
+          by == By::Rescan ? std::vector<std::string>{box}
+                           : std::vector<std::string>{box, "The KVX has changed. Would you like to save it?"};
+      EXPECT_EQ(w.Texts(), boxes);
       EXPECT_EQ(w.kvx1.data().global.Text(global::kName, global::kNameSize), "Car") << "the tune on show stays";
     }
   }

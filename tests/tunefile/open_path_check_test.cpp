@@ -35,6 +35,7 @@ TEST(OpenPathCheck, EachPathGetsTheMessageItAlwaysGot) {
     const char* name;
     std::function<std::string(TempDir&)> make;  // the path chosen
     bool invalid;                               // else: could not be read
+    const char* why = nullptr;                  // what stands there, where it is not a file
   };
   const Case cases[] = {
       {"missing file", [](TempDir& d) { return d.File("missing.kora"); }, true},
@@ -69,12 +70,12 @@ TEST(OpenPathCheck, EachPathGetsTheMessageItAlwaysGot) {
          std::filesystem::create_directory(d.File("dir.kora"));
          return d.File("dir.kora");
        },
-       false},
+       false, "It is a folder, not a tune file."},
       {"fifo", [](TempDir& d) {
          EXPECT_EQ(::mkfifo(d.File("f.kora").c_str(), 0644), 0);
          return d.File("f.kora");
        },
-       false},
+       false, "It is a FIFO, not a tune file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +87,9 @@ TEST(OpenPathCheck, EachPathGetsTheMessageItAlwaysGot) {
     dialog.Script(chosen);
     EXPECT_FALSE(kvx.Open());
     ASSERT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(box.shown[0].caption + ": " + box.shown[0].text, c.invalid ? kInvalid : NotRead(chosen));
+    // One box, with what stands at the path where it is not a file.
+    EXPECT_EQ(box.shown[0].caption + ": " + box.shown[0].text,
+              c.invalid ? kInvalid : NotRead(chosen) + (c.why ? std::string("\n\n") + c.why : ""));
     EXPECT_EQ(kvx.loaded, 0);
     EXPECT_TRUE(kvx.path.empty());
   }

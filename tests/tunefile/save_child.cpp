@@ -360,10 +360,15 @@ std::string OnShow(const std::vector<std::string>& slots, SaveCan can, bool with
     case SaveCan::WriteAnew:
       return t + (one ? "saving it" : "saving either") + " writes the file there anew" + orSaveAs + ".";
     case SaveCan::SaveAsOnly:
+    case SaveCan::NotAFile: {
+      const std::string cannot = can == SaveCan::SaveAsOnly ? "its folder takes no new file, so "
+                                                            : "nothing but a tune file can be written there, so ";
       if (then == CopiesSeen::Then::SaveQuestion) {
-        return t + "its folder takes no new file, so " + (one ? "it cannot" : "neither can") + " be saved at that path.";
+        return t + cannot + (one ? "it cannot" : "neither can") + " be saved at that path: Yes leaves " + them +
+               " on show, where Save As can save " + them + " under another name.";
       }
-      return t + "its folder takes no new file, so only Save As can save " + them + ", under another name.";
+      return t + cannot + "only Save As can save " + them + ", under another name.";
+    }
   }
   return t;
 }

@@ -183,7 +183,7 @@ inline constexpr const char* kWindowHolds =
 // What saving a tune on show to its file's path can do there: write the file
 // back whole, write it there anew (it is gone; the folder takes a new file),
 // or only Save As.
-enum class SaveCan { WriteBack, WriteAnew, SaveAsOnly };
+enum class SaveCan { WriteBack, WriteAnew, SaveAsOnly, NotAFile };
 // The paragraph about the whole tunes on show in `slots` ("KVX1";
 // "Tunediff" for a tune alone) of a file that no longer reads whole or is
 // gone; `withoutCopy`: a newer copy was named before them.
@@ -195,6 +195,11 @@ std::string NotWholeBox(const std::string& file, const std::vector<std::string>&
                         CopiesSeen::Then then = CopiesSeen::Then::SaveOrSaveAs);
 std::string GoneBox(const std::string& file, const std::vector<std::string>& slots, SaveCan can,
                     CopiesSeen::Then then = CopiesSeen::Then::SaveOrSaveAs);
+// What follows the tunes on show where another program held the file, so
+// that its copies were not looked up.
+inline constexpr const char* kCopiesHeldOff =
+    "\n\nIts kept copies were not looked up while another program holds it, so none is named here; one may hold "
+    "changes the file lacks.";
 // The copy a box about the copies of `file` names as the newest that reads
 // whole, or nothing when the text is not such a box.
 std::optional<std::string> NewestCopyIn(const std::string& text, const std::string& file);

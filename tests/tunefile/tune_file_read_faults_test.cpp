@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -107,6 +108,8 @@ struct ReadFaultCase {
   const char* caption;
   // Why a Rescan says the file could not be checked; none: it does not read whole.
   const char* couldNot = nullptr;
+  // What saving the tune on show at that path can do there.
+  save_child::SaveCan can = save_child::SaveCan::WriteBack;
 };
 
 const auto kNotReadMsg = [](const std::string& p) { return NotRead(p); };
@@ -147,13 +150,15 @@ const ReadFaultCase kReadFaults[] = {
        EXPECT_EQ(::mkfifo(d.File("f.kora").c_str(), 0644), 0);
        return d.File("f.kora");
      },
-     true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
+     true, kNotReadMsg, "Config Not Read", "it is a FIFO, not a tune file",
+     save_child::SaveCan::NotAFile},
     {"folder",
      [](TempDir& d, std::optional<files::FileCalls>&) {
        std::filesystem::create_directory(d.File("dir.kora"));
        return d.File("dir.kora");
      },
-     true, kNotReadMsg, "Config Not Read", "it is not a regular file"},
+     true, kNotReadMsg, "Config Not Read", "it is a folder, not a tune file",
+     save_child::SaveCan::NotAFile},
     {"missing file", [](TempDir& d, std::optional<files::FileCalls>&) { return d.File("gone.kora"); }, false, kNotReadMsg,
      "Config Not Read"},
 };
@@ -199,21 +204,28 @@ TEST_P(ReadFaultTable, FailsWithItsMessageAndKeepsThePreviousTune) {
       kvx.Reload();
     }
     // A Rescan of the window's own file adds that the tune on show is the
-    // way back to it; where there is no file at its path, one box says so.
+    // way back to it, in the one box about the file where it could not be
+    // read or is gone; the reader's own message comes first only where it
+    // says what is wrong in a file that was read.
     const bool gone = !byOpen && !faulty && !std::filesystem::exists(bad);
-    ASSERT_EQ(box.shown.size(), byOpen || gone ? 2u : 3u);
+    const bool notRead = c.couldNot != nullptr;
+    ASSERT_EQ(box.shown.size(), byOpen || gone || notRead ? 2u : 3u);
     if (gone) {
       EXPECT_EQ(box.shown[1].text, save_child::GoneBox(PathForMessage(bad), {"Tunediff"}, save_child::SaveCan::WriteAnew));
-    } else {
+    } else if (byOpen && notRead) {
+      std::string why = c.couldNot;
+      why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+      EXPECT_EQ(box.shown[1].text, c.message(bad) + "\n\n" + why + ".");
+      EXPECT_EQ(box.shown[1].caption, c.caption);
+    } else if (byOpen || !notRead) {
       EXPECT_EQ(box.shown[1].text, c.message(bad));
       EXPECT_EQ(box.shown[1].caption, c.caption);
     }
     if (!byOpen && !gone) {
       // A file that could not be read is not called damaged: the box says what failed.
-      EXPECT_EQ(box.shown[2].text, PathForMessage(bad) +
-                                       (c.couldNot ? std::string(" could not be checked: ") + c.couldNot + "."
-                                                   : std::string(" does not read as a whole tune file.")) +
-                                       " " + save_child::kWindowHolds);
+      const std::string what = notRead ? std::string(" could not be checked: ") + c.couldNot + "."
+                                       : std::string(" does not read as a whole tune file.");
+      EXPECT_EQ(box.shown.back().text, PathForMessage(bad) + what + " " + save_child::OnShow({"Tunediff"}, c.can));
     }
     EXPECT_EQ(kvx.data().global.Text(global::kName, global::kNameSize), "Old");
     EXPECT_EQ(kvx.path, expectedPath);
