@@ -135,6 +135,12 @@ const Case kCases[] = {
        ASSERT_EQ(::chown(p.stateFolder.c_str(), kOtherTuner, kOtherTuner), 0);
        ASSERT_EQ(::chmod(p.stateFolder.c_str(), 0711), 0);
      }},
+    {"the state folder another user's, open to read",
+     [](const Paths& p) {
+       KeptIn(p, p.own);
+       ASSERT_EQ(::chown(p.stateFolder.c_str(), kOtherTuner, kOtherTuner), 0);
+       ASSERT_EQ(::chmod(p.stateFolder.c_str(), 0755), 0);
+     }},
     {"the folder of copies another user's",
      [](const Paths& p) {
        KeptIn(p, p.own);

@@ -286,26 +286,39 @@ TEST(KeptCopiesLookup, AnInterruptedStatusReadOfTheFileIsMadeAgain) {
   EXPECT_EQ(found.fileChanged.tv_nsec, f.st.st_ctim.tv_nsec);
 }
 
-// A folder of copies that went between the lookup of its name and its open
-// is no folder: the lookup finds no copy, and is complete.
-TEST(KeptCopiesLookup, AFolderGoneBeforeItsOpenIsNoFolder) {
-  const FileWithTwoCopies f;
-  ForgetStateParent();
-  FileCalls c = RealFileCalls();
-  c.openat = [own = f.own](int folder, const char* name, int flags, mode_t mode) {
-    if (name == own) {
-      fs::remove_all(own);
-      return ::openat(folder, name, flags, mode);
-    }
-    return ::openat(folder, name, flags, mode);
+// A folder of copies that went between the lookup of its name and its open,
+// or became what no folder of copies can be, is no folder: the lookup finds
+// no copy, and is complete.
+TEST(KeptCopiesLookup, AFolderGoneOrNoFolderBeforeItsOpenIsNoFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& own)> becomes;
   };
-  const KeptCopies found = [&] {
-    const ScopedFileCalls calls(c);
-    return f.Find();
-  }();
+  const Case cases[] = {
+      {"gone", [](const std::string&) {}},
+      {"a regular file", [](const std::string& own) { WriteBytes(own, kOldBytes, 0600); }},
+      {"a FIFO", [](const std::string& own) { ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const FileWithTwoCopies f;
+    ForgetStateParent();
+    FileCalls c = RealFileCalls();
+    c.openat = [own = f.own, becomes = k.becomes](int folder, const char* name, int flags, mode_t mode) {
+      if (name == own) {
+        fs::remove_all(own);
+        becomes(own);
+      }
+      return ::openat(folder, name, flags, mode);
+    };
+    const KeptCopies found = [&] {
+      const ScopedFileCalls calls(c);
+      return f.Find();
+    }();
 
-  EXPECT_TRUE(found.empty()) << Said(found);
-  EXPECT_TRUE(found.complete()) << Said(found);
+    EXPECT_TRUE(found.empty()) << Said(found);
+    EXPECT_TRUE(found.complete()) << Said(found);
+  }
 }
 
 // "status of <dev>-<ino>" for an open file, "status of <folder>/<name>" for
