@@ -24,9 +24,21 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
+// A lookup's folder opens never block, whatever is there: an open as a
+// folder fails on anything else before it opens it, and the flag holds even
+// so.
+constexpr int kLookupFolderFlags = kFolderFlags | O_NONBLOCK;
+
+// Whether a failed lookup of a path (`error` its errno) found something on
+// the way, or at its end, that is no folder, nor a link to one (a folder
+// open that follows no link at its end finds a link so): no folder of copies
+// can be there, as a save makes none through one (OpenOrMakeFolder).
+bool NoFolderOnTheWay(int error) { return error == ENOTDIR || error == ELOOP; }
+
 }  // namespace
 
-bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self, struct stat* status) {
+bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self, struct stat* status,
+                  bool* anotherUsers) {
   struct stat st {};
   if (RetryInterrupted([&] { return FileStatus(fd, st); }) != 0) {
     why = StepFailed("reading the status of " + platform::PathText(path));
@@ -34,6 +46,7 @@ bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self,
   }
   if (st.st_uid != self) {
     why = platform::PathText(path) + " is another user's folder";
+    if (anotherUsers != nullptr) *anotherUsers = true;
     return false;
   }
   if ((st.st_mode & 077) != 0 && RetryInterrupted([&] { return Calls().chmod(fd, 0700); }) != 0) {
@@ -115,10 +128,14 @@ class StateParent {
     below = below_;
     return fd_.get();
   }
+  // The path held could not be opened as something on the way to it, or at
+  // its end, is no folder (NoFolderOnTheWay).
+  bool NotAFolder() const { return notFolder_; }
   void Forget() {
     fd_.Reset();
     path_.clear();
     blocked_.reset();
+    notFolder_ = false;
   }
 
  private:
@@ -129,12 +146,15 @@ class StateParent {
     path_ = path;
     below_.clear();
     blocked_.reset();
+    notFolder_ = false;
     std::string at = path;
     for (;;) {
-      const int opened = RetryInterrupted([&] { return Calls().openat(AT_FDCWD, at.c_str(), kFolderFlags, 0); });
+      const int opened =
+          RetryInterrupted([&] { return Calls().openat(AT_FDCWD, at.c_str(), kLookupFolderFlags, 0); });
       const int error = errno;  // before the folder held till now is closed
       fd_.Reset(opened);
       if (!fd_ && error == EACCES) return Blocked(at);
+      notFolder_ = !fd_ && NoFolderOnTheWay(error);
       const size_t slash = at.rfind('/');
       if (fd_ || error != ENOENT || slash == std::string::npos || at == "/") return;
       below_.insert(0, at.substr(slash + 1) + "/");
@@ -163,6 +183,7 @@ class StateParent {
   std::string path_, below_;
   UniqueFd fd_;
   std::optional<struct stat> blocked_;  // the status of the folder that could not be entered
+  bool notFolder_ = false;
 };
 
 StateParent& HeldStateParent() {
@@ -186,6 +207,7 @@ std::optional<std::string> NamedStateHome() {
 struct HeldFolder {
   int fd = -1;
   std::string below;
+  bool notFolder = false;  // none, as something on the way is no folder
 };
 
 // Whether `path`, or the nearest folder above it that is there, is held as
@@ -199,6 +221,7 @@ bool OfAnotherUser(const std::string& path, uid_t self, HeldFolder& held, std::s
   struct stat st {};
   bool known = false;
   held.fd = HeldStateParent().At(path, held.below, st, known);
+  held.notFolder = HeldStateParent().NotAFolder();
   if (!known || st.st_uid == self) return false;
   other = WithoutTrailingSlashes(path.substr(0, path.size() - held.below.size()));
   if (other.empty()) other.assign(1, '/');
@@ -229,16 +252,36 @@ std::optional<std::string> StateHomeOf(uid_t self, HeldFolder& held, std::string
   return std::nullopt;
 }
 
-// Whether the folder of copies `identity` in the state folder below the
-// folder held may be there: false only when a lookup from it finds nothing
-// by that name.
-bool MayHoldCopies(const HeldFolder& held, const SaveNames& names, const std::string& identity) {
-  if (held.fd < 0) return true;
-  const std::string relative = held.below + std::string(names.stateFolder) + "/" + identity;
-  // A status lookup, not an open: a failed open costs a file made and freed.
+// Whether a folder of copies of the user `self`'s may be at `identity` in
+// the state folder below the folder held. Not where a lookup from it finds
+// nothing by that name or something on the way that is no folder, nor where
+// what is there is no folder (a link included: a save makes none through
+// one) or is another user's. Where the lookup may not look into the state
+// folder, its owner tells: another user's holds none of this user's copies,
+// and the user's own is opened, to say why it cannot be read.
+bool MayHoldCopies(const HeldFolder& held, const SaveNames& names, const std::string& identity, uid_t self) {
+  if (held.fd < 0) return !held.notFolder;
+  const std::string state = held.below + std::string(names.stateFolder);
+  const std::string relative = state + "/" + identity;
+  // A status lookup, not an open: a failed open costs a file made and freed,
+  // and no open is made of what may be a FIFO.
+  const auto statusOf = [&](const std::string& name, struct stat& st) {
+    return RetryInterrupted([&] { return Calls().fstatat(held.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); });
+  };
   struct stat st {};
-  return RetryInterrupted([&] { return Calls().fstatat(held.fd, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) == 0 ||
-         errno != ENOENT;
+  if (statusOf(relative, st) == 0) return S_ISDIR(st.st_mode) && st.st_uid == self;
+  if (errno == ENOENT || NoFolderOnTheWay(errno)) return false;
+  if (errno != EACCES) return true;
+  return statusOf(state, st) != 0 || st.st_uid == self;
+}
+
+// Whether what is at `path` is another user's than `self`'s, by its status
+// read now: where an open of it was refused, another user's holds none of
+// this user's copies; the user's own is said.
+bool AnotherUsersAt(const std::string& path, uid_t self) {
+  struct stat st {};
+  return RetryInterrupted([&] { return Calls().fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) == 0 &&
+         st.st_uid != self;
 }
 
 }  // namespace
@@ -270,25 +313,33 @@ UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t s
   const std::optional<std::string> home = StateHomeOf(self, held, noHome);
   if (!home) return UniqueFd();
   const std::string identity = IdentityOf(st);
-  if (!MayHoldCopies(held, names, identity)) return UniqueFd();
+  if (!MayHoldCopies(held, names, identity, self)) return UniqueFd();
   const std::string folder = StateFolderIn(*home, names);
   own = folder + "/" + identity;
   const auto openFolder = [](const std::string& path) {
-    return UniqueFd(
-        RetryInterrupted([&] { return Calls().openat(AT_FDCWD, path.c_str(), kFolderFlags | O_NOFOLLOW, 0); }));
+    return UniqueFd(RetryInterrupted(
+        [&] { return Calls().openat(AT_FDCWD, path.c_str(), kLookupFolderFlags | O_NOFOLLOW, 0); }));
   };
+  // Where no folder of copies can be (something on the way is no folder, or
+  // another user's), there are none, as where there is no folder at all.
   UniqueFd copies = openFolder(own);
   if (!copies) {
-    if (errno != ENOENT) why = StepFailed("opening " + platform::PathText(own));
+    if (errno != ENOENT && !NoFolderOnTheWay(errno)) why = StepFailed("opening " + platform::PathText(own));
     return copies;
   }
   const UniqueFd state = openFolder(folder);
   if (!state) {
+    const int error = errno;
+    if (NoFolderOnTheWay(error) || (error == EACCES && AnotherUsersAt(folder, self))) return UniqueFd();
+    errno = error;
     why = StepFailed("opening " + platform::PathText(folder));
     return UniqueFd();
   }
   struct stat opened {}, entry {};
-  if (!OwnAndClosed(state.get(), folder, why, self) || !OwnAndClosed(copies.get(), own, why, self, &opened)) {
+  bool anotherUsers = false;
+  if (!OwnAndClosed(state.get(), folder, why, self, nullptr, &anotherUsers) ||
+      !OwnAndClosed(copies.get(), own, why, self, &opened, &anotherUsers)) {
+    if (anotherUsers) why.clear();
     return UniqueFd();
   }
   const int listed = RetryInterrupted(

@@ -27,10 +27,11 @@ std::string StepFailed(const std::string& step);
 
 // The open folder `fd` is the user `self`'s own and no one else may reach
 // into it: one of the user's own that is open to others is closed first.
-// Otherwise `why` says which it is not. Its status, read once, is put in
-// `status` where given.
+// Otherwise `why` says which it is not, and `anotherUsers` (where given) is
+// set where it is another user's. Its status, read once, is put in `status`
+// where given.
 bool OwnAndClosed(int fd, const std::string& path, std::string& why, uid_t self = EffectiveUser(),
-                  struct stat* status = nullptr);
+                  struct stat* status = nullptr, bool* anotherUsers = nullptr);
 
 // Whether the folder itself may be a link (its parents always may).
 enum class FolderLink { Followed, Refused };
@@ -66,8 +67,11 @@ void ForgetStateParent();
 // The folder of the copies of the file `st`, opened and checked: the entry
 // of a state folder of the user's own, neither open to others nor a link.
 // Invalid where there is none (the common case costs one failed lookup), and
-// then `why` is empty; invalid with `why` saying what failed where it could
-// not be opened or is not to be trusted. `own` is its path. `self` is the
+// then `why` is empty; so it is where none can be there, as a save keeps no
+// copy there: something on the way to it, or it, is no folder (a FIFO, a
+// file, a link), or it or the state folder is another user's. Nothing that
+// may be a FIFO is opened. Invalid with `why` saying what failed where a
+// folder of the user's own could not be opened, listed or trusted. `own` is its path. `self` is the
 // running user, read once by the caller's lookup; each status is read once
 // (the folder held for the state folder's home too), and a call interrupted
 // by a signal is made again.

@@ -112,7 +112,7 @@ void CouldNotRead(KeptCopies& found, const std::string& step, const std::string&
 // What one lookup is given: the file, what the lookup may do, and the
 // folder of its copies, which the caller opened and checked.
 struct LookupInputs {
-  int file = -1;             // the open file whose copies are looked for
+  int file = -1;             // the open file whose copies are looked for; -1: known by `st` alone
   struct stat st {};         // its status as the caller read it
   Tidy tidy = Tidy::No;
   ReadsWholeCheck readsWhole;
@@ -129,10 +129,14 @@ struct LookupInputs {
 // reads whole), and the copies are taken newest first until the time bound.
 class Lookup {
  public:
+  // A file known by its status alone is told by its path (NamesTheFile,
+  // with no birth), compared with nothing and judged by no save: what it
+  // holds is not known.
   Lookup(LookupInputs in, KeptCopies& found)
-      : in_(std::move(in)), birth_(BirthOf(in_.file)), found_(found),
-        nowKnown_(RetryInterrupted([&] { return FileStatus(in_.file, now_); }) == 0),
-        compared_(in_.file, in_.compare, nowKnown_ ? &now_ : nullptr), saved_(SaveFacts(in_.copies, in_.st)) {
+      : in_(std::move(in)), birth_(FileOpen() ? BirthOf(in_.file) : std::string()), found_(found),
+        nowKnown_(FileOpen() ? RetryInterrupted([&] { return FileStatus(in_.file, now_); }) == 0 : KnownAsGiven()),
+        compared_(in_.file, in_.compare, nowKnown_ ? &now_ : nullptr),
+        saved_(FileOpen() ? SaveFacts(in_.copies, in_.st) : std::nullopt) {
     if (nowKnown_) found_.fileChanged = now_.st_ctim;
     found_.folder = in_.own;
   }
@@ -195,6 +199,12 @@ class Lookup {
       return std::nullopt;
     }
     return record;
+  }
+
+  bool FileOpen() const { return in_.file >= 0; }
+  bool KnownAsGiven() {
+    now_ = in_.st;
+    return true;
   }
 
   // Opens the copy into `copy` (OpenOwnFile checks it again); one that
@@ -260,6 +270,10 @@ class Lookup {
 };
 
 }  // namespace
+
+KeptCopies FindKeptCopies(const SaveNames& names, const struct stat& st, const ReadsWholeCheck& readsWhole) {
+  return FindKeptCopies(names, -1, st, Tidy::No, readsWhole, CompareWith::Nothing());
+}
 
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare) {

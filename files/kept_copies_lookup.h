@@ -121,4 +121,14 @@ enum class Tidy { Yes, No };
 KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& st, Tidy tidy,
                           const ReadsWholeCheck& readsWhole, CompareWith compare = CompareWith::TheFile());
 
+// The copies kept of a file known only by its status `st` (read by its path
+// before an open that failed), found as above but for what needs the file
+// open: each copy's record names it by a path that is still that file (no
+// birth is known); nothing is compared with the file, none is tidied or
+// removed, and none is judged by the newest save, whose file cannot be told
+// from the file now (no savedAfter, changedSince nor mayHoldMore: each copy
+// reads as one no save known to have worked came after). `fileChanged` is
+// `st`'s change time.
+KeptCopies FindKeptCopies(const SaveNames& names, const struct stat& st, const ReadsWholeCheck& readsWhole);
+
 }  // namespace files

@@ -106,10 +106,20 @@ Stays RemoveAsked(int copies, const std::string& name, std::string_view suffix, 
   return {};
 }
 
+// Whether no copy can leave the folder `folder` at all: it may not be
+// written, being on a read-only file system (EROFS) or one this user may not
+// write (EACCES, EPERM). Any other failure is no answer: a removal then says
+// what it meets.
+bool NoCopyCanLeave(const std::string& folder) {
+  return Calls().faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+         (errno == EROFS || errno == EACCES || errno == EPERM);
+}
+
 }  // namespace
 
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard) {
-  if (guard == RemovalGuard::Locked) return !asked.empty();
+  if (asked.empty() || NoCopyCanLeave(asked.folder)) return false;
+  if (guard == RemovalGuard::Locked) return true;
   const FileMoment now = FileMomentNow();
   for (const auto* copies : {&asked.newestFirst, &asked.unread}) {
     for (const KeptCopies::Copy& c : *copies) {

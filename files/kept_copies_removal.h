@@ -42,9 +42,11 @@ struct CopiesRemoval {
 
 // Whether a removal under `guard` could remove any of the copies `asked`
 // (their newest first and unread), by what is known of them without reading
-// them: Locked, any; NoLockGranted, any neither kept within kCopyInUseFor nor
-// dated later than now (FileMomentNow). Where none could go, the user is not
-// asked.
+// them: none where their folder may not be written (a read-only file system,
+// or a folder this user may not write: one access check, made only where
+// there are copies); otherwise, Locked, any; NoLockGranted, any neither kept
+// within kCopyInUseFor nor dated later than now (FileMomentNow). Where none
+// could go, the user is not asked.
 bool AnyRemovable(const KeptCopies& asked, RemovalGuard guard);
 
 // Removes exactly the copies `asked` names (those read and those unread, by

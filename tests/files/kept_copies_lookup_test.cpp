@@ -19,11 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "files/bytes_hash.h"
 #include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/kept_copies_lookup.h"
+#include "files/save_mark.h"
 #include "save_process.h"
 #include "support/planted_copy.h"
 #include "support/state_home_set.h"
@@ -33,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace save_process;
+using testing_support::FilesUnder;
 using testing_support::PlantCopy;
 using testing_support::StateHomeSet;
 using testing_support::StatOf;
@@ -283,26 +286,39 @@ TEST(KeptCopiesLookup, AnInterruptedStatusReadOfTheFileIsMadeAgain) {
   EXPECT_EQ(found.fileChanged.tv_nsec, f.st.st_ctim.tv_nsec);
 }
 
-// A folder of copies that went between the lookup of its name and its open
-// is no folder: the lookup finds no copy, and is complete.
-TEST(KeptCopiesLookup, AFolderGoneBeforeItsOpenIsNoFolder) {
-  const FileWithTwoCopies f;
-  ForgetStateParent();
-  FileCalls c = RealFileCalls();
-  c.openat = [own = f.own](int folder, const char* name, int flags, mode_t mode) {
-    if (name == own) {
-      fs::remove_all(own);
-      return ::openat(folder, name, flags, mode);
-    }
-    return ::openat(folder, name, flags, mode);
+// A folder of copies that went between the lookup of its name and its open,
+// or became what no folder of copies can be, is no folder: the lookup finds
+// no copy, and is complete.
+TEST(KeptCopiesLookup, AFolderGoneOrNoFolderBeforeItsOpenIsNoFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& own)> becomes;
   };
-  const KeptCopies found = [&] {
-    const ScopedFileCalls calls(c);
-    return f.Find();
-  }();
+  const Case cases[] = {
+      {"gone", [](const std::string&) {}},
+      {"a regular file", [](const std::string& own) { WriteBytes(own, kOldBytes, 0600); }},
+      {"a FIFO", [](const std::string& own) { ASSERT_EQ(::mkfifo(own.c_str(), 0600), 0); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const FileWithTwoCopies f;
+    ForgetStateParent();
+    FileCalls c = RealFileCalls();
+    c.openat = [own = f.own, becomes = k.becomes](int folder, const char* name, int flags, mode_t mode) {
+      if (name == own) {
+        fs::remove_all(own);
+        becomes(own);
+      }
+      return ::openat(folder, name, flags, mode);
+    };
+    const KeptCopies found = [&] {
+      const ScopedFileCalls calls(c);
+      return f.Find();
+    }();
 
-  EXPECT_TRUE(found.empty()) << Said(found);
-  EXPECT_TRUE(found.complete()) << Said(found);
+    EXPECT_TRUE(found.empty()) << Said(found);
+    EXPECT_TRUE(found.complete()) << Said(found);
+  }
 }
 
 // "status of <dev>-<ino>" for an open file, "status of <folder>/<name>" for
@@ -376,6 +392,68 @@ TEST(KeptCopiesLookup, ALookupOfAFileWithoutCopiesReadsEachStatusOnce) {
     for (const auto& [what, times] : *seen) EXPECT_EQ(times, 1) << what;
     EXPECT_EQ(*asked, k.anotherUsers ? 1 : 0);
   }
+}
+
+// A file whose open failed after its status was read is known by that
+// status alone: its copies are found and named as for an open file, but
+// nothing is compared with the file, none is tidied (not one without a
+// record, nor one that holds what the file holds), and none is judged by the
+// newest save, whose file cannot be told from the file now. The file itself
+// is never opened.
+TEST(KeptCopiesLookup, AFileKnownByItsStatusAloneHasItsCopiesNamedAndNoneRemoved) {
+  const FileWithTwoCopies f;
+  PlantCopy(f.own, "same", kSaveNames.copySuffix, kNewBytes, f.file, 300);
+  PlantCopy(f.own, "unrecorded", kSaveNames.copySuffix, kOlderBytes, std::nullopt, 400);
+  // The newest save that worked, after every copy: an open file's copies are
+  // older than it.
+  {
+    const UniqueFd folder(::open(f.own.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    SaveMark m;
+    const time_t now = ::time(nullptr);
+    m.tuneRead = {now - 10, 0};
+    m.ended = {now - 5, 0};
+    m.file = FileIdOf(f.fd.get(), f.st);
+    m.size = kNewBytes.size();
+    m.hash = HashOf(kNewBytes);
+    ASSERT_TRUE(WriteSaveMark(folder.get(), m));
+  }
+  const std::vector<std::string> before = FilesUnder(f.own);
+  ForgetStateParent();
+  auto opensOfTheFile = std::make_shared<int>(0);
+  FileCalls c = RealFileCalls();
+  c.openat = [file = f.file, opensOfTheFile](int folder, const char* name, int flags, mode_t mode) {
+    if (name == file) ++*opensOfTheFile;
+    return ::openat(folder, name, flags, mode);
+  };
+
+  const KeptCopies found = [&] {
+    const ScopedFileCalls calls(c);
+    return FindKeptCopies(kSaveNames, f.st, [](int) { return true; });
+  }();
+
+  EXPECT_EQ(NamesOf(found), (std::vector<std::string>{"newer.copy", "older.copy", "same.copy"})) << Said(found);
+  EXPECT_TRUE(found.complete()) << Said(found);
+  EXPECT_EQ(found.folder, f.own);
+  EXPECT_EQ(found.newestFirst[0].reads, KeptCopies::Reads::Whole);
+  for (const KeptCopies::Copy& copy : found.newestFirst) {
+    SCOPED_TRACE(copy.name);
+    EXPECT_FALSE(copy.savedAfter.has_value());
+    EXPECT_FALSE(copy.changedSince);
+    EXPECT_FALSE(copy.mayHoldMore);
+  }
+  EXPECT_EQ(found.fileChanged.tv_sec, f.st.st_ctim.tv_sec);
+  EXPECT_EQ(found.fileChanged.tv_nsec, f.st.st_ctim.tv_nsec);
+  EXPECT_EQ(*opensOfTheFile, 0);
+  EXPECT_EQ(FilesUnder(f.own), before) << "a copy went";
+
+  // The same copies looked up through the open file that tidies: the copy
+  // without a record and the one that holds what the file holds go, and the
+  // others are older than the save.
+  const KeptCopies opened = FindKeptCopies(kSaveNames, f.fd.get(), f.st, Tidy::Yes, [](int) { return true; });
+  EXPECT_EQ(NamesOf(opened), (std::vector<std::string>{"newer.copy", "older.copy"})) << Said(opened);
+  EXPECT_TRUE(opened.newestFirst[0].savedAfter.has_value());
+  EXPECT_FALSE(fs::exists(f.Copy("unrecorded")));
+  EXPECT_FALSE(fs::exists(f.Copy("same")));
 }
 
 }  // namespace

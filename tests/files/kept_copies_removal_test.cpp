@@ -6,7 +6,10 @@
 // The folder of copies goes, with its marks, when its last copy goes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -465,6 +468,89 @@ TEST(KeptCopiesRemoval, AnyRemovableByTheGuard) {
     const ScopedFileCalls clocked(CopiesOf::Clocked());
 
     EXPECT_EQ(AnyRemovable(asked, k.locked ? RemovalGuard::Locked : RemovalGuard::NoLockGranted), k.removable);
+  }
+}
+
+// Yes is asked only where a copy can go: where the folder of copies may not
+// be written (a read-only file system, a folder the user may not write),
+// none can, whatever the guard and however old the copies; a check that
+// fails otherwise is no answer, and the guard's rules stand. The folder
+// checked is the copies' own, and only where there are copies.
+TEST(KeptCopiesRemoval, NoneIsRemovableWhereTheFolderOfCopiesMayNotBeWritten) {
+  struct Case {
+    const char* name;
+    int error;  // of the check; 0: the real check
+    bool removable;
+  };
+  const Case cases[] = {
+      {"a folder that may be written", 0, true},
+      {"a read-only file system", EROFS, false},
+      {"a folder the user may not write", EACCES, false},
+      {"a folder no one may change", EPERM, false},
+      {"the check failing otherwise", EIO, true},
+  };
+  for (const Case& k : cases) {
+    for (const RemovalGuard guard : {RemovalGuard::Locked, RemovalGuard::NoLockGranted}) {
+      SCOPED_TRACE(std::string(k.name) + (guard == RemovalGuard::Locked ? ", locked" : ", no lock granted"));
+      CopiesOf c;
+      c.Named("old", kOlderBytes, -3600);
+      auto checked = std::make_shared<std::vector<std::string>>();
+      FileCalls calls = CopiesOf::Clocked();
+      calls.faccessat = [checked, error = k.error](int folder, const char* name, int mode, int flags) {
+        checked->push_back(name);
+        if (error != 0) return errno = error, -1;
+        return ::faccessat(folder, name, mode, flags);
+      };
+      const ScopedFileCalls scoped(calls);
+
+      EXPECT_EQ(AnyRemovable(c.asked, guard), k.removable);
+      EXPECT_EQ(*checked, std::vector<std::string>{c.own});
+
+      checked->clear();
+      EXPECT_FALSE(AnyRemovable(KeptCopies{}, guard));
+      EXPECT_TRUE(checked->empty()) << "checked a folder where there is no copy";
+    }
+  }
+}
+
+// On a real read-only mount (the folder of copies bound read-only over
+// itself, in a mount namespace of a child's own) no copy is removable, and
+// a removal asked all the same says why each stays; bound as it was, the
+// copy is removable and goes.
+TEST(KeptCopiesRemoval, NoneIsRemovableOnAReadOnlyMount) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount in a namespace of its own";
+  constexpr int kNoMount = 100;
+  enum : int { kLockedRemovable = 1, kUnlockedRemovable = 2, kStaysReadOnly = 4, kRemoved = 8 };
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "writable");
+    CopiesOf c;
+    c.Named("old", kOlderBytes, -3600);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(60);
+      const char* own = c.own.c_str();
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(own, own, nullptr, MS_BIND, nullptr) != 0 ||
+          (readOnly && ::mount(nullptr, own, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)) {
+        ::_exit(kNoMount);
+      }
+      const ScopedFileCalls clocked(CopiesOf::Clocked());
+      int seen = 0;
+      if (AnyRemovable(c.asked, RemovalGuard::Locked)) seen |= kLockedRemovable;
+      if (AnyRemovable(c.asked, RemovalGuard::NoLockGranted)) seen |= kUnlockedRemovable;
+      const CopiesRemoval removal = RemoveKeptCopies(kNames, c.fd.get(), c.st, c.asked, RemovalGuard::Locked);
+      if (ReasonsOf(removal) == Reasons{{"removing its record failed: Read-only file system", 1}}) {
+        seen |= kStaysReadOnly;
+      }
+      if (removal.left.empty()) seen |= kRemoved;
+      ::_exit(seen);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoMount) GTEST_SKIP() << "cannot bind a folder read-only in a mount namespace here";
+
+    EXPECT_EQ(WEXITSTATUS(status), readOnly ? kStaysReadOnly : kLockedRemovable | kUnlockedRemovable | kRemoved);
   }
 }
 
