@@ -54,9 +54,11 @@ LockedFile OpenLocked(const std::string& path, const std::function<void()>& wait
       [&] { return Calls().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); }));
   if (!f.fd) {
     const int error = errno;
-    return IsGone(error) ? Refused(OpenOutcome::Gone, error, {})
-                         : Refused(OpenOutcome::OpenFailed, error,
-                                   std::string("opening it failed: ") + std::strerror(error));
+    if (IsGone(error)) return Refused(OpenOutcome::Gone, error, {});
+    LockedFile refused =
+        Refused(OpenOutcome::OpenFailed, error, std::string("opening it failed: ") + std::strerror(error));
+    refused.st = status.st;
+    return refused;
   }
   f.lock = LockFile(f.fd.get(), waiting);
   if (f.lock == FileLock::Failed && errno == EBADF) {

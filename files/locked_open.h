@@ -38,7 +38,9 @@ struct LockedFile {
   UniqueFd fd;  // valid only where Opened
   FileLock lock = FileLock::Failed;
   // Opened: the status read once the lock is held (a save that ended while
-  // the open waited may have changed it). NotRegular: the status that said so.
+  // the open waited may have changed it). NotRegular: the status that said
+  // so. OpenFailed: the path's status read before the open, which names the
+  // file by its device and inode.
   struct stat st {};
   std::string birth;  // Opened: what tells it from a later file given its number (BirthOf)
   // Opened: the moment just before `st` was read; a file time stamped before

@@ -474,6 +474,12 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
     if (look.rule.judge) {
       look.copies = files::FindKeptCopies(kTuneSaveNames, file.get(), look.st, look.rule.tidy, &CKVX::ReadsWhole);
     }
+  } else if (opened.outcome == files::OpenOutcome::OpenFailed) {
+    // The file the path's status named, by its device and inode: its copies
+    // are named though it could not be opened; none is tidied without its lock.
+    look.fileId = files::FileIdOf(look.st, std::string());
+    look.rule = {true, files::Tidy::No, false};
+    look.copies = files::FindKeptCopies(kTuneSaveNames, look.st, &CKVX::ReadsWhole);
   }
   if (file) {
     const MessagesHeld holding(held_, look.held);

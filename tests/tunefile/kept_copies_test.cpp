@@ -171,5 +171,41 @@ TEST(KeptCopyQuestion, AskedOnlyWhereARemovalCouldRemoveACopy) {
   }
 }
 
+// A file whose open fails after its path's status was read is known by its
+// device and inode: a Rescan names its copies, after the tune on show, which
+// counts as not saved, and removes none of them.
+TEST(KeptCopyQuestion, AFileThatCannotBeOpenedHasItsCopiesNamed) {
+  TempDir dir;
+  const std::string file = dir.File("t.kora");
+  WriteBytes(file, NewTune());
+  const StateHomeSet state(dir.File("home/state"));
+  const std::string own = dir.File("home/state/tunediff/" + IdentityOf(file));
+  platform::RecordingMessageBox box;
+  platform::ScriptedFileDialog dialog;
+  CKVX kvx({&box, &dialog});
+  dialog.Script(file);
+  ASSERT_TRUE(kvx.Open());
+  PlantCopy(own, "kept", OldTune(), file, 100);
+  box.shown.clear();
+  FileCalls refused = RealFileCalls();
+  refused.openat = [file](int at, const char* name, int flags, mode_t mode) {
+    return name == file ? (errno = EACCES, -1) : ::openat(at, name, flags, mode);
+  };
+  const ScopedFileCalls calls(refused);
+
+  kvx.Reload();
+
+  ASSERT_EQ(box.shown.size(), 1u);
+  const std::string& text = box.shown[0].text;
+  EXPECT_TRUE(text.starts_with(file + " could not be checked: opening it failed: Permission denied.\n\nThe tune on "
+                                      "show for it in Tunediff is whole, and counts as not saved"))
+      << text;
+  EXPECT_NE(text.find("reads as a whole tune file, kept on "), std::string::npos) << text;
+  EXPECT_NE(text.find(own + "/kept.kora"), std::string::npos) << text;
+  EXPECT_EQ(text.find("copy it over"), std::string::npos) << text;
+  EXPECT_EQ(kvx.modified, 1);
+  EXPECT_EQ(KeptCopyFiles(dir).size(), 1u);
+}
+
 }  // namespace
 }  // namespace tune
