@@ -159,6 +159,21 @@ const FailedStepCase kFailedSteps[] = {
        };
      },
      "other saves replaced the file each time this one had taken its lock"},
+    {"another file at the name before the write in place", true,
+     [](FileCalls& c, const std::string& path) {
+       c = InPlaceOnly(c);
+       // The second open of the file, the write's: another file (with the
+       // same bytes) was renamed over it.
+       c.openat = [real = c.openat, path, opens = std::make_shared<int>(0)](int folder, const char* name, int flags,
+                                                                            mode_t mode) {
+         if (std::string_view(name) == "t.kora" && ++*opens == 2) {
+           WriteBytes(path + ".other", kOldBytes, 0644);
+           ::rename((path + ".other").c_str(), path.c_str());
+         }
+         return real(folder, name, flags, mode);
+       };
+     },
+     "another file had taken the file's name before it could be written"},
     {"every new file taken before its rename", false,
      [](FileCalls& c, const std::string&) {
        c.beforeRename = [](int folder) {
