@@ -122,8 +122,12 @@ enum class TemporaryGuard {
 // With Durability::Now the file and then the folder are synced, and a folder
 // that cannot be synced after the rename makes the result false although the
 // target then holds the new bytes. False when anything fails, with errno
-// telling the first failure; no temporary file is then left behind. The new
-// file is guarded as TemporaryGuard::Save says.
+// telling the first failure (and `state`, where given, the step, the errno
+// and whether other programs took the new files: WhyReplaceFailed); no
+// temporary file is then left behind. Where it worked, `state->written` is
+// the status of the file renamed over `name`, read from its own descriptor
+// before the rename. The new file is guarded as TemporaryGuard::Save says.
+// Interrupted calls are made again.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
                    const TemporaryName& temporary, AttributesFrom attributesFrom = {},
                    OwnerTaken owner = OwnerTaken::Exactly, ReplaceState* state = nullptr);

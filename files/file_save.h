@@ -16,7 +16,8 @@ namespace files {
 struct SaveResult {
   enum class Outcome {
     Saved,    // the file holds the new bytes, on disk
-    Failed,   // nothing changed
+    Failed,   // nothing changed (but where the folder could not be flushed to disk after the rename:
+              // the file then holds the new bytes, which a crash could undo; `why` says so)
     NoCopy,   // the file must be written in place, and no copy of it could be kept first: nothing changed
     Damaged,  // written in place, failed, and the old bytes could not be put back: `ownCopy` holds them
     Busy,     // another program held the file's lock all the while the save waited, or (for an in-place
@@ -24,8 +25,8 @@ struct SaveResult {
     Displaced,  // the new file was renamed over the old one, but the file at the name after the rename is
                 // not the one the save wrote (another program put its own file at the new file's name
                 // just before the rename, which moved that file over the old one; or took the name's
-                // file at once), or could not be read to tell: the old file is gone and the bytes saved
-                // are not known to be at the name; `why` says what happened
+                // file at once), or could not be read to tell: what was at the name is gone and the
+                // bytes saved are not known to be there; `why` says what happened
   };
   Outcome outcome = Outcome::Failed;
   // What stood at the path when the save found it, following links: File
@@ -67,8 +68,8 @@ struct SaveResult {
   // The file system granted no lock: what was judged holds only if no other
   // program was saving the file meanwhile.
   bool unguarded = false;
-  // Saved (never Displaced): the file now at the save's name, whose bytes are those written,
-  // its status then, and the moment just before that status was read (a
+  // Saved (never Displaced): the file now at the save's name, whose bytes
+  // are those written, its status then, and the moment just before that status was read (a
   // file whose status is still that, its change certainly stamped before
   // that moment, still holds those bytes).
   std::optional<FileId> savedFile;
