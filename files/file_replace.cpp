@@ -50,7 +50,7 @@ std::string WhyReplaceFailed(const ReplaceState& state) {
   if (state.taken && state.failed == WriteStep::Making) {
     return "another program took each new file the save made before the save could lock it";
   }
-  return std::string(WriteStepText(state.failed)) + ": " + std::strerror(state.error);
+  return std::string(WriteStepText(state.failed)) + ": " + std::strerror(state.failedError);
 }
 
 UniqueFd CreateExclusive(int folder, const std::string& prefix, const std::string& suffix, mode_t mode,
@@ -248,7 +248,7 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
     if (made.named && !vanished) RetryInterrupted([&] { return Calls().unlinkat(folder, made.tmp.c_str(), 0); });
     if (vanished && tries < kVanishedTries) continue;
     st.taken = vanished;
-    st.error = error;
+    st.failedError = error;
     errno = error;
     return false;
   }
@@ -259,7 +259,7 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
   // the save a failure, so the user is told and the file stays marked changed.
   if (syncNow && RetryInterrupted([&] { return Calls().syncFolder(folder); }) != 0) {
     st.failed = WriteStep::SyncingFolder;
-    st.error = errno;
+    st.failedError = errno;
     return false;
   }
   return true;

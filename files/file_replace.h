@@ -68,7 +68,7 @@ struct ReplaceState {
   bool unnamed = true;
   WriteStep failed = WriteStep::Making;
   // The errno of the failed step.
-  int error = 0;
+  int failedError = 0;
   // Where the failure was that every new file made went from its name
   // before the replacement could lock it (`failed` Making) or rename it
   // (`failed` Replacing): another program took them.
