@@ -18,10 +18,12 @@ struct InPlaceResult {
     Damaged,    // it failed, the old bytes could not be put back: the copy kept holds them
   };
   Outcome outcome = Outcome::Unchanged;
-  // NoCopy: the step that kept the copy from being made, and why; Unchanged:
-  // the step that failed, and why (empty where the file at the name was no
-  // longer the one found).
+  // NoCopy: the step that kept the copy from being made, and why; Unchanged
+  // and Damaged: the step that failed, and why, or (Unchanged) that another
+  // file had the name by then.
   std::string why;
+  // Damaged: the full path of the copy kept, which holds the old bytes; empty otherwise.
+  std::string ownCopy;
 };
 
 // Writes `bytes` over the existing regular file of `target`, in place, for a
@@ -33,7 +35,9 @@ struct InPlaceResult {
 // the sync fails, the old bytes are put back from the copy. A kill at any
 // point leaves the file whole, old or new, or the copy complete with a record
 // that names the file (target.path). Every hard link of the file sees the new
-// bytes.
+// bytes. It writes through a descriptor of the very file found, so no other
+// program's file can take its place as it can a new file's (ReplaceFileAt).
+// Interrupted calls are made again.
 InPlaceResult OverwriteInPlace(const SaveNames& names, const SaveTarget& target, std::span<const uint8_t> bytes);
 
 }  // namespace files

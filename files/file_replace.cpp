@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "files/file_attributes.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/file_lock.h"
+#include "files/interrupted_call.h"
 #include "files/left_temporaries.h"
 #include "files/proc_fd.h"
 #include "files/unique_fd.h"
@@ -41,11 +43,22 @@ const char* WriteStepText(WriteStep step) {
   return "writing the new file";
 }
 
+std::string WhyReplaceFailed(const ReplaceState& state) {
+  if (state.taken && state.failed == WriteStep::Replacing) {
+    return "another program removed the new file before it could be renamed over the file";
+  }
+  if (state.taken && state.failed == WriteStep::Making) {
+    return "another program took each new file the save made before the save could lock it";
+  }
+  return std::string(WriteStepText(state.failed)) + ": " + std::strerror(state.failedError);
+}
+
 UniqueFd CreateExclusive(int folder, const std::string& prefix, const std::string& suffix, mode_t mode,
                          std::string& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = prefix + Calls().pickName() + suffix;
-    UniqueFd fd(Calls().openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    UniqueFd fd(RetryInterrupted(
+        [&] { return Calls().openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode); }));
     if (fd || errno != EEXIST) return fd;
   }
   return UniqueFd();
@@ -81,20 +94,26 @@ struct Filled {
 // take each one before it is locked.
 constexpr int kTakenTries = 3;
 
-enum class Guarded { Locked, Unlocked, Taken };
+enum class Guarded { Locked, Unlocked, Taken, Unknown };
 
 // Locks the new file `made` (TemporaryGuard::Save) on a description opened
 // for it alone. Taken: a tidy had its lock first, or removed it, in the
 // instant it had its name and no lock. Unlocked: the file system grants no
 // lock, or the file cannot be opened a second time; it goes unlocked.
+// Unknown: the new file's own status could not be read (errno set), without
+// which it cannot be told from another file at its name.
 Guarded Guard(int folder, Filled& made) {
-  made.lock = made.named ? OpenToLock(folder, made.tmp.c_str(), O_NOFOLLOW)
-                         : OpenToLock(AT_FDCWD, ProcFdPath(made.fd.get()).c_str());
   struct stat mine {}, opened {};
-  if (FileStatus(made.fd.get(), mine) != 0) return Guarded::Unlocked;
+  if (RetryInterrupted([&] { return FileStatus(made.fd.get(), mine); }) != 0) return Guarded::Unknown;
   made.status = mine;
-  if (!made.lock) return made.named && errno == ENOENT ? Guarded::Taken : Guarded::Unlocked;
-  if (FileStatus(made.lock.get(), opened) != 0 || !SameFile(opened, mine)) {
+  if (!RetryInterruptedStep([&] {
+        made.lock = made.named ? OpenToLock(folder, made.tmp.c_str(), O_NOFOLLOW)
+                               : OpenToLock(AT_FDCWD, ProcFdPath(made.fd.get()).c_str());
+        return made.lock.valid();
+      })) {
+    return made.named && errno == ENOENT ? Guarded::Taken : Guarded::Unlocked;
+  }
+  if (RetryInterrupted([&] { return FileStatus(made.lock.get(), opened); }) != 0 || !SameFile(opened, mine)) {
     made.lock.Reset();
     return made.named ? Guarded::Taken : Guarded::Unlocked;
   }
@@ -104,8 +123,9 @@ Guarded Guard(int folder, Filled& made) {
   }
   // Locked: no tidy removes it from now on; one may have before.
   struct stat named {};
-  if (made.named && (Calls().fstatat(folder, made.tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-                     !SameFile(named, mine)))
+  if (made.named &&
+      (RetryInterrupted([&] { return Calls().fstatat(folder, made.tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW); }) != 0 ||
+       !SameFile(named, mine)))
     return Guarded::Taken;
   return Guarded::Locked;
 }
@@ -118,7 +138,9 @@ Guarded Guard(int folder, Filled& made) {
 bool StillNamed(int folder, const Filled& made) {
   if (!made.named || !made.status) return true;
   struct stat named {};
-  if (Calls().fstatat(folder, made.tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return errno != ENOENT;
+  if (RetryInterrupted([&] { return Calls().fstatat(folder, made.tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW); }) != 0) {
+    return errno != ENOENT;
+  }
   return SameFile(named, *made.status);
 }
 
@@ -148,23 +170,33 @@ WriteResult MakeAndFill(int folder, const std::function<bool(int fd)>& fill, boo
       made.named = made.fd.valid();
     }
     if (!made.fd) return WriteResult::FailedAt(WriteStep::Making);
-    if (guard == TemporaryGuard::Save && Guard(folder, made) == Guarded::Taken) {
+    const Guarded guarded = guard == TemporaryGuard::Save ? Guard(folder, made) : Guarded::Unlocked;
+    if (guarded == Guarded::Unknown) return WriteResult::FailedAt(WriteStep::Identifying);
+    if (guarded == Guarded::Taken) {
       if (++taken < kTakenTries) continue;
       made = Filled{};  // the tidy's to remove, not this save's
+      state.taken = true;
       errno = EWOULDBLOCK;
       return WriteResult::FailedAt(WriteStep::Making);
     }
     if (!fill(made.fd.get())) return WriteResult::FailedAt(WriteStep::Writing);
     if (from.fd >= 0) {
       struct stat read {};
-      if (from.status == nullptr && FileStatus(from.fd, read) != 0) {
+      if (from.status == nullptr && RetryInterrupted([&] { return FileStatus(from.fd, read); }) != 0) {
         return WriteResult::FailedAt(WriteStep::TakingAttributes);
       }
       const struct stat& old = from.status != nullptr ? *from.status : read;
-      if (!TakeOwner(old, made.fd.get(), owner)) return WriteResult::FailedAt(WriteStep::TakingOwner);
-      if (!CopyAttributes(from.fd, old, made.fd.get())) return WriteResult::FailedAt(WriteStep::TakingAttributes);
+      // Each made again whole where one of its calls was interrupted.
+      if (!RetryInterruptedStep([&] { return TakeOwner(old, made.fd.get(), owner); })) {
+        return WriteResult::FailedAt(WriteStep::TakingOwner);
+      }
+      if (!RetryInterruptedStep([&] { return CopyAttributes(from.fd, old, made.fd.get()); })) {
+        return WriteResult::FailedAt(WriteStep::TakingAttributes);
+      }
     }
-    if (syncNow && Calls().syncFile(made.fd.get()) != 0) return WriteResult::FailedAt(WriteStep::Syncing);
+    if (syncNow && RetryInterrupted([&] { return Calls().syncFile(made.fd.get()); }) != 0) {
+      return WriteResult::FailedAt(WriteStep::Syncing);
+    }
     if (made.named) return WriteResult::Done();
     if (NameUnnamed(made.fd.get(), folder, temporary, made.tmp)) {
       made.named = true;
@@ -184,6 +216,8 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
                      ReplaceState* state, OwnerTaken owner, TemporaryGuard guard) {
   ReplaceState own{state == nullptr && ProcListsOpenFiles()};
   ReplaceState& st = state != nullptr ? *state : own;
+  st.taken = false;
+  st.written.reset();
   const bool syncNow = durability == Durability::Now;
   if (guard == TemporaryGuard::Save) RemoveLeftTemporaries(folder, temporary);
   Filled made;
@@ -203,24 +237,29 @@ bool ReplaceFileWith(int folder, const std::string& name, const std::function<bo
     if (ok) {
       Calls().beforeRename(folder);
       vanished = guard == TemporaryGuard::Save && !StillNamed(folder, made);
-      ok = !vanished && Calls().renameat(folder, made.tmp.c_str(), folder, name.c_str()) == 0;
+      ok = !vanished &&
+           RetryInterrupted([&] { return Calls().renameat(folder, made.tmp.c_str(), folder, name.c_str()); }) == 0;
       error = vanished ? ENOENT : errno;
       vanished = vanished || (!ok && guard == TemporaryGuard::Save && error == ENOENT);
       if (!ok) st.failed = WriteStep::Replacing;
     }
     if (ok) break;
     // What has the name now is not this save's to remove.
-    if (made.named && !vanished) Calls().unlinkat(folder, made.tmp.c_str(), 0);
+    if (made.named && !vanished) RetryInterrupted([&] { return Calls().unlinkat(folder, made.tmp.c_str(), 0); });
     if (vanished && tries < kVanishedTries) continue;
+    st.taken = vanished;
+    st.failedError = error;
     errno = error;
     return false;
   }
   made.lock.Reset();  // the temporary name is gone
+  st.written = made.status;
   // The target now holds the new bytes, but until the folder reaches the disk
   // a crash may bring the old name back: a folder that cannot be synced makes
   // the save a failure, so the user is told and the file stays marked changed.
-  if (syncNow && Calls().syncFolder(folder) != 0) {
+  if (syncNow && RetryInterrupted([&] { return Calls().syncFolder(folder); }) != 0) {
     st.failed = WriteStep::SyncingFolder;
+    st.failedError = errno;
     return false;
   }
   return true;

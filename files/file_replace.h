@@ -67,11 +67,27 @@ struct AttributesFrom {
 struct ReplaceState {
   bool unnamed = true;
   WriteStep failed = WriteStep::Making;
+  // The errno of the failed step.
+  int failedError = 0;
+  // Where the failure was that every new file made went from its name
+  // before the replacement could lock it (`failed` Making) or rename it
+  // (`failed` Replacing): another program took them.
+  bool taken = false;
+  // The status of the new file, as read from its own descriptor before its
+  // rename (TemporaryGuard::Save, which reads it anyway; nothing otherwise):
+  // what tells it from a file another program put at its name, which the
+  // rename would move over the target in its place.
+  std::optional<struct stat> written = std::nullopt;
   // Whether `error`, from `call` on an unnamed file, means unnamed files
   // cannot be used here (UnnamedFilesUnusable); they are then given up for
   // this file and every later one.
   bool GiveUpUnnamed(UnnamedCall call, int error);
 };
+
+// Why a replacement failed, for people: the step and errno's text, or what
+// took its new files ("another program removed the new file before it could
+// be renamed over the file").
+std::string WhyReplaceFailed(const ReplaceState& state);
 
 // Who looks after a new file while it has its temporary name, which a
 // writer killed before its rename leaves behind.
@@ -106,8 +122,12 @@ enum class TemporaryGuard {
 // With Durability::Now the file and then the folder are synced, and a folder
 // that cannot be synced after the rename makes the result false although the
 // target then holds the new bytes. False when anything fails, with errno
-// telling the first failure; no temporary file is then left behind. The new
-// file is guarded as TemporaryGuard::Save says.
+// telling the first failure (and `state`, where given, the step, the errno
+// and whether other programs took the new files: WhyReplaceFailed); no
+// temporary file is then left behind. Where it worked, `state->written` is
+// the status of the file renamed over `name`, read from its own descriptor
+// before the rename. The new file is guarded as TemporaryGuard::Save says.
+// Interrupted calls are made again.
 bool ReplaceFileAt(int folder, const std::string& name, std::span<const uint8_t> bytes, Durability durability,
                    const TemporaryName& temporary, AttributesFrom attributesFrom = {},
                    OwnerTaken owner = OwnerTaken::Exactly, ReplaceState* state = nullptr);

@@ -16,33 +16,45 @@ namespace files {
 struct SaveResult {
   enum class Outcome {
     Saved,    // the file holds the new bytes, on disk
-    Failed,   // nothing changed
+    Failed,   // nothing changed (but where the folder could not be flushed to disk after the rename:
+              // the file then holds the new bytes, which a crash could undo; `why` says so)
     NoCopy,   // the file must be written in place, and no copy of it could be kept first: nothing changed
-    Damaged,  // written in place, failed, and the old bytes could not be put back: `copy` holds them
+    Damaged,  // written in place, failed, and the old bytes could not be put back: `ownCopy` holds them
     Busy,     // another program held the file's lock all the while the save waited, or (for an in-place
               // save) still held it shared: nothing changed
-    Displaced,  // the save's rename put at the name a file it did not write (another program swapped the
-                // new file before its rename): the file there is not the one saved; `why` says what happened
+    Displaced,  // the new file was renamed over the old one, but the file at the name after the rename is
+                // not the one the save wrote (another program put its own file at the new file's name
+                // just before the rename, which moved that file over the old one; or took the name's
+                // file at once), or could not be read to tell: what was at the name is gone and the
+                // bytes saved are not known to be there; `why` says what happened
   };
   Outcome outcome = Outcome::Failed;
-  // What stood at the path when the save found it: File (a regular file,
-  // or a link to one), Nothing (a new file was to be made), or what the
-  // save refused (a folder, a FIFO, ...; `why` then says so too).
+  // What stood at the path when the save found it, following links: File
+  // (a regular file), Nothing (a new file was to be made: nothing there, or
+  // a dangling link), or a kind the save refused (Folder, Fifo, Socket,
+  // Device, Other: never opened; outcome Failed, `why` "it is a folder" and
+  // the like). File too where a step failed before the save could tell what
+  // stands there (a loop of links, a folder this user may not search; `why`
+  // names that step).
   Standing standing = Standing::File;
-  // The path of the copy this very save kept of the file's old bytes and
-  // left in the folder of copies (Damaged); empty otherwise. The tune the
-  // save was writing is newer than that copy, whatever the times say.
+  // The full path of the copy this very save kept of the file's old bytes
+  // and left in the folder of copies (Damaged); empty otherwise. The tune
+  // the save was writing is newer than that copy, whatever the times say.
   std::string ownCopy;
-  // Display text: NoCopy, what kept the copy from being made; Failed, the
-  // step that failed and the error ("flushing the new file to disk:
-  // Input/output error"), empty where no step failed (the file could not be
-  // found or opened, was refused as read-only, or was replaced by other saves
-  // each time this one took its lock).
+  // Display text, lower-case first, no full stop; never empty unless Saved
+  // or Busy. NoCopy: what kept the copy from being made. Failed, Damaged:
+  // the step that failed and the error ("flushing the new file to disk:
+  // Input/output error", "opening the folder of the file: Permission
+  // denied"), or what the save refused ("it is a folder", "the file is
+  // read-only", "this user may not write the file", "another program removed
+  // the new file before it could be renamed over the file", "other saves
+  // replaced the file each time this one had taken its lock"). Displaced:
+  // what happened.
   std::string why;
   // The file and its copies were judged once the save had written, while it
-  // still held the file's lock (not for Busy, nor for a new file, nor for an
-  // in-place save that worked: that leaves its mark and reads no copy,
-  // MarkSaveWorked).
+  // still held the file's lock (not for Busy, nor Displaced, nor for a new
+  // file, nor for an in-place save that worked: that leaves its mark and
+  // reads no copy, MarkSaveWorked).
   bool judged = false;
   // Whether the file now reads whole (`readsWhole`; Saved: it holds the
   // bytes just written; otherwise only where `judged`), and the copies of its
@@ -56,8 +68,8 @@ struct SaveResult {
   // The file system granted no lock: what was judged holds only if no other
   // program was saving the file meanwhile.
   bool unguarded = false;
-  // Saved: the file now at the save's name, whose bytes are those written,
-  // its status then, and the moment just before that status was read (a
+  // Saved (never Displaced): the file now at the save's name, whose bytes
+  // are those written, its status then, and the moment just before that status was read (a
   // file whose status is still that, its change certainly stamped before
   // that moment, still holds those bytes).
   std::optional<FileId> savedFile;
@@ -72,7 +84,9 @@ struct SaveResult {
 // there if the link dangles; the links stay links; a link the kernel refuses
 // to follow, a loop or a chain longer than the kernel's 40 links is refused).
 // A read-only target (no owner write bit, or not writable by this user) or one
-// that is not a regular file is refused.
+// that is not a regular file is refused, what stands there is told
+// (`standing`), and nothing but a regular file is ever opened. Every failure
+// says its step and reason (`why`); an interrupted call (EINTR) is made again.
 //
 // An existing file's lock (LockFile) is taken before anything else and held
 // until the save is over, its kept copy gone (where the file system cannot
@@ -85,7 +99,10 @@ struct SaveResult {
 // to what the file holds, or without a record, are removed; an in-place save
 // that worked only leaves the folder's mark (MarkSaveWorked), reading no copy. A new file
 // replaces the target atomically (ReplaceFileAt), taking its mode, owner, group, ACL and extended attributes: a failure never
-// leaves a half-written target. Where a new file could not carry all of that
+// leaves a half-written target. It ends Saved only where the file at the
+// name after the rename is the one the save wrote (its device and inode, as
+// read from the save's own descriptor before the rename); otherwise
+// Displaced. Where a new file could not carry all of that
 // exactly (NewFileCouldCarry: another owner's file, which a sticky folder also
 // would not let this user rename over; a group this user is not in;
 // security.* attributes) or cannot be made (a folder this user may not

@@ -34,10 +34,13 @@ KeptCopy::~KeptCopy() {
 
 bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, const std::string& filePath,
                     std::string& why) {
-  // errno is read for `why` before the copy made so far is removed.
+  // errno is read for `why` before the copy made so far is removed, and
+  // kept for the caller (which makes an interrupted copy again).
   const auto fail = [&](const std::string& step) {
     why = StepFailed(step);
+    const int error = errno;
     Drop();
+    errno = error;
     return false;
   };
   ForgetStateParent();  // whose the folders are is read afresh

@@ -39,8 +39,8 @@ class KeptCopy {
   // from its creation: the folders missing are made 0700 (each one's parent
   // synced), the copy is synced, then its record is written, synced and
   // closed, and the file's folder synced. The caller holds the file's lock
-  // (LockFile). False with `why` naming the step that failed; nothing is then
-  // left but the folders.
+  // (LockFile). False with `why` naming the step that failed, and errno its
+  // error; nothing is then left but the folders.
   bool Make(const SaveNames& names, int file, const struct stat& st, const std::string& filePath, std::string& why);
   // The copy stays when this object goes: it holds what the file lost.
   void Keep() { kept_ = true; }

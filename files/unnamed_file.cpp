@@ -11,11 +11,13 @@
 namespace files {
 
 UniqueFd OpenUnnamed(int folder, mode_t mode) {
-  return UniqueFd(Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+  return UniqueFd(RetryInterrupted([&] { return Calls().openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); }));
 }
 
 bool LinkUnnamed(int fd, int folder, const std::string& name) {
-  return Calls().linkat(AT_FDCWD, ProcFdPath(fd).c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  const std::string self = ProcFdPath(fd);
+  return RetryInterrupted(
+             [&] { return Calls().linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW); }) == 0;
 }
 
 bool UnnamedFilesUnusable(UnnamedCall call, int error) {

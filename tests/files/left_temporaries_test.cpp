@@ -498,7 +498,7 @@ TEST(LeftTemporaries, ASaveWhoseEveryNewFileWentFailsSayingWhy) {
       saved = SaveFile(kSaveNames, d.File("t.kora"), kNewBytes);
     }
     EXPECT_EQ(saved.outcome, Outcome::Failed);
-    EXPECT_EQ(saved.why, "putting the new file in place of the old: " + std::string(std::strerror(ENOENT)));
+    EXPECT_EQ(saved.why, "another program removed the new file before it could be renamed over the file");
     EXPECT_EQ(Exists(d.File("t.kora")), existing);
     if (existing) {
       EXPECT_EQ(ReadWholeFile(d.File("t.kora")), kOldBytes);

@@ -133,7 +133,7 @@ inline std::optional<SaveResult::Outcome> SaveInChild(const std::string& path, c
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return std::nullopt;
   const int code = WEXITSTATUS(status);
-  if (code > static_cast<int>(SaveResult::Outcome::Busy)) return std::nullopt;
+  if (code > static_cast<int>(SaveResult::Outcome::Displaced)) return std::nullopt;
   return static_cast<SaveResult::Outcome>(code);
 }
 
@@ -145,6 +145,7 @@ inline const char* OutcomeName(std::optional<SaveResult::Outcome> o) {
     case SaveResult::Outcome::NoCopy: return "no copy";
     case SaveResult::Outcome::Damaged: return "damaged";
     case SaveResult::Outcome::Busy: return "busy";
+    case SaveResult::Outcome::Displaced: return "displaced";
   }
   return "?";
 }
