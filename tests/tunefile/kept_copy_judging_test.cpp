@@ -466,7 +466,7 @@ TEST(KeptCopyRefusedSave, AReadOnlyFileIsJudged) {
 
     EXPECT_FALSE(o.result);
     ASSERT_EQ(o.messages.size(), whole ? 1u : 2u) << o.messages.back().text;
-    EXPECT_EQ(o.messages[0].text, "There was a problem saving " + f.file + ".");
+    EXPECT_EQ(o.messages[0].text, "There was a problem saving " + f.file + ".\n\nThe file is read-only.");
     if (!whole) {
       EXPECT_EQ(o.messages[1].text, CopiesBox(f.file, CopiesSeen{f.own, kept}, false));
     }

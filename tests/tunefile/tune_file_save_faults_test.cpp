@@ -850,15 +850,16 @@ void ExpectMessage(const SaveCase& c, const Outcome& o, const std::string& saveP
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(text, DamagedSaveBox(savePath, kept[0], false, false)) << "the old bytes are no tune";
   } else {
-    // Where a step failed, a paragraph of its own says which, and why.
+    // Every failed save says, in a paragraph of its own, the step that
+    // failed and why, or what stands at the path where no tune file can be.
     const std::string head = "There was a problem saving " + savePath + ".";
     EXPECT_EQ(text.substr(0, head.size()), head) << text;
-    if (text.size() > head.size()) {
-      const std::string why = text.substr(head.size());
-      EXPECT_TRUE(why.starts_with("\n\n") && why.size() > 2 && std::isupper(static_cast<unsigned char>(why[2])) &&
-                  why.find(": ") != std::string::npos && why.ends_with("."))
-          << text;
-    }
+    ASSERT_GT(text.size(), head.size() + 2) << "no step and no reason: " << text;
+    const std::string why = text.substr(head.size());
+    EXPECT_TRUE(why.starts_with("\n\n") && why.ends_with(".") && why.find('\n', 2) == std::string::npos) << text;
+    const bool said = std::isupper(static_cast<unsigned char>(why[2])) && why.size() > 4;
+    const bool standing = why.substr(2).starts_with(savePath + " is ") && why.ends_with(", not a tune file.");
+    EXPECT_TRUE(said || standing) << text;
   }
 }
 

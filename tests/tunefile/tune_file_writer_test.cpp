@@ -123,17 +123,20 @@ TEST(Writer, AnyFlippedByteBehindARecordHeaderFailsTheCrc) {
 
 TEST(Writer, FailedSaveShowsItsMessageKeepsModifiedAndLeavesNoFile) {
   TempDir dir;
-  struct Case { std::string path; std::string shown; };
+  // Each says, in a paragraph of its own, why.
+  struct Case { std::string path; std::string shown; std::string why; };
   const std::string missing = dir.File("no/such/folder/t.kora");
   std::filesystem::create_directory(dir.File("adir"));
-  const Case cases[] = {{"", ""}, {missing, missing}, {dir.File("adir"), dir.File("adir")}};
+  const Case cases[] = {{"", "", "The path is empty."},
+                        {missing, missing, "Opening the folder of the file: No such file or directory."},
+                        {dir.File("adir"), dir.File("adir"), dir.File("adir") + " is a folder, not a tune file."}};
   for (const Case& c : cases) {
     platform::RecordingMessageBox box;
     CKVX kvx({&box});
     kvx.modified = 1;
     kvx.SaveAs(c.path);
     ASSERT_EQ(box.shown.size(), 1u) << c.path;
-    EXPECT_EQ(box.shown[0].text, "There was a problem saving " + c.shown + ".");
+    EXPECT_EQ(box.shown[0].text, "There was a problem saving " + c.shown + ".\n\n" + c.why);
     EXPECT_EQ(box.shown[0].caption, "DWX Not Saved");
     EXPECT_EQ(box.shown[0].icon, platform::Icon::None);
     EXPECT_EQ(kvx.modified, 1);

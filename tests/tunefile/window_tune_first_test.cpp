@@ -205,10 +205,11 @@ TEST(WindowTune, AFailedSaveOfTheFile) {
   }
 }
 
-// Two slots show one file: KVX2 read it an hour ago, KVX1 reads it and its
-// save fails, damaging the file. Only the tune this save was writing is
-// newer than the copy it kept, and comes first; KVX2's tune, read before
-// that copy was kept, comes after it, without what it holds.
+// Two slots show one file, both read an hour before KVX1's save fails,
+// damaging the file. Only the tune this save was writing is newer than the
+// copy it kept, by which copy it is, though that copy was kept an hour after
+// it was read; KVX2's tune, read before that copy was kept, comes after it,
+// without what it holds.
 TEST(WindowTune, OnlyTheSavingSlotsTuneIsNewerThanItsSavesCopy) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
@@ -231,9 +232,9 @@ TEST(WindowTune, OnlyTheSavingSlotsTuneIsNewerThanItsSavesCopy) {
     shown.Add(kvx2, "KVX2");
     dialog.Script(file);
     if (!kvx2.Open()) return false;
-    *ahead = 3600;
     dialog.Script(file);
     if (!kvx1.Open()) return false;
+    *ahead = 3600;
     kvx1.data().global.SetText(global::kName, global::kNameSize, "Edited");
     kvx1.modified = 1;
     {
@@ -326,6 +327,55 @@ TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   CopiesSeen opened{fs::path(kept[0]).parent_path(), kept[0]};
   opened.mayHoldMore = true;
   EXPECT_EQ(o.messages[1].text, CopiesBox(file, opened, true, Ending::Asks));
+}
+
+// As above, but A's file is then made read-only and A is let go: the check
+// names B's copy of NEW first, kept after A's tune was read, and Yes to the
+// question fails. The box after the failed save says the same of that copy:
+// a save that kept no copy itself makes no copy older than the tune it was
+// handed, whatever its own moment.
+TEST(WindowTune, AFailedSaveKeepsTheWarningOfACopyKeptAfterItsTuneWasRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TempDir dir;
+  const std::string file = NobodysFile(dir, OtherTune("Old"));
+  GiveTo(dir.File("home"), kNobodyUser);
+  const auto ahead = std::make_shared<time_t>(-3600);
+  const FileCalls clocked = ClockAhead(ahead);
+  ChildRun how{{}, clocked, kNobodyUser, dir.File("home/state")};
+  how.answers = {platform::Answer::Ok, platform::Answer::Yes};  // the let-go box, the question to save
+  const FileCalls failing = WritesFailTo(file, true, clocked);
+
+  const Outcome o = RunInChild(how, [&](CKVX& a) {
+    if (!OpenChosen(file, a)) return false;
+    *ahead = 3600;
+    CKVX b;
+    b.data().global.SetText(global::kName, global::kNameSize, "New");
+    if (!SaveBlank(file, b)) return false;
+    b.data().global.SetText(global::kName, global::kNameSize, "Newer");
+    {
+      const ScopedFileCalls calls(failing);
+      if (SaveBlank(file, b)) return false;
+    }
+    if (::chmod(file.c_str(), 0444) != 0) return false;
+    a.CheckBeforeLetGo(platform::Owner::None);
+    return !a.SaveIfModified() && a.modified == 1;
+  });
+
+  EXPECT_TRUE(o.result);
+  const std::vector<std::string> kept = KeptCopyFiles(dir);
+  ASSERT_EQ(kept.size(), 1u) << "B's copy of NEW";
+  std::string all;
+  for (const platform::MessageRequest& m : o.messages) all += m.text + "\n----\n";
+  ASSERT_EQ(o.messages.size(), 4u) << all;
+  CopiesSeen letGo{fs::path(kept[0]).parent_path(), kept[0]};
+  letGo.onShowAfter = {"Tunediff"};
+  letGo.then = CopiesSeen::Then::SaveQuestion;
+  EXPECT_EQ(o.messages[0].text, CopiesBox(file, letGo, false));
+  EXPECT_TRUE(o.messages[2].text.starts_with("There was a problem saving " + file + ".\n\n")) << o.messages[2].text;
+  CopiesSeen afterSave = letGo;
+  afterSave.then = CopiesSeen::Then::SaveAs;
+  EXPECT_EQ(o.messages[3].text, CopiesBox(file, afterSave, false));
+  ::chmod(dir.File("closed").c_str(), 0755);
 }
 
 }  // namespace
