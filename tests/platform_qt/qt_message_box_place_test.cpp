@@ -153,14 +153,14 @@ TEST(QtMessageBoxPlace, ABoxSitsOverTheMainWindowWhereTheWindowSystemLastPutIt) 
                                                                                                 c.to);
     };
     FirstPlaces first;
-    QRect box, windowAtTheBox;
+    QRect box, windowAtTheBox, placedAtTheBox;
     WhenModal<MessageBoxDialog>([&](MessageBoxDialog* b) {
-      if (c.whileUp) {
-        report();
-        QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), c.to, 10000);
-      }
+      if (c.whileUp) report();
+      // The box is looked at once the window has heard where it is.
+      QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), c.to, 10000);
       box = b->frameGeometry();
       windowAtTheBox = window.frameGeometry();
+      placedAtTheBox = window.geometry();
       QTest::keyClick(b->windowHandle(), Qt::Key_N);
     });
     // The close comes first, the report after it: the question is asked
@@ -171,7 +171,7 @@ TEST(QtMessageBoxPlace, ABoxSitsOverTheMainWindowWhereTheWindowSystemLastPutIt) 
                   Icon::None});
     });
     QTRY_VERIFY_WITH_TIMEOUT(box.isValid(), 10000);
-    ASSERT_EQ(window.geometry(), c.to) << "the window system's report was not handled";
+    ASSERT_EQ(placedAtTheBox, c.to) << "the report had not reached the window while the box was up";
     EXPECT_LE((box.center() - windowAtTheBox.center()).manhattanLength(), 2)
         << "the box's centre at " << box.center().x() << "," << box.center().y() << ", the window's at "
         << windowAtTheBox.center().x() << "," << windowAtTheBox.center().y();
