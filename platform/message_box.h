@@ -4,6 +4,8 @@
 namespace platform {
 
 // Which window a message box belongs to. The Qt side maps each to a widget.
+// None: no window of its own (the questions at leaving the program); the box
+// is placed over the main window all the same.
 enum class Owner { None, MainWindow, View };
 // YesNo: only Yes or No answers. YesNoDefaultNo: a question whose No loses
 // nothing (keep what is there), which Escape and the close box answer No,

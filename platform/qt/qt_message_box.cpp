@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -56,6 +57,16 @@ QRect MovedInto(QRect outer, const QRect& area) {
   if (outer.left() < area.left()) outer.moveLeft(area.left());
   if (outer.top() < area.top()) outer.moveTop(area.top());
   return outer;
+}
+
+// The window `widget` lies in, as the window system last reported it: the
+// widget hears of a move or resize only once the report leaves the event
+// queue, and a box may be asked for before that (a close queued ahead of the
+// report). Null where it is not on the screen.
+const QWindow* ShownWindow(const QWidget* widget) {
+  const QWidget* window = widget != nullptr ? widget->window() : nullptr;
+  if (window == nullptr || !window->isVisible()) return nullptr;
+  return window->windowHandle();
 }
 
 }  // namespace
@@ -159,6 +170,13 @@ void MessageBoxDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MessageBoxDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The owner's window moved or took a new size while the box is up (the
+  // window system's report of it came after the box was asked for): the
+  // box goes with it.
+  if (watched == followed_) {
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible()) Place();
+    return QDialog::eventFilter(watched, event);
+  }
   if (watched == view_) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) update(FocusFrame());
     // With the focus on the text, Ctrl+C still copies the whole box, unless
@@ -231,6 +249,11 @@ void MessageBoxDialog::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     Fit();
     Place();
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner != nullptr && owner != followed_) {
+      followed_ = owner;
+      owner->installEventFilter(this);
+    }
   }
   QDialog::showEvent(event);
   if (!event->spontaneous()) {
@@ -275,8 +298,7 @@ void MessageBoxDialog::RefitLater() {
 
 QScreen* MessageBoxDialog::Screen() const {
   if (isVisible() && screen() != nullptr) return screen();
-  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-  if (owner != nullptr && owner->isVisible()) return owner->screen();
+  if (const QWindow* owner = ShownWindow(parentWidget())) return owner->screen();
   if (QScreen* pointed = QGuiApplication::screenAt(QCursor::pos())) return pointed;
   return QGuiApplication::primaryScreen();
 }
@@ -290,8 +312,7 @@ QMargins MessageBoxDialog::Frame() const {
     const QMargins own = Between(frameGeometry(), geometry());
     if (!own.isNull()) return own;
   }
-  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-  if (owner != nullptr && owner->isVisible()) return Between(owner->frameGeometry(), owner->geometry());
+  if (const QWindow* owner = ShownWindow(parentWidget())) return Between(owner->frameGeometry(), owner->geometry());
   return {};
 }
 
@@ -375,8 +396,8 @@ void MessageBoxDialog::Place() {
   const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
   const QMargins frame = Frame();
   QRect outer(QPoint(0, 0), size().grownBy(frame));
-  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-  outer.moveCenter(owner != nullptr && owner->isVisible() ? owner->frameGeometry().center() : available.center());
+  const QWindow* owner = ShownWindow(parentWidget());
+  outer.moveCenter(owner != nullptr ? owner->frameGeometry().center() : available.center());
   // The window's own geometry: a window manager puts the frame around it.
   setGeometry(MovedInto(outer, available).marginsRemoved(frame));
 }

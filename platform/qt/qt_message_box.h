@@ -38,7 +38,9 @@ class QtMessageBox : public IMessageBox {
 // screen whatever its text: the text wraps, long unbroken paths too, and
 // scrolls inside the box once the screen cannot hold it, so that the
 // buttons stay in sight; a caption too wide for the screen is shortened in
-// the middle, where a path keeps its file name.
+// the middle, where a path keeps its file name. It sits centred over its
+// owner's window where the window system last put that window, and goes
+// with the window while it is up.
 //   Ok: Enter, Escape and the close box answer Ok.
 //   YesNo: only Yes or No answers; Escape and the close box leave it
 //     standing, since neither says which the person meant. Enter is Yes.
@@ -94,6 +96,7 @@ class MessageBoxDialog : public QDialog {
   QAbstractButton* chosen_ = nullptr;
   QMargins framedFor_;  // the window frame the box was last sized for
   bool refitPending_ = false;
+  QPointer<QWidget> followed_;  // the owner's window, whose moves the box follows
 };
 
 // A modal Yes/No question that only Yes or No answers (Buttons::YesNo): a

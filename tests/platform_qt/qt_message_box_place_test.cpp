@@ -3,6 +3,7 @@
 // where a title bar as wide as the screen holds it, shortened in the middle
 // where not, and the box wide enough for the caption it shows.
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,90 @@ TEST(QtMessageBoxPlace, ABoxWithNoOwnerOfItsOwnSitsOverTheMainWindow) {
     boxes.Show({owner, "This KVX has changed. Would you like to save it?", "/t/car.kora", Buttons::YesNo, Icon::None});
     EXPECT_LE((centre - window.frameGeometry().center()).manhattanLength(), 2)
         << "the box's centre at " << centre.x() << "," << centre.y();
+  }
+}
+
+// Where each message box stood as its window went to the window system:
+// where the window system first shows it.
+class FirstPlaces : public QObject {
+ public:
+  FirstPlaces() { qApp->installEventFilter(this); }
+  ~FirstPlaces() override { qApp->removeEventFilter(this); }
+  std::vector<QRect> places;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<MessageBoxDialog*>(watched);
+    if (box != nullptr && event->type() == QEvent::Show && box->windowHandle() != nullptr) {
+      connect(box->windowHandle(), &QWindow::visibleChanged, this, [this, box](bool visible) {
+        if (visible) places.push_back(box->frameGeometry());
+      });
+    }
+    return false;
+  }
+};
+
+// The question at a close, where the window system reports the main window
+// at a new place (it was just moved, or grew to its full size) behind the
+// close in the queue: before the box is up, or while it is. The box goes
+// where the window is, not where the application last heard it was.
+TEST(QtMessageBoxPlace, ABoxSitsOverTheMainWindowWhereTheWindowSystemLastPutIt) {
+  const QRect a = Available();
+  const QSize small(a.width() / 4, a.height() / 4);
+  const struct {
+    const char* name;
+    QRect from, to;  // the main window's place before the close, and as reported after it
+    bool whileUp;    // the report is handled once the box is up
+  } cases[] = {
+      {"grown from the top left corner", QRect(a.topLeft(), small), a.adjusted(20, 20, -20, -20), false},
+      {"moved across the screen", QRect(a.topLeft() + QPoint(10, 10), small * 2),
+       QRect(a.center() - QPoint(small.width(), small.height()), small * 2), false},
+      {"grown while the box is up", QRect(a.topLeft(), small), a.adjusted(20, 20, -20, -20), true},
+      {"moved while the box is up", QRect(a.center(), small), QRect(a.topLeft() + QPoint(30, 30), small * 2), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.setGeometry(c.from);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::QtMessageBox boxes;
+    boxes.SetOwner(Owner::MainWindow, &window);
+    const auto report = [&] {
+      QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::AsynchronousDelivery>(window.windowHandle(),
+                                                                                                c.to);
+    };
+    FirstPlaces first;
+    QRect box, windowAtTheBox, placedAtTheBox;
+    WhenModal<MessageBoxDialog>([&](MessageBoxDialog* b) {
+      if (c.whileUp) report();
+      // The box is looked at once the window has heard where it is.
+      QTRY_COMPARE_WITH_TIMEOUT(window.geometry(), c.to, 10000);
+      box = b->frameGeometry();
+      windowAtTheBox = window.frameGeometry();
+      placedAtTheBox = window.geometry();
+      QTest::keyClick(b->windowHandle(), Qt::Key_N);
+    });
+    // The close comes first, the report after it: the question is asked
+    // before the report is handled.
+    QTimer::singleShot(0, &window, [&] {
+      if (!c.whileUp) report();
+      boxes.Show({Owner::None, "This KVX has changed. Would you like to save it?", "/t/car.kora", Buttons::YesNo,
+                  Icon::None});
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(box.isValid(), 10000);
+    ASSERT_EQ(placedAtTheBox, c.to) << "the report had not reached the window while the box was up";
+    EXPECT_LE((box.center() - windowAtTheBox.center()).manhattanLength(), 2)
+        << "the box's centre at " << box.center().x() << "," << box.center().y() << ", the window's at "
+        << windowAtTheBox.center().x() << "," << windowAtTheBox.center().y();
+    // A report the application had when the box was asked for places it at
+    // once: it does not show first where the window was.
+    ASSERT_EQ(first.places.size(), 1u);
+    if (!c.whileUp) {
+      EXPECT_LE((first.places[0].center() - windowAtTheBox.center()).manhattanLength(), 2)
+          << "the box went to the window system with its centre at " << first.places[0].center().x() << ","
+          << first.places[0].center().y();
+    }
   }
 }
 
