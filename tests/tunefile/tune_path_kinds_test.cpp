@@ -161,6 +161,44 @@ TEST(TunePathKinds, YesWhereAFifoStandsSaysWhyAndKeepsTheTune) {
   EXPECT_EQ(w.kvx1.modified, 1);
 }
 
+// The tune's file is gone and its folder takes no new file (this user may
+// neither make nor name one there, by the file calls): the box before the
+// question says what Yes does there, and Yes fails, saying the step and why.
+TEST(TunePathKinds, YesWhereTheFolderTakesNoNewFileSaysWhy) {
+  TempDir dir;
+  const std::string file = CarTune(dir);
+  const std::string folder = dir.File("tunes");
+  Window w(dir);
+  ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+  fs::remove(file);
+  files::FileCalls closed = files::RealFileCalls();
+  closed.faccessat = [folder](int at, const char* name, int mode, int flags) {
+    std::string asked = name;
+    while (asked.size() > 1 && asked.back() == '/') asked.pop_back();
+    if ((mode & W_OK) != 0 && asked == folder) return errno = EACCES, -1;
+    return ::faccessat(at, name, mode, flags);
+  };
+  closed.openat = [](int at, const char* name, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) return errno = EACCES, -1;
+    return ::openat(at, name, flags, mode);
+  };
+  const files::ScopedFileCalls calls(closed);
+  w.box.Script({Answer::Ok, Answer::Yes});
+
+  EXPECT_FALSE(w.kvx1.Open());
+
+  const std::vector<std::string> texts = w.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], GoneBox(file, {"KVX1"}, SaveCan::SaveAsOnly, CopiesSeen::Then::SaveQuestion));
+  EXPECT_EQ(texts[1], kOpenQuestion);
+  const std::string head = "There was a problem saving " + file + ".\n\n";
+  EXPECT_TRUE(texts[2].starts_with(head) && texts[2].ends_with(": Permission denied.") &&
+              texts[2].size() > head.size() + 20)
+      << texts[2];
+  EXPECT_EQ(NameOf(w.kvx1), "Car");
+  EXPECT_EQ(w.kvx1.modified, 1);
+}
+
 // Another program takes the save's new file from its name in the instant
 // before its rename and puts a file of its own there: the rename moves that
 // file over the tune's. The save says so, and the tune on show, unedited
