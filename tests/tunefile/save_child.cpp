@@ -398,6 +398,12 @@ std::vector<uint8_t> OldTune() {
   for (int slot = 0; slot < kSlotCount; ++slot) old.data().global.Set<int32_t>(global::SlotPresent(slot), 1);
   return SerializeTune(old.data());
 }
+std::string CarTune(testing_support::TempDir& dir) {
+  std::filesystem::create_directory(dir.File("tunes"));
+  const std::string file = dir.File("tunes/car.kora");
+  WriteBytes(file, OtherTune("Car"));
+  return file;
+}
 std::vector<uint8_t> OtherTune(const char* name) {
   CKVX other;
   other.data().global.SetText(global::kName, global::kNameSize, name);

@@ -212,6 +212,8 @@ std::vector<uint8_t> OtherTune(const char* name);
 std::vector<uint8_t> NewTune();
 std::vector<uint8_t> TornTune();
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// tunes/car.kora in `dir`, holding the tune "Car": its path.
+std::string CarTune(testing_support::TempDir& dir);
 
 // The name of the folder of a file's copies: its device and inode.
 using testing_support::IdentityOf;

@@ -212,14 +212,6 @@ files::FileCalls FolderClosed(const std::string& folder) {
   return c;
 }
 
-// tunes/car.kora in `dir`, holding the tune "Car": its path.
-std::string CarTune(TempDir& dir) {
-  fs::create_directory(dir.File("tunes"));
-  const std::string file = dir.File("tunes/car.kora");
-  WriteBytes(file, OtherTune("Car"));
-  return file;
-}
-
 struct LetGoCase {
   const char* name;
   // What happens to the file (at the path given) after KVX1 read it.

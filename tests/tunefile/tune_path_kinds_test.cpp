@@ -31,12 +31,13 @@ using testing_support::TempDir;
 
 std::string NameOf(const CKVX& kvx) { return kvx.data().global.Text(global::kName, global::kNameSize); }
 
-std::string CarTune(TempDir& dir) {
-  fs::create_directory(dir.File("tunes"));
-  const std::string file = dir.File("tunes/car.kora");
-  WriteBytes(file, OtherTune("Car"));
-  return file;
-}
+// The window with tunes/car.kora open in KVX1.
+struct CarInKvx1 {
+  CarInKvx1() { EXPECT_TRUE(w.Open(w.kvx1, w.dialog1, file)); }
+  TempDir dir;
+  const std::string file = CarTune(dir);
+  Window w{dir};
+};
 
 // KVX1 opens car.kora through a link to it, KVX2 by its own path; another
 // program cuts the file short. KVX1's Rescan, through the link, finds the
@@ -78,10 +79,10 @@ TEST(TunePathKinds, ATuneOpenedThroughALinkIsItsFilesTune) {
 // it names the tune on show by its own path, not by the file it was read
 // from, and names Save As alone.
 TEST(TunePathKinds, AFailedSaveNamesItsOwnTuneByItsPath) {
-  TempDir dir;
-  const std::string file = CarTune(dir);
-  Window w(dir);
-  ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+  CarInKvx1 car;
+  TempDir& dir = car.dir;
+  const std::string& file = car.file;
+  Window& w = car.w;
   const std::string cut = dir.File("tunes/cut.kora");
   WriteBytes(cut, OtherTune("Cut"));
   fs::resize_file(cut, fs::file_size(cut) / 2);
@@ -141,10 +142,9 @@ TEST(TunePathKinds, ASaveWhereNoTuneFileCanBeSaysWhatStandsThere) {
 // that promises no save there; Yes to the question then fails, saying what
 // stands there, and the tune stays on show.
 TEST(TunePathKinds, YesWhereAFifoStandsSaysWhyAndKeepsTheTune) {
-  TempDir dir;
-  const std::string file = CarTune(dir);
-  Window w(dir);
-  ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+  CarInKvx1 car;
+  const std::string& file = car.file;
+  Window& w = car.w;
   fs::remove(file);
   ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
   w.box.Script({Answer::Ok, Answer::Yes});
@@ -204,10 +204,10 @@ TEST(TunePathKinds, YesWhereTheFolderTakesNoNewFileSaysWhy) {
 // file over the tune's. The save says so, and the tune on show, unedited
 // before, counts as not saved.
 TEST(TunePathKinds, ASaveWhoseNameAnotherProgramFilledIsNotSaved) {
-  TempDir dir;
-  const std::string file = CarTune(dir);
-  Window w(dir);
-  ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+  CarInKvx1 car;
+  TempDir& dir = car.dir;
+  const std::string& file = car.file;
+  Window& w = car.w;
   const std::string away = dir.File("away.kora");
   files::FileCalls swapped = files::RealFileCalls();
   swapped.renameat = [away, done = std::make_shared<bool>(false)](int fromFolder, const char* from, int toFolder,

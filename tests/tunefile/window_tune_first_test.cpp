@@ -279,6 +279,18 @@ TEST(WindowTune, AFailedSaveAsOntoAnotherFileNamesNoWayBackForIt) {
   ::chmod(dir.File("closed").c_str(), 0755);
 }
 
+// Another window, B, saves NEW in place, then NEWER with `failing`: it
+// fails midway, leaving its copy of NEW and a torn file. Whether both went
+// so.
+bool NewThenNewerFails(const std::string& file, const FileCalls& failing) {
+  CKVX b;
+  b.data().global.SetText(global::kName, global::kNameSize, "New");
+  if (!SaveBlank(file, b)) return false;
+  b.data().global.SetText(global::kName, global::kNameSize, "Newer");
+  const ScopedFileCalls calls(failing);
+  return !SaveBlank(file, b);
+}
+
 // Two windows of one file, A and B (two Tunediffs): A reads OLD; B saves NEW
 // in place, then B's next save fails midway, leaving its copy of NEW and a
 // torn file. A's Rescan names that copy first, as kept after A's tune was
@@ -302,14 +314,7 @@ TEST(WindowTune, ACopyKeptAfterTheTuneWasReadComesFirst) {
   const Outcome o = RunInChild(how, [&](CKVX& a) {
     if (!OpenChosen(file, a)) return false;
     *ahead = 3600;
-    CKVX b;
-    b.data().global.SetText(global::kName, global::kNameSize, "New");
-    if (!SaveBlank(file, b)) return false;
-    b.data().global.SetText(global::kName, global::kNameSize, "Newer");
-    {
-      const ScopedFileCalls calls(failing);
-      if (SaveBlank(file, b)) return false;
-    }
+    if (!NewThenNewerFails(file, failing)) return false;
     a.Reload();
     if (a.modified != 1 || a.data().global.Text(global::kName, global::kNameSize) != "Old") return false;
     a.Save();
@@ -348,14 +353,7 @@ TEST(WindowTune, AFailedSaveKeepsTheWarningOfACopyKeptAfterItsTuneWasRead) {
   const Outcome o = RunInChild(how, [&](CKVX& a) {
     if (!OpenChosen(file, a)) return false;
     *ahead = 3600;
-    CKVX b;
-    b.data().global.SetText(global::kName, global::kNameSize, "New");
-    if (!SaveBlank(file, b)) return false;
-    b.data().global.SetText(global::kName, global::kNameSize, "Newer");
-    {
-      const ScopedFileCalls calls(failing);
-      if (SaveBlank(file, b)) return false;
-    }
+    if (!NewThenNewerFails(file, failing)) return false;
     if (::chmod(file.c_str(), 0444) != 0) return false;
     a.CheckBeforeLetGo(platform::Owner::None);
     return !a.SaveIfModified() && a.modified == 1;
@@ -364,9 +362,7 @@ TEST(WindowTune, AFailedSaveKeepsTheWarningOfACopyKeptAfterItsTuneWasRead) {
   EXPECT_TRUE(o.result);
   const std::vector<std::string> kept = KeptCopyFiles(dir);
   ASSERT_EQ(kept.size(), 1u) << "B's copy of NEW";
-  std::string all;
-  for (const platform::MessageRequest& m : o.messages) all += m.text + "\n----\n";
-  ASSERT_EQ(o.messages.size(), 4u) << all;
+  ASSERT_EQ(o.messages.size(), 4u) << o.text();
   CopiesSeen letGo{fs::path(kept[0]).parent_path(), kept[0]};
   letGo.onShowAfter = {"Tunediff"};
   letGo.then = CopiesSeen::Then::SaveQuestion;
