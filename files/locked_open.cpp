@@ -45,7 +45,10 @@ PathStatus StatusOfPath(const std::string& path) {
 LockedFile OpenLocked(const std::string& path, const std::function<void()>& waiting, const PathStatus* seen) {
   const PathStatus status = seen != nullptr ? *seen : StatusOfPath(path);
   if (status.error != 0) {
-    return IsGone(status.error) ? Refused(OpenOutcome::Gone, status.error, {}) : StatusFailed(status.error);
+    if (IsGone(status.error)) return Refused(OpenOutcome::Gone, status.error, {});
+    LockedFile unknown = StatusFailed(status.error);
+    unknown.pathUnknown = true;
+    return unknown;
   }
   if (!S_ISREG(status.st.st_mode)) return NotRegular(status.st);
 

@@ -47,6 +47,9 @@ struct LockedFile {
   // it for certain proves `st` current.
   FileMoment before;
   int error = 0;    // the errno of the call that failed
+  // StatusFailed: the path's own status could not be read, so what stands
+  // there is not known (not a status read after the open).
+  bool pathUnknown = false;
   std::string why;  // for people: why it was not opened; empty where Opened or Gone
 };
 

@@ -89,6 +89,15 @@ std::string OnShowText(const std::vector<TuneOnShow>& tunes, SaveThere save, Lac
       return text + saving + " writes the file back whole" + without + orSaveAs + ".";
     case SaveThere::WritesAnew:
       return text + saving + " writes the file there anew" + orSaveAs + ".";
+    case SaveThere::NotKnown:
+      // No save is promised at a path whose status could not be read.
+      if (next == NextStep::SaveQuestion) {
+        return text + "what stands at that path could not be checked, so Yes may fail to save " + them +
+               " there; " + them + " then " + (one ? "stays" : "stay") + " on show, where Save As can save " + them +
+               " under another name.";
+      }
+      return text + "what stands at that path could not be checked, so saving " + them +
+             " there may fail; Save As writes " + them + " under another name" + without + ".";
     case SaveThere::SaveAsOnly:
     case SaveThere::NotAFile: {
       const std::string cannot = save == SaveThere::SaveAsOnly ? "its folder takes no new file, so "

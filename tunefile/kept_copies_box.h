@@ -41,8 +41,9 @@ struct TuneOnShow {
 // What saving a tune on show to its file's path can do there: write the file
 // back whole (the file is there), write it there anew (it is gone, and its
 // folder takes a new file), or nothing: its folder takes no new file, or
-// what stands at the path is not a file (only Save As, under another name).
-enum class SaveThere { WritesBack, WritesAnew, SaveAsOnly, NotAFile };
+// what stands at the path is not a file (only Save As, under another name);
+// or not known, where what stands there could not be checked.
+enum class SaveThere { WritesBack, WritesAnew, SaveAsOnly, NotAFile, NotKnown };
 
 // What is known of whether the file reads whole: it does, it does not, or
 // it could not be looked at (then nothing is advised that would write over it).

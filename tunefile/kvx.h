@@ -185,8 +185,9 @@ class CKVX {
     std::vector<platform::MessageRequest> held;
     files::FileMoment readAt;  // from before the status read to after the read
     // What stands at the path: a regular file (or its status could not be
-    // read), nothing, or something that was not opened.
+    // read: `standingUnknown`), nothing, or something that was not opened.
     files::Standing standing = files::Standing::File;
+    bool standingUnknown = false;
     // Why the file could not be looked at (another program holds its lock,
     // it could not be opened, its status read, or it read); empty where it
     // could: then `result` says whether it reads whole.

@@ -465,6 +465,7 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
   look.standing = opened.outcome == files::OpenOutcome::Gone         ? files::Standing::Nothing
                   : opened.outcome == files::OpenOutcome::NotRegular ? files::StandingOf(opened.st.st_mode)
                                                                      : files::Standing::File;
+  look.standingUnknown = opened.pathUnknown;
   look.couldNot = opened.why;
   if (file) {
     look.fileId = files::FileIdOf(look.st, std::move(opened.birth));
@@ -496,6 +497,7 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
 LookFound CKVX::Found(const std::string& filePath, const FileLook& look) {
   PathFacts facts;
   facts.standing = look.standing;
+  facts.standingUnknown = look.standingUnknown;
   if (!look.couldNot.empty()) {
     facts.notKnownWhy = look.couldNot;
   } else if (look.result == ReadResult::Ok) {

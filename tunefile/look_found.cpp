@@ -45,6 +45,7 @@ LookFound FoundAt(const std::string& filePath, PathFacts facts) {
                    : facts.reads == PathFacts::Reads::NotWhole ? LookFound::File::NotWhole
                                                                : LookFound::File::NotChecked;
       if (found.file == LookFound::File::NotChecked) found.why = std::move(facts.notKnownWhy);
+      if (facts.standingUnknown) found.saveThere = SaveThere::NotKnown;
       break;
     default:
       // Nothing but a file can be saved there: what stands there is not

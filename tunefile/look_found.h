@@ -49,6 +49,9 @@ struct PathFacts {
   // What stands at the path (File also where its status could not be read:
   // then `reads` is NotKnown and `notKnownWhy` says why).
   files::Standing standing = files::Standing::File;
+  // What stands at the path could not be checked (its status could not be
+  // read): no save there is promised.
+  bool standingUnknown = false;
   enum class Reads { Whole, NotWhole, NotKnown };
   Reads reads = Reads::NotKnown;
   std::string notKnownWhy;  // NotKnown: why (display text)

@@ -120,6 +120,9 @@ struct FailingCall {
   const char* why;  // what the box says could not be done
   // Another program held the file: its copies were not looked up.
   bool heldOff = false;
+  // What saving the tune there can do: not known where the path's own
+  // status could not be read.
+  SaveCan can = SaveCan::WriteBack;
 };
 
 files::FileCalls Failing(const FailingCall& c, const std::string& file) {
@@ -155,7 +158,7 @@ const FailingCall kCouldNotLook[] = {
          return name == file ? (errno = EIO, -1) : ::fstatat(fd, name, st, flags);
        };
      },
-     "reading its status failed: Input/output error"},
+     "reading its status failed: Input/output error", false, SaveCan::NotKnown},
     {"it cannot be read",
      [](files::FileCalls& c, const std::string& file) {
        c.pread = [file](int fd, void* p, size_t n, off_t at) {
@@ -183,8 +186,7 @@ TEST(LetGoCheck, AFileThatCouldNotBeLookedAtIsNotTakenAsWhole) {
     const std::vector<std::string> letGo = w.OpenOverKvx1();
 
     EXPECT_EQ(letGo, (std::vector<std::string>{w.file + " could not be checked: " + c.why + ". " +
-                                                   OnShow({"KVX1"}, SaveCan::WriteBack, false,
-                                                          CopiesSeen::Then::SaveQuestion) +
+                                                   OnShow({"KVX1"}, c.can, false, CopiesSeen::Then::SaveQuestion) +
                                                    (c.heldOff ? kCopiesHeldOff : ""),
                                                kOpenQuestion}));
     ASSERT_FALSE(w.box.shown.empty());

@@ -78,6 +78,14 @@ LookFound NotAFile() {
   return f;
 }
 
+// The path's status could not be read: what stands there is not known.
+LookFound StatusNotRead() {
+  LookFound f = Found(File::NotChecked, {}, kKvx1, false);
+  f.why = "reading its status failed: Input/output error";
+  f.saveThere = SaveThere::NotKnown;
+  return f;
+}
+
 // Another program held the file's lock past the wait: no copy looked up.
 LookFound HeldByAnother() {
   LookFound f = Found(File::NotChecked, {}, kKvx1, false);
@@ -166,6 +174,11 @@ TEST(LookBox, WhatWasFoundIsSaidTheSameByEveryCallerAndNoMore) {
       {"a folder at the path at a Rescan: Save As alone", NotAFile(), Looker::Rescan, false, "File Not Checked",
        {"nothing but a tune file can be written there, so only Save As can save it, under another name."},
        {"writes the file"}},
+      {"a path whose status could not be read, at a Rescan: no save promised there", StatusNotRead(),
+       Looker::Rescan, false, "File Not Checked",
+       {"counts as not saved: what stands at that path could not be checked, so saving it there may fail; Save As "
+        "writes it under another name."},
+       {"writes the file back", "copies"}},
       {"a file another program holds, before it is let go: its copies were not looked up, and the box says so",
        HeldByAnother(), Looker::LetGo, false, "File Not Checked",
        {"saving it writes the file back whole.\n\nIts kept copies were not looked up while another program holds "

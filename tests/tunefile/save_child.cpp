@@ -359,6 +359,14 @@ std::string OnShow(const std::vector<std::string>& slots, SaveCan can, bool with
       return t + (one ? "saving it" : "saving either") + " writes the file back whole" + without + orSaveAs + ".";
     case SaveCan::WriteAnew:
       return t + (one ? "saving it" : "saving either") + " writes the file there anew" + orSaveAs + ".";
+    case SaveCan::NotKnown:
+      if (then == CopiesSeen::Then::SaveQuestion) {
+        return t + "what stands at that path could not be checked, so Yes may fail to save " + them + " there; " +
+               them + (one ? " then stays" : " then stay") + " on show, where Save As can save " + them +
+               " under another name.";
+      }
+      return t + "what stands at that path could not be checked, so saving " + them + " there may fail; Save As "
+             "writes " + them + " under another name" + without + ".";
     case SaveCan::SaveAsOnly:
     case SaveCan::NotAFile: {
       const std::string cannot = can == SaveCan::SaveAsOnly ? "its folder takes no new file, so "

@@ -183,7 +183,7 @@ inline constexpr const char* kWindowHolds =
 // What saving a tune on show to its file's path can do there: write the file
 // back whole, write it there anew (it is gone; the folder takes a new file),
 // or only Save As.
-enum class SaveCan { WriteBack, WriteAnew, SaveAsOnly, NotAFile };
+enum class SaveCan { WriteBack, WriteAnew, SaveAsOnly, NotAFile, NotKnown };
 // The paragraph about the whole tunes on show in `slots` ("KVX1";
 // "Tunediff" for a tune alone) of a file that no longer reads whole or is
 // gone; `withoutCopy`: a newer copy was named before them.
