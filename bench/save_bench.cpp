@@ -32,7 +32,7 @@
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
 #include "files/copies_folder.h"
-#include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
