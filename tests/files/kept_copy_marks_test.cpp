@@ -910,11 +910,15 @@ TEST(CopyRecord, AKeptCopysRecordSaysWhatItHolds) {
 // reading them, however many there are; a hash that is equal is not trusted
 // alone: a copy of other bytes with that hash stays, and one that holds the
 // bytes written goes. So are the copies an earlier version kept, their
-// records holding its hash, as it wrote them.
+// records holding its hash, as it wrote them, alone or beside copies kept now.
 TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
-  for (const bool earlier : {false, true}) {
-    SCOPED_TRACE(earlier ? "records of an earlier version" : "records as written now");
+  enum class Records { Now, Earlier, Both };
+  for (const Records records : {Records::Now, Records::Earlier, Records::Both}) {
+    SCOPED_TRACE(records == Records::Now       ? "records as written now"
+                 : records == Records::Earlier ? "records of an earlier version"
+                                               : "records of both");
     Saved s;
+    bool earlier = records == Records::Earlier;
     const auto plant = [&](const std::string& name, const std::vector<uint8_t>& bytes,
                            const std::vector<uint8_t>& hashed) {
       s.Plant(name, At(*s.clock, -100), bytes);
@@ -927,9 +931,19 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
     };
     std::vector<uint8_t> other = kNewBytes;
     other.back() ^= 1;
-    for (int i = 0; i < 20; ++i) plant("differs" + std::to_string(i), other, other);
+    for (int i = 0; i < 20; ++i) {
+      if (records == Records::Both) earlier = i % 2 == 1;
+      plant("differs" + std::to_string(i), other, other);
+    }
     plant("forged", other, kNewBytes);
     plant("same", kNewBytes, kNewBytes);
+    std::vector<std::string> expectOpened{"forged.copy", "same.copy"};
+    if (records == Records::Both) {
+      // Judged first (newest first, then by name), with the other kind.
+      earlier = !earlier;
+      plant("sameother", kNewBytes, kNewBytes);
+      expectOpened.push_back("sameother.copy");
+    }
     // Of another size, its record of an earlier version (no content): told
     // apart by its size alone.
     std::vector<uint8_t> longer = kNewBytes;
@@ -948,10 +962,11 @@ TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
     }
 
     std::sort(opened->begin(), opened->end());
-    EXPECT_EQ(*opened, (std::vector<std::string>{"forged.copy", "same.copy"}));
+    EXPECT_EQ(*opened, expectOpened);
     EXPECT_EQ(k.newestFirst.size(), 22u);
     EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
     EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
+    EXPECT_FALSE(fs::exists(s.own + "/sameother.copy")) << "the copy of the bytes written stayed";
   }
 }
 
