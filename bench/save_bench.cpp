@@ -3,7 +3,9 @@
 // file) beside the floor: the replacing save of the same file on the same
 // file system. Each iteration times both, in alternating order; "ratio" is
 // the in-place save's total time over the replacing save's, and the syncs of
-// each are counted through the file calls.
+// each are counted through the file calls. Run in the temporary folder
+// (TMPDIR, else /tmp) and, where there is one, in /dev/shm (tmpfs): a sync
+// there costs nothing, so what is left is the calls and the copy's hash.
 //
 // Then the in-place save of a file that a hundred killed saves left copies
 // of, beside the floor of the same save of a file with one such copy: what
@@ -32,7 +34,7 @@
 #include "bench/example_tune.h"
 #include "bench/interleaved.h"
 #include "files/copies_folder.h"
-#include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
@@ -69,8 +71,15 @@ bool SaveInPlace(const std::string& path, const std::vector<uint8_t>& bytes) {
   return written;
 }
 
-void BM_SaveInPlaceAgainstReplace(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / ("save_bench_" + std::to_string(::getpid()));
+// `base`: the folder to save in; empty for the temporary folder.
+void BM_SaveInPlaceAgainstReplace(benchmark::State& state, const char* base) {
+  std::error_code ec;
+  if (base[0] != '\0' && !fs::is_directory(base, ec)) {
+    state.SkipWithError("no such folder here");
+    return;
+  }
+  const fs::path folder =
+      (base[0] == '\0' ? fs::temp_directory_path() : fs::path(base)) / ("save_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder / "state");
   ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
   const std::string replaced = (folder / "replaced.kora").string(), inPlace = (folder / "in_place.kora").string();
@@ -105,7 +114,8 @@ void BM_SaveInPlaceAgainstReplace(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
   fs::remove_all(folder);
 }
-BENCHMARK(BM_SaveInPlaceAgainstReplace)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveInPlaceAgainstReplace, temp_folder, "")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SaveInPlaceAgainstReplace, dev_shm, "/dev/shm")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Leaves `n` copies of the file at `path` as killed saves of it leave them:
 // each of the file's size, differing from it in its last byte only (so that

@@ -1,12 +1,7 @@
 #include "files/bytes_hash.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-
-#include "files/file_calls.h"
 
 namespace files {
 namespace {
@@ -56,42 +51,6 @@ uint64_t BytesHash::Value() const {
   h *= kPrime3;
   h ^= h >> 32;
   return h;
-}
-
-uint64_t HashOf(std::span<const uint8_t> bytes) {
-  BytesHash h;
-  h.Add(bytes);
-  return h.Value();
-}
-
-std::string HashText(uint64_t hash) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-std::optional<uint64_t> HashFromText(std::string_view text) {
-  if (text.size() != 16) return std::nullopt;
-  for (const char ch : text) {
-    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return std::nullopt;
-  }
-  uint64_t hash = 0;
-  std::from_chars(text.data(), text.data() + text.size(), hash, 16);
-  return hash;
-}
-
-std::optional<uint64_t> HashOfFile(int fd, off_t size) {
-  constexpr size_t kChunk = 64 * 1024;
-  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(kChunk);
-  BytesHash h;
-  for (off_t at = 0; at < size;) {
-    const size_t want = static_cast<size_t>(std::min<off_t>(size - at, kChunk));
-    const ssize_t n = RetryInterrupted([&] { return Calls().pread(fd, buffer.get(), want, at); });
-    if (n <= 0) return std::nullopt;
-    h.Add({buffer.get(), static_cast<size_t>(n)});
-    at += n;
-  }
-  return h.Value();
 }
 
 }  // namespace files

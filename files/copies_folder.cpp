@@ -355,15 +355,13 @@ UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t s
   return copies;
 }
 
-bool RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
-                             std::string_view suffix) {
+bool RemoveMarksWhereNoCopyIsLeft(int copies, const std::vector<std::string>& entries, std::string_view suffix) {
   for (const std::string& entry : entries) {
     if (IsCopyName(entry, suffix)) return false;
   }
   for (const std::string& entry : entries) {
     if (IsFolderMarkName(entry) || IsCopyMarkName(entry)) (void)Calls().unlinkat(copies, entry.c_str(), 0);
   }
-  (void)Calls().unlinkat(AT_FDCWD, own.c_str(), AT_REMOVEDIR);
   return true;
 }
 

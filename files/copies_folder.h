@@ -66,7 +66,8 @@ void ForgetStateParent();
 
 // The folder of the copies of the file `st`, opened and checked: the entry
 // of a state folder of the user's own, neither open to others nor a link.
-// Invalid where there is none (the common case costs one failed lookup), and
+// Invalid where there is none (a file never saved in place: one failed
+// lookup), and
 // then `why` is empty; so it is where none can be there, as a save keeps no
 // copy there: something on the way to it, or it, is no folder (a FIFO, a
 // file, a link), or it or the state folder is another user's. Nothing that
@@ -79,14 +80,14 @@ UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, uid_t s
                           std::string& why);
 UniqueFd OpenCopiesFolder(const SaveNames& names, const struct stat& st, std::string& own, std::string& why);
 
-// Removes the open folder of copies `copies` (`own` its path), whose entries
-// are `entries`, listed to its end, where no copy (`suffix`) is among them:
-// the marks in it first, then the folder, by a removal that only an empty
-// folder allows. A copy made in it meanwhile keeps it, and a save that finds
-// it gone makes it again (KeptCopy::Make). Anything else in it keeps it too.
-// The file's next lookup then costs one failed lookup again. False where a
+// Removes the marks (the folder's, its unfinished forms, and those of an
+// earlier version beside a copy) among `entries`, the names in the open
+// folder of copies `copies` listed to its end, where no copy (`suffix`) is
+// among them: a mark speaks only of copies. The folder itself stays: the
+// file's next in-place save then neither makes it nor syncs the state
+// folder, and a lookup finds it empty at the cost of one listing. Only the
+// marks listed are removed: an empty folder costs no call. False where a
 // copy is among `entries`: then nothing is removed.
-bool RemoveWhereNoCopyIsLeft(int copies, const std::string& own, const std::vector<std::string>& entries,
-                             std::string_view suffix);
+bool RemoveMarksWhereNoCopyIsLeft(int copies, const std::vector<std::string>& entries, std::string_view suffix);
 
 }  // namespace files

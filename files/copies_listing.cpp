@@ -28,8 +28,13 @@ std::vector<std::string> NamesIn(int fd, bool& whole, int* error) {
 
 std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error,
                                       std::vector<Unstated>* unstated) {
+  return CopiesNewestFirst(copies, NamesIn(copies, whole, error), suffix, unstated);
+}
+
+std::vector<Listed> CopiesNewestFirst(int copies, std::vector<std::string> names, std::string_view suffix,
+                                      std::vector<Unstated>* unstated) {
   std::vector<Listed> listed;
-  for (std::string& name : NamesIn(copies, whole, error)) {
+  for (std::string& name : names) {
     if (!IsCopyName(name, suffix)) continue;
     struct stat copySt {};
     if (RetryInterrupted([&] { return Calls().fstatat(copies, name.c_str(), &copySt, AT_SYMLINK_NOFOLLOW); }) != 0) {

@@ -43,5 +43,8 @@ struct Unstated {
 // read are left out, and named in `unstated` where given.
 std::vector<Listed> CopiesNewestFirst(int copies, std::string_view suffix, bool& whole, int* error = nullptr,
                                       std::vector<Unstated>* unstated = nullptr);
+// The same of `names`, the folder's names as NamesIn listed them.
+std::vector<Listed> CopiesNewestFirst(int copies, std::vector<std::string> names, std::string_view suffix,
+                                      std::vector<Unstated>* unstated = nullptr);
 
 }  // namespace files

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <vector>
 
-#include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/small_file.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr char kRecordSuffix[] = ".path";
 constexpr char kMarkSuffix[] = ".saved";  // an earlier version's (IsCopyMarkName)
 constexpr size_t kLongestPath = 4096;   // the longest path the kernel takes
-constexpr size_t kLongestContent = 40;  // "<size>-<hash>"
+constexpr size_t kLongestContent = 40;  // "<size>-x3:<hash>"
 
 // "<size>-<HashText>", strictly.
 std::optional<CopyContent> ParseContent(std::string_view text) {
@@ -29,7 +29,7 @@ std::optional<CopyContent> ParseContent(std::string_view text) {
   for (const char ch : text.substr(0, dash)) {
     if (ch < '0' || ch > '9') return std::nullopt;
   }
-  const std::optional<uint64_t> hash = HashFromText(text.substr(dash + 1));
+  const std::optional<ContentHash> hash = HashFromText(text.substr(dash + 1));
   if (!hash) return std::nullopt;
   CopyContent c;
   c.hash = *hash;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/content_hash.h"
 #include "files/temporary_name.h"
 
 namespace files {
@@ -18,7 +19,7 @@ std::string RecordOf(const std::string& copyName, std::string_view suffix);
 bool IsCopyName(const std::string& name, std::string_view suffix);
 // Whether `name` is a mark an earlier version wrote beside a copy
 // ("<copy less its ending>.saved"). None is written or read now, but folders
-// of copies on disk may still hold some: they go with the folder.
+// of copies on disk may still hold some: they go when no copy is left.
 bool IsCopyMarkName(const std::string& name);
 
 // What a copy's record holds: the path, then what tells the file from a
@@ -30,12 +31,13 @@ bool IsCopyMarkName(const std::string& name);
 // error, no descriptor left); Unusable: it is not a record of this user's.
 enum class Record { Missing, Unfinished, Complete, Unusable, Unreadable };
 
-// What a copy held when it was kept: its size and the HashOf its bytes
-// (bytes_hash.h). A copy whose hash differs from that of other bytes does not
-// hold them; one whose hash is equal is compared byte by byte.
+// What a copy held when it was kept: its size and the hash of its bytes
+// (content_hash.h), of the kind its record names. A copy whose hash differs
+// from that of other bytes does not hold them; one whose hash is equal is
+// compared byte by byte.
 struct CopyContent {
   uint64_t size = 0;
-  uint64_t hash = 0;
+  ContentHash hash;
 };
 
 struct RecordRead {
@@ -47,7 +49,7 @@ struct RecordRead {
 
 // The bytes of a record: `path`, then `birth` where there is one; with
 // `content`, then `birth` or "-" where there is none, then the content as
-// "<size>-<hash in 16 hex digits>".
+// "<size>-<HashText>" ("<size>-<16 hex digits>" in an earlier version's).
 std::string RecordBytes(const std::string& path, const std::string& birth,
                         const std::optional<CopyContent>& content = std::nullopt);
 
@@ -63,7 +65,7 @@ RecordRead ReadRecord(int folder, const std::string& name, int* error = nullptr)
 // The one mark of a folder of copies, which the newest save of the file that
 // worked leaves there (written whole under another name and renamed over
 // it): "saved", and its unfinished forms "saved-<random>.new". None is a
-// copy's name; each goes with the folder when its last copy goes.
+// copy's name; each goes when the folder's last copy goes.
 inline constexpr char kFolderMarkName[] = "saved";
 inline constexpr TemporaryName kUnfinishedMark{"saved-", ".new"};
 static_assert(kUnfinishedMark.prefix.substr(0, kUnfinishedMark.prefix.size() - 1) == kFolderMarkName);

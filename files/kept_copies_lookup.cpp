@@ -1,14 +1,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
 
-#include "files/bytes_hash.h"
 #include "files/copies_folder.h"
+#include "files/content_hash.h"
 #include "files/copies_listing.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
@@ -25,7 +26,7 @@ namespace {
 // What the copies are compared with (the bytes of the open file `file`,
 // where `compare` names them, `now` its status as the lookup read it): its
 // size and its hash, each taken once, the hash only where a copy's record
-// needs it.
+// needs it, of the kind that record holds.
 class Compared {
  public:
   Compared(int file, const CompareWith& compare, const struct stat* now) : file_(file) {
@@ -34,20 +35,24 @@ class Compared {
   // None where nothing is compared (CompareWith::Nothing), or the file's
   // size is not known.
   std::optional<off_t> Size() const { return size_; }
-  std::optional<uint64_t> Hash() {
-    if (!hashed_) {
-      hashed_ = true;
-      if (size_) hash_ = HashOfFile(file_, *size_);
+  std::optional<ContentHash> Hash(HashKind kind) {
+    Taken& t = kind == HashKind::Xxh3 ? xxh3_ : earlier_;
+    if (!t.hashed) {
+      t.hashed = true;
+      if (size_) t.hash = HashOfFile(file_, *size_, kind);
     }
-    return hash_;
+    return t.hash;
   }
   int file() const { return file_; }
 
  private:
   int file_;
   std::optional<off_t> size_;
-  bool hashed_ = false;
-  std::optional<uint64_t> hash_;
+  struct Taken {
+    bool hashed = false;
+    std::optional<ContentHash> hash;
+  };
+  Taken xxh3_, earlier_;
 };
 
 // Whether the copy `listed` may hold what `with` names: it is of that size,
@@ -58,7 +63,7 @@ bool MayHoldTheSame(const struct stat& listed, const std::optional<CopyContent>&
   const std::optional<off_t> size = with.Size();
   if (!size || listed.st_size != *size) return false;
   if (content && content->size == static_cast<uint64_t>(listed.st_size)) {
-    const std::optional<uint64_t> hash = with.Hash();
+    const std::optional<ContentHash> hash = with.Hash(content->hash.kind);
     if (hash && *hash != content->hash) return false;
   }
   return true;
@@ -74,7 +79,7 @@ bool SameBytes(int copy, const Compared& with) { return with.Size() && CompareBy
 // cannot be read are not said to be the save's.
 bool ChangedSince(int file, const struct stat& st, const FileId& id, const SaveMark& mark) {
   if (!IsSameFile(id, mark.file) || static_cast<uint64_t>(st.st_size) != mark.size) return true;
-  const std::optional<uint64_t> hash = HashOfFile(file, st.st_size);
+  const std::optional<ContentHash> hash = HashOfFile(file, st.st_size, mark.hash.kind);
   return !hash || *hash != mark.hash;
 }
 
@@ -293,18 +298,25 @@ KeptCopies FindKeptCopies(const SaveNames& names, int file, const struct stat& s
   bool listedAll = false;
   int listError = 0;
   std::vector<Unstated> unstated;
-  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), names.copySuffix, listedAll, &listError, &unstated);
+  std::vector<std::string> entries = NamesIn(copies.get(), listedAll, &listError);
   if (!listedAll) found.unlisted = "listing " + platform::PathText(own) + ": " + std::strerror(listError);
+  const bool marked = std::any_of(entries.begin(), entries.end(),
+                                  [](const std::string& n) { return IsFolderMarkName(n) || IsCopyMarkName(n); });
+  const std::vector<Listed> listed = CopiesNewestFirst(copies.get(), std::move(entries), names.copySuffix, &unstated);
   for (const Unstated& u : unstated) CouldNotRead(found, "reading the status of", u.name, u.error);
-  Lookup({file, st, tidy, readsWhole, compare, copies.get(), own, names.copySuffix, self}, found).JudgeAll(listed);
-  // A tidy that left no copy of the file: the folder goes where nothing
-  // else is left in it either, so that the next lookup costs one failed
-  // lookup. Listed again, since a copy of another file, or one made since,
-  // keeps it.
-  if (tidy == Tidy::Yes && listedAll && found.empty()) {
+  found.folder = own;
+  // A folder without copies (its last one gone, the folder kept) is judged
+  // by nothing: no record, mark or status of the file is read.
+  if (!listed.empty()) {
+    Lookup({file, st, tidy, readsWhole, compare, copies.get(), own, names.copySuffix, self}, found).JudgeAll(listed);
+  }
+  // A tidy that left no copy of the file takes the marks, which speak only
+  // of copies, where no other copy is left either. Listed again, since a
+  // copy of another file, or one made since, keeps them.
+  if (tidy == Tidy::Yes && listedAll && found.empty() && marked) {
     bool again = false;
-    const std::vector<std::string> entries = NamesIn(copies.get(), again);
-    if (again) (void)RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix);
+    const std::vector<std::string> left = NamesIn(copies.get(), again);
+    if (again) (void)RemoveMarksWhereNoCopyIsLeft(copies.get(), left, names.copySuffix);
   }
   return found;
 }

@@ -98,11 +98,13 @@ enum class Tidy { Yes, No };
 // where the record and the file have it of one kind; otherwise by device,
 // inode and a path that is still that file) and whose bytes differ from
 // `compare`, newest first: each read whole by `readsWhole` (none is called
-// whole without it) until one reads whole, the older ones not. A file without
-// copies costs one failed lookup; only when its folder is there are the state
-// folder and that folder checked (this user's own, not links, closed to
-// others first where they are open) and listed. With Tidy::Yes, copies
-// without a record and copies equal to `compare` are removed. Copies are read
+// whole without it) until one reads whole, the older ones not. A file never
+// saved in place costs one failed lookup; only when its folder is there are
+// the state folder and that folder checked (this user's own, not links,
+// closed to others first where they are open) and listed, and where it holds
+// no copy (its last one gone, the folder kept), nothing else is read. With
+// Tidy::Yes, copies without a record and copies equal to `compare` are
+// removed, and the folder's marks where no copy is left in it. Copies are read
 // for kCopiesReadFor at most; the rest are named unread, and none of those is
 // removed.
 // A call interrupted by a signal is made again; one that fails otherwise

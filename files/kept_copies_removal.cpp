@@ -176,7 +176,7 @@ CopiesRemoval RemoveKeptCopies(const SaveNames& names, int file, const struct st
   }
   bool listedAll = false;
   const std::vector<std::string> left = NamesIn(copies.get(), listedAll);
-  if (listedAll) (void)RemoveWhereNoCopyIsLeft(copies.get(), own, left, suffix);
+  if (listedAll) (void)RemoveMarksWhereNoCopyIsLeft(copies.get(), left, suffix);
   return removal;
 }
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
@@ -52,10 +52,10 @@ bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, con
   const std::string identity = IdentityOf(st);
   const std::string own = folder + "/" + identity;
   UniqueFd made, copy;
-  // The file's folder goes when its last copy goes (RemoveWhereNoCopyIsLeft),
-  // which another save or open may do between this save's making of the
-  // folder and its open, or between that open and the copy's making in it:
-  // the folder is then made again.
+  // The file's folder stays when its last copy goes, but an earlier version
+  // removed it then, and a person may: between this save's making of the
+  // folder and its open, or between that open and the copy's making in it.
+  // The folder is then made again.
   for (int tries = 1;; ++tries) {
     made = OpenOrMakeFolder(state.get(), identity, own, FolderLink::Refused, why);
     if (!made && errno == ENOENT && tries < kFolderTries) continue;
@@ -87,7 +87,7 @@ bool KeptCopy::Make(const SaveNames& names, int file, const struct stat& st, con
   std::optional<CopyContent> content;
   struct stat copied {};
   if (FileStatus(fd_.get(), copied) == 0) {
-    if (const std::optional<uint64_t> hash = HashOfFile(fd_.get(), copied.st_size)) {
+    if (const std::optional<ContentHash> hash = HashOfFile(fd_.get(), copied.st_size)) {
       content = CopyContent{static_cast<uint64_t>(copied.st_size), *hash};
     }
   }

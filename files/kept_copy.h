@@ -16,7 +16,8 @@ namespace files {
 // it that exists, is another user's (root run with a user's HOME), the same
 // in the running user's own home from the user database (StateHome). Nothing
 // when there is none of the user's own. It holds one folder per file, named after the file's device
-// and inode ("2049-1234"), made when a copy of that file is first kept; in it
+// and inode ("2049-1234"), made when a copy of that file is first kept and
+// kept when its last copy goes; in it
 // each copy ("<random><names.copySuffix>") has a record
 // ("<random>.path") of the path the file was saved to and of what tells the
 // file from a later one given its inode number (BirthOf). Beside them lies the

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/copies_folder.h"
 #include "files/copies_listing.h"
 #include "files/copy_record.h"
@@ -23,6 +23,8 @@ namespace {
 // A mark of a version that also wrote the file's status change time holds a
 // "changed" line: it does not parse and counts as no mark, so until the next
 // save no copy is called older than the save that left it.
+// The hash line names its hash (HashText): one of an earlier version holds
+// the earlier hash, untagged, and is read as it was written.
 constexpr char kVersionLine[] = "kept copies mark 1";
 constexpr char kEndLine[] = "end";
 
@@ -94,7 +96,7 @@ std::optional<SaveMark> ParseSaveMark(std::string_view bytes) {
   SaveMark m;
   uint64_t dev = 0, ino = 0;
   std::optional<std::string> birth = BirthFromText(value[4]);
-  std::optional<uint64_t> hash = HashFromText(value[6]);
+  std::optional<ContentHash> hash = HashFromText(value[6]);
   if (!ParseTime(value[0], m.tuneRead) || !ParseTime(value[1], m.ended) || !ParseNumber(value[2], dev) ||
       !ParseNumber(value[3], ino) || !birth || !ParseNumber(value[5], m.size) || !hash) {
     return std::nullopt;
@@ -147,12 +149,12 @@ void MarkSaveWorked(const SaveNames& names, int file, const struct stat& st, std
   const UniqueFd copies = OpenCopiesFolder(names, st, own, why);
   if (!copies) return;
   // One mark per save, and only where copies are left for it to speak of:
-  // where none is, the folder goes, with the mark of the save before.
+  // where none is, the mark of the save before goes too (the folder stays).
   bool listedAll = false;
   const std::vector<std::string> entries = NamesIn(copies.get(), listedAll);
-  if (listedAll && RemoveWhereNoCopyIsLeft(copies.get(), own, entries, names.copySuffix)) return;
+  if (listedAll && RemoveMarksWhereNoCopyIsLeft(copies.get(), entries, names.copySuffix)) return;
   // A mark a save was killed while writing is never read, and would stay
-  // until the folder goes. Only from a whole listing, as the marks above.
+  // until no copy is left. Only from a whole listing, as the marks above.
   if (listedAll) RemoveUnfinishedMarks(copies.get(), entries);
   const FileMoment ended = FileMomentNow();
   struct stat now {};

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/content_hash.h"
 #include "files/file_calls.h"
 #include "files/file_identity.h"
 #include "files/save_names.h"
@@ -32,7 +33,7 @@ struct SaveMark {
   struct timespec ended {};     // the latest bound of the save's end
   FileId file;                  // the file the save left
   uint64_t size = 0;            // how many bytes it wrote
-  uint64_t hash = 0;            // HashOf those bytes
+  ContentHash hash;             // their hash, of the kind the mark names
   // From the saved tune's read to the save's end: a copy stamped before it
   // was kept before the tune was read, one stamped after it after the save.
   FileMoment Span() const { return {tuneRead, ended}; }
@@ -66,7 +67,7 @@ void RemoveSaveMark(int folder);
 
 // Removes, of `entries` (names in the open folder of copies `folder`), the
 // marks a save killed while writing one left ("saved-<letters>.new"), where
-// they are regular files: otherwise they would stay until the folder goes.
+// they are regular files: otherwise they would stay until no copy is left.
 void RemoveUnfinishedMarks(int folder, const std::vector<std::string>& entries);
 
 // After an in-place save of the open file `file` (`st` its status) that

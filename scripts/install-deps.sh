@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   clang libclang-rt-14-dev python3
   dosfstools  # FAT images: the case-insensitive output test
+  libxxhash-dev  # XXH3: what a kept copy and a save held
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
-// A file's folder of copies goes when its last copy goes: after an in-place
-// save that worked and left no other copy, and after a tidy that left none,
-// so that the file's next lookup costs one failed lookup again. It goes only
-// while it is empty, so a save that makes a copy meanwhile keeps it, and a
-// save that finds it gone makes it again.
+// A file's folder of copies stays when its last copy goes, and the marks in
+// it go: after an in-place save that worked and left no other copy, and
+// after a tidy that left none. The file's next in-place save then makes no
+// folder, and its next lookup lists an empty one and reads nothing else. A
+// copy kept meanwhile stays, and a save that finds the folder gone (removed
+// by an earlier version, or by hand) makes it again.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -87,18 +88,25 @@ struct FileWithFolder {
   }
 };
 
-// How much a lookup of the file's copies cost: opens of its folder of copies
-// and folder reads.
+// How much a lookup of the file's copies cost: opens of its folder of copies,
+// folder reads, and reads of what judges a copy (records, the mark, the
+// file's birth).
 struct LookupCost {
-  int folderOpens = 0, folderReads = 0;
+  int folderOpens = 0, folderReads = 0, judgingReads = 0;
 };
 
 LookupCost CostOfALookup(FileWithFolder& f) {
   auto cost = std::make_shared<LookupCost>();
   FileCalls c = RealFileCalls();
   c.openat = [cost, own = f.own](int folder, const char* name, int flags, mode_t mode) {
-    if (std::string(name) == own) ++cost->folderOpens;
+    const std::string n(name);
+    if (n == own) ++cost->folderOpens;
+    if (n == kFolderMarkName || n.ends_with(".path")) ++cost->judgingReads;
     return ::openat(folder, name, flags, mode);
+  };
+  c.statx = [cost](int fd, unsigned mask, struct statx* st) {
+    ++cost->judgingReads;
+    return RealFileCalls().statx(fd, mask, st);
   };
   c.readFolder = [cost](int fd, void* buffer, size_t size) {
     ++cost->folderReads;
@@ -109,17 +117,18 @@ LookupCost CostOfALookup(FileWithFolder& f) {
   return *cost;
 }
 
-// After an in-place save that worked, the folder goes where no copy is left
-// in it, with any mark left by saves before, and the next lookup neither
-// opens nor reads it; a copy another save left keeps it, with the save's mark.
-TEST(CopiesFolderRemoval, AnInPlaceSaveThatWorkedLeavesNoEmptyFolder) {
+// After an in-place save that worked, the folder stays; where no copy is
+// left in it, any mark left by saves before goes, and the next lookup finds
+// nothing at the cost of one open and one listing of the folder, reading no
+// record, mark or birth; a copy another save left stays, with the save's mark.
+TEST(CopiesFolderRemoval, AnInPlaceSaveThatWorkedKeepsTheFolderWithoutMarks) {
   struct Case {
     const char* name;
-    bool markOfAnEarlierSave, copyOfAnotherSave, folderStays;
+    bool markOfAnEarlierSave, copyOfAnotherSave;
   };
-  for (const Case& k : {Case{"no copy but the save's own", false, false, false},
-                        Case{"the marks of earlier saves only", true, false, false},
-                        Case{"a copy another save left", false, true, true}}) {
+  for (const Case& k : {Case{"no copy but the save's own", false, false},
+                        Case{"the marks of earlier saves only", true, false},
+                        Case{"a copy another save left", false, true}}) {
     SCOPED_TRACE(k.name);
     FileWithFolder f;
     if (k.markOfAnEarlierSave) {
@@ -131,9 +140,9 @@ TEST(CopiesFolderRemoval, AnInPlaceSaveThatWorkedLeavesNoEmptyFolder) {
     ASSERT_EQ(f.SaveInPlace(kNewBytes).outcome, SaveResult::Outcome::Saved);
 
     ASSERT_TRUE(ReadWholeFile(f.file) == kNewBytes);
-    EXPECT_EQ(f.FolderThere(), k.folderStays) << ::testing::PrintToString(f.Left());
+    ASSERT_TRUE(f.FolderThere());
     const LookupCost cost = CostOfALookup(f);
-    if (k.folderStays) {
+    if (k.copyOfAnotherSave) {
       std::vector<std::string> expected{left, left.substr(0, left.size() - 5) + ".path", kFolderMarkName};
       std::sort(expected.begin(), expected.end());
       EXPECT_EQ(f.Left(), expected);
@@ -141,26 +150,31 @@ TEST(CopiesFolderRemoval, AnInPlaceSaveThatWorkedLeavesNoEmptyFolder) {
       ASSERT_EQ(found.newestFirst.size(), 1u);
       EXPECT_EQ(found.newestFirst[0].name, left);
     } else {
-      EXPECT_EQ(cost.folderOpens, 0);
-      EXPECT_EQ(cost.folderReads, 0);
+      EXPECT_EQ(f.Left(), std::vector<std::string>{});
+      const KeptCopies found = FindKeptCopies(kSaveNames, f.fd.get(), f.st, Tidy::Yes, {});
+      EXPECT_TRUE(found.empty());
+      EXPECT_TRUE(found.complete()) << found.unlisted << found.unreadableWhy;
+      EXPECT_EQ(cost.folderOpens, 1);
+      EXPECT_LE(cost.folderReads, 2) << "an empty folder is listed once";
+      EXPECT_EQ(cost.judgingReads, 0);
     }
   }
 }
 
-// A tidy that leaves no copy takes the folder's mark away, and the folder
-// where nothing else is in it; one that may not tidy, or that leaves a copy
-// of another file, leaves both.
-TEST(CopiesFolderRemoval, ATidyThatLeftNoCopyTakesTheFolder) {
+// A tidy that leaves no copy takes the folder's mark away, and leaves the
+// folder; one that may not tidy, or that leaves a copy of another file,
+// leaves the mark too.
+TEST(CopiesFolderRemoval, ATidyThatLeftNoCopyTakesTheMark) {
   struct Case {
     const char* name;
     Tidy tidy;
-    bool withoutRecord, ofAnotherFile, somethingElse, folderStays, markStays;
+    bool withoutRecord, ofAnotherFile, somethingElse, markStays;
   };
-  for (const Case& k : {Case{"the only copy holds what the file holds", Tidy::Yes, false, false, false, false, false},
-                        Case{"the only copy has no record", Tidy::Yes, true, false, false, false, false},
-                        Case{"no tidy", Tidy::No, false, false, false, true, true},
-                        Case{"beside a copy of another file", Tidy::Yes, false, true, false, true, true},
-                        Case{"beside a file that is no copy", Tidy::Yes, false, false, true, true, false}}) {
+  for (const Case& k : {Case{"the only copy holds what the file holds", Tidy::Yes, false, false, false, false},
+                        Case{"the only copy has no record", Tidy::Yes, true, false, false, false},
+                        Case{"no tidy", Tidy::No, false, false, false, true},
+                        Case{"beside a copy of another file", Tidy::Yes, false, true, false, true},
+                        Case{"beside a file that is no copy", Tidy::Yes, false, false, true, false}}) {
     SCOPED_TRACE(k.name);
     FileWithFolder f;
     const std::string copy = f.Keep();
@@ -172,19 +186,22 @@ TEST(CopiesFolderRemoval, ATidyThatLeftNoCopyTakesTheFolder) {
     const KeptCopies found = FindKeptCopies(kSaveNames, f.fd.get(), f.st, k.tidy, {});
 
     EXPECT_TRUE(found.empty());
-    EXPECT_EQ(f.FolderThere(), k.folderStays) << ::testing::PrintToString(f.Left());
+    EXPECT_TRUE(f.FolderThere());
     EXPECT_EQ(fs::exists(f.own + "/" + kFolderMarkName), k.markStays);
   }
 }
 
-// A save that keeps a copy between the listing that found the folder empty
-// and the folder's removal keeps the folder and its copy, which the next
-// lookup finds, whether the removal follows an in-place save or a tidy.
-TEST(CopiesFolderRemoval, ACopyKeptJustBeforeTheRemovalStaysAndIsFound) {
+// A save that keeps a copy between the listing that found no copy and the
+// marks' removal leaves that copy, which the next lookup finds, whether the
+// removal follows an in-place save or a tidy.
+TEST(CopiesFolderRemoval, ACopyKeptJustBeforeTheMarksGoStaysAndIsFound) {
   for (const bool afterASave : {true, false}) {
     SCOPED_TRACE(afterASave ? "after an in-place save" : "after a tidy");
     FileWithFolder f;
-    if (!afterASave) f.Keep();
+    if (!afterASave) {
+      f.Keep();
+      WriteBytes(f.own + "/" + kFolderMarkName, kOtherBytes, 0600);
+    }
     // The copy is kept as the listing before the removal ends: the save's
     // only listing, or the tidy's second.
     struct Seen {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"

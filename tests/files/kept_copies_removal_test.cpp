@@ -554,12 +554,12 @@ TEST(KeptCopiesRemoval, NoneIsRemovableOnAReadOnlyMount) {
   }
 }
 
-// The folder of copies goes with its last copy, and with it the folder's
-// mark (whole or unfinished) and the marks copies had in earlier versions
-// (which go with the folder alone, not with their copies); where a copy is
-// left, or the folder cannot be listed to its end, it stays with all it
-// holds, and no copy is counted for it.
-TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
+// The folder's mark (whole or unfinished) and the marks copies had in
+// earlier versions (which go when no copy is left, not with their copies) go
+// with the last copy; the folder stays, empty, for the file's next in-place
+// save. Where a copy is left, or the folder cannot be listed to its end, it
+// stays with all it holds, and no copy is counted for it.
+TEST(KeptCopiesRemoval, TheMarksGoWithTheLastCopyAndTheFolderStays) {
   struct Case {
     const char* name;
     bool copyLeft;
@@ -588,8 +588,9 @@ TEST(KeptCopiesRemoval, TheFolderAndItsMarksGoWithTheLastCopy) {
     const CopiesRemoval removal = c.Remove(RemovalGuard::Locked, calls);
 
     EXPECT_TRUE(removal.left.empty()) << removal.left.front().why;
+    ASSERT_TRUE(fs::is_directory(c.own));
     if (!k.copyLeft && !k.listingFails) {
-      EXPECT_FALSE(fs::exists(c.own));
+      EXPECT_EQ(c.Left(), std::vector<std::string>{});
       continue;
     }
     std::vector<std::string> left = {"gone.saved", "named.saved", "saved", "saved-Ab12Cd.new"};
@@ -617,7 +618,7 @@ TEST(KeptCopiesRemoval, ACopyASaveKeptIsFoundAndRemoved) {
   const CopiesRemoval r = RemoveKeptCopies(kNames, c.fd.get(), c.st, found, RemovalGuard::Locked);
 
   EXPECT_TRUE(ReasonsOf(r).empty()) << r.left.front().why;
-  EXPECT_FALSE(fs::exists(c.own)) << "the copy and its record went, and the folder with them";
+  EXPECT_EQ(c.Left(), std::vector<std::string>{}) << "the copy and its record went";
 }
 
 }  // namespace

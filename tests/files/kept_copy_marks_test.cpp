@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "files/bytes_hash.h"
+#include "files/content_hash.h"
 #include "files/copies_folder.h"
 #include "files/copy_record.h"
 #include "files/file_calls.h"
@@ -229,6 +230,11 @@ TEST(SaveMark, ATornEmptyOrForgedMarkIsNoMark) {
        with([&](SaveMark& m) { m.tuneRead = At(*s.clock, -300), m.ended = At(*s.clock, -200); })},
       {"a tune read after its save ended", with([&](SaveMark& m) { m.tuneRead = At(*s.clock, -30); })},
       {"another version", "kept copies mark 2" + whole.substr(whole.find('\n'))},
+      {"a hash of a kind not known", [&] {
+         std::string b = whole;
+         b.replace(b.find("hash x3:") + 5, 3, "x4:");
+         return b;
+       }()},
       {"a byte past its end", whole + "x"},
       {"an end line of another word", whole.substr(0, whole.size() - 4) + "fin\n"},
       {"nanoseconds of eight digits", [&] {
@@ -421,6 +427,48 @@ TEST(SaveMark, ChangedSinceIsJudgedByTheFilesBytesNotItsTimes) {
     ASSERT_TRUE(later.newestFirst[0].savedAfter.has_value());
     EXPECT_EQ(later.newestFirst[0].changedSince, c.changed);
     EXPECT_TRUE(SameTime(later.fileChanged, StatOfPath(s.file).st_ctim)) << "the file's status change time";
+  }
+}
+
+// The hash earlier versions wrote of `bytes`, as they wrote it: 16 hex
+// digits, untagged.
+std::string EarlierHashText(const std::vector<uint8_t>& bytes) {
+  BytesHash h;
+  h.Add(bytes);
+  char text[24];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h.Value()));
+  return text;
+}
+
+// A mark an earlier version left (its hash the earlier one, untagged) is read
+// as it was written: the copy kept before its save is older than it, and the
+// file changed since that save only where its bytes did.
+TEST(SaveMark, AMarkOfAnEarlierVersionIsReadAsItWasWritten) {
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "a byte changed since, times set back" : "the file as that save left it");
+    Saved s;
+    s.Plant("kept", At(*s.clock, -100));
+    const struct timespec read = At(*s.clock, -50), ended = At(*s.clock, -40);
+    const auto timeText = [](const struct timespec& t) { return std::to_string(t.tv_sec) + ".000000000"; };
+    s.WriteMark("kept copies mark 1\nread " + timeText(read) + "\nended " + timeText(ended) + "\ndev " +
+                std::to_string(s.st.st_dev) + "\nino " + std::to_string(s.st.st_ino) + "\nbirth " +
+                BirthText(BirthOf(s.fd.get())) + "\nsize " + std::to_string(kNewBytes.size()) + "\nhash " +
+                EarlierHashText(kNewBytes) + "\nend\n");
+    if (changed) {
+      const struct stat before = StatOfPath(s.file);
+      const UniqueFd w(::open(s.file.c_str(), O_WRONLY | O_CLOEXEC));
+      const uint8_t b = kNewBytes[1234] ^ 1;
+      ASSERT_EQ(::pwrite(w.get(), &b, 1, 1234), 1);
+      const struct timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, s.file.c_str(), times, 0), 0);
+    }
+
+    const KeptCopies k = s.Find();
+
+    ASSERT_EQ(k.newestFirst.size(), 1u);
+    ASSERT_TRUE(k.newestFirst[0].savedAfter.has_value()) << "the earlier version's mark was not read";
+    EXPECT_TRUE(SameTime(*k.newestFirst[0].savedAfter, ended));
+    EXPECT_EQ(k.newestFirst[0].changedSince, changed);
   }
 }
 
@@ -761,7 +809,7 @@ TEST(CopyRecord, ReadsBackWhatItWasWritten) {
     std::optional<std::string> birth;
     std::optional<CopyContent> content;
   };
-  const CopyContent content{70000, 0x0123456789abcdefULL};
+  const CopyContent content{70000, {HashKind::Xxh3, 0x0123456789abcdefULL}};
   const std::string path = "/tunes/t.kora";
   const std::string z(1, '\0');
   for (const Case& c : {
@@ -769,6 +817,9 @@ TEST(CopyRecord, ReadsBackWhatItWasWritten) {
            Case{"no birth, content", RecordBytes(path, "", content), Record::Complete, std::nullopt, content},
            Case{"path and birth, as an earlier version wrote", RecordBytes(path, "g5"), Record::Complete, "g5",
                 std::nullopt},
+           Case{"content of the earlier hash, as an earlier version wrote", path + z + "g5" + z + "70000-0123456789abcdef" + z,
+                Record::Complete, "g5", CopyContent{70000, {HashKind::Earlier, 0x0123456789abcdefULL}}},
+           Case{"a hash of a kind not known", path + z + "g5" + z + "70000-x4:0123456789abcdef" + z, Record::Unusable, {}, {}},
            Case{"the path alone", RecordBytes(path, ""), Record::Complete, std::nullopt, std::nullopt},
            Case{"a field too many", RecordBytes(path, "g5", content) + "x" + z, Record::Unusable, {}, {}},
            Case{"a birth not as BirthOf writes it", path + z + "x5" + z, Record::Unusable, {}, {}},
@@ -858,41 +909,65 @@ TEST(CopyRecord, AKeptCopysRecordSaysWhatItHolds) {
 // A save judges the copies whose records say they hold other bytes without
 // reading them, however many there are; a hash that is equal is not trusted
 // alone: a copy of other bytes with that hash stays, and one that holds the
-// bytes written goes.
+// bytes written goes. So are the copies an earlier version kept, their
+// records holding its hash, as it wrote them, alone or beside copies kept now.
 TEST(CopyRecord, ACopyIsReadOnlyWhereItsRecordDoesNotTellItApart) {
-  Saved s;
-  const auto plant = [&](const std::string& name, const std::vector<uint8_t>& bytes, uint64_t hash) {
-    s.Plant(name, At(*s.clock, -100), bytes);
-    std::ofstream(s.own + "/" + name + ".path", std::ios::binary | std::ios::trunc)
-        << RecordBytes(s.file, BirthOf(s.fd.get()), CopyContent{bytes.size(), hash});
-  };
-  std::vector<uint8_t> other = kNewBytes;
-  other.back() ^= 1;
-  for (int i = 0; i < 20; ++i) plant("differs" + std::to_string(i), other, HashOf(other));
-  plant("forged", other, HashOf(kNewBytes));
-  plant("same", kNewBytes, HashOf(kNewBytes));
-  // Of another size, its record of an earlier version (no content): told
-  // apart by its size alone.
-  std::vector<uint8_t> longer = kNewBytes;
-  longer.push_back(0x5A);
-  s.Plant("longer", At(*s.clock, -100), longer);
-  FileCalls c = s.LookupCalls();
-  auto opened = std::make_shared<std::vector<std::string>>();
-  c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
-    if (std::string_view(name).ends_with(".copy")) opened->push_back(name);
-    return real(folder, name, flags, mode);
-  };
-  KeptCopies k;
-  {
-    const ScopedFileCalls calls(c);
-    k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {});
-  }
+  enum class Records { Now, Earlier, Both };
+  for (const Records records : {Records::Now, Records::Earlier, Records::Both}) {
+    SCOPED_TRACE(records == Records::Now       ? "records as written now"
+                 : records == Records::Earlier ? "records of an earlier version"
+                                               : "records of both");
+    Saved s;
+    bool earlier = records == Records::Earlier;
+    const auto plant = [&](const std::string& name, const std::vector<uint8_t>& bytes,
+                           const std::vector<uint8_t>& hashed) {
+      s.Plant(name, At(*s.clock, -100), bytes);
+      std::ofstream record(s.own + "/" + name + ".path", std::ios::binary | std::ios::trunc);
+      if (earlier) {
+        record << s.file << '\0' << BirthOf(s.fd.get()) << '\0' << bytes.size() << '-' << EarlierHashText(hashed) << '\0';
+      } else {
+        record << RecordBytes(s.file, BirthOf(s.fd.get()), CopyContent{bytes.size(), HashOf(hashed)});
+      }
+    };
+    std::vector<uint8_t> other = kNewBytes;
+    other.back() ^= 1;
+    for (int i = 0; i < 20; ++i) {
+      if (records == Records::Both) earlier = i % 2 == 1;
+      plant("differs" + std::to_string(i), other, other);
+    }
+    plant("forged", other, kNewBytes);
+    plant("same", kNewBytes, kNewBytes);
+    std::vector<std::string> expectOpened{"forged.copy", "same.copy"};
+    if (records == Records::Both) {
+      // Judged first (newest first, then by name), with the other kind.
+      earlier = !earlier;
+      plant("sameother", kNewBytes, kNewBytes);
+      expectOpened.push_back("sameother.copy");
+    }
+    // Of another size, its record of an earlier version (no content): told
+    // apart by its size alone.
+    std::vector<uint8_t> longer = kNewBytes;
+    longer.push_back(0x5A);
+    s.Plant("longer", At(*s.clock, -100), longer);
+    FileCalls c = s.LookupCalls();
+    auto opened = std::make_shared<std::vector<std::string>>();
+    c.openat = [opened, real = c.openat](int folder, const char* name, int flags, mode_t mode) {
+      if (std::string_view(name).ends_with(".copy")) opened->push_back(name);
+      return real(folder, name, flags, mode);
+    };
+    KeptCopies k;
+    {
+      const ScopedFileCalls calls(c);
+      k = FindKeptCopies(kSaveNames, s.fd.get(), s.st, Tidy::Yes, {});
+    }
 
-  std::sort(opened->begin(), opened->end());
-  EXPECT_EQ(*opened, (std::vector<std::string>{"forged.copy", "same.copy"}));
-  EXPECT_EQ(k.newestFirst.size(), 22u);
-  EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
-  EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
+    std::sort(opened->begin(), opened->end());
+    EXPECT_EQ(*opened, expectOpened);
+    EXPECT_EQ(k.newestFirst.size(), 22u);
+    EXPECT_TRUE(fs::exists(s.own + "/forged.copy")) << "a copy of other bytes went for its hash";
+    EXPECT_FALSE(fs::exists(s.own + "/same.copy")) << "the copy of the bytes written stayed";
+    EXPECT_FALSE(fs::exists(s.own + "/sameother.copy")) << "the copy of the bytes written stayed";
+  }
 }
 
 // The mark of a save of another file, in this file's folder of copies, is no

@@ -177,7 +177,7 @@ TEST(CopiesRemoval, AtYesTheFileIsJudgedAgain) {
     EXPECT_EQ(o.shown()[0].buttons, platform::Buttons::YesNoDefaultNo);
     if (!c.why) {
       EXPECT_EQ(o.shown().size(), 1u) << o.shown().back().text;
-      EXPECT_FALSE(fs::exists(o.own));
+      EXPECT_TRUE(fs::is_empty(o.own)) << "the copies went; their folder stays";
       continue;
     }
     ASSERT_EQ(o.shown().size(), 2u);

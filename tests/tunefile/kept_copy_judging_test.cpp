@@ -537,7 +537,7 @@ TEST(KeptCopyRemoval, TheOpenOfAWholeFileOffersToRemoveItsCopies) {
       EXPECT_EQ(o.messages[1].caption, "Copies Not Removed");
     }
     EXPECT_EQ(KeptCopyFiles(f.dir).size(), k.left);
-    EXPECT_EQ(fs::exists(f.own), k.left > 0 || k.answer == platform::Answer::No) << "the folder of copies";
+    ASSERT_TRUE(fs::is_directory(f.own)) << "the folder of copies stays";
 
     const Outcome rescan = RescanInChild(f.file, f.Run());
     EXPECT_TRUE(rescan.messages.empty()) << "a Rescan of a whole file: " << rescan.text();

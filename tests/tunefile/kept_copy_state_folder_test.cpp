@@ -277,7 +277,7 @@ FileCalls LoggedFolders(const std::string& log, const std::vector<std::string>& 
 // An in-place save makes its copy only in folders of the user's own, closed
 // to others (closing one of the user's own that is open), never through a
 // link; otherwise it refuses, says why and leaves the file as it was. The
-// file's folder goes with the copy when the save has worked.
+// copy goes when the save has worked, and the file's folder stays, empty.
 TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
   const MakeCase& c = GetParam();
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
@@ -307,7 +307,7 @@ TEST_P(KeptCopyMade, OnlyInFoldersOfTheUsersOwn) {
     seen.resize(2);
     EXPECT_EQ(seen, (std::vector<std::string>{p.state + owner, p.own + owner}));
     EXPECT_EQ(ModeOf(p.state), 0700u);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(p.own))) << "the file's folder outlived its last copy";
+    EXPECT_TRUE(fs::is_empty(p.own)) << "the copy outlived the save";
   } else {
     EXPECT_NE(o.text().find("could not be kept first ("), std::string::npos) << o.text();
     EXPECT_NE(o.text().find(c.refusedFor), std::string::npos) << o.text();
@@ -434,10 +434,10 @@ FileCalls LoggedSyncs(const std::string& log, const std::string& target) {
 }
 
 // An in-place save of a file makes only the folders that are missing and
-// syncs the parent of each: the first makes them all, every later one only
-// the file's folder, which went with the file's last copy. Each syncs the
-// copy, its record, the file's folder and the file, and nothing after the
-// copy is removed.
+// syncs the parent of each: the first makes them all, a later one none, as
+// the file's folder stays when its last copy goes. Each syncs the copy, its
+// record, the file's folder and the file, and nothing after the copy is
+// removed: four syncs.
 TEST(KeptCopySyncs, MissingFoldersMadeAndFourSyncsASave) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   TempDir dir;
@@ -446,7 +446,7 @@ TEST(KeptCopySyncs, MissingFoldersMadeAndFourSyncsASave) {
   const std::string own = tunediff + "/" + IdentityOf(file);
   const std::vector<std::vector<std::string>> expected = {
       {"folder " + home, "folder " + state, "folder " + tunediff, "copy", "record", "folder " + own, "target"},
-      {"folder " + tunediff, "copy", "record", "folder " + own, "target"},
+      {"copy", "record", "folder " + own, "target"},
   };
   for (const auto& syncs : expected) {
     const std::string log = home + "/log";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "tunefile/kvx.h"
 #include "files/file_calls.h"
+#include "support/planted_copy.h"
 #include "support/temp_dir.h"
 #include "tunefile/save_child.h"
 
@@ -87,34 +89,60 @@ files::FileCalls Counting(const std::string& file, struct timespec changed, cons
 // alone (it is provably unchanged); the chosen file's status says it is a
 // regular file before it is opened; it is locked, and its status and birth
 // read under the lock in one call; the state folder held open is checked
-// and the folder of the file's copies looked up (it has none); one read,
-// one close.
+// and the folder of the file's copies looked up; one read, one close. Where
+// that folder is there but empty (its last copy went, and it stayed), it and
+// the state folder are opened and checked and it is listed, and nothing else
+// is read: no mark, no record.
 TEST(OpenCalls, AnOpenOverAnUneditedTuneMakesTheCallsItNeedsAndNoMore) {
-  TempDir dir;
-  Window w(dir);
-  const std::string file = dir.File("car.kora");
-  WriteBytes(file, OtherTune("Car"));
-  const struct timespec changed = StatOf(file).st_ctim;
-  {
-    const files::ScopedFileCalls first(Counting(file, changed, std::make_shared<Counts>()));
-    ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+  struct Case {
+    const char* name;
+    bool emptyFolder;
+    Counts counts;
+  };
+  const Counts noFolder{
+      {"fstatat of the tune's path", 2},
+      {"openat of the tune", 1},
+      {"lock", 1},
+      {"statx", 1},
+      {"fstatat of an open file", 1},
+      {"fstatat of a name in a folder", 1},
+      {"preadv", 1},
+      {"close", 1},
+  };
+  Counts emptyFolder = noFolder;
+  emptyFolder["openat of another"] += 2;     // the folder of copies, the state folder
+  emptyFolder["fstatat of an open file"] += 2;  // whose each is
+  emptyFolder["fstatat of a name in a folder"] += 1;  // the folder opened is the one named
+  emptyFolder["seek"] += 1;
+  emptyFolder["readFolder"] += 2;  // its two entries, then its end
+  emptyFolder["close"] += 2;
+  for (const Case& k : {Case{"no folder of copies", false, noFolder},
+                        Case{"an empty folder of copies", true, emptyFolder}}) {
+    SCOPED_TRACE(k.name);
+    TempDir dir;
+    Window w(dir);
+    const std::string file = dir.File("car.kora");
+    WriteBytes(file, OtherTune("Car"));
+    if (k.emptyFolder) {
+      const std::filesystem::path own =
+          dir.File("home/state/tunediff/") + testing_support::IdentityOf(file);
+      std::filesystem::create_directories(own);
+      std::filesystem::permissions(own.parent_path(), std::filesystem::perms::owner_all);
+      std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+    }
+    const struct timespec changed = StatOf(file).st_ctim;
+    {
+      const files::ScopedFileCalls first(Counting(file, changed, std::make_shared<Counts>()));
+      ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+    }
+    auto counts = std::make_shared<Counts>();
+    {
+      const files::ScopedFileCalls counting(Counting(file, changed, counts));
+      ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
+    }
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(*counts, k.counts);
   }
-  auto counts = std::make_shared<Counts>();
-  {
-    const files::ScopedFileCalls counting(Counting(file, changed, counts));
-    ASSERT_TRUE(w.Open(w.kvx1, w.dialog1, file));
-  }
-  EXPECT_EQ(w.Texts(), std::vector<std::string>{});
-  EXPECT_EQ(*counts, (Counts{
-                         {"fstatat of the tune's path", 2},
-                         {"openat of the tune", 1},
-                         {"lock", 1},
-                         {"statx", 1},
-                         {"fstatat of an open file", 1},
-                         {"fstatat of a name in a folder", 1},
-                         {"preadv", 1},
-                         {"close", 1},
-                     }));
 }
 
 }  // namespace
