@@ -33,10 +33,16 @@ constexpr const char* kCopiesHeldOff =
 // where there is any of them.
 std::optional<LookBox> StateBox(const std::string& state, const LookFound& found, NextStep next,
                                 const char* caption) {
+  if (found.onShow.empty()) return std::nullopt;
+  // Appended piece by piece: `" " + a temporary` draws a false -Wrestrict
+  // from g++ 12 in a release build.
   std::string text = state;
-  if (!found.onShow.empty()) text += " " + OnShowText(found.onShow, found.saveThere, Lacks::Nothing, next);
-  if (found.copiesHeldOff && !found.onShow.empty()) text += std::string("\n\n") + kCopiesHeldOff;
-  if (text == state) return std::nullopt;
+  text += ' ';
+  text += OnShowText(found.onShow, found.saveThere, Lacks::Nothing, next);
+  if (found.copiesHeldOff) {
+    text += "\n\n";
+    text += kCopiesHeldOff;
+  }
   return LookBox{text, caption, platform::Icon::Exclamation};
 }
 
