@@ -58,11 +58,7 @@ TEST_P(CloseDuringTheWait, IsAskedAfterTheSaveAndItsBox) {
   ASSERT_TRUE(testing_support::StartAsTheProgram(app));
   shell::CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-  tune::CKVX& kvx = app.Document()->kvx1;
-  kvx.loaded = 1;
-  kvx.path = file;
-  kvx.modified = 1;
-  frame->UpdateCommandStates();
+  testing_support::ShowChangedTune(app, file);
 
   // Another program holds the file's lock for three pauses; the close comes
   // in the first. The save then fails: the new file cannot take the name.

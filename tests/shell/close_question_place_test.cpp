@@ -41,11 +41,7 @@ TEST_P(CloseQuestionPlace, IsOverTheMainWindowWhereTheWindowSystemPutIt) {
   ASSERT_TRUE(testing_support::StartAsTheProgram(app));
   shell::CMainFrame* frame = app.MainFrame();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-  tune::CKVX& kvx = app.Document()->kvx1;
-  kvx.loaded = 1;
-  kvx.path = file;
-  kvx.modified = 1;
-  frame->UpdateCommandStates();
+  testing_support::ShowChangedTune(app, file);
 
   // Where the window goes: the lower right part of the screen, away from
   // where it was, so that a box centred over its old place is not over its

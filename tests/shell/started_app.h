@@ -21,4 +21,14 @@ inline bool WriteBlankTune(const std::string& path) {
   return maker.SaveAs(path);
 }
 
+// KVX1 shows the tune of `file` (a blank tune written there), changed since,
+// as a tuner leaves it before a close: Save and the close's question apply.
+inline void ShowChangedTune(shell::CKORAKVXComparerApp& app, const std::string& file) {
+  tune::CKVX& kvx = app.Document()->kvx1;
+  kvx.loaded = 1;
+  kvx.path = file;
+  kvx.modified = 1;
+  app.MainFrame()->UpdateCommandStates();
+}
+
 }  // namespace testing_support
