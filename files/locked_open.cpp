@@ -16,6 +16,7 @@ LockedFile Refused(OpenOutcome outcome, int error, std::string why) {
   f.outcome = outcome;
   f.error = error;
   f.why = std::move(why);
+  if (outcome == OpenOutcome::Gone) f.standing = Standing::Nothing;
   return f;
 }
 
@@ -24,8 +25,9 @@ LockedFile StatusFailed(int error) {
 }
 
 LockedFile NotRegular(const struct stat& st) {
-  LockedFile f = Refused(OpenOutcome::NotRegular, 0, kNotARegularFileWhy);
+  LockedFile f = Refused(OpenOutcome::NotRegular, 0, "it is not a regular file");
   f.st = st;
+  f.standing = StandingOf(st.st_mode);
   return f;
 }
 
@@ -47,7 +49,7 @@ LockedFile OpenLocked(const std::string& path, const std::function<void()>& wait
   if (status.error != 0) {
     if (IsGone(status.error)) return Refused(OpenOutcome::Gone, status.error, {});
     LockedFile unknown = StatusFailed(status.error);
-    unknown.pathUnknown = true;
+    unknown.standing.reset();
     return unknown;
   }
   if (!S_ISREG(status.st.st_mode)) return NotRegular(status.st);

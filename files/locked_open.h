@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "files/file_calls.h"
 #include "files/file_lock.h"
+#include "files/path_standing.h"
 #include "files/unique_fd.h"
 
 namespace files {
@@ -18,9 +20,6 @@ enum class OpenOutcome {
   OpenFailed,    // the open failed (errno in `error`)
   StatusFailed,  // its status could not be read (errno in `error`)
 };
-
-// What is said of a path where something else than a regular file is.
-inline constexpr const char* kNotARegularFileWhy = "it is not a regular file";
 
 // The status of a path (fstatat, following links), as read before a file
 // there is opened: `error` is 0 where it was read, else the errno.
@@ -47,9 +46,10 @@ struct LockedFile {
   // it for certain proves `st` current.
   FileMoment before;
   int error = 0;    // the errno of the call that failed
-  // StatusFailed: the path's own status could not be read, so what stands
-  // there is not known (not a status read after the open).
-  bool pathUnknown = false;
+  // What the path's status says stands there: File (Opened, OpenFailed, or a
+  // status that failed after the open), Nothing (Gone), the kind not opened
+  // (NotRegular); none where the path's own status could not be read.
+  std::optional<Standing> standing = Standing::File;
   std::string why;  // for people: why it was not opened; empty where Opened or Gone
 };
 

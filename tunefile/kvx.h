@@ -57,6 +57,7 @@ struct KvxPorts {
 
 struct TuneOnShow;
 struct LookFound;
+struct LookBox;
 enum class SaveThere;
 enum class Looker;
 
@@ -184,10 +185,9 @@ class CKVX {
     // does has none).
     std::vector<platform::MessageRequest> held;
     files::FileMoment readAt;  // from before the status read to after the read
-    // What stands at the path: a regular file (or its status could not be
-    // read: `standingUnknown`), nothing, or something that was not opened.
-    files::Standing standing = files::Standing::File;
-    bool standingUnknown = false;
+    // What stands at the path: a regular file, nothing, or something that
+    // was not opened; none where the path's status could not be read.
+    std::optional<files::Standing> standing = files::Standing::File;
     // Why the file could not be looked at (another program holds its lock,
     // it could not be opened, its status read, or it read); empty where it
     // could: then `result` says whether it reads whole.
@@ -208,6 +208,9 @@ class CKVX {
   // where there is nothing to say.
   platform::Answer Report(const std::string& filePath, const LookFound& found, Looker looker,
                           platform::Owner owner, bool asksToRemove = false);
+  // Shows `box`, where there is one, owned by `owner`; its answer, No where
+  // there is none.
+  platform::Answer Show(const std::optional<LookBox>& box, platform::Owner owner);
   // Whether the file at `path` is provably the one the tune on show was
   // read from or saved to, as it was then, by its status alone: the same
   // file, size and status change time, where that change time is certainly

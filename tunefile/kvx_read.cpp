@@ -462,10 +462,7 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
   const files::FileMoment before = opened.before;
   look.lock = opened.lock;
   look.st = opened.st;
-  look.standing = opened.outcome == files::OpenOutcome::Gone         ? files::Standing::Nothing
-                  : opened.outcome == files::OpenOutcome::NotRegular ? files::StandingOf(opened.st.st_mode)
-                                                                     : files::Standing::File;
-  look.standingUnknown = opened.pathUnknown;
+  look.standing = opened.standing;
   look.couldNot = opened.why;
   if (file) {
     look.fileId = files::FileIdOf(look.st, std::move(opened.birth));
@@ -497,7 +494,6 @@ CKVX::FileLook CKVX::LookAt(const std::string& filePath, FileRead& read, const f
 LookFound CKVX::Found(const std::string& filePath, const FileLook& look) {
   PathFacts facts;
   facts.standing = look.standing;
-  facts.standingUnknown = look.standingUnknown;
   if (!look.couldNot.empty()) {
     facts.notKnownWhy = look.couldNot;
   } else if (look.result == ReadResult::Ok) {
@@ -516,7 +512,10 @@ LookFound CKVX::Found(const std::string& filePath, const FileLook& look) {
 
 platform::Answer CKVX::Report(const std::string& filePath, const LookFound& found, Looker looker,
                               platform::Owner owner, bool asksToRemove) {
-  const std::optional<LookBox> box = BoxOf(PathForMessage(filePath), found, looker, asksToRemove);
+  return Show(BoxOf(PathForMessage(filePath), found, looker, asksToRemove), owner);
+}
+
+platform::Answer CKVX::Show(const std::optional<LookBox>& box, platform::Owner owner) {
   if (!box) return platform::Answer::No;
   return Message(box->text, box->caption, box->icon, box->buttons, owner);
 }
@@ -578,7 +577,7 @@ void CKVX::ReportNotLoaded(const std::string& filePath, const FileLook& look, Lo
     // has one (it names the tunes on show or the copies), or this one.
     ReportNotRead(filePath, found.why);
   }
-  if (box) Message(box->text, box->caption, box->icon, box->buttons, platform::Owner::MainWindow);
+  Show(box, platform::Owner::MainWindow);
 }
 
 bool CKVX::AskToRemoveCopies(const std::string& filePath, const FileLook& look, const LookFound& found) {

@@ -35,7 +35,7 @@ std::string NotAFileKind(files::Standing standing) {
 
 LookFound FoundAt(const std::string& filePath, PathFacts facts) {
   LookFound found;
-  switch (facts.standing) {
+  switch (facts.standing.value_or(files::Standing::File)) {
     case files::Standing::Nothing:
       found.file = LookFound::File::Gone;
       found.saveThere = SaveThereWhenGone(filePath);
@@ -45,13 +45,13 @@ LookFound FoundAt(const std::string& filePath, PathFacts facts) {
                    : facts.reads == PathFacts::Reads::NotWhole ? LookFound::File::NotWhole
                                                                : LookFound::File::NotChecked;
       if (found.file == LookFound::File::NotChecked) found.why = std::move(facts.notKnownWhy);
-      if (facts.standingUnknown) found.saveThere = SaveThere::NotKnown;
+      if (!facts.standing) found.saveThere = SaveThere::NotKnown;
       break;
     default:
       // Nothing but a file can be saved there: what stands there is not
       // written over.
       found.file = LookFound::File::NotChecked;
-      found.why = "it is " + NotAFileKind(facts.standing) + ", not a tune file";
+      found.why = "it is " + NotAFileKind(*facts.standing) + ", not a tune file";
       found.saveThere = SaveThere::NotAFile;
       break;
   }

@@ -3,6 +3,7 @@
 // one place from the facts each checked: what stands at the path (and so
 // what a save can do there), whether the file reads whole, its copies, and
 // the copy a save kept itself. A box says only what this holds (BoxOf).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,10 @@ struct LookFound {
 // The facts a look or a save checked at a tune file's path, before they
 // become what was found.
 struct PathFacts {
-  // What stands at the path (File also where its status could not be read:
-  // then `reads` is NotKnown and `notKnownWhy` says why).
-  files::Standing standing = files::Standing::File;
-  // What stands at the path could not be checked (its status could not be
-  // read): no save there is promised.
-  bool standingUnknown = false;
+  // What stands at the path; none where its status could not be read (then
+  // `reads` is NotKnown, `notKnownWhy` says why, and no save there is
+  // promised).
+  std::optional<files::Standing> standing = files::Standing::File;
   enum class Reads { Whole, NotWhole, NotKnown };
   Reads reads = Reads::NotKnown;
   std::string notKnownWhy;  // NotKnown: why (display text)
